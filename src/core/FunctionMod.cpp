@@ -1,0 +1,296 @@
+#include "core/FunctionMod.h"
+
+#include "core/Clock.h"
+#include "core/Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <sodium.h>
+
+// The schema is compiled into the program's library as a resource.
+static void initSchemaResource()
+{
+    Q_INIT_RESOURCE(core);
+}
+
+namespace {
+
+std::function<double()> g_random;
+
+double drawUniform()
+{
+    if (g_random)
+        return g_random();
+    return QRandomGenerator::global()->generateDouble();
+}
+
+const QStringList &tableNames()
+{
+    static const QStringList names{QStringLiteral("COMPANY"), QStringLiteral("sales"),
+                                   QStringLiteral("sysusers"), QStringLiteral("UserAccess"),
+                                   QStringLiteral("log")};
+    return names;
+}
+
+bool ensureSodium()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+QSqlDatabase configuredConnection()
+{
+    if (QSqlDatabase::contains(DbConnectionName))
+        QSqlDatabase::removeDatabase(DbConnectionName);
+    const QString driver = Setting(SettingKey::DatabaseDriver).toString();
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, DbConnectionName);
+    if (driver == QLatin1String("QPSQL")) {
+        // The password comes from the client's own means (PGPASSWORD, ~/.pgpass).
+        db.setHostName(Setting(SettingKey::DatabaseHost).toString());
+        db.setPort(Setting(SettingKey::DatabasePort).toInt());
+        db.setDatabaseName(Setting(SettingKey::DatabaseName).toString());
+        db.setUserName(Setting(SettingKey::DatabaseUser).toString());
+    } else {
+        db.setDatabaseName(DatabaseFilePath());
+        // Two running copies wait for each other instead of failing.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    }
+    return db;
+}
+
+QString databaseLabel()
+{
+    const QString file = DatabaseFilePath();
+    return file.isEmpty() ? Setting(SettingKey::DatabaseName).toString() : QDir::toNativeSeparators(file);
+}
+
+SqlStatus checkTables(QSqlDatabase &db)
+{
+    QStringList present;
+    for (const QString &t : db.tables())
+        present << t.toLower();
+    for (const QString &t : tableNames())
+        if (!present.contains(t.toLower()))
+            return SqlStatus::failure(QStringLiteral("The database %1 has no table %2.").arg(databaseLabel(), t));
+    return {};
+}
+
+} // namespace
+
+QString DatabaseFilePath()
+{
+    if (Setting(SettingKey::DatabaseDriver).toString() == QLatin1String("QPSQL"))
+        return QString();
+    return QDir(AppFolder()).absoluteFilePath(Setting(SettingKey::DatabaseFile).toString());
+}
+
+bool DatabaseExists()
+{
+    const QString file = DatabaseFilePath();
+    if (file.isEmpty())
+        return true;
+    return QFileInfo(file).isFile();
+}
+
+SqlStatus OpenDatabase()
+{
+    if (!DatabaseExists())
+        return SqlStatus::failure(QStringLiteral("The database %1 does not exist.").arg(databaseLabel()));
+    QSqlDatabase db = configuredConnection();
+    if (!db.isValid())
+        return SqlStatus::failure(QStringLiteral("The database driver %1 is not available.")
+                                      .arg(Setting(SettingKey::DatabaseDriver).toString()));
+    if (!db.open())
+        return SqlStatus::failure(
+            QStringLiteral("The database %1 cannot be opened: %2").arg(databaseLabel(), db.lastError().text()));
+    if (SqlStatus s = checkTables(db); !s) {
+        db.close();
+        return s;
+    }
+    return {};
+}
+
+void CloseDatabase()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(DbConnectionName, false);
+        if (db.isValid())
+            db.close();
+    }
+}
+
+SqlStatus CreateDatabase(const QString &adminPassword)
+{
+    if (DatabaseExists() && !DatabaseFilePath().isEmpty())
+        return SqlStatus::failure(
+            QStringLiteral("The database %1 exists already; nothing was changed.").arg(databaseLabel()));
+    if (!DatabaseFilePath().isEmpty())
+        QDir().mkpath(QFileInfo(DatabaseFilePath()).absolutePath());
+
+    QSqlDatabase db = configuredConnection();
+    if (!db.open())
+        return SqlStatus::failure(
+            QStringLiteral("The database %1 cannot be created: %2").arg(databaseLabel(), db.lastError().text()));
+
+    initSchemaResource();
+    QFile schema(QStringLiteral(":/core/schema.sql"));
+    if (!schema.open(QIODevice::ReadOnly))
+        return SqlStatus::failure(QStringLiteral("The schema of a new database is missing from the program."));
+    QString text = QString::fromUtf8(schema.readAll());
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (!line.trimmed().startsWith(QLatin1String("--")))
+            lines << line;
+
+    auto fail = [&](const QString &reason) {
+        db.rollback();
+        db.close();
+        QSqlDatabase::removeDatabase(DbConnectionName);
+        if (!DatabaseFilePath().isEmpty())
+            QFile::remove(DatabaseFilePath());
+        return SqlStatus::failure(QStringLiteral("The database %1 cannot be created: %2").arg(databaseLabel(), reason));
+    };
+
+    if (!DatabaseFilePath().isEmpty()) {
+        // Readers never block a writer of another running copy.
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    }
+    if (!db.transaction())
+        return fail(db.lastError().text());
+    for (const QString &stmt : lines.join(QLatin1Char('\n')).split(QLatin1Char(';'))) {
+        if (stmt.trimmed().isEmpty())
+            continue;
+        QSqlQuery q(db);
+        if (!q.exec(stmt))
+            return fail(q.lastError().text());
+    }
+    if (ScrambleKey().isEmpty())
+        SetSetting(SettingKey::ScrambleKey, NewScrambleKey());
+    for (const char *level : {"ADMINISTRATOR", "ENCODER"})
+        if (SqlStatus s = AddRow(QStringLiteral("UserAccess"), {{QStringLiteral("UserLevel"), QString::fromLatin1(level)}}); !s)
+            return fail(s.error);
+    if (SqlStatus s = AddRow(QStringLiteral("sysusers"), {{QStringLiteral("UserName"), QStringLiteral("ADMINISTRATOR")},
+                                                          {QStringLiteral("UserPass"), HashPassword(adminPassword)},
+                                                          {QStringLiteral("UserLevel"), QStringLiteral("ADMINISTRATOR")},
+                                                          {QStringLiteral("State"), 0}});
+        !s)
+        return fail(s.error);
+    if (!db.commit())
+        return fail(db.lastError().text());
+    return {};
+}
+
+SqlStatus GenerateLogKey(QString *key)
+{
+    for (;;) {
+        const auto n = static_cast<qint64>(drawUniform() * 999999999.0);
+        const QString candidate = QStringLiteral("%1").arg(n, 9, 10, QLatin1Char('0'));
+        bool taken = false;
+        QSqlRecord row;
+        if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT %1 FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))),
+                                       {candidate}, &row, &taken);
+            !s)
+            return s;
+        if (!taken) {
+            *key = candidate;
+            return {};
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
+SqlStatus GenerateCompanyID(QString *id)
+{
+    const QString prefix = QStringLiteral("0") + QString::number(Today().year() - 2000);
+    for (;;) {
+        const auto n = static_cast<qint64>(drawUniform() * 9999999.0);
+        const QString candidate = prefix + QStringLiteral("-%1").arg(n, 7, 10, QLatin1Char('0'));
+        bool taken = false;
+        QSqlRecord row;
+        if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT ID FROM COMPANY WHERE ID = ?"), {candidate}, &row, &taken); !s)
+            return s;
+        if (!taken) {
+            *id = candidate;
+            return {};
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
+void SetRandomSource(std::function<double()> source)
+{
+    g_random = std::move(source);
+}
+
+ushort UpperCaseKey(ushort &keyCode)
+{
+    if (keyCode >= 97 && keyCode <= 122)
+        keyCode = static_cast<ushort>(keyCode - 32);
+    return keyCode;
+}
+
+QString ScramblePassword(const QString &text, const QString &key)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 1; i <= text.size(); ++i) {
+        const ushort c = text.at(i - 1).unicode();
+        const ushort k = key.isEmpty() ? 0 : static_cast<ushort>(key.at((i % 12) % key.size()).unicode() & 0xFF);
+        out.append(QChar(static_cast<ushort>(c ^ k)));
+    }
+    return out;
+}
+
+QString ScramblePassword(const QString &text)
+{
+    return ScramblePassword(text, ScrambleKey());
+}
+
+QString ScrambleKey()
+{
+    return Setting(SettingKey::ScrambleKey).toString();
+}
+
+QString NewScrambleKey()
+{
+    static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    QString key;
+    for (int i = 0; i < 12; ++i)
+        key.append(alphabet.at(QRandomGenerator::system()->bounded(static_cast<int>(alphabet.size()))));
+    return key;
+}
+
+QString HashPassword(const QString &plain)
+{
+    ensureSodium();
+    const QByteArray utf8 = plain.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        return QString();
+    return QString::fromLatin1(out);
+}
+
+bool VerifyPassword(const QString &stored, const QString &typed, bool *legacy)
+{
+    const bool hashed = stored.startsWith(QLatin1String("$argon2"));
+    if (legacy)
+        *legacy = false;
+    if (hashed) {
+        ensureSodium();
+        const QByteArray utf8 = typed.toUtf8();
+        const QByteArray hash = stored.toLatin1();
+        return crypto_pwhash_str_verify(hash.constData(), utf8.constData(),
+                                        static_cast<unsigned long long>(utf8.size())) == 0;
+    }
+    const bool ok = ScramblePassword(stored) == typed;
+    if (legacy)
+        *legacy = ok;
+    return ok;
+}

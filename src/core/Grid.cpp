@@ -1,0 +1,71 @@
+#include "core/Grid.h"
+
+#include <QHeaderView>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+
+namespace {
+// The current column of a grid, kept also while it holds no row.
+const char *kColumn = "vantoraCurrentColumn";
+} // namespace
+
+SqlStatus FillGrid(QTableView *grid, const QString &sql, const Binds &binds, const QStringList &captions)
+{
+    auto *model = qobject_cast<QSqlQueryModel *>(grid->model());
+    if (!model) {
+        model = new QSqlQueryModel(grid);
+        grid->setModel(model);
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->setAlternatingRowColors(true);
+        grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+        QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, grid,
+                         [grid](const QModelIndex &current) {
+                             if (current.isValid())
+                                 grid->setProperty(kColumn, current.column());
+                         });
+    }
+    const int keepColumn = grid->property(kColumn).isValid() ? grid->property(kColumn).toInt() : 0;
+    QSqlQuery q(DbConnection());
+    q.setForwardOnly(false);
+    if (!q.prepare(sql)) {
+        model->clear();
+        return SqlStatus::failure(q.lastError().text());
+    }
+    for (const QVariant &v : binds)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        model->clear();
+        return SqlStatus::failure(q.lastError().text());
+    }
+    model->setQuery(std::move(q));
+    for (int i = 0; i < captions.size() && i < model->columnCount(); ++i)
+        model->setHeaderData(i, Qt::Horizontal, captions.at(i));
+    if (model->rowCount() > 0)
+        grid->setCurrentIndex(model->index(0, qMin(keepColumn, model->columnCount() - 1)));
+    grid->setProperty(kColumn, model->rowCount() > 0 ? qMin(keepColumn, model->columnCount() - 1) : keepColumn);
+    return {};
+}
+
+CurrentCell GridCurrentCell(QTableView *grid)
+{
+    CurrentCell cell;
+    cell.column = grid->property(kColumn).toInt();
+    const QModelIndex index = grid->currentIndex();
+    if (!grid->model() || grid->model()->rowCount() == 0 || !index.isValid())
+        return cell;
+    cell.state = GridCell::Ok;
+    cell.column = index.column();
+    cell.text = index.data().toString();
+    return cell;
+}
+
+bool GridCurrentInFirstColumn(QTableView *grid)
+{
+    const QModelIndex index = grid->currentIndex();
+    if (index.isValid())
+        return index.column() == 0;
+    return grid->property(kColumn).toInt() == 0;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The screens that one subsystem opens in another, by name. The main window
+// registers how each is opened; ReopenOriginScreen and the lists use it.
+#include <QWidget>
+#include <QPointer>
+#include <functional>
+
+enum class ScreenId {
+    CompanyList,     // frmLInfo
+    SalesList,       // frmLSales
+    Prospects,       // frmProspects
+    Clients,         // frmClients
+    CompanySearch,   // frmSCompany
+    BusinessSearch,  // frmSBusiness
+    ContactSearch,   // frmSContact
+};
+
+using ScreenOpener = std::function<QWidget *()>;
+void SetScreenOpener(ScreenId id, ScreenOpener opener);
+// Opens the screen (freshly loaded when it was closed); nullptr when no
+// opener is registered or it failed.
+QWidget *OpenScreen(ScreenId id);
+
+// The main window: the record screens are its child windows, and screens that
+// must be used alone disable it while they are open.
+void SetMainWindow(QWidget *mainWindow);
+QWidget *MainWindow();
+void SetMainWindowEnabled(bool enabled);
+
+// Adds a record screen to the main window as a child window.
+void ShowAsChildWindow(QWidget *screen);
+
+// The slot that holds the open instance of a screen.
+template<class T>
+QPointer<T> &InstanceSlot()
+{
+    static QPointer<T> instance;
+    // A screen that was shown and then closed is on its way out: forget it.
+    if (instance && instance->testAttribute(Qt::WA_WState_ExplicitShowHide) && instance->isHidden()
+        && !instance->parentWidget())
+        instance = nullptr;
+    return instance;
+}
+
+// The open instance of a screen, loading it first when there is none. A screen
+// deletes itself when closed, so the next call loads it afresh.
+template<class T>
+T *OpenInstance()
+{
+    QPointer<T> &instance = InstanceSlot<T>();
+    if (!instance) {
+        instance = new T();
+        instance->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return instance.data();
+}
+
+// The open instance of a screen, or nullptr when it is not open.
+template<class T>
+T *ExistingInstance()
+{
+    return InstanceSlot<T>().data();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The process-wide values through which the screens talk to each other: who
+// is signed in, when the login screen appeared, the session's trail and the
+// origin flags that tell a record screen which list or search fed it.
+#include <QDate>
+#include <QString>
+
+struct SessionContext {
+    QString CurrentUser;
+    QString LoginTime; // "HH:mm:ss", taken when the login screen loads
+    QDate LoginDate;
+    QString AccessedModules;
+    QString LogKey; // the Key of the session's log row, kept from login on
+
+    bool FromCompanyList = false;
+    bool FromSalesList = false;
+    bool FromClients = false;
+    bool FromContactSearch = false;
+    bool FromCompanySearch = false;
+    bool FromBusinessSearch = false;
+    bool FromProspects = false;
+
+    void clearOriginFlags();
+};
+
+SessionContext &Session();
+
+// The session's log date as stored: "MM/DD/YYYY".
+QString LoginDateText();
+
+// Reopens the list or search screen that fed a record screen, as the origin
+// flags say, and clears the flags it acts on.
+void ReopenOriginScreen();

@@ -1,0 +1,62 @@
+#pragma once
+// Statement helpers on the shared connection. Every value is a bound
+// parameter; every failure is returned to the caller, who applies the policy
+// of its handler. Table and column names are the program's own.
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+using Binds = QVariantList;
+using Fields = QList<QPair<QString, QVariant>>;
+
+struct SqlStatus {
+    bool ok = true;
+    QString error;
+    explicit operator bool() const { return ok; }
+    static SqlStatus failure(const QString &reason) { return {false, reason}; }
+};
+
+// The shared connection's name.
+inline const QString DbConnectionName = QStringLiteral("DbConnection");
+
+// The shared connection (opened by OpenDatabase).
+QSqlDatabase DbConnection();
+
+// Reads the rows of a query; limit < 0 reads every row.
+SqlStatus ReadRows(const QString &sql, const Binds &binds, QList<QSqlRecord> *rows, int limit = -1);
+// Reads the first row of a query; *found tells whether there was one.
+SqlStatus ReadFirstRow(const QString &sql, const Binds &binds, QSqlRecord *row, bool *found);
+
+// Adds one row from column/value pairs.
+SqlStatus AddRow(const QString &table, const Fields &fields);
+// Changes the first row that `where` finds; *found tells whether there was one.
+SqlStatus ChangeFirstRow(const QString &table, const QString &where, const Binds &binds,
+                         const Fields &fields, bool *found = nullptr);
+// Deletes the first row that `where` finds; *found tells whether there was one.
+SqlStatus DeleteFirstRow(const QString &table, const QString &where, const Binds &binds,
+                         bool *found = nullptr);
+// Runs one statement; *rowsAffected receives the count where asked.
+SqlStatus Exec(const QString &sql, const Binds &binds, int *rowsAffected = nullptr);
+
+// A column name as it stands in a statement: quoted, so that names such as
+// Key, Date, User and Level are never read as keywords.
+QString Col(const QString &name);
+
+// A transaction on the shared connection that rolls back unless committed.
+class Transaction
+{
+public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    SqlStatus status() const { return m_status; }
+    SqlStatus commit();
+
+private:
+    SqlStatus m_status;
+    bool m_open = false;
+};

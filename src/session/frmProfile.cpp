@@ -1,0 +1,191 @@
+#include "session/frmProfile.h"
+#include "ui_frmProfile.h"
+
+#include "core/Clock.h"
+#include "core/FunctionMod.h"
+#include "core/Messages.h"
+#include "core/SessionContext.h"
+#include "session/mdiMain.h"
+
+#include <QKeyEvent>
+#include <QLocale>
+
+frmProfile::frmProfile(QWidget *parent) : QDialog(parent), ui(new Ui::frmProfile)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    ui->Label1->hide();
+    ui->txtPassword->hide();
+    Timer1.setInterval(500);
+    datetimer.setInterval(1000);
+
+    connect(ui->List1, &QListWidget::itemClicked, this, &frmProfile::List1_Click);
+    // Choosing an entry with the arrow keys is the same click as with the mouse.
+    connect(ui->List1, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            List1_Click();
+    });
+    connect(ui->cmdOk, &QPushButton::clicked, this, &frmProfile::cmdOk_Click);
+    connect(ui->cmdQuit, &QPushButton::clicked, this, &frmProfile::cmdQuit_Click);
+    connect(&Timer1, &QTimer::timeout, this, &frmProfile::Timer1_Timer);
+    connect(&datetimer, &QTimer::timeout, this, &frmProfile::datetimer_Timer);
+    Form_Load();
+    adjustSize();
+    setFixedSize(sizeHint());
+}
+
+frmProfile::~frmProfile()
+{
+    delete ui;
+}
+
+void frmProfile::showDateAndTime()
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QDateTime now = Now();
+    ui->lblDate->setText(english.toString(now.date(), QStringLiteral("dddd - MMMM dd, yyyy")));
+    ui->lblTime->setText(english.toString(now.time(), QStringLiteral("hh:mm:ss AP")));
+}
+
+void frmProfile::Form_Load()
+{
+    showDateAndTime();
+    QList<QSqlRecord> rows;
+    if (SqlStatus s = ReadRows(QStringLiteral("SELECT UserName FROM sysusers ORDER BY UserName"), {}, &rows); !s)
+        ShowError(QStringLiteral("The list of users cannot be read: %1").arg(s.error));
+    ui->List1->blockSignals(true);
+    for (const QSqlRecord &r : rows)
+        ui->List1->addItem(r.value(0).toString());
+    ui->List1->setCurrentRow(-1);
+    ui->List1->blockSignals(false);
+    Session().LoginTime = TimeOfDay().toString(QStringLiteral("HH:mm:ss"));
+    Session().LoginDate = Today();
+    LoginAttemptsLeft = 3;
+    m_blinkTicks = 0;
+    Timer1.start();
+    datetimer.start();
+}
+
+void frmProfile::datetimer_Timer()
+{
+    showDateAndTime();
+}
+
+void frmProfile::Timer1_Timer()
+{
+    ui->lblVersion->setVisible(!ui->lblVersion->isVisible());
+    if (++m_blinkTicks >= 12) {
+        Timer1.stop();
+        ui->lblVersion->setVisible(true);
+    }
+}
+
+void frmProfile::List1_Click()
+{
+    ui->cmdOk->setEnabled(true);
+    ui->Label1->show();
+    ui->txtPassword->show();
+    ui->txtPassword->setFocus();
+}
+
+void frmProfile::failedAttempt()
+{
+    if (--LoginAttemptsLeft <= 0) {
+        ShowMessage(QStringLiteral("User not found. Closing application..."), MsgIcon::Critical, MsgButtons::Ok,
+                    QStringLiteral("Security"));
+        EndProgram(0);
+    }
+}
+
+void frmProfile::cmdOk_Click()
+{
+    QListWidgetItem *item = ui->List1->currentItem();
+    const QString name = item ? item->text().trimmed() : QString();
+
+    QSqlRecord row;
+    bool found = false;
+    if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT * FROM sysusers WHERE UserName = ?"), {name}, &row, &found);
+        !s) {
+        ShowError(QStringLiteral("The user cannot be looked up: %1").arg(s.error));
+        return;
+    }
+    if (!found) {
+        ShowMessage(QStringLiteral("Please select username."), MsgIcon::Information, MsgButtons::Ok,
+                    QStringLiteral("Security"));
+        ui->List1->setFocus();
+        failedAttempt();
+        return;
+    }
+    const QString stored = row.value(QStringLiteral("UserPass")).toString();
+    bool legacy = false;
+    if (!VerifyPassword(stored, ui->txtPassword->text(), &legacy)) {
+        ShowMessage(QStringLiteral("Invalid password."), MsgIcon::Exclamation, MsgButtons::Ok,
+                    QStringLiteral("Security"));
+        ui->txtPassword->clear();
+        ui->txtPassword->setFocus();
+        failedAttempt();
+        return;
+    }
+    const QString storedLevel = row.value(QStringLiteral("UserLevel")).toString();
+    if (row.value(QStringLiteral("State")).toInt() != 0 && storedLevel != QLatin1String("ADMINISTRATOR")) {
+        ShowMessage(QStringLiteral("The username is currently on use. Only one access is assigned to this username."),
+                    MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Kelvo System Security"));
+        return;
+    }
+    const QString level = storedLevel.trimmed();
+
+    // Signing in and the session's log row are one change: both or neither.
+    QString key;
+    {
+        Transaction tx;
+        SqlStatus s = tx.status();
+        Fields userFields{{QStringLiteral("State"), 1}};
+        if (legacy)
+            userFields.append({QStringLiteral("UserPass"), HashPassword(ui->txtPassword->text())});
+        if (s)
+            s = ChangeFirstRow(QStringLiteral("sysusers"), QStringLiteral("UserName = ?"), {name}, userFields);
+        if (s)
+            s = GenerateLogKey(&key);
+        if (s)
+            s = AddRow(QStringLiteral("log"), {{QStringLiteral("Date"), LoginDateText()},
+                                               {QStringLiteral("Login"), Session().LoginTime},
+                                               {QStringLiteral("User"), name},
+                                               {QStringLiteral("Level"), level},
+                                               {QStringLiteral("Key"), key},
+                                               {QStringLiteral("State"), QStringLiteral("1")},
+                                               {QStringLiteral("logout"), QStringLiteral("")},
+                                               {QStringLiteral("module"), QStringLiteral("")},
+                                               {QStringLiteral("REMARKS"), QStringLiteral("")}});
+        if (s)
+            s = tx.commit();
+        if (!s) {
+            ShowError(QStringLiteral("The login cannot be recorded: %1").arg(s.error));
+            return;
+        }
+    }
+    Session().CurrentUser = name;
+    Session().LogKey = key;
+    Session().AccessedModules.clear();
+
+    auto *main = new mdiMain();
+    main->applyLevel(level);
+    main->showMaximized();
+    close();
+}
+
+void frmProfile::cmdQuit_Click()
+{
+    EndProgram(0);
+}
+
+void frmProfile::keyPressEvent(QKeyEvent *event)
+{
+    // Escape does not close the login screen; Quit and the close box do.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

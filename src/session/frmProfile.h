@@ -1,0 +1,36 @@
+#pragma once
+// The login screen: pick a system user, type the password, sign in.
+#include <QDialog>
+#include <QTimer>
+
+namespace Ui {
+class frmProfile;
+}
+
+class frmProfile : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmProfile(QWidget *parent = nullptr);
+    ~frmProfile() override;
+
+    Ui::frmProfile *ui;
+    int LoginAttemptsLeft = 3;
+    QTimer Timer1;
+    QTimer datetimer;
+
+    void Form_Load();
+    void List1_Click();
+    void cmdOk_Click();
+    void cmdQuit_Click();
+    void Timer1_Timer();
+    void datetimer_Timer();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void showDateAndTime();
+    void failedAttempt();
+    int m_blinkTicks = 0;
+};

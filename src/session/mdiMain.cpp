@@ -1,0 +1,84 @@
+#include "session/mdiMain.h"
+#include "ui_mdiMain.h"
+
+#include "core/Messages.h"
+#include "core/Screens.h"
+#include "session/Trail.h"
+#include "session/frmProfile.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+mdiMain::mdiMain(QWidget *parent) : QMainWindow(parent), ui(new Ui::mdiMain)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setCentralWidget(ui->mdiArea);
+    ui->mdiArea->setBackground(palette().brush(QPalette::Dark));
+    SetMainWindow(this);
+    RegisterScreens();
+    connect(ui->mnuLogOff, &QAction::triggered, this, &mdiMain::mnuLogOff_Click);
+    connect(ui->mnuExit, &QAction::triggered, this, &mdiMain::mnuExit_Click);
+    connectMenus();
+}
+
+mdiMain::~mdiMain()
+{
+    delete ui;
+}
+
+void mdiMain::applyLevel(const QString &level)
+{
+    const bool encoder = level == QLatin1String("ENCODER");
+    setWindowTitle(encoder ? QStringLiteral("Vantora - Encoder") : QStringLiteral("Vantora - Administrator"));
+    // A hidden item is also disabled, so neither its access key nor a
+    // shortcut reaches it.
+    for (QAction *a : {ui->mnuTools->menuAction(), ui->mnuLog, ui->mnuBackup, ui->mnuUser, ui->mnuDelUser}) {
+        a->setVisible(!encoder);
+        a->setEnabled(!encoder);
+    }
+}
+
+void mdiMain::mnuLogOff_Click()
+{
+    if (ShowMessage(QStringLiteral("Are you sure you want to log off?"), MsgIcon::Question, MsgButtons::YesNo)
+        != MsgResult::Yes)
+        return;
+    // The login screen is shown before this window goes, so that the program
+    // never finds itself without a window in between.
+    auto *login = new frmProfile();
+    login->show();
+    if (!close()) {
+        login->close();
+        return;
+    }
+}
+
+void mdiMain::mnuExit_Click()
+{
+    if (ShowMessage(QStringLiteral("Are you sure you want to close the program?"), MsgIcon::Question,
+                    MsgButtons::YesNo)
+        != MsgResult::Yes)
+        return;
+    if (!m_sessionClosed) {
+        m_sessionClosed = true;
+        SessionClose();
+    }
+    EndProgram(0);
+}
+
+void mdiMain::closeEvent(QCloseEvent *event)
+{
+    if (!m_sessionClosed) {
+        // The child windows close first, each with its own closing steps.
+        ui->mdiArea->closeAllSubWindows();
+        if (!ui->mdiArea->subWindowList().isEmpty()) {
+            event->ignore();
+            return;
+        }
+        m_sessionClosed = true;
+        SessionClose();
+    }
+    event->accept();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The main window: a frame for the two record screens, with the menus that
+// open every other screen. Closing it ends the session.
+#include <QMainWindow>
+
+namespace Ui {
+class mdiMain;
+}
+class QMdiArea;
+
+class mdiMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit mdiMain(QWidget *parent = nullptr);
+    ~mdiMain() override;
+
+    Ui::mdiMain *ui;
+
+    // Caption and visible menus of the signed-in user's level.
+    void applyLevel(const QString &level);
+
+    void mnuLogOff_Click();
+    void mnuExit_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Connects each menu item to the screen it opens (ScreenTable.cpp).
+    void connectMenus();
+    bool m_sessionClosed = false;
+};
+
+// Registers how the lists and searches are opened, for ReopenOriginScreen.
+void RegisterScreens();

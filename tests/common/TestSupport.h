@@ -1,0 +1,65 @@
+#pragma once
+// What every test needs: a fresh database in a temporary folder made from the
+// program's own schema, a scripted answer to every message box, and hooks
+// that observe the end of the program and the report component.
+#include "core/Messages.h"
+#include "core/ReportPrinter.h"
+
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <QWidget>
+#include <QApplication>
+
+struct TestEnv {
+    // Creates the folder, vantora.ini (a fixed ScrambleKey) and the database
+    // with ADMINISTRATOR's password "admin", opens it and installs the seams.
+    TestEnv();
+    // Closes every window, the database and every seam.
+    ~TestEnv();
+    TestEnv(const TestEnv &) = delete;
+    TestEnv &operator=(const TestEnv &) = delete;
+
+    QTemporaryDir dir;
+    QString folder() const { return dir.path(); }
+
+    // Messages shown, in order, and the answers given to them: answers are
+    // taken from the front of `answers`; with none left, the first button.
+    QList<ShownMessage> messages;
+    QList<MsgResult> answers;
+    QStringList texts() const;
+    QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
+
+    // Exit codes passed to EndProgram.
+    QList<int> ended;
+    // Requests made of the report component.
+    QList<ReportRequest> reports;
+
+    // Adds a user with a hashed password.
+    void addUser(const QString &name, const QString &password, const QString &level, bool signedIn = false);
+    // Signs a user in through the real login screen; returns the main window.
+    QWidget *login(const QString &name, const QString &password);
+
+    // Runs a query on the test's database and returns its rows.
+    QList<QSqlRecord> rows(const QString &sql, const QVariantList &binds = {});
+    QVariant value(const QString &sql, const QVariantList &binds = {});
+    void exec(const QString &sql, const QVariantList &binds = {});
+};
+
+inline const QString TestScrambleKey = QStringLiteral("Q7mZ2pK9xL4w");
+
+// Processes pending events, including deferred deletes.
+void Settle();
+
+// The visible top-level window of a class, or nullptr.
+QWidget *FindWindow(const char *className);
+template<class T>
+T *FindScreen()
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
+            return t;
+    return nullptr;
+}

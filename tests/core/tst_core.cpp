@@ -1,0 +1,240 @@
+#include "common/TestSupport.h"
+
+#include "core/Clock.h"
+#include "core/FunctionMod.h"
+#include "core/Screens.h"
+#include "core/SessionContext.h"
+#include "core/Settings.h"
+
+#include <QSettings>
+#include <QTest>
+
+class tst_core : public QObject
+{
+    Q_OBJECT
+private slots:
+    void scramble_roundTrip();
+    void scramble_keyOrder();
+    void scramble_zeroCode();
+    void upperCaseKey_data();
+    void upperCaseKey();
+    void logKey_skipsTaken();
+    void companyId_data();
+    void companyId();
+    void reopenOrigin_data();
+    void reopenOrigin();
+    void database_namesAnyCase();
+    void database_missingTable();
+    void createDatabase_refusesExisting();
+    void password_hashAndLegacy();
+    void settings_defaults();
+};
+
+void tst_core::scramble_roundTrip()
+{
+    const QString key = QStringLiteral("AbCdEf123456");
+    QCOMPARE(ScramblePassword(QString(), key), QString());
+    for (int len = 1; len <= 30; ++len) {
+        for (int code = 1; code <= 255; code += 7) {
+            QString text;
+            for (int i = 0; i < len; ++i)
+                text.append(QChar(static_cast<ushort>((code + i * 31) % 255 + 1)));
+            const QString scrambled = ScramblePassword(text, key);
+            QCOMPARE(scrambled.size(), text.size());
+            QCOMPARE(ScramblePassword(scrambled, key), text);
+        }
+    }
+}
+
+void tst_core::scramble_keyOrder()
+{
+    // Character i (from 1) meets key character (i mod 12) + 1: a 13-character
+    // text meets key characters 2, 3, ..., 12, 1, 2.
+    const QString key = QStringLiteral("ABCDEFGHIJKL");
+    const QString zeros(13, QChar(0));
+    QCOMPARE(ScramblePassword(zeros, key), QStringLiteral("BCDEFGHIJKLAB"));
+}
+
+void tst_core::scramble_zeroCode()
+{
+    const QString key = QStringLiteral("ABCDEFGHIJKL");
+    const QString scrambled = ScramblePassword(QStringLiteral("xCz"), key);
+    QCOMPARE(scrambled.at(1).unicode(), ushort(0));
+    QCOMPARE(ScramblePassword(scrambled, key), QStringLiteral("xCz"));
+
+    // Stored and read back unchanged, code 0 included.
+    TestEnv env;
+    env.exec(QStringLiteral("INSERT INTO sysusers (UserName, UserPass, UserLevel, State) VALUES ('Z', ?, 'ENCODER', 0)"),
+             {scrambled});
+    QCOMPARE(env.value(QStringLiteral("SELECT UserPass FROM sysusers WHERE UserName = 'Z'")).toString(), scrambled);
+}
+
+void tst_core::upperCaseKey_data()
+{
+    QTest::addColumn<int>("in");
+    QTest::addColumn<int>("out");
+    QTest::newRow("a") << 97 << 65;
+    QTest::newRow("z") << 122 << 90;
+    QTest::newRow("backquote") << 96 << 96;
+    QTest::newRow("brace") << 123 << 123;
+    QTest::newRow("A") << 65 << 65;
+    QTest::newRow("enter") << 13 << 13;
+    QTest::newRow("backspace") << 8 << 8;
+}
+
+void tst_core::upperCaseKey()
+{
+    QFETCH(int, in);
+    QFETCH(int, out);
+    ushort code = static_cast<ushort>(in);
+    QCOMPARE(int(UpperCaseKey(code)), out);
+    QCOMPARE(int(code), out);
+}
+
+void tst_core::logKey_skipsTaken()
+{
+    TestEnv env;
+    env.exec(QStringLiteral("INSERT INTO log (\"Key\", State) VALUES ('000000000', '1')"));
+    env.exec(QStringLiteral("INSERT INTO log (\"Key\", State) VALUES ('499999999', '1')"));
+    QList<double> draws{0.0, 0.5, 0.0, 0.25};
+    SetRandomSource([&] { return draws.takeFirst(); });
+    QString key;
+    QVERIFY(GenerateLogKey(&key));
+    QCOMPARE(key, QStringLiteral("249999999"));
+    QVERIFY(draws.isEmpty());
+}
+
+void tst_core::companyId_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("2004") << 2004 << QStringLiteral("04-0000123");
+    QTest::newRow("2009") << 2009 << QStringLiteral("09-0000123");
+    QTest::newRow("2010") << 2010 << QStringLiteral("010-0000123");
+}
+
+void tst_core::companyId()
+{
+    QFETCH(int, year);
+    QFETCH(QString, expected);
+    TestEnv env;
+    SetClock(QDateTime(QDate(year, 6, 1), QTime(10, 0)));
+    // The first draw is taken already; the generator draws again.
+    const QString prefix = expected.section(QLatin1Char('-'), 0, 0);
+    env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME) VALUES (?, 'TAKEN')"), {prefix + QStringLiteral("-0000000")});
+    QList<double> draws{0.0, 123.5 / 9999999.0};
+    SetRandomSource([&] { return draws.takeFirst(); });
+    QString id;
+    QVERIFY(GenerateCompanyID(&id));
+    QCOMPARE(id, expected);
+}
+
+void tst_core::reopenOrigin_data()
+{
+    QTest::addColumn<QStringList>("set");
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("none") << QStringList{} << QStringList{} << QStringList{};
+    QTest::newRow("company list stops") << QStringList{"FromCompanyList", "FromProspects"}
+                                        << QStringList{"frmLInfo"} << QStringList{"FromProspects"};
+    QTest::newRow("sales list goes on") << QStringList{"FromSalesList", "FromClients"}
+                                        << QStringList{"frmLSales", "frmClients"} << QStringList{};
+    QTest::newRow("prospects stop") << QStringList{"FromProspects", "FromClients"} << QStringList{"frmProspects"}
+                                    << QStringList{"FromClients"};
+    QTest::newRow("clients then searches") << QStringList{"FromClients", "FromCompanySearch", "FromBusinessSearch",
+                                                          "FromContactSearch"}
+                                           << QStringList{"frmClients", "frmSCompany", "frmSBusiness"}
+                                           << QStringList{"FromContactSearch"};
+    QTest::newRow("contact search") << QStringList{"FromContactSearch"} << QStringList{"frmSContact"} << QStringList{};
+}
+
+void tst_core::reopenOrigin()
+{
+    QFETCH(QStringList, set);
+    QFETCH(QStringList, opened);
+    QFETCH(QStringList, left);
+    const QList<QPair<QString, bool SessionContext::*>> flags{
+        {"FromCompanyList", &SessionContext::FromCompanyList},   {"FromSalesList", &SessionContext::FromSalesList},
+        {"FromClients", &SessionContext::FromClients},           {"FromContactSearch", &SessionContext::FromContactSearch},
+        {"FromCompanySearch", &SessionContext::FromCompanySearch}, {"FromBusinessSearch", &SessionContext::FromBusinessSearch},
+        {"FromProspects", &SessionContext::FromProspects}};
+    const QList<QPair<ScreenId, QString>> screens{
+        {ScreenId::CompanyList, "frmLInfo"},       {ScreenId::SalesList, "frmLSales"},
+        {ScreenId::Prospects, "frmProspects"},     {ScreenId::Clients, "frmClients"},
+        {ScreenId::CompanySearch, "frmSCompany"},  {ScreenId::BusinessSearch, "frmSBusiness"},
+        {ScreenId::ContactSearch, "frmSContact"}};
+    QStringList seen;
+    for (const auto &[id, name] : screens)
+        SetScreenOpener(id, [&seen, name = name]() -> QWidget * { seen << name; return nullptr; });
+    Session() = SessionContext{};
+    for (const auto &[name, flag] : flags)
+        Session().*flag = set.contains(name);
+    ReopenOriginScreen();
+    QCOMPARE(seen, opened);
+    for (const auto &[name, flag] : flags)
+        QCOMPARE(Session().*flag, left.contains(name));
+    Session() = SessionContext{};
+}
+
+void tst_core::database_namesAnyCase()
+{
+    TestEnv env;
+    env.exec(QStringLiteral("insert into company (id, cname) values ('04-1', 'ACME')"));
+    QCOMPARE(env.value(QStringLiteral("SELECT CNAME FROM COMPANY WHERE ID = '04-1'")).toString(), QStringLiteral("ACME"));
+    QCOMPARE(env.value(QStringLiteral("select count(*) from LOG")).toInt(), 0);
+    QCOMPARE(env.value(QStringLiteral("select count(*) from SysUsers")).toInt(), 1);
+}
+
+void tst_core::database_missingTable()
+{
+    TestEnv env;
+    env.exec(QStringLiteral("DROP TABLE sales"));
+    CloseDatabase();
+    const SqlStatus s = OpenDatabase();
+    QVERIFY(!s);
+    QVERIFY2(s.error.contains(QStringLiteral("Pardo.mdb")) && s.error.contains(QStringLiteral("sales")), qPrintable(s.error));
+}
+
+void tst_core::createDatabase_refusesExisting()
+{
+    TestEnv env;
+    const QString before = ScrambleKey();
+    const SqlStatus s = CreateDatabase(QStringLiteral("other"));
+    QVERIFY(!s);
+    QVERIFY(s.error.contains(QStringLiteral("exists")));
+    QCOMPARE(ScrambleKey(), before);
+    QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM sysusers")).toInt(), 1);
+    QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM UserAccess")).toInt(), 2);
+    QCOMPARE(env.value(QStringLiteral("SELECT State FROM sysusers WHERE UserName = 'ADMINISTRATOR'")).toInt(), 0);
+}
+
+void tst_core::password_hashAndLegacy()
+{
+    TestEnv env;
+    const QString hash = HashPassword(QStringLiteral("secret"));
+    QVERIFY(hash.startsWith(QStringLiteral("$argon2id$")));
+    QVERIFY(VerifyPassword(hash, QStringLiteral("secret")));
+    QVERIFY(!VerifyPassword(hash, QStringLiteral("Secret")));
+    bool legacy = false;
+    QVERIFY(VerifyPassword(ScramblePassword(QStringLiteral("old1")), QStringLiteral("old1"), &legacy));
+    QVERIFY(legacy);
+    QVERIFY(VerifyPassword(QString(), QString(), &legacy));
+    QVERIFY(!VerifyPassword(QString(), QStringLiteral("x")));
+}
+
+void tst_core::settings_defaults()
+{
+    TestEnv env;
+    QCOMPARE(BusinessUnits().size(), 3);
+    QVERIFY(BusinessUnits().at(0).startsWith(QLatin1Char('(')));
+    QCOMPARE(Setting(SettingKey::DatabaseFile).toString(), QStringLiteral("Pardo.mdb"));
+    SetSetting(SettingKey::BusinessUnits, QStringList{"(A) Alpha", "(B) Beta", "(C) Gamma"});
+    QCOMPARE(BusinessUnits().at(2), QStringLiteral("(C) Gamma"));
+    const QString fresh = NewScrambleKey();
+    QCOMPARE(fresh.size(), 12);
+    for (QChar c : fresh)
+        QVERIFY(c.isLetterOrNumber() && c.unicode() < 128);
+}
+
+QTEST_MAIN(tst_core)
+#include "tst_core.moc"
