@@ -23,8 +23,9 @@ frmProfile::frmProfile(QWidget *parent) : QDialog(parent), ui(new Ui::frmProfile
 
     connect(ui->List1, &QListWidget::itemClicked, this, &frmProfile::List1_Click);
     // Choosing an entry with the arrow keys is the same click as with the mouse.
-    connect(ui->List1, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
+    // (Taking the focus makes an entry current without choosing it.)
+    connect(ui->List1, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!ui->List1->selectedItems().isEmpty())
             List1_Click();
     });
     connect(ui->cmdOk, &QPushButton::clicked, this, &frmProfile::cmdOk_Click);
@@ -101,8 +102,8 @@ void frmProfile::failedAttempt()
 
 void frmProfile::cmdOk_Click()
 {
-    QListWidgetItem *item = ui->List1->currentItem();
-    const QString name = item ? item->text().trimmed() : QString();
+    const QList<QListWidgetItem *> chosen = ui->List1->selectedItems();
+    const QString name = chosen.isEmpty() ? QString() : chosen.first()->text().trimmed();
 
     QSqlRecord row;
     bool found = false;

@@ -81,6 +81,7 @@ QWidget *TestEnv::login(const QString &name, const QString &password)
     if (items.isEmpty())
         return nullptr;
     login->ui->List1->setCurrentItem(items.first());
+    items.first()->setSelected(true);
     login->ui->txtPassword->setText(password);
     login->ui->cmdOk->click();
     Settle();

@@ -1,0 +1,322 @@
+#include "common/TestSupport.h"
+
+#include "core/Clock.h"
+#include "core/FunctionMod.h"
+#include "core/Screens.h"
+#include "core/SessionContext.h"
+#include "session/Trail.h"
+#include "session/frmProfile.h"
+#include "session/mdiMain.h"
+#include "ui_frmProfile.h"
+#include "ui_mdiMain.h"
+
+#include <QMenuBar>
+#include <QTest>
+
+class tst_session : public QObject
+{
+    Q_OBJECT
+private slots:
+    void login_arrowKeysCountAsClick();
+    void login_loginDisabledUntilNameChosen();
+    void login_threeFailuresEndProgram_data();
+    void login_threeFailuresEndProgram();
+    void login_singleSession_data();
+    void login_singleSession();
+    void login_encoderMenus();
+    void login_legacyPasswordRehashed();
+    void login_failingStatementLeavesSignedOut();
+    void close_signsOutOnce_data();
+    void close_signsOutOnce();
+    void trail_orderAndRowByKey();
+    void logoff_secondSessionOwnRow();
+};
+
+namespace {
+frmProfile *openLogin()
+{
+    auto *login = new frmProfile();
+    login->show();
+    return login;
+}
+
+void choose(frmProfile *login, const QString &name)
+{
+    login->ui->List1->setCurrentItem(login->ui->List1->findItems(name, Qt::MatchExactly).value(0));
+}
+} // namespace
+
+void tst_session::login_arrowKeysCountAsClick()
+{
+    TestEnv env;
+    env.addUser(QStringLiteral("BEA"), QStringLiteral("pw"), QStringLiteral("ENCODER"));
+    frmProfile *login = openLogin();
+    QVERIFY(login->ui->txtPassword->isHidden());
+    login->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(login));
+    login->ui->List1->setFocus();
+    QTest::keyClick(login->ui->List1, Qt::Key_Down);
+    QCOMPARE(login->ui->List1->selectedItems().value(0)->text(), QStringLiteral("BEA"));
+    QVERIFY(login->ui->txtPassword->isVisible());
+    QVERIFY(login->ui->cmdOk->isEnabled());
+    QVERIFY(login->ui->txtPassword->hasFocus());
+    QTest::keyClicks(login->ui->txtPassword, QStringLiteral("pw"));
+    QTest::keyClick(login->ui->txtPassword, Qt::Key_Return);
+    Settle();
+    QVERIFY(MainWindow());
+    QCOMPARE(MainWindow()->windowTitle(), QStringLiteral("Vantora - Encoder"));
+    QCOMPARE(env.value(QStringLiteral("SELECT State FROM sysusers WHERE UserName = 'BEA'")).toInt(), 1);
+}
+
+void tst_session::login_loginDisabledUntilNameChosen()
+{
+    TestEnv env;
+    frmProfile *login = openLogin();
+    QCOMPARE(login->windowTitle(), QStringLiteral("Kelvo System Login.."));
+    QVERIFY(!login->ui->cmdOk->isEnabled());
+    QTest::keyClick(login, Qt::Key_Return);
+    Settle();
+    QVERIFY(env.messages.isEmpty());
+    QVERIFY(login->isVisible());
+    QCOMPARE(login->ui->txtPassword->maxLength(), 8);
+    QCOMPARE(login->ui->txtPassword->echoMode(), QLineEdit::Password);
+}
+
+void tst_session::login_threeFailuresEndProgram_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("wrong password") << QStringLiteral("ADMINISTRATOR") << QStringLiteral("Invalid password.");
+    // A stored name with a trailing blank is trimmed and then found nowhere.
+    QTest::newRow("name without a row") << QStringLiteral("GHOST ") << QStringLiteral("Please select username.");
+}
+
+void tst_session::login_threeFailuresEndProgram()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    TestEnv env;
+    env.addUser(QStringLiteral("GHOST "), QStringLiteral("pw"), QStringLiteral("ENCODER"));
+    frmProfile *login = openLogin();
+    choose(login, name);
+    for (int i = 0; i < 2; ++i) {
+        login->ui->txtPassword->setText(QStringLiteral("wrong"));
+        login->ui->cmdOk->click();
+    }
+    QVERIFY(env.ended.isEmpty());
+    login->ui->txtPassword->setText(QStringLiteral("wrong"));
+    login->ui->cmdOk->click();
+    QCOMPARE(env.texts(), (QStringList{message, message, message, QStringLiteral("User not found. Closing application...")}));
+    QCOMPARE(env.messages.last().title, QStringLiteral("Security"));
+    QCOMPARE(env.messages.last().icon, MsgIcon::Critical);
+    QCOMPARE(env.ended, QList<int>{0});
+    QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM log")).toInt(), 0);
+}
+
+void tst_session::login_singleSession_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("encoder") << QStringLiteral("ENCODER") << true << QString();
+    QTest::newRow("administrator") << QStringLiteral("ADMINISTRATOR") << false << QStringLiteral("Vantora - Administrator");
+    QTest::newRow("administrator with a blank") << QStringLiteral("ADMINISTRATOR ") << true << QString();
+    QTest::newRow("other level") << QStringLiteral("SUPERVISOR") << true << QString();
+}
+
+void tst_session::login_singleSession()
+{
+    QFETCH(QString, level);
+    QFETCH(bool, refused);
+    QFETCH(QString, caption);
+    TestEnv env;
+    env.addUser(QStringLiteral("ANA"), QStringLiteral("pw"), level, /*signedIn=*/true);
+    frmProfile *login = openLogin();
+    choose(login, QStringLiteral("ANA"));
+    login->ui->txtPassword->setText(QStringLiteral("pw"));
+    for (int i = 0; i < (refused ? 4 : 1); ++i)
+        login->ui->cmdOk->click();
+    Settle();
+    if (refused) {
+        // Refusals use no attempt, however often they come.
+        QCOMPARE(env.messages.size(), 4);
+        QCOMPARE(env.lastText(), QStringLiteral("The username is currently on use. Only one access is assigned to this username."));
+        QCOMPARE(env.messages.last().title, QStringLiteral("Kelvo System Security"));
+        QVERIFY(env.ended.isEmpty());
+        QCOMPARE(login->LoginAttemptsLeft, 3);
+        QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM log")).toInt(), 0);
+    } else {
+        QVERIFY(env.messages.isEmpty());
+        QCOMPARE(MainWindow()->windowTitle(), caption);
+    }
+}
+
+void tst_session::login_encoderMenus()
+{
+    TestEnv env;
+    env.addUser(QStringLiteral("ENC"), QStringLiteral("pw"), QStringLiteral("ENCODER"));
+    env.addUser(QStringLiteral("SUP"), QStringLiteral("pw"), QStringLiteral("ADMINISTRATOR "));
+    auto *main = qobject_cast<mdiMain *>(env.login(QStringLiteral("ENC"), QStringLiteral("pw")));
+    QVERIFY(main);
+    QCOMPARE(main->windowTitle(), QStringLiteral("Vantora - Encoder"));
+    for (QAction *a : {main->ui->mnuTools->menuAction(), main->ui->mnuUser, main->ui->mnuDelUser, main->ui->mnuLog,
+                       main->ui->mnuBackup}) {
+        QVERIFY2(!a->isVisible() && !a->isEnabled(), qPrintable(a->text()));
+    }
+    QVERIFY(main->ui->mnuChangePass->isVisible() && main->ui->mnuChangePass->isEnabled());
+    QCOMPARE(main->ui->mnuExit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    // The access key of the hidden menu reaches nothing.
+    QTest::keyClick(main, Qt::Key_T, Qt::AltModifier);
+    Settle();
+    QVERIFY(!main->ui->mnuTools->isVisible());
+    main->ui->mnuExit->trigger();
+    Settle();
+
+    // A level stored with a trailing blank gets the administrator's caption and menus.
+    env.answers.clear();
+    auto *second = qobject_cast<mdiMain *>(env.login(QStringLiteral("SUP"), QStringLiteral("pw")));
+    QVERIFY(second);
+    QCOMPARE(second->windowTitle(), QStringLiteral("Vantora - Administrator"));
+    QVERIFY(second->ui->mnuTools->menuAction()->isVisible());
+    QCOMPARE(env.value(QStringLiteral("SELECT \"Level\" FROM log WHERE \"User\" = 'SUP'")).toString(),
+             QStringLiteral("ADMINISTRATOR"));
+}
+
+void tst_session::login_legacyPasswordRehashed()
+{
+    TestEnv env;
+    env.exec(QStringLiteral("INSERT INTO sysusers (UserName, UserPass, UserLevel, State) VALUES ('OLD', ?, 'ENCODER', 0)"),
+             {ScramblePassword(QStringLiteral("old1"))});
+    env.exec(QStringLiteral("INSERT INTO sysusers (UserName, UserPass, UserLevel, State) VALUES ('NOPASS', NULL, 'ENCODER', 0)"));
+    QVERIFY(env.login(QStringLiteral("OLD"), QStringLiteral("old1")));
+    const QString stored = env.value(QStringLiteral("SELECT UserPass FROM sysusers WHERE UserName = 'OLD'")).toString();
+    QVERIFY(stored.startsWith(QStringLiteral("$argon2id$")));
+    QVERIFY(VerifyPassword(stored, QStringLiteral("old1")));
+    qobject_cast<mdiMain *>(MainWindow())->ui->mnuExit->trigger();
+    Settle();
+    // An empty stored password stands for the empty password.
+    QVERIFY(env.login(QStringLiteral("NOPASS"), QString()));
+    QVERIFY(env.messages.size() == 1); // the Exit question only
+}
+
+void tst_session::login_failingStatementLeavesSignedOut()
+{
+    TestEnv env;
+    env.exec(QStringLiteral("CREATE TRIGGER no_log BEFORE INSERT ON log BEGIN SELECT RAISE(ABORT, 'log is full'); END"));
+    frmProfile *login = openLogin();
+    choose(login, QStringLiteral("ADMINISTRATOR"));
+    login->ui->txtPassword->setText(QStringLiteral("admin"));
+    login->ui->cmdOk->click();
+    Settle();
+    QCOMPARE(env.messages.size(), 1);
+    QCOMPARE(env.messages.first().title, QStringLiteral("Error Found!"));
+    QVERIFY(env.messages.first().text.contains(QStringLiteral("log is full")));
+    QCOMPARE(env.value(QStringLiteral("SELECT State FROM sysusers WHERE UserName = 'ADMINISTRATOR'")).toInt(), 0);
+    QVERIFY(login->isVisible());
+    QVERIFY(!MainWindow());
+}
+
+void tst_session::close_signsOutOnce_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("log off") << QStringLiteral("logoff");
+    QTest::newRow("exit") << QStringLiteral("exit");
+    QTest::newRow("close box") << QStringLiteral("close");
+}
+
+void tst_session::close_signsOutOnce()
+{
+    QFETCH(QString, how);
+    TestEnv env;
+    env.addUser(QStringLiteral("ENC"), QStringLiteral("pw"), QStringLiteral("ENCODER"));
+    SetClock(QDateTime(QDate(2004, 2, 11), QTime(9, 5, 7)));
+    auto *main = qobject_cast<mdiMain *>(env.login(QStringLiteral("ENC"), QStringLiteral("pw")));
+    QVERIFY(main);
+    SetClock(QDateTime(QDate(2004, 2, 11), QTime(17, 30, 0)));
+
+    // No leaves everything as it was.
+    if (how != QLatin1String("close")) {
+        env.answers = {MsgResult::No};
+        (how == QLatin1String("logoff") ? main->ui->mnuLogOff : main->ui->mnuExit)->trigger();
+        Settle();
+        QVERIFY(main->isVisible());
+        QCOMPARE(env.value(QStringLiteral("SELECT State FROM sysusers WHERE UserName = 'ENC'")).toInt(), 1);
+    }
+    if (how == QLatin1String("logoff"))
+        main->ui->mnuLogOff->trigger();
+    else if (how == QLatin1String("exit"))
+        main->ui->mnuExit->trigger();
+    else
+        main->close();
+    Settle();
+    QCOMPARE(env.value(QStringLiteral("SELECT State FROM sysusers WHERE UserName = 'ENC'")).toInt(), 0);
+    const auto rows = env.rows(QStringLiteral("SELECT \"Date\", Login, logout, State FROM log"));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value(0).toString(), QStringLiteral("02/11/2004"));
+    QCOMPARE(rows.first().value(1).toString(), QStringLiteral("09:05:07"));
+    QCOMPARE(rows.first().value(2).toString(), QStringLiteral("17:30:00"));
+    QCOMPARE(rows.first().value(3).toString(), QStringLiteral("1"));
+    QCOMPARE(env.ended.size(), how == QLatin1String("exit") ? 1 : 0);
+    QCOMPARE(FindScreen<frmProfile>() != nullptr, how == QLatin1String("logoff"));
+    QVERIFY(Session().AccessedModules.isEmpty());
+
+    // Writing the logout time once: a later close touches nothing.
+    SetClock(QDateTime(QDate(2004, 2, 11), QTime(18, 0, 0)));
+    if (main && how == QLatin1String("exit"))
+        main->close();
+    Settle();
+    QCOMPARE(env.value(QStringLiteral("SELECT logout FROM log")).toString(), QStringLiteral("17:30:00"));
+}
+
+void tst_session::trail_orderAndRowByKey()
+{
+    TestEnv env;
+    SetClock(QDateTime(QDate(2004, 2, 11), QTime(9, 0, 0)));
+    // A row of another session with the same login date and time.
+    env.exec(QStringLiteral("INSERT INTO log (\"Key\", \"Date\", Login, \"User\", State) VALUES ('123', '02/11/2004', '09:00:00', 'X', '1')"));
+    QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
+    RecordModuleAccess(QStringLiteral("CLIENTS"));
+    QCOMPARE(env.value(QStringLiteral("SELECT module FROM log WHERE \"Key\" = ?"), {Session().LogKey}).toString(),
+             QStringLiteral("CLIENTS"));
+    RecordModuleAccess(QStringLiteral("NEW LEAD"));
+    RecordModuleAccess(QStringLiteral("CLIENTS"));
+    RecordModuleAccess(QStringLiteral("SYSTEM LOGS"), QStringLiteral("SYSTEM LOGS"));
+    const auto row = env.rows(QStringLiteral("SELECT module, REMARKS FROM log WHERE \"Key\" = ?"), {Session().LogKey});
+    QCOMPARE(row.first().value(0).toString(), QStringLiteral("SYSTEM LOGS, CLIENTS, NEW LEAD, CLIENTS"));
+    QCOMPARE(row.first().value(1).toString(), QStringLiteral("SYSTEM LOGS"));
+    QVERIFY(env.value(QStringLiteral("SELECT module FROM log WHERE \"Key\" = '123'")).isNull());
+
+    // A row that cannot be written leaves the trail growing in memory.
+    env.exec(QStringLiteral("DELETE FROM log WHERE \"Key\" = ?"), {Session().LogKey});
+    RecordModuleAccess(QStringLiteral("ABOUT"));
+    QVERIFY(Session().AccessedModules.startsWith(QStringLiteral("ABOUT, SYSTEM LOGS")));
+}
+
+void tst_session::logoff_secondSessionOwnRow()
+{
+    TestEnv env;
+    env.addUser(QStringLiteral("ENC"), QStringLiteral("pw"), QStringLiteral("ENCODER"));
+    SetClock(QDateTime(QDate(2004, 2, 11), QTime(9, 0, 0)));
+    auto *main = qobject_cast<mdiMain *>(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
+    RecordModuleAccess(QStringLiteral("CLIENTS"));
+    const QString firstKey = Session().LogKey;
+    main->ui->mnuLogOff->trigger();
+    Settle();
+    auto *login = FindScreen<frmProfile>();
+    QVERIFY(login);
+    // The second login screen is the same second: the rows differ by key.
+    choose(login, QStringLiteral("ENC"));
+    login->ui->txtPassword->setText(QStringLiteral("pw"));
+    login->ui->cmdOk->click();
+    Settle();
+    QVERIFY(Session().LogKey != firstKey);
+    QVERIFY(Session().AccessedModules.isEmpty());
+    RecordModuleAccess(QStringLiteral("ABOUT"));
+    QCOMPARE(env.value(QStringLiteral("SELECT module FROM log WHERE \"Key\" = ?"), {firstKey}).toString(),
+             QStringLiteral("CLIENTS"));
+    QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM log WHERE logout = ''")).toInt(), 1);
+    QCOMPARE(env.value(QStringLiteral("SELECT \"User\" FROM log WHERE logout = ''")).toString(), QStringLiteral("ENC"));
+}
+
+QTEST_MAIN(tst_session)
+#include "tst_session.moc"
