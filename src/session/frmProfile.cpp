@@ -9,6 +9,7 @@
 
 #include <QKeyEvent>
 #include <QLocale>
+#include <QScreen>
 
 frmProfile::frmProfile(QWidget *parent) : QDialog(parent), ui(new Ui::frmProfile)
 {
@@ -172,6 +173,9 @@ void frmProfile::cmdOk_Click()
 
     auto *main = new mdiMain();
     main->applyLevel(level);
+    // Fill the screen also where no window manager maximises windows.
+    if (QScreen *screen = this->screen())
+        main->setGeometry(screen->availableGeometry());
     main->showMaximized();
     close();
 }
