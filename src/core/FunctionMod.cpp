@@ -167,7 +167,9 @@ SqlStatus CreateDatabase(const QString &adminPassword)
         if (stmt.trimmed().isEmpty())
             continue;
         QSqlQuery q(db);
-        if (!q.exec(stmt))
+        // A server database keeps every name in lower case, as unquoted
+        // names are folded there.
+        if (!q.exec(DatabaseFilePath().isEmpty() ? stmt.toLower() : stmt))
             return fail(q.lastError().text());
     }
     if (ScrambleKey().isEmpty())

@@ -54,6 +54,11 @@ QString Col(const QString &name)
     return QLatin1Char('"') + (isPostgres() ? name.toLower() : name) + QLatin1Char('"');
 }
 
+QString LikeOperator()
+{
+    return isPostgres() ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");
+}
+
 SqlStatus ReadRows(const QString &sql, const Binds &binds, QList<QSqlRecord> *rows, int limit)
 {
     QSqlQuery q(DbConnection());

@@ -45,6 +45,9 @@ SqlStatus Exec(const QString &sql, const Binds &binds, int *rowsAffected = nullp
 // Key, Date, User and Level are never read as keywords.
 QString Col(const QString &name);
 
+// The operator of a case-insensitive LIKE on the shared connection's database.
+QString LikeOperator();
+
 // A transaction on the shared connection that rolls back unless committed.
 class Transaction
 {
