@@ -12,6 +12,7 @@
 #include "session/Trail.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
 
 namespace {
 const QStringList kCaptions{QStringLiteral("Company Name"),          QStringLiteral("Company Address"),
@@ -19,6 +20,17 @@ const QStringList kCaptions{QStringLiteral("Company Name"),          QStringLite
                             QStringLiteral("Type of Business Unit"), QStringLiteral("Company ID"),
                             QStringLiteral("Date of Agreement"),     QStringLiteral("Amount"),
                             QStringLiteral("Sales Consultant"),      QStringLiteral("Type of Company Service")};
+// Column widths in characters; a caption is never cut.
+const QList<int> kWidths{32, 32, 24, 18, 22, 10, 10, 12, 20, 22};
+
+void SizeColumns(QTableView *grid)
+{
+    const QFontMetrics text = grid->fontMetrics();
+    const QFontMetrics caption = grid->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < kWidths.size(); ++c)
+        grid->setColumnWidth(
+            c, qMax(caption.horizontalAdvance(kCaptions.at(c)) + 24, text.averageCharWidth() * kWidths.at(c)));
+}
 } // namespace
 
 frmClients::frmClients(QWidget *parent) : QMainWindow(parent), ui(new Ui::frmClients)
@@ -27,6 +39,7 @@ frmClients::frmClients(QWidget *parent) : QMainWindow(parent), ui(new Ui::frmCli
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
+    ui->DG->horizontalHeader()->setStretchLastSection(true);
     connect(ui->mnuInfo, &QAction::triggered, this, &frmClients::mnuInfo_Click);
     connect(ui->mnuSales, &QAction::triggered, this, &frmClients::mnuSales_Click);
     connect(ui->mnuPrint, &QAction::triggered, this, &frmClients::mnuPrint_Click);
@@ -60,6 +73,7 @@ void frmClients::Form_Load()
         ui->DG,
         QStringLiteral("SELECT CNAME, CADD, PNAME, PPOS, CTBU, ID, LDATE, AMOUNT, SC, TOS FROM sales ORDER BY CNAME"),
         {}, kCaptions);
+    SizeColumns(ui->DG);
 }
 
 void frmClients::closeEvent(QCloseEvent *event)

@@ -12,12 +12,24 @@
 #include "session/Trail.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
 
 namespace {
 // The grid's columns: the two shown, then the company ID, kept hidden so that
 // a delete removes the very row the user chose.
 const QStringList kCaptions{QStringLiteral("Company Name"), QStringLiteral("Account Category")};
 constexpr int kIdColumn = 2;
+// Column widths in characters; a caption is never cut.
+const QList<int> kWidths{42, 16};
+
+void SizeColumns(QTableView *grid)
+{
+    const QFontMetrics text = grid->fontMetrics();
+    const QFontMetrics caption = grid->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < kWidths.size(); ++c)
+        grid->setColumnWidth(
+            c, qMax(caption.horizontalAdvance(kCaptions.at(c)) + 24, text.averageCharWidth() * kWidths.at(c)));
+}
 } // namespace
 
 frmLInfo::frmLInfo(QWidget *parent) : QMainWindow(parent), ui(new Ui::frmLInfo)
@@ -26,6 +38,7 @@ frmLInfo::frmLInfo(QWidget *parent) : QMainWindow(parent), ui(new Ui::frmLInfo)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
+    ui->DG->horizontalHeader()->setStretchLastSection(true);
     connect(ui->mnuInfo, &QAction::triggered, this, &frmLInfo::mnuInfo_Click);
     connect(ui->mnuDelInfo, &QAction::triggered, this, &frmLInfo::mnuDelInfo_Click);
     connect(ui->mnuNewInfo, &QAction::triggered, this, &frmLInfo::mnuNewInfo_Click);
@@ -57,6 +70,7 @@ void frmLInfo::Form_Load()
     // A failing step is skipped: an empty grid is what the user sees.
     RecordModuleAccess(QStringLiteral("COMPANY INFO"));
     FillGrid(ui->DG, QStringLiteral("SELECT CNAME, CACCT, ID FROM COMPANY ORDER BY CNAME"), {}, kCaptions);
+    SizeColumns(ui->DG);
     ui->DG->setColumnHidden(kIdColumn, true);
     SetMainWindowEnabled(false);
 }

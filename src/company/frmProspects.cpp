@@ -11,6 +11,7 @@
 #include "session/Trail.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
 
 namespace {
 const QStringList kCaptions{QStringLiteral("Company Name"),     QStringLiteral("Company Address"),
@@ -27,6 +28,17 @@ const QString kSelect = QStringLiteral("SELECT CNAME, CADD, CTEL, CFAX, CWEB, CM
                                        "ORDER BY CNAME");
 // The row's company ID, so that a delete removes the very row the user chose.
 constexpr int kIdColumn = 16;
+// Column widths in characters; a caption is never cut.
+const QList<int> kWidths{32, 32, 14, 14, 22, 24, 24, 18, 14, 24, 18, 22, 12, 12, 12, 32, 10, 10};
+
+void SizeColumns(QTableView *grid)
+{
+    const QFontMetrics text = grid->fontMetrics();
+    const QFontMetrics caption = grid->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < kWidths.size(); ++c)
+        grid->setColumnWidth(
+            c, qMax(caption.horizontalAdvance(kCaptions.at(c)) + 24, text.averageCharWidth() * kWidths.at(c)));
+}
 } // namespace
 
 frmProspects::frmProspects(QWidget *parent) : QMainWindow(parent), ui(new Ui::frmProspects)
@@ -35,6 +47,7 @@ frmProspects::frmProspects(QWidget *parent) : QMainWindow(parent), ui(new Ui::fr
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
+    ui->DG->horizontalHeader()->setStretchLastSection(true);
     connect(ui->mnuEditInfo, &QAction::triggered, this, &frmProspects::mnuEditInfo_Click);
     connect(ui->mnuDel, &QAction::triggered, this, &frmProspects::mnuDel_Click);
     connect(ui->mnuPrint, &QAction::triggered, this, &frmProspects::mnuPrint_Click);
@@ -65,6 +78,7 @@ void frmProspects::Form_Load()
     RecordModuleAccess(QStringLiteral("VIEW PROSPECTS"));
     SetMainWindowEnabled(false);
     FillGrid(ui->DG, kSelect, {QStringLiteral("PROSPECT")}, kCaptions);
+    SizeColumns(ui->DG);
 }
 
 void frmProspects::closeEvent(QCloseEvent *event)

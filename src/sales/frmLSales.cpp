@@ -12,6 +12,7 @@
 #include "session/Trail.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
 
 namespace {
 // The grid's columns: the five shown, then the company ID, kept hidden so
@@ -20,6 +21,17 @@ const QStringList kCaptions{QStringLiteral("Company Name"), QStringLiteral("Type
                             QStringLiteral("Date of Agreement"), QStringLiteral("Contract Price"),
                             QStringLiteral("Sales Consultant")};
 constexpr int kIdColumn = 5;
+// Column widths in characters; a caption is never cut.
+const QList<int> kWidths{34, 22, 10, 14, 20};
+
+void SizeColumns(QTableView *grid)
+{
+    const QFontMetrics text = grid->fontMetrics();
+    const QFontMetrics caption = grid->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < kWidths.size(); ++c)
+        grid->setColumnWidth(
+            c, qMax(caption.horizontalAdvance(kCaptions.at(c)) + 24, text.averageCharWidth() * kWidths.at(c)));
+}
 } // namespace
 
 frmLSales::frmLSales(QWidget *parent) : QMainWindow(parent), ui(new Ui::frmLSales)
@@ -28,6 +40,7 @@ frmLSales::frmLSales(QWidget *parent) : QMainWindow(parent), ui(new Ui::frmLSale
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
+    ui->DG->horizontalHeader()->setStretchLastSection(true);
     connect(ui->mnuSales, &QAction::triggered, this, &frmLSales::mnuSales_Click);
     connect(ui->mnuDelSales, &QAction::triggered, this, &frmLSales::mnuDelSales_Click);
     connect(ui->mnuNewInfo, &QAction::triggered, this, &frmLSales::mnuNewInfo_Click);
@@ -60,6 +73,7 @@ void frmLSales::Form_Load()
     RecordModuleAccess(QStringLiteral("VIEW ALL COMPANY SALES INFO"));
     FillGrid(ui->DG, QStringLiteral("SELECT CNAME, CTBU, LDATE, AMOUNT, SC, ID FROM sales ORDER BY CNAME"), {},
              kCaptions);
+    SizeColumns(ui->DG);
     ui->DG->setColumnHidden(kIdColumn, true);
     SetMainWindowEnabled(false);
 }
