@@ -3,6 +3,7 @@
 
 #include "core/Messages.h"
 #include "core/Screens.h"
+#include "core/SessionContext.h"
 #include "session/Trail.h"
 #include "session/frmProfile.h"
 
@@ -71,7 +72,9 @@ void mdiMain::mnuExit_Click()
 void mdiMain::closeEvent(QCloseEvent *event)
 {
     if (!m_sessionClosed) {
-        // The child windows close first, each with its own closing steps.
+        // The child windows close first, each with its own closing steps. The
+        // session ends with them, so none brings back the list that fed it.
+        Session().clearOriginFlags();
         ui->mdiArea->closeAllSubWindows();
         if (!ui->mdiArea->subWindowList().isEmpty()) {
             event->ignore();

@@ -1,0 +1,130 @@
+#include "company/frmClients.h"
+#include "ui_frmClients.h"
+
+#include "company/frmLead.h"
+#include "core/Grid.h"
+#include "core/Messages.h"
+#include "core/Screens.h"
+#include "core/SessionContext.h"
+#include "core/Settings.h"
+#include "core/Sql.h"
+#include "sales/frmSale.h"
+#include "session/Trail.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+
+namespace {
+const QStringList kCaptions{QStringLiteral("Company Name"),          QStringLiteral("Company Address"),
+                            QStringLiteral("Contact Person"),        QStringLiteral("Company Position"),
+                            QStringLiteral("Type of Business Unit"), QStringLiteral("Company ID"),
+                            QStringLiteral("Date of Agreement"),     QStringLiteral("Amount"),
+                            QStringLiteral("Sales Consultant"),      QStringLiteral("Type of Company Service")};
+// Column widths in characters; a caption is never cut.
+const QList<int> kWidths{32, 32, 24, 18, 22, 10, 10, 12, 20, 22};
+
+void SizeColumns(QTableView *grid)
+{
+    const QFontMetrics text = grid->fontMetrics();
+    const QFontMetrics caption = grid->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < kWidths.size(); ++c)
+        grid->setColumnWidth(
+            c, qMax(caption.horizontalAdvance(kCaptions.at(c)) + 24, text.averageCharWidth() * kWidths.at(c)));
+}
+} // namespace
+
+frmClients::frmClients(QWidget *parent) : QMainWindow(parent), ui(new Ui::frmClients)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(size());
+    ui->DG->horizontalHeader()->setStretchLastSection(true);
+    connect(ui->mnuInfo, &QAction::triggered, this, &frmClients::mnuInfo_Click);
+    connect(ui->mnuSales, &QAction::triggered, this, &frmClients::mnuSales_Click);
+    connect(ui->mnuPrint, &QAction::triggered, this, &frmClients::mnuPrint_Click);
+    connect(ui->mnuClose, &QAction::triggered, this, &frmClients::mnuClose_Click);
+    Form_Load();
+}
+
+frmClients::~frmClients()
+{
+    delete ui;
+}
+
+frmClients *frmClients::Show()
+{
+    const bool wasOpen = ExistingInstance<frmClients>() != nullptr;
+    frmClients *list = OpenInstance<frmClients>();
+    if (wasOpen)
+        list->Form_Load();
+    list->show();
+    list->raise();
+    list->activateWindow();
+    return list;
+}
+
+void frmClients::Form_Load()
+{
+    // A failing step is skipped: an empty grid is what the user sees.
+    RecordModuleAccess(QStringLiteral("CLIENTS"));
+    SetMainWindowEnabled(false);
+    FillGrid(
+        ui->DG,
+        QStringLiteral("SELECT CNAME, CADD, PNAME, PPOS, CTBU, ID, LDATE, AMOUNT, SC, TOS FROM sales ORDER BY CNAME"),
+        {}, kCaptions);
+    SizeColumns(ui->DG);
+}
+
+void frmClients::closeEvent(QCloseEvent *event)
+{
+    SetMainWindowEnabled(true);
+    event->accept();
+}
+
+void frmClients::openRecord(bool salesRecord)
+{
+    if (!GridCurrentInFirstColumn(ui->DG)) {
+        ShowMessage(QStringLiteral("Please select Company name!"), MsgIcon::Information, MsgButtons::Ok,
+                    QStringLiteral("Kelvo System"));
+        return;
+    }
+    Session().FromClients = true;
+    const CurrentCell cell = GridCurrentCell(ui->DG);
+    if (cell.state == GridCell::NoRow) {
+        ShowMessage(QStringLiteral("No Record Found!"), MsgIcon::Exclamation);
+        Session().FromClients = false;
+        return;
+    }
+    if (salesRecord)
+        frmSale::Show()->VIEWDATA(QStringLiteral("CNAME"), cell.text);
+    else
+        frmLead::Show()->VIEWDATA(QStringLiteral("CNAME"), cell.text);
+    SetMainWindowEnabled(true);
+    close();
+}
+
+void frmClients::mnuInfo_Click()
+{
+    openRecord(false);
+}
+
+void frmClients::mnuSales_Click()
+{
+    openRecord(true);
+}
+
+void frmClients::mnuPrint_Click()
+{
+    CrystalReport1.WindowTitle = QStringLiteral("Company Clients");
+    CrystalReport1.ReportFileName = AppFolder() + QStringLiteral("/clients.rpt");
+    CrystalReport1.SelectionFormula =
+        QStringLiteral("{company.cacct} = '") + QStringLiteral("CLIENT") + QStringLiteral("'");
+    CrystalReport1.DiscardSavedData = true;
+    CrystalReport1.setAction(1);
+}
+
+void frmClients::mnuClose_Click()
+{
+    close();
+}

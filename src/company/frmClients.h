@@ -1,0 +1,39 @@
+#pragma once
+// Clients: every sales record, by company name. Opens the client's company in
+// Company Information or its sales record in Company Sales Information and
+// prints the clients. Used alone: the main window is disabled while it is
+// open.
+#include "core/ReportPrinter.h"
+
+#include <QMainWindow>
+
+namespace Ui {
+class frmClients;
+}
+
+class frmClients : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit frmClients(QWidget *parent = nullptr);
+    ~frmClients() override;
+
+    Ui::frmClients *ui;
+    ReportPrinter CrystalReport1;
+
+    // The open list, loaded afresh, shown and brought forward.
+    static frmClients *Show();
+
+    void Form_Load();
+    void mnuInfo_Click();
+    void mnuSales_Click();
+    void mnuPrint_Click();
+    void mnuClose_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Opens the current row's company in one of the record screens.
+    void openRecord(bool salesRecord);
+};

@@ -1,0 +1,154 @@
+#include "company/frmLInfo.h"
+#include "ui_frmLInfo.h"
+
+#include "company/frmLead.h"
+#include "core/Grid.h"
+#include "core/Messages.h"
+#include "core/Screens.h"
+#include "core/SessionContext.h"
+#include "core/Settings.h"
+#include "core/Sql.h"
+#include "sales/frmSale.h"
+#include "session/Trail.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+
+namespace {
+// The grid's columns: the two shown, then the company ID, kept hidden so that
+// a delete removes the very row the user chose.
+const QStringList kCaptions{QStringLiteral("Company Name"), QStringLiteral("Account Category")};
+constexpr int kIdColumn = 2;
+// Column widths in characters; a caption is never cut.
+const QList<int> kWidths{42, 16};
+
+void SizeColumns(QTableView *grid)
+{
+    const QFontMetrics text = grid->fontMetrics();
+    const QFontMetrics caption = grid->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < kWidths.size(); ++c)
+        grid->setColumnWidth(
+            c, qMax(caption.horizontalAdvance(kCaptions.at(c)) + 24, text.averageCharWidth() * kWidths.at(c)));
+}
+} // namespace
+
+frmLInfo::frmLInfo(QWidget *parent) : QMainWindow(parent), ui(new Ui::frmLInfo)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(size());
+    ui->DG->horizontalHeader()->setStretchLastSection(true);
+    connect(ui->mnuInfo, &QAction::triggered, this, &frmLInfo::mnuInfo_Click);
+    connect(ui->mnuDelInfo, &QAction::triggered, this, &frmLInfo::mnuDelInfo_Click);
+    connect(ui->mnuNewInfo, &QAction::triggered, this, &frmLInfo::mnuNewInfo_Click);
+    connect(ui->mnuNewSales, &QAction::triggered, this, &frmLInfo::mnuNewSales_Click);
+    connect(ui->mnuPrint, &QAction::triggered, this, &frmLInfo::mnuPrint_Click);
+    connect(ui->mnuClose, &QAction::triggered, this, &frmLInfo::mnuClose_Click);
+    Form_Load();
+}
+
+frmLInfo::~frmLInfo()
+{
+    delete ui;
+}
+
+frmLInfo *frmLInfo::Show()
+{
+    const bool wasOpen = ExistingInstance<frmLInfo>() != nullptr;
+    frmLInfo *list = OpenInstance<frmLInfo>();
+    if (wasOpen)
+        list->Form_Load();
+    list->show();
+    list->raise();
+    list->activateWindow();
+    return list;
+}
+
+void frmLInfo::Form_Load()
+{
+    // A failing step is skipped: an empty grid is what the user sees.
+    RecordModuleAccess(QStringLiteral("COMPANY INFO"));
+    FillGrid(ui->DG, QStringLiteral("SELECT CNAME, CACCT, ID FROM COMPANY ORDER BY CNAME"), {}, kCaptions);
+    SizeColumns(ui->DG);
+    ui->DG->setColumnHidden(kIdColumn, true);
+    SetMainWindowEnabled(false);
+}
+
+void frmLInfo::closeEvent(QCloseEvent *event)
+{
+    SetMainWindowEnabled(true);
+    event->accept();
+}
+
+void frmLInfo::mnuInfo_Click()
+{
+    if (!GridCurrentInFirstColumn(ui->DG)) {
+        ShowMessage(QStringLiteral("Please select Company name!"), MsgIcon::Information, MsgButtons::Ok,
+                    QStringLiteral("Kelvo System"));
+        return;
+    }
+    Session().FromCompanyList = true;
+    const CurrentCell cell = GridCurrentCell(ui->DG);
+    if (cell.state == GridCell::NoRow) {
+        ShowMessage(QStringLiteral("No Record Found!"), MsgIcon::Exclamation);
+        Session().FromCompanyList = false;
+        return;
+    }
+    frmLead::Show()->VIEWDATA(QStringLiteral("CNAME"), cell.text);
+    SetMainWindowEnabled(true);
+    close();
+}
+
+void frmLInfo::mnuDelInfo_Click()
+{
+    if (!GridCurrentInFirstColumn(ui->DG)) {
+        ShowMessage(QStringLiteral("Please select Company name!"), MsgIcon::Information, MsgButtons::Ok,
+                    QStringLiteral("Kelvo System"));
+        return;
+    }
+    const CurrentCell cell = GridCurrentCell(ui->DG);
+    if (cell.state == GridCell::NoRow) {
+        ShowMessage(QStringLiteral("No Record Found!"), MsgIcon::Exclamation);
+        return;
+    }
+    const QVariant id = ui->DG->model()->index(ui->DG->currentIndex().row(), kIdColumn).data();
+    if (ShowMessage(QStringLiteral("Are you sure you want to delete %1's Company Information?").arg(cell.text),
+                    MsgIcon::Exclamation, MsgButtons::YesNo, QStringLiteral("Confirm Deletion.")) == MsgResult::Yes) {
+        // The chosen row goes: its name and its ID. Another company of the
+        // same name stays, and so does the company's sales row.
+        const QString where =
+            id.isNull() ? QStringLiteral("CNAME = ? AND ID IS NULL") : QStringLiteral("CNAME = ? AND ID = ?");
+        const Binds binds = id.isNull() ? Binds{cell.text} : Binds{cell.text, id};
+        if (SqlStatus s = DeleteFirstRow(QStringLiteral("COMPANY"), where, binds); !s) {
+            ShowError(QStringLiteral("The company cannot be deleted: %1").arg(s.error));
+            return;
+        }
+    }
+    Form_Load();
+}
+
+void frmLInfo::mnuNewInfo_Click()
+{
+    frmLead::Show();
+    close();
+}
+
+void frmLInfo::mnuNewSales_Click()
+{
+    frmSale::Show();
+    close();
+}
+
+void frmLInfo::mnuPrint_Click()
+{
+    CrystalReport1.WindowTitle = QStringLiteral("All Company");
+    CrystalReport1.ReportFileName = AppFolder() + QStringLiteral("/company.rpt");
+    CrystalReport1.DiscardSavedData = true;
+    CrystalReport1.setAction(1);
+}
+
+void frmLInfo::mnuClose_Click()
+{
+    close();
+}

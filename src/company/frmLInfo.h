@@ -1,0 +1,37 @@
+#pragma once
+// Lists of Company Information: every company, by name. Opens a company in
+// Company Information, deletes one, starts a new company or sales record and
+// prints the list of all companies. Used alone: the main window is disabled
+// while it is open.
+#include "core/ReportPrinter.h"
+
+#include <QMainWindow>
+
+namespace Ui {
+class frmLInfo;
+}
+
+class frmLInfo : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit frmLInfo(QWidget *parent = nullptr);
+    ~frmLInfo() override;
+
+    Ui::frmLInfo *ui;
+    ReportPrinter CrystalReport1;
+
+    // The open list, loaded afresh, shown and brought forward.
+    static frmLInfo *Show();
+
+    void Form_Load();
+    void mnuInfo_Click();
+    void mnuDelInfo_Click();
+    void mnuNewInfo_Click();
+    void mnuNewSales_Click();
+    void mnuPrint_Click();
+    void mnuClose_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+};

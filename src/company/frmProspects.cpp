@@ -1,0 +1,155 @@
+#include "company/frmProspects.h"
+#include "ui_frmProspects.h"
+
+#include "company/frmLead.h"
+#include "core/Grid.h"
+#include "core/Messages.h"
+#include "core/Screens.h"
+#include "core/SessionContext.h"
+#include "core/Settings.h"
+#include "core/Sql.h"
+#include "session/Trail.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+
+namespace {
+const QStringList kCaptions{QStringLiteral("Company Name"),     QStringLiteral("Company Address"),
+                            QStringLiteral("Telephone"),        QStringLiteral("Fax Number"),
+                            QStringLiteral("Website"),          QStringLiteral("E-mail Address"),
+                            QStringLiteral("Contact Person"),   QStringLiteral("Company Position"),
+                            QStringLiteral("Contact Number"),   QStringLiteral("E-mail Address"),
+                            QStringLiteral("Type of Industry"), QStringLiteral("Type of Business Unit"),
+                            QStringLiteral("Account Type"),     QStringLiteral("Contract Price"),
+                            QStringLiteral("Project Duration"), QStringLiteral("Sales Consultant Notes"),
+                            QStringLiteral("Company ID"),       QStringLiteral("Date of Agreement")};
+const QString kSelect = QStringLiteral("SELECT CNAME, CADD, CTEL, CFAX, CWEB, CMAIL, PNAME, PPOS, PTEL, PMAIL, CIND, "
+                                       "CTBU, CACCT, CCP, CPD, CSCN, ID, LDATE FROM COMPANY WHERE CACCT = ? "
+                                       "ORDER BY CNAME");
+// The row's company ID, so that a delete removes the very row the user chose.
+constexpr int kIdColumn = 16;
+// Column widths in characters; a caption is never cut.
+const QList<int> kWidths{32, 32, 14, 14, 22, 24, 24, 18, 14, 24, 18, 22, 12, 12, 12, 32, 10, 10};
+
+void SizeColumns(QTableView *grid)
+{
+    const QFontMetrics text = grid->fontMetrics();
+    const QFontMetrics caption = grid->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < kWidths.size(); ++c)
+        grid->setColumnWidth(
+            c, qMax(caption.horizontalAdvance(kCaptions.at(c)) + 24, text.averageCharWidth() * kWidths.at(c)));
+}
+} // namespace
+
+frmProspects::frmProspects(QWidget *parent) : QMainWindow(parent), ui(new Ui::frmProspects)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(size());
+    ui->DG->horizontalHeader()->setStretchLastSection(true);
+    connect(ui->mnuEditInfo, &QAction::triggered, this, &frmProspects::mnuEditInfo_Click);
+    connect(ui->mnuDel, &QAction::triggered, this, &frmProspects::mnuDel_Click);
+    connect(ui->mnuPrint, &QAction::triggered, this, &frmProspects::mnuPrint_Click);
+    connect(ui->mnuClose, &QAction::triggered, this, &frmProspects::mnuClose_Click);
+    Form_Load();
+}
+
+frmProspects::~frmProspects()
+{
+    delete ui;
+}
+
+frmProspects *frmProspects::Show()
+{
+    const bool wasOpen = ExistingInstance<frmProspects>() != nullptr;
+    frmProspects *list = OpenInstance<frmProspects>();
+    if (wasOpen)
+        list->Form_Load();
+    list->show();
+    list->raise();
+    list->activateWindow();
+    return list;
+}
+
+void frmProspects::Form_Load()
+{
+    // A failing step is skipped: an empty grid is what the user sees.
+    RecordModuleAccess(QStringLiteral("VIEW PROSPECTS"));
+    SetMainWindowEnabled(false);
+    FillGrid(ui->DG, kSelect, {QStringLiteral("PROSPECT")}, kCaptions);
+    SizeColumns(ui->DG);
+}
+
+void frmProspects::closeEvent(QCloseEvent *event)
+{
+    SetMainWindowEnabled(true);
+    event->accept();
+}
+
+void frmProspects::mnuEditInfo_Click()
+{
+    if (!GridCurrentInFirstColumn(ui->DG)) {
+        ShowMessage(QStringLiteral("Please select Company name!"), MsgIcon::Information, MsgButtons::Ok,
+                    QStringLiteral("Kelvo System"));
+        return;
+    }
+    Session().FromProspects = true;
+    const CurrentCell cell = GridCurrentCell(ui->DG);
+    if (cell.state == GridCell::NoRow) {
+        ShowMessage(QStringLiteral("No Record Found!"), MsgIcon::Exclamation);
+        Session().FromProspects = false;
+        return;
+    }
+    frmLead::Show()->VIEWDATA(QStringLiteral("CNAME"), cell.text);
+    SetMainWindowEnabled(true);
+    close();
+}
+
+void frmProspects::mnuDel_Click()
+{
+    if (!GridCurrentInFirstColumn(ui->DG)) {
+        ShowMessage(QStringLiteral("Please select Company name!"), MsgIcon::Information, MsgButtons::Ok,
+                    QStringLiteral("Kelvo System"));
+        return;
+    }
+    const CurrentCell cell = GridCurrentCell(ui->DG);
+    if (cell.state == GridCell::NoRow) {
+        ShowMessage(QStringLiteral("No Record To Delete!"), MsgIcon::Exclamation);
+        return;
+    }
+    const QVariant id = ui->DG->model()->index(ui->DG->currentIndex().row(), kIdColumn).data();
+    const MsgResult answer =
+        ShowMessage(QStringLiteral("Are you sure you want to delete %1's Company Information?").arg(cell.text),
+                    MsgIcon::Exclamation, MsgButtons::YesNoCancel, QStringLiteral("Confirm Deletion."));
+    if (answer == MsgResult::Cancel)
+        return;
+    if (answer == MsgResult::Yes) {
+        // The chosen prospect goes, not a lead or client of the same name.
+        const QString where = id.isNull() ? QStringLiteral("CNAME = ? AND CACCT = ? AND ID IS NULL")
+                                          : QStringLiteral("CNAME = ? AND CACCT = ? AND ID = ?");
+        Binds binds{cell.text, QStringLiteral("PROSPECT")};
+        if (!id.isNull())
+            binds << id;
+        if (SqlStatus s = DeleteFirstRow(QStringLiteral("COMPANY"), where, binds); !s) {
+            ShowError(QStringLiteral("The company cannot be deleted: %1").arg(s.error));
+            return;
+        }
+    }
+    Form_Load();
+}
+
+void frmProspects::mnuPrint_Click()
+{
+    CrystalReport1.WindowTitle = QStringLiteral("Company Prospects");
+    CrystalReport1.ReportFileName = AppFolder() + QStringLiteral("/prospects.rpt");
+    CrystalReport1.SelectionFormula =
+        QStringLiteral("{company.cacct} = '") + QStringLiteral("PROSPECT") + QStringLiteral("'");
+    CrystalReport1.DiscardSavedData = true;
+    CrystalReport1.setAction(1);
+}
+
+void frmProspects::mnuClose_Click()
+{
+    close();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Prospects: every company whose account type is PROSPECT, with all its
+// columns. Opens a prospect in Company Information, deletes one and prints
+// the prospects. Used alone: the main window is disabled while it is open.
+#include "core/ReportPrinter.h"
+
+#include <QMainWindow>
+
+namespace Ui {
+class frmProspects;
+}
+
+class frmProspects : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit frmProspects(QWidget *parent = nullptr);
+    ~frmProspects() override;
+
+    Ui::frmProspects *ui;
+    ReportPrinter CrystalReport1;
+
+    // The open list, loaded afresh, shown and brought forward.
+    static frmProspects *Show();
+
+    void Form_Load();
+    void mnuEditInfo_Click();
+    void mnuDel_Click();
+    void mnuPrint_Click();
+    void mnuClose_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+};

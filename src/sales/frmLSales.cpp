@@ -1,0 +1,163 @@
+#include "sales/frmLSales.h"
+#include "ui_frmLSales.h"
+
+#include "company/frmLead.h"
+#include "core/Grid.h"
+#include "core/Messages.h"
+#include "core/Screens.h"
+#include "core/SessionContext.h"
+#include "core/Settings.h"
+#include "core/Sql.h"
+#include "sales/frmSale.h"
+#include "session/Trail.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+
+namespace {
+// The grid's columns: the five shown, then the company ID, kept hidden so
+// that a delete removes the very row the user chose.
+const QStringList kCaptions{QStringLiteral("Company Name"), QStringLiteral("Type of Business Unit"),
+                            QStringLiteral("Date of Agreement"), QStringLiteral("Contract Price"),
+                            QStringLiteral("Sales Consultant")};
+constexpr int kIdColumn = 5;
+// Column widths in characters; a caption is never cut.
+const QList<int> kWidths{34, 22, 10, 14, 20};
+
+void SizeColumns(QTableView *grid)
+{
+    const QFontMetrics text = grid->fontMetrics();
+    const QFontMetrics caption = grid->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < kWidths.size(); ++c)
+        grid->setColumnWidth(
+            c, qMax(caption.horizontalAdvance(kCaptions.at(c)) + 24, text.averageCharWidth() * kWidths.at(c)));
+}
+} // namespace
+
+frmLSales::frmLSales(QWidget *parent) : QMainWindow(parent), ui(new Ui::frmLSales)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(size());
+    ui->DG->horizontalHeader()->setStretchLastSection(true);
+    connect(ui->mnuSales, &QAction::triggered, this, &frmLSales::mnuSales_Click);
+    connect(ui->mnuDelSales, &QAction::triggered, this, &frmLSales::mnuDelSales_Click);
+    connect(ui->mnuNewInfo, &QAction::triggered, this, &frmLSales::mnuNewInfo_Click);
+    connect(ui->mnuNewSales, &QAction::triggered, this, &frmLSales::mnuNewSales_Click);
+    connect(ui->mnuPrint, &QAction::triggered, this, &frmLSales::mnuPrint_Click);
+    connect(ui->mnuClose, &QAction::triggered, this, &frmLSales::mnuClose_Click);
+    Form_Load();
+}
+
+frmLSales::~frmLSales()
+{
+    delete ui;
+}
+
+frmLSales *frmLSales::Show()
+{
+    const bool wasOpen = ExistingInstance<frmLSales>() != nullptr;
+    frmLSales *list = OpenInstance<frmLSales>();
+    if (wasOpen)
+        list->Form_Load();
+    list->show();
+    list->raise();
+    list->activateWindow();
+    return list;
+}
+
+void frmLSales::Form_Load()
+{
+    // A failing step is skipped: an empty grid is what the user sees.
+    RecordModuleAccess(QStringLiteral("VIEW ALL COMPANY SALES INFO"));
+    FillGrid(ui->DG, QStringLiteral("SELECT CNAME, CTBU, LDATE, AMOUNT, SC, ID FROM sales ORDER BY CNAME"), {},
+             kCaptions);
+    SizeColumns(ui->DG);
+    ui->DG->setColumnHidden(kIdColumn, true);
+    SetMainWindowEnabled(false);
+}
+
+void frmLSales::closeEvent(QCloseEvent *event)
+{
+    SetMainWindowEnabled(true);
+    event->accept();
+}
+
+void frmLSales::mnuSales_Click()
+{
+    if (!GridCurrentInFirstColumn(ui->DG)) {
+        ShowMessage(QStringLiteral("Please select Company name!"), MsgIcon::Information, MsgButtons::Ok,
+                    QStringLiteral("Kelvo System"));
+        return;
+    }
+    // The flag stays set when there is no row to open: the next closing of a
+    // record screen brings this list back.
+    Session().FromSalesList = true;
+    const CurrentCell cell = GridCurrentCell(ui->DG);
+    if (cell.state == GridCell::NoRow) {
+        ShowMessage(QStringLiteral("No Record Found!"), MsgIcon::Exclamation);
+        return;
+    }
+    frmSale::Show()->VIEWDATA(QStringLiteral("CNAME"), cell.text);
+    close();
+    SetMainWindowEnabled(true);
+}
+
+void frmLSales::mnuDelSales_Click()
+{
+    if (!GridCurrentInFirstColumn(ui->DG)) {
+        ShowMessage(QStringLiteral("Please select Company name!"), MsgIcon::Information, MsgButtons::Ok,
+                    QStringLiteral("Kelvo System"));
+        return;
+    }
+    const CurrentCell cell = GridCurrentCell(ui->DG);
+    if (cell.state == GridCell::NoRow) {
+        ShowMessage(QStringLiteral("No Record Found!"), MsgIcon::Exclamation);
+        return;
+    }
+    const QVariant id = ui->DG->model()->index(ui->DG->currentIndex().row(), kIdColumn).data();
+    const MsgResult answer =
+        ShowMessage(QStringLiteral("Are you sure you want to delete %1's Company Information?").arg(cell.text),
+                    MsgIcon::Exclamation, MsgButtons::YesNoCancel, QStringLiteral("Confirm Deletion"));
+    if (answer == MsgResult::Cancel)
+        return;
+    if (answer == MsgResult::Yes) {
+        // The chosen sales row goes; the company's COMPANY row stays.
+        const QString where =
+            id.isNull() ? QStringLiteral("CNAME = ? AND ID IS NULL") : QStringLiteral("CNAME = ? AND ID = ?");
+        const Binds binds = id.isNull() ? Binds{cell.text} : Binds{cell.text, id};
+        if (SqlStatus s = DeleteFirstRow(QStringLiteral("sales"), where, binds); !s) {
+            ShowError(QStringLiteral("The sales record cannot be deleted: %1").arg(s.error));
+            return;
+        }
+    }
+    Form_Load();
+}
+
+void frmLSales::mnuNewInfo_Click()
+{
+    frmLead::Show();
+    close();
+}
+
+void frmLSales::mnuNewSales_Click()
+{
+    frmSale::Show();
+    close();
+}
+
+void frmLSales::mnuPrint_Click()
+{
+    CrystalReport1.WindowTitle = QStringLiteral("Company Sales Information Report");
+    CrystalReport1.ReportFileName = AppFolder() + QStringLiteral("/sales.rpt");
+    CrystalReport1.SelectionFormula =
+        QStringLiteral("{company.cacct} = '") + QStringLiteral("CLIENT") + QStringLiteral("'");
+    CrystalReport1.DiscardSavedData = true;
+    CrystalReport1.setAction(1);
+}
+
+void frmLSales::mnuClose_Click()
+{
+    close();
+}
