@@ -282,7 +282,8 @@ bool toSql(const FormulaTree &t, const FieldResolver &resolve, FormulaSql *sql, 
     }
     case FormulaNode::Text:
         *out = QStringLiteral("?");
-        sql->binds << t->text;
+        // A null text would be bound as NULL; the empty text is a value.
+        sql->binds << (t->text.isNull() ? QStringLiteral("") : t->text);
         return true;
     case FormulaNode::Not: {
         QString inner;
