@@ -96,7 +96,7 @@ public:
         m_bodyTop = m_captionTop + (captionLines + 1) * m_lh;
         m_footerTop = g.height - g.margin - footerLines * m_lh;
         const double bodyBottom = m_footerTop - (footerLines ? m_lh : 0);
-        m_capacity = std::max(1, int(std::floor((bodyBottom - m_bodyTop) / m_lh + 1e-9)));
+        m_bodyHeight = std::max(m_lh, bodyBottom - m_bodyTop);
     }
 
     LaidReport run()
@@ -107,7 +107,7 @@ public:
         if (m_c.rows.isEmpty()) {
             addLine({LaidText{m_left, 0, ReportCountText(0), false}});
         } else {
-            if (m_capacity - m_used < 2 && m_used > 0)
+            if (m_y > 0 && !fits(2))
                 newPage();
             ruleLine();
             addLine({LaidText{m_left, 0, ReportCountText(m_c.rows.size()), true}});
@@ -124,27 +124,29 @@ private:
     void newPage()
     {
         m_pages.append(LaidPage{});
-        m_used = 0;
+        m_y = 0;
     }
+
+    bool fits(int lines) const { return m_y + lines * m_lh <= m_bodyHeight + 1e-6; }
 
     void addLine(QList<LaidText> texts)
     {
-        if (m_used >= m_capacity)
+        if (m_y > 0 && !fits(1))
             newPage();
-        const double y = m_bodyTop + m_used * m_lh;
+        const double y = m_bodyTop + m_y;
         for (LaidText &t : texts) {
             t.y = y;
             m_pages.last().texts << t;
         }
-        ++m_used;
+        m_y += m_lh;
     }
 
     void ruleLine()
     {
-        if (m_used >= m_capacity)
+        if (m_y > 0 && !fits(1))
             newPage();
-        m_pages.last().rules << LaidRule{m_left, m_right, m_bodyTop + m_used * m_lh + m_lh / 2};
-        ++m_used;
+        m_pages.last().rules << LaidRule{m_left, m_right, m_bodyTop + m_y + m_lh / 2};
+        m_y += m_lh;
     }
 
     void placeRow(const QStringList &row)
@@ -160,7 +162,7 @@ private:
         }
         // A row that fits on a page is never split; a longer one goes on
         // over as many pages as it needs.
-        if (m_used + height > m_capacity && m_used > 0 && height <= m_capacity)
+        if (m_y > 0 && !fits(height) && height * m_lh <= m_bodyHeight + 1e-6)
             newPage();
         for (int line = 0; line < height; ++line) {
             QList<LaidText> texts;
@@ -169,6 +171,7 @@ private:
                     texts << LaidText{alignedX(m_cols[i], cells[i][line], m_m, false), 0, cells[i][line], false};
             addLine(texts);
         }
+        m_y += m_g.rowGap;
     }
 
     void segmentLine(LaidPage &page, const QString &line, double y, bool bold, int pageNo)
@@ -215,7 +218,7 @@ private:
     const PageGeometry &m_g;
     double m_lh = 1, m_left = 0, m_right = 0;
     double m_captionTop = 0, m_bodyTop = 0, m_footerTop = 0;
-    int m_capacity = 1, m_used = 0;
+    double m_bodyHeight = 1, m_y = 0; // the body's height, the height used on the current page
     QList<Column> m_cols;
     QList<QStringList> m_captions;
     QList<LaidPage> m_pages;

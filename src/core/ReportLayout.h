@@ -39,6 +39,7 @@ struct PageGeometry {
     double width = 0, height = 0; // the whole page
     double margin = 0;            // on every side
     double gap = 0;               // between two columns
+    double rowGap = 0;            // between two rows
 };
 
 struct LaidText {

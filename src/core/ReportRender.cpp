@@ -64,7 +64,9 @@ LaidReport LayOutReportPages(const ReportContent &content)
         std::swap(g.width, g.height);
     g.margin = 0.5 * ReportUnitsPerInch;
     g.gap = 0.12 * ReportUnitsPerInch;
-    return LayOutReport(content, FontMetrics(content.definition), g);
+    const FontMetrics metrics(content.definition);
+    g.rowGap = std::round(metrics.lineHeight() * 0.35);
+    return LayOutReport(content, metrics, g);
 }
 
 void PaintReportPage(QPainter &p, const ReportDefinition &def, const LaidReport &report, int page)

@@ -56,7 +56,7 @@ int ReportPageView::pageAt(int y) const
 void ReportPageView::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    p.fillRect(event->rect(), QColor(0x80, 0x80, 0x80));
+    p.fillRect(event->rect(), palette().color(QPalette::Dark));
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const QSizeF page = pageSize();
@@ -66,7 +66,7 @@ void ReportPageView::paintEvent(QPaintEvent *event)
     const int last = std::min(int(m_report.pages.size()) - 1, int(event->rect().bottom() / step));
     for (int i = first; i <= last; ++i) {
         const QRectF r(PageSpacing, PageSpacing + i * step, page.width(), page.height());
-        p.fillRect(r.translated(3, 3), QColor(0x50, 0x50, 0x50));
+        p.fillRect(r.translated(3, 3), palette().color(QPalette::Shadow));
         p.fillRect(r, Qt::white);
         p.save();
         p.translate(r.topLeft());
