@@ -1,6 +1,7 @@
 #include "core/ReportLayout.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -49,16 +50,31 @@ double alignedX(const Column &c, const QString &text, const ReportMetrics &m, bo
     return c.x;
 }
 
-QString fillFields(QString text, const ReportContent &c, int page, int pages)
+QString fillFields(const QString &text, const ReportContent &c, int page, int pages)
 {
+    // One pass, so that a title holding "[page]" is printed as it is.
+    static const QRegularExpression field(QStringLiteral("\\[(title|date|time|pages|page)\\]"),
+                                          QRegularExpression::CaseInsensitiveOption);
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    text.replace(QLatin1String("[title]"), c.title, Qt::CaseInsensitive);
-    text.replace(QLatin1String("[date]"), c.printed.date().toString(QStringLiteral("MM/dd/yyyy")), Qt::CaseInsensitive);
-    text.replace(QLatin1String("[time]"), english.toString(c.printed.time(), QStringLiteral("hh:mm AP")),
-                 Qt::CaseInsensitive);
-    text.replace(QLatin1String("[pages]"), QString::number(pages), Qt::CaseInsensitive);
-    text.replace(QLatin1String("[page]"), QString::number(page), Qt::CaseInsensitive);
-    return text;
+    QString out;
+    qsizetype last = 0;
+    for (auto it = field.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += text.mid(last, m.capturedStart() - last);
+        const QString name = m.captured(1).toLower();
+        if (name == QLatin1String("title"))
+            out += c.title;
+        else if (name == QLatin1String("date"))
+            out += c.printed.date().toString(QStringLiteral("MM/dd/yyyy"));
+        else if (name == QLatin1String("time"))
+            out += english.toString(c.printed.time(), QStringLiteral("hh:mm AP"));
+        else if (name == QLatin1String("pages"))
+            out += QString::number(pages);
+        else
+            out += QString::number(page);
+        last = m.capturedEnd();
+    }
+    return out + text.mid(last);
 }
 
 class Layout
