@@ -1,6 +1,9 @@
 #include "core/ReportPrinter.h"
 
 #include "core/Messages.h"
+#include "core/ReportQuery.h"
+#include "core/ReportRender.h"
+#include "core/ReportWindow.h"
 
 namespace {
 ReportHook g_hook;
@@ -11,6 +14,9 @@ void SetReportHook(ReportHook hook)
     g_hook = std::move(hook);
 }
 
+// The report always reads the tables as they are now (a report file holds no
+// saved rows), which is what DiscardSavedData asks for; the option is kept
+// for the callers that set it.
 void ReportPrinter::setAction(int action)
 {
     if (action != 1)
@@ -19,11 +25,25 @@ void ReportPrinter::setAction(int action)
         g_hook(request());
         return;
     }
-    ShowMessage(QStringLiteral("Reports are not available yet."), MsgIcon::Information);
+    ReportContent content;
+    QString error;
+    if (!PrepareReport(ReportFileName, WindowTitle, SelectionFormula, &content, &error)) {
+        ShowMessage(error, MsgIcon::Exclamation);
+        return;
+    }
+    auto *window = new ReportWindow(std::move(content));
+    if (!WindowTitle.isEmpty())
+        window->setWindowTitle(WindowTitle);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
-bool PrintReportToPdf(const QString &, const QString &, const QString &, const QString &, QString *error)
+bool PrintReportToPdf(const QString &reportFile, const QString &title, const QString &formula, const QString &pdfPath,
+                      QString *error)
 {
-    *error = QStringLiteral("Reports are not available yet.");
-    return false;
+    ReportContent content;
+    if (!PrepareReport(reportFile, title, formula, &content, error))
+        return false;
+    return WriteReportPdf(content, LayOutReportPages(content), pdfPath, error);
 }

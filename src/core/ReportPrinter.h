@@ -38,5 +38,5 @@ void SetReportHook(ReportHook hook);
 
 // Renders a report file (looked up in the application folder when the path
 // is relative) to a PDF without a window. Returns false with the reason.
-bool PrintReportToPdf(const QString &reportFile, const QString &title, const QString &formula,
-                      const QString &pdfPath, QString *error);
+bool PrintReportToPdf(const QString &reportFile, const QString &title, const QString &formula, const QString &pdfPath,
+                      QString *error);

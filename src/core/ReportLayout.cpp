@@ -1,0 +1,340 @@
+#include "core/ReportLayout.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString oneLine(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return t;
+}
+
+// The longest start of `text` that fits `width` (at least one character).
+qsizetype fittingLength(const QString &text, double width, const ReportMetrics &m, bool bold)
+{
+    qsizetype lo = 1, hi = text.size();
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (m.width(text.left(mid), bold) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+struct Column {
+    double x = 0, width = 0;
+    ReportAlign align = ReportAlign::Left;
+    bool wrap = false;
+};
+
+double alignedX(const Column &c, const QString &text, const ReportMetrics &m, bool bold)
+{
+    const double w = m.width(text, bold);
+    switch (c.align) {
+    case ReportAlign::Left:
+        return c.x;
+    case ReportAlign::Right:
+        return c.x + std::max(0.0, c.width - w);
+    case ReportAlign::Center:
+        return c.x + std::max(0.0, std::floor((c.width - w) / 2));
+    }
+    return c.x;
+}
+
+QString fillFields(const QString &text, const ReportContent &c, int page, int pages)
+{
+    // One pass, so that a title holding "[page]" is printed as it is.
+    static const QRegularExpression field(QStringLiteral("\\[(title|date|time|pages|page)\\]"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QString out;
+    qsizetype last = 0;
+    for (auto it = field.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += text.mid(last, m.capturedStart() - last);
+        const QString name = m.captured(1).toLower();
+        if (name == QLatin1String("title"))
+            out += c.title;
+        else if (name == QLatin1String("date"))
+            out += c.printed.date().toString(QStringLiteral("MM/dd/yyyy"));
+        else if (name == QLatin1String("time"))
+            out += english.toString(c.printed.time(), QStringLiteral("hh:mm AP"));
+        else if (name == QLatin1String("pages"))
+            out += QString::number(pages);
+        else
+            out += QString::number(page);
+        last = m.capturedEnd();
+    }
+    return out + text.mid(last);
+}
+
+class Layout
+{
+public:
+    Layout(const ReportContent &c, const ReportMetrics &m, const PageGeometry &g) : m_c(c), m_m(m), m_g(g)
+    {
+        m_lh = m.lineHeight();
+        m_left = g.margin;
+        m_right = g.width - g.margin;
+        const auto &cols = c.definition.columns;
+        double total = 0;
+        for (const ReportColumn &rc : cols)
+            total += rc.width;
+        const double avail = std::max(1.0, (m_right - m_left) - g.gap * double(cols.size() - 1));
+        double x = m_left;
+        for (const ReportColumn &rc : cols) {
+            Column col;
+            col.x = std::floor(x);
+            col.width = std::max(1.0, std::floor(avail * rc.width / total));
+            col.align = rc.align;
+            col.wrap = rc.wrap;
+            m_cols << col;
+            x += avail * rc.width / total + g.gap;
+        }
+        // Captions always wrap, so that a narrow column keeps its whole caption.
+        int captionLines = 1;
+        for (int i = 0; i < m_cols.size(); ++i) {
+            m_captions << WrapText(cols[i].caption, m_cols[i].width, m, true);
+            captionLines = std::max(captionLines, int(m_captions.last().size()));
+        }
+        const int headerLines = int(c.definition.header.size());
+        const int footerLines = int(c.definition.footer.size());
+        m_captionTop = g.margin + (headerLines + (headerLines ? 1 : 0)) * m_lh;
+        m_bodyTop = m_captionTop + (captionLines + 1) * m_lh;
+        m_footerTop = g.height - g.margin - footerLines * m_lh;
+        const double bodyBottom = m_footerTop - (footerLines ? m_lh : 0);
+        m_bodyHeight = std::max(m_lh, bodyBottom - m_bodyTop);
+    }
+
+    LaidReport run()
+    {
+        newPage();
+        for (const QStringList &row : m_c.rows)
+            placeRow(row);
+        if (m_c.rows.isEmpty()) {
+            addLine({LaidText{m_left, 0, ReportCountText(0), false}});
+        } else {
+            if (m_y > 0 && !fits(2))
+                newPage();
+            ruleLine();
+            addLine({LaidText{m_left, 0, ReportCountText(m_c.rows.size()), true}});
+        }
+        decorate();
+        LaidReport r;
+        r.page = m_g;
+        r.lineHeight = m_lh;
+        r.pages = m_pages;
+        return r;
+    }
+
+private:
+    void newPage()
+    {
+        m_pages.append(LaidPage{});
+        m_y = 0;
+    }
+
+    bool fits(int lines) const { return m_y + lines * m_lh <= m_bodyHeight + 1e-6; }
+
+    void addLine(QList<LaidText> texts)
+    {
+        if (m_y > 0 && !fits(1))
+            newPage();
+        const double y = m_bodyTop + m_y;
+        for (LaidText &t : texts) {
+            t.y = y;
+            m_pages.last().texts << t;
+        }
+        m_y += m_lh;
+    }
+
+    void ruleLine()
+    {
+        if (m_y > 0 && !fits(1))
+            newPage();
+        m_pages.last().rules << LaidRule{m_left, m_right, m_bodyTop + m_y + m_lh / 2};
+        m_y += m_lh;
+    }
+
+    void placeRow(const QStringList &row)
+    {
+        QList<QStringList> cells;
+        int height = 1;
+        for (int i = 0; i < m_cols.size(); ++i) {
+            const QString text = i < row.size() ? row[i] : QString();
+            QStringList lines = m_cols[i].wrap ? WrapText(text, m_cols[i].width, m_m)
+                                               : QStringList{ElideText(text, m_cols[i].width, m_m)};
+            height = std::max(height, int(lines.size()));
+            cells << lines;
+        }
+        // A row that fits on a page is never split; a longer one goes on
+        // over as many pages as it needs.
+        if (m_y > 0 && !fits(height) && height * m_lh <= m_bodyHeight + 1e-6)
+            newPage();
+        for (int line = 0; line < height; ++line) {
+            QList<LaidText> texts;
+            for (int i = 0; i < m_cols.size(); ++i)
+                if (line < cells[i].size() && !cells[i][line].isEmpty())
+                    texts << LaidText{alignedX(m_cols[i], cells[i][line], m_m, false), 0, cells[i][line], false};
+            addLine(texts);
+        }
+        m_y += m_g.rowGap;
+    }
+
+    void segmentLine(LaidPage &page, const QString &line, double y, bool bold, int pageNo)
+    {
+        QStringList parts = line.split(QLatin1Char('|'));
+        while (parts.size() < 3)
+            parts << QString();
+        const double width = m_right - m_left;
+        const QString left =
+            ElideText(fillFields(parts[0].trimmed(), m_c, pageNo, int(m_pages.size())), width, m_m, bold);
+        const QString centre = fillFields(parts[1].trimmed(), m_c, pageNo, int(m_pages.size()));
+        const QString right =
+            fillFields(parts.mid(2).join(QLatin1Char('|')).trimmed(), m_c, pageNo, int(m_pages.size()));
+        if (!left.isEmpty())
+            page.texts << LaidText{m_left, y, left, bold};
+        if (!centre.isEmpty())
+            page.texts << LaidText{std::floor(m_left + (width - m_m.width(centre, bold)) / 2), y, centre, bold};
+        if (!right.isEmpty())
+            page.texts << LaidText{std::max(m_left, m_right - m_m.width(right, bold)), y, right, bold};
+    }
+
+    void decorate()
+    {
+        const auto &def = m_c.definition;
+        for (int p = 0; p < m_pages.size(); ++p) {
+            LaidPage &page = m_pages[p];
+            double y = m_g.margin;
+            for (int i = 0; i < def.header.size(); ++i, y += m_lh)
+                segmentLine(page, def.header[i], y, i == 0, p + 1);
+            for (int i = 0; i < m_cols.size(); ++i)
+                for (int l = 0; l < m_captions[i].size(); ++l)
+                    page.texts << LaidText{alignedX(m_cols[i], m_captions[i][l], m_m, true), m_captionTop + l * m_lh,
+                                           m_captions[i][l], true};
+            page.rules << LaidRule{m_left, m_right, m_bodyTop - m_lh / 2};
+            if (!def.footer.isEmpty())
+                page.rules << LaidRule{m_left, m_right, m_footerTop - m_lh / 2};
+            for (int i = 0; i < def.footer.size(); ++i)
+                segmentLine(page, def.footer[i], m_footerTop + i * m_lh, false, p + 1);
+        }
+    }
+
+    const ReportContent &m_c;
+    const ReportMetrics &m_m;
+    const PageGeometry &m_g;
+    double m_lh = 1, m_left = 0, m_right = 0;
+    double m_captionTop = 0, m_bodyTop = 0, m_footerTop = 0;
+    double m_bodyHeight = 1, m_y = 0; // the body's height, the height used on the current page
+    QList<Column> m_cols;
+    QList<QStringList> m_captions;
+    QList<LaidPage> m_pages;
+};
+
+} // namespace
+
+QString ReportCountText(qsizetype rows)
+{
+    if (rows == 0)
+        return QStringLiteral("This report has no records.");
+    if (rows == 1)
+        return QStringLiteral("1 record");
+    return QStringLiteral("%1 records").arg(rows);
+}
+
+QStringList WrapText(const QString &text, double width, const ReportMetrics &m, bool bold)
+{
+    QStringList out;
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString &paragraph : t.split(QLatin1Char('\n'))) {
+        if (m.width(paragraph, bold) <= width) {
+            out << paragraph;
+            continue;
+        }
+        QString line;
+        for (QString word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (m.width(candidate, bold) <= width) {
+                line = candidate;
+                continue;
+            }
+            if (!line.isEmpty())
+                out << line;
+            while (m.width(word, bold) > width) {
+                const qsizetype n = fittingLength(word, width, m, bold);
+                out << word.left(n);
+                word = word.mid(n);
+            }
+            line = word;
+        }
+        if (!line.isEmpty() || out.isEmpty())
+            out << line;
+    }
+    return out;
+}
+
+QString ElideText(const QString &text, double width, const ReportMetrics &m, bool bold)
+{
+    const QString t = oneLine(text);
+    if (m.width(t, bold) <= width)
+        return t;
+    const QString ellipsis(QChar(0x2026));
+    const double room = width - m.width(ellipsis, bold);
+    if (room <= 0)
+        return ellipsis;
+    return t.left(fittingLength(t, room, m, bold)) + ellipsis;
+}
+
+LaidReport LayOutReport(const ReportContent &content, const ReportMetrics &metrics, const PageGeometry &page)
+{
+    if (content.definition.columns.isEmpty())
+        return LaidReport{page, metrics.lineHeight(), {LaidPage{}}};
+    return Layout(content, metrics, page).run();
+}
+
+QString ReportAsText(const LaidReport &report)
+{
+    const int w = std::max(1, int(report.page.width));
+    const int h = std::max(1, int(report.page.height));
+    QStringList pages;
+    for (const LaidPage &page : report.pages) {
+        QList<QString> grid(h, QString(w, QLatin1Char(' ')));
+        for (const LaidRule &r : page.rules) {
+            const int y = int(std::floor(r.y));
+            if (y < 0 || y >= h)
+                continue;
+            for (int x = std::max(0, int(r.x1)); x < std::min(w, int(r.x2)); ++x)
+                grid[y][x] = QLatin1Char('-');
+        }
+        for (const LaidText &t : page.texts) {
+            const int y = int(std::floor(t.y));
+            if (y < 0 || y >= h)
+                continue;
+            int x = int(std::floor(t.x));
+            for (QChar c : t.text) {
+                if (x >= 0 && x < w)
+                    grid[y][x] = c;
+                ++x;
+            }
+        }
+        QString out;
+        for (QString &line : grid) {
+            while (line.endsWith(QLatin1Char(' ')))
+                line.chop(1);
+            out += line + QLatin1Char('\n');
+        }
+        pages << out;
+    }
+    return pages.join(QStringLiteral("\f\n"));
+}

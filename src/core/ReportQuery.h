@@ -1,0 +1,34 @@
+#pragma once
+// Finding a report file, reading its definition and selecting its rows from
+// the shared connection by the selection formula.
+#include "core/ReportLayout.h"
+
+#include <QString>
+#include <QVariantList>
+
+// Finds a report file. `path` is a file name, or a folder, "\" or "/" and a
+// file name; the name is matched without regard to letter case. It is looked
+// for in that folder (the application folder when the path names none),
+// beside the program, and last among the definitions built into the program.
+// Returns the path found, or an empty text.
+QString FindReportFile(const QString &path);
+
+// Reads and checks the definition in a report file.
+bool LoadReportDefinition(const QString &path, ReportDefinition *definition, QString *error);
+
+// The statement that selects a report's rows: the definition's columns from
+// its source, the formula's condition with bound values, its sort order.
+// Table and column names are checked against the database and written as it
+// spells them.
+struct ReportStatement {
+    QString sql;
+    QVariantList binds;
+};
+bool BuildReportStatement(const ReportDefinition &definition, const QString &formula, ReportStatement *statement,
+                          QString *error);
+
+// Everything a report shows, read now: finds and reads the report file,
+// selects the rows and stamps the time of printing. An empty title takes the
+// definition's own.
+bool PrepareReport(const QString &reportFile, const QString &title, const QString &formula, ReportContent *content,
+                   QString *error);

@@ -1,0 +1,187 @@
+#include "core/ReportWindow.h"
+
+#include "core/Messages.h"
+#include "core/ReportRender.h"
+#include "core/Settings.h"
+#include "ui_ReportWindow.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QFileInfo>
+#include <QScrollBar>
+
+namespace {
+constexpr int PageSpacing = 16;
+const int ZoomSteps[] = {50, 75, 100, 125, 150, 200};
+} // namespace
+
+ReportPageView::ReportPageView(const ReportContent &content, const LaidReport &report, QWidget *parent)
+    : QWidget(parent), m_content(content), m_report(report)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setZoom(1);
+}
+
+QSizeF ReportPageView::pageSize() const
+{
+    const double scale = m_zoom * logicalDpiX() / ReportUnitsPerInch;
+    return {m_report.page.width * scale, m_report.page.height * scale};
+}
+
+void ReportPageView::setZoom(double zoom)
+{
+    m_zoom = zoom;
+    resize(sizeHint());
+    update();
+}
+
+QSize ReportPageView::sizeHint() const
+{
+    const QSizeF page = pageSize();
+    const qsizetype n = std::max<qsizetype>(1, m_report.pages.size());
+    return {int(page.width()) + 2 * PageSpacing, int(n * (page.height() + PageSpacing)) + PageSpacing};
+}
+
+int ReportPageView::pageAt(int y) const
+{
+    const double step = pageSize().height() + PageSpacing;
+    return std::clamp(int((y - PageSpacing / 2) / step), 0, std::max(0, int(m_report.pages.size()) - 1));
+}
+
+void ReportPageView::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    p.fillRect(event->rect(), palette().color(QPalette::Dark));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QSizeF page = pageSize();
+    const double step = page.height() + PageSpacing;
+    const double scale = page.width() / m_report.page.width;
+    const int first = std::max(0, int((event->rect().top() - PageSpacing) / step));
+    const int last = std::min(int(m_report.pages.size()) - 1, int(event->rect().bottom() / step));
+    for (int i = first; i <= last; ++i) {
+        const QRectF r(PageSpacing, PageSpacing + i * step, page.width(), page.height());
+        p.fillRect(r.translated(3, 3), palette().color(QPalette::Shadow));
+        p.fillRect(r, Qt::white);
+        p.save();
+        p.translate(r.topLeft());
+        p.scale(scale, scale);
+        PaintReportPage(p, m_content.definition, m_report, i);
+        p.restore();
+    }
+}
+
+ReportWindow::ReportWindow(ReportContent content, QWidget *parent)
+    : QWidget(parent, Qt::Window), ui(new Ui::ReportWindow), m_content(std::move(content))
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(m_content.title);
+    m_report = LayOutReportPages(m_content);
+    m_view = new ReportPageView(m_content, m_report);
+    ui->scrPages->setWidget(m_view);
+    ui->scrPages->setBackgroundRole(QPalette::Dark);
+    for (int z : ZoomSteps)
+        ui->cboZoom->addItem(QStringLiteral("%1%").arg(z), z);
+    ui->cboZoom->setCurrentIndex(2);
+
+    connect(ui->cmdPrint, &QPushButton::clicked, this, &ReportWindow::cmdPrint_Click);
+    connect(ui->cmdSavePdf, &QPushButton::clicked, this, &ReportWindow::cmdSavePdf_Click);
+    connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui->cboZoom, &QComboBox::currentIndexChanged, this, &ReportWindow::cboZoom_Change);
+    connect(ui->scrPages->verticalScrollBar(), &QScrollBar::valueChanged, this, &ReportWindow::updatePageLabel);
+    updatePageLabel();
+
+    const double width = m_view->sizeHint().width() + 40;
+    resize(int(std::max(700.0, std::min(width, 1200.0))), 760);
+}
+
+ReportWindow::~ReportWindow()
+{
+    delete ui;
+}
+
+void ReportWindow::updatePageLabel()
+{
+    const int page =
+        m_view->pageAt(ui->scrPages->verticalScrollBar()->value() + ui->scrPages->viewport()->height() / 3);
+    ui->lblPages->setText(QStringLiteral("Page %1 of %2   %3")
+                              .arg(page + 1)
+                              .arg(m_report.pages.size())
+                              .arg(ReportCountText(m_content.rows.size())));
+}
+
+void ReportWindow::cboZoom_Change(int index)
+{
+    if (index < 0)
+        return;
+    m_view->setZoom(ui->cboZoom->itemData(index).toInt() / 100.0);
+    updatePageLabel();
+}
+
+void ReportWindow::cmdPrint_Click()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(ReportPageSize(m_content.definition));
+    printer.setPageOrientation(ReportOrientation(m_content.definition));
+    printer.setFullPage(true);
+    printer.setDocName(m_content.title);
+    printer.setFromTo(1, int(m_report.pages.size()));
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Print %1").arg(m_content.title));
+    dialog.setMinMax(1, int(m_report.pages.size()));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    int from = 0, to = int(m_report.pages.size()) - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = printer.fromPage() - 1;
+        to = std::min(to, printer.toPage() - 1);
+    }
+    QPainter p;
+    if (!p.begin(&printer)) {
+        ShowMessage(QStringLiteral("The report cannot be printed: the printer did not start."), MsgIcon::Exclamation);
+        return;
+    }
+    const QRectF paper = printer.pageLayout().fullRectPixels(printer.resolution());
+    const double scale = std::min(paper.width() / m_report.page.width, paper.height() / m_report.page.height);
+    for (int i = from; i <= to; ++i) {
+        if (i > from)
+            printer.newPage();
+        p.save();
+        p.scale(scale, scale);
+        PaintReportPage(p, m_content.definition, m_report, i);
+        p.restore();
+    }
+    p.end();
+}
+
+void ReportWindow::cmdSavePdf_Click()
+{
+    QString name = m_content.title.isEmpty() ? QStringLiteral("report") : m_content.title;
+    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save PDF"),
+                                                QDir(AppFolder()).filePath(name + QStringLiteral(".pdf")),
+                                                QStringLiteral("PDF files (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    if (SavePdf(path))
+        ShowMessage(QStringLiteral("The report was saved as %1.").arg(QDir::toNativeSeparators(path)),
+                    MsgIcon::Information);
+}
+
+bool ReportWindow::SavePdf(const QString &path)
+{
+    QString error;
+    if (!WriteReportPdf(m_content, m_report, path, &error)) {
+        ShowMessage(error, MsgIcon::Exclamation);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,547 @@
+// The report writer: selection formulas, the five report definitions on a
+// small database, the laid-out pages, the report window and the headless PDF.
+#include "common/TestSupport.h"
+
+#include "core/Clock.h"
+#include "core/FunctionMod.h"
+#include "core/ReportDefinition.h"
+#include "core/ReportFormula.h"
+#include "core/ReportPrinter.h"
+#include "core/ReportQuery.h"
+#include "core/ReportWindow.h"
+#include "core/Settings.h"
+#include "ui_ReportWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QDateTime PrintedAt(QDate(2004, 2, 11), QTime(14, 30, 15));
+
+void addCompany(TestEnv &env, const QString &id, const QString &name, const QString &acct,
+                const QString &address = QString(), const QString &price = QString(), const QString &date = QString())
+{
+    env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT, CADD, CTBU, PNAME, PPOS, CCP, LDATE, CIND, CTEL) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {id, name, acct, address, QStringLiteral("(ITS) Information Technology Solutions"),
+              QStringLiteral("CONTACT OF ") + name.left(5), QStringLiteral("MANAGER"), price, date,
+              QStringLiteral("SOFTWARE"), QStringLiteral("02-555-0101")});
+}
+
+void addSale(TestEnv &env, const QString &id, const QString &name, const QString &amount)
+{
+    env.exec(QStringLiteral("INSERT INTO sales (ID, CNAME, CTBU, LDATE, AMOUNT, SC) VALUES (?, ?, ?, ?, ?, ?)"),
+             {id, name, QStringLiteral("(BPO) Business Process Outsourcing"), QStringLiteral("2/11/04"), amount,
+              QStringLiteral("ANNA REYES")});
+}
+
+void addLog(TestEnv &env, const QString &key, const QString &date, const QString &login, const QString &state,
+            const QString &module = QStringLiteral("SYSTEM LOGS, COMPANY INFO"))
+{
+    env.exec(QStringLiteral("INSERT INTO log (\"Key\", \"Date\", Login, logout, \"User\", \"Level\", module, State) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+             {key, date, login, QStringLiteral("17:00:00"), QStringLiteral("ADMINISTRATOR"),
+              QStringLiteral("ADMINISTRATOR"), module, state});
+}
+
+// Leads, prospects and clients with their sales rows; a sales row whose
+// company became a prospect and one without a company; live and deleted logs
+// over three days of two years, one day with deleted rows only.
+void addFixture(TestEnv &env)
+{
+    addCompany(env, QStringLiteral("04-0000001"), QStringLiteral("BETA FOODS"), QStringLiteral("LEAD"));
+    addCompany(env, QStringLiteral("04-0000002"), QStringLiteral("ALPHA SYSTEMS"), QStringLiteral("PROSPECT"));
+    addCompany(env, QStringLiteral("04-0000003"), QStringLiteral("GAMMA BANK"), QStringLiteral("CLIENT"));
+    addCompany(env, QStringLiteral("04-0000004"), QStringLiteral("DELTA MOTORS"), QStringLiteral("CLIENT"));
+    addCompany(env, QStringLiteral("04-0000005"), QStringLiteral("EPSILON"), QStringLiteral("PROSPECT"));
+    addCompany(env, QStringLiteral("04-0000006"), QStringLiteral("O'BRIEN FOODS"), QStringLiteral("LEAD"));
+    addCompany(env, QStringLiteral("04-0000007"), QStringLiteral("X' OR '1'='1"), QStringLiteral("LEAD"));
+    addSale(env, QStringLiteral("04-0000003"), QStringLiteral("GAMMA BANK"), QStringLiteral("1000"));
+    addSale(env, QStringLiteral("04-0000004"), QStringLiteral("DELTA MOTORS"), QStringLiteral("2000"));
+    addSale(env, QStringLiteral("04-0000005"), QStringLiteral("EPSILON"), QStringLiteral("3000"));
+    addSale(env, QStringLiteral("04-0000009"), QStringLiteral("ORPHAN"), QStringLiteral("4000"));
+    addLog(env, QStringLiteral("100000005"), QStringLiteral("01/05/2005"), QStringLiteral("08:00:00"),
+           QStringLiteral("1"));
+    addLog(env, QStringLiteral("100000002"), QStringLiteral("02/11/2004"), QStringLiteral("09:00:00"),
+           QStringLiteral("1"));
+    addLog(env, QStringLiteral("100000003"), QStringLiteral("02/11/2004"), QStringLiteral("10:00:00"),
+           QStringLiteral("0"));
+    addLog(env, QStringLiteral("100000001"), QStringLiteral("02/10/2004"), QStringLiteral("11:00:00"),
+           QStringLiteral("1"));
+    addLog(env, QStringLiteral("100000004"), QStringLiteral("02/12/2004"), QStringLiteral("12:00:00"),
+           QStringLiteral("0"));
+}
+
+QString firstColumn(const ReportContent &c)
+{
+    QStringList out;
+    for (const QStringList &row : c.rows)
+        out << row.value(0);
+    return out.join(QLatin1Char('|'));
+}
+
+QString referencePath(const QString &name)
+{
+    return QStringLiteral(VANTORA_TEST_DIR "/reference/") + name;
+}
+
+// Compares a rendered report with its reference file; with
+// VANTORA_UPDATE_REFERENCES set, writes the file instead.
+void compareWithReference(const QString &actual, const QString &name)
+{
+    QFile f(referencePath(name));
+    if (qEnvironmentVariableIsSet("VANTORA_UPDATE_REFERENCES")) {
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(actual.toUtf8());
+        return;
+    }
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(QStringLiteral("no reference file ") + f.fileName()));
+    const QStringList expected = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    const QStringList got = actual.split(QLatin1Char('\n'));
+    for (int i = 0; i < std::min(expected.size(), got.size()); ++i)
+        QVERIFY2(got[i] == expected[i], qPrintable(QStringLiteral("%1 line %2:\n  got:      \"%3\"\n  expected: \"%4\"")
+                                                       .arg(name)
+                                                       .arg(i + 1)
+                                                       .arg(got[i], expected[i])));
+    QCOMPARE(got.size(), expected.size());
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class tst_reports : public QObject
+{
+    Q_OBJECT
+private slots:
+    void formula_data();
+    void formula();
+    void definitionErrors_data();
+    void definitionErrors();
+    void reportSelects_data();
+    void reportSelects();
+    void formulaTextIsNeverSql();
+    void badRequestShowsMessage_data();
+    void badRequestShowsMessage();
+    void fileInAppFolderOverridesBuiltIn();
+    void layout_data();
+    void layout();
+    void reportWindow();
+    void headlessPdf();
+};
+
+void tst_reports::formula_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("expected"); // the tree written back, or a part of the error
+
+    // The formulas the printing screens pass, exactly as they build them.
+    QTest::newRow("sales") << QString("{company.cacct} = '" + QStringLiteral("CLIENT") + "'") << true
+                           << "{company.cacct} = 'CLIENT'";
+    QTest::newRow("prospects") << QString("{company.cacct} = '" + QStringLiteral("PROSPECT") + "'") << true
+                               << "{company.cacct} = 'PROSPECT'";
+    QTest::newRow("logs of the day") << QString("{log.date} = '" + QStringLiteral("02/11/2004") +
+                                                "'  and {log.state} = '" + QStringLiteral("1") + "'")
+                                     << true << "({log.date} = '02/11/2004' and {log.state} = '1')";
+    QTest::newRow("all logs") << QString("{log.state} = '" + QStringLiteral("1") + "' ") << true << "{log.state} = '1'";
+    QTest::newRow("deleted logs") << QString("{log.state} = '" + QStringLiteral("0") + "' ") << true
+                                  << "{log.state} = '0'";
+    QTest::newRow("none") << QString() << true << QString();
+    QTest::newRow("blanks") << "   " << true << QString();
+
+    QTest::newRow("keywords in capitals") << "{A.B} = 'x' AND NOT {a.c} <> 'y' Or {a.d}='z'" << true
+                                          << "(({A.B} = 'x' and not {a.c} <> 'y') or {a.d} = 'z')";
+    QTest::newRow("and binds closer than or")
+        << "{a.b} = 'x' or {a.c} = 'y' and {a.d} = 'z'" << true << "({a.b} = 'x' or ({a.c} = 'y' and {a.d} = 'z'))";
+    QTest::newRow("parentheses") << "({a.b} = 'x' or {a.c} = 'y') and not ({a.d} = 'z')" << true
+                                 << "(({a.b} = 'x' or {a.c} = 'y') and not {a.d} = 'z')";
+    QTest::newRow("text first") << "'CLIENT' = { company . cacct }" << true << "'CLIENT' = {company.cacct}";
+    QTest::newRow("doubled apostrophe") << "{a.b} = 'O''BRIEN'" << true << "{a.b} = 'O''BRIEN'";
+    QTest::newRow("double quotes") << "{a.b} = \"O'BRIEN \"\"X\"\"\"" << true << "{a.b} = 'O''BRIEN \"X\"'";
+    QTest::newRow("empty text") << "{a.b} <> ''" << true << "{a.b} <> ''";
+
+    QTest::newRow("open quote") << "{company.cacct} = 'CLIENT" << false << "no closing quote";
+    QTest::newRow("open brace") << "{company.cacct = 'CLIENT'" << false << "no closing \"}\"";
+    QTest::newRow("no table") << "{cacct} = 'CLIENT'" << false << "{table.column}";
+    QTest::newRow("double equals") << "{company.cacct} == 'CLIENT'" << false << "at position 18";
+    QTest::newRow("no operator") << "{company.cacct} 'CLIENT'" << false << "Expected \"=\" or \"<>\"";
+    QTest::newRow("dangling and") << "{company.cacct} = 'A' and" << false << "found the end of the formula";
+    QTest::newRow("unclosed parenthesis") << "({company.cacct} = 'A'" << false << "Expected \")\"";
+    QTest::newRow("extra parenthesis") << "{company.cacct} = 'A')" << false << "found \")\"";
+    QTest::newRow("bare word") << "{company.cacct} = CLIENT" << false << "Unknown word \"CLIENT\"";
+    QTest::newRow("other operator") << "{company.cacct} like 'A%'" << false << "Unknown word \"like\"";
+    QTest::newRow("two texts") << "'A' = 'A'" << false << "compares two texts";
+    QTest::newRow("statement after") << "{company.cacct} = 'A'; DROP TABLE COMPANY" << false << "Unexpected \";\"";
+    QTest::newRow("greater than") << "{company.cacct} > 'A'" << false << "Unexpected \">\"";
+    QTest::newRow("lone field") << "{company.cacct}" << false << "Expected \"=\" or \"<>\"";
+}
+
+void tst_reports::formula()
+{
+    QFETCH(QString, formula);
+    QFETCH(bool, valid);
+    QFETCH(QString, expected);
+    FormulaTree tree;
+    QString error;
+    const bool ok = ParseFormula(formula, &tree, &error);
+    QVERIFY2(ok == valid, qPrintable(error));
+    if (valid)
+        QCOMPARE(FormulaText(tree), expected);
+    else
+        QVERIFY2(error.contains(expected), qPrintable(error));
+}
+
+void tst_reports::definitionErrors_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    const QString column = QStringLiteral("Column: CNAME | Company Name | 30\n");
+    QTest::newRow("no source") << column << "names no source";
+    QTest::newRow("no column") << "Source: COMPANY\n"
+                               << "has no column";
+    QTest::newRow("bad source") << "Source: COMPANY, sales\n" + column << "line 1: the source is one table";
+    QTest::newRow("bad width") << "Source: COMPANY\nColumn: CNAME | Name | wide\n"
+                               << "line 2: the width \"wide\"";
+    QTest::newRow("bad option") << "Source: COMPANY\nColumn: CNAME | Name | 9 | justify\n"
+                                << "line 2: unknown column option \"justify\"";
+    QTest::newRow("bad orientation") << "# x\nSource: COMPANY\n" + column + "Orientation: sideways"
+                                     << "line 4: the orientation";
+    QTest::newRow("unknown key") << "Source: COMPANY\n" + column + "Colour: red"
+                                 << "line 3: unknown key \"Colour\"";
+    QTest::newRow("no key") << "Source: COMPANY\njust words\n"
+                            << "line 2: expected \"Key: value\"";
+}
+
+void tst_reports::definitionErrors()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    ReportDefinition def;
+    QString why;
+    QVERIFY(!ParseReportDefinition(text, &def, &why));
+    QVERIFY2(why.contains(error), qPrintable(why));
+}
+
+void tst_reports::reportSelects_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("rows"); // the first column of each row, in order
+
+    QTest::newRow("all companies")
+        << "company.rpt" << QString()
+        << "ALPHA SYSTEMS|BETA FOODS|DELTA MOTORS|EPSILON|GAMMA BANK|O'BRIEN FOODS|X' OR '1'='1";
+    QTest::newRow("prospects") << "prospects.rpt"
+                               << "{company.cacct} = 'PROSPECT'"
+                               << "ALPHA SYSTEMS|EPSILON";
+    QTest::newRow("clients") << "clients.rpt"
+                             << "{company.cacct} = 'CLIENT'"
+                             << "DELTA MOTORS|GAMMA BANK";
+    // A sales row counts only with a company that is a client.
+    QTest::newRow("sales") << "sales.rpt"
+                           << "{company.cacct} = 'CLIENT'"
+                           << "DELTA MOTORS|GAMMA BANK";
+    QTest::newRow("sales, all") << "sales.rpt" << QString() << "DELTA MOTORS|EPSILON|GAMMA BANK";
+    QTest::newRow("logs of the day") << "logs.rpt"
+                                     << "{log.date} = '02/11/2004'  and {log.state} = '1'"
+                                     << "100000002";
+    QTest::newRow("logs of a day without live rows") << "logs.rpt"
+                                                     << "{log.date} = '02/12/2004'  and {log.state} = '1'" << QString();
+    QTest::newRow("all logs, by date over the years") << "logS.rpt"
+                                                      << "{log.state} = '1' "
+                                                      << "100000001|100000002|100000005";
+    QTest::newRow("deleted logs") << "logS.rpt"
+                                  << "{log.state} = '0' "
+                                  << "100000003|100000004";
+
+    QTest::newRow("field names in any case") << "COMPANY.RPT"
+                                             << "{Company.CAcct} = 'CLIENT' OR {COMPANY.cname} = 'EPSILON'"
+                                             << "DELTA MOTORS|EPSILON|GAMMA BANK";
+    QTest::newRow("not and <>") << "company.rpt"
+                                << "not {company.cacct} = 'CLIENT' and {company.cacct} <> 'LEAD'"
+                                << "ALPHA SYSTEMS|EPSILON";
+    QTest::newRow("both tables") << "sales.rpt"
+                                 << "{sales.cname} = 'GAMMA BANK' or {company.cacct} = 'PROSPECT'"
+                                 << "EPSILON|GAMMA BANK";
+    QTest::newRow("empty value as empty text") << "company.rpt"
+                                               << "{company.cadd} = '' and {company.cacct} = 'CLIENT'"
+                                               << "DELTA MOTORS|GAMMA BANK";
+    QTest::newRow("apostrophe") << "company.rpt"
+                                << "{company.cname} = 'O''BRIEN FOODS'"
+                                << "O'BRIEN FOODS";
+    QTest::newRow("SQL in the text") << "company.rpt"
+                                     << "{company.cname} = \"X' OR '1'='1\""
+                                     << "X' OR '1'='1";
+    QTest::newRow("SQL that would end the statement")
+        << "company.rpt"
+        << "{company.cname} = 'A''; DELETE FROM COMPANY; --'" << QString();
+}
+
+void tst_reports::reportSelects()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, formula);
+    QFETCH(QString, rows);
+    TestEnv env;
+    addFixture(env);
+    ReportContent content;
+    QString error;
+    QVERIFY2(PrepareReport(QDir(AppFolder()).filePath(file), QStringLiteral("T"), formula, &content, &error),
+             qPrintable(error));
+    QCOMPARE(firstColumn(content), rows);
+    QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM COMPANY")).toInt(), 7);
+}
+
+// The quoted text reaches the statement only as a bound value.
+void tst_reports::formulaTextIsNeverSql()
+{
+    TestEnv env;
+    ReportDefinition def;
+    QString error;
+    QVERIFY(LoadReportDefinition(FindReportFile(QStringLiteral("sales.rpt")), &def, &error));
+    ReportStatement st;
+    QVERIFY2(
+        BuildReportStatement(def, QStringLiteral("{company.cacct} = 'CLIENT' or {sales.sc} <> 'X'' --'"), &st, &error),
+        qPrintable(error));
+    QVERIFY2(!st.sql.contains(QLatin1String("CLIENT")) && !st.sql.contains(QLatin1String("--")), qPrintable(st.sql));
+    QCOMPARE(st.binds, (QVariantList{QStringLiteral("CLIENT"), QStringLiteral("X' --")}));
+}
+
+void tst_reports::badRequestShowsMessage_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown field") << "company.rpt"
+                                   << "{company.nosuch} = 'A'"
+                                   << "has no field {company.nosuch}";
+    QTest::newRow("table not in the source") << "company.rpt"
+                                             << "{sales.cname} = 'A'"
+                                             << "has no field {sales.cname}";
+    QTest::newRow("unparsable") << "clients.rpt"
+                                << "{company.cacct} = 'CLIENT"
+                                << "cannot be read";
+    QTest::newRow("no such file") << "nosuch.rpt" << QString() << "nosuch.rpt was not found";
+}
+
+void tst_reports::badRequestShowsMessage()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, formula);
+    QFETCH(QString, message);
+    TestEnv env;
+    addFixture(env);
+    SetReportHook({});
+    ReportPrinter printer;
+    printer.WindowTitle = QStringLiteral("Company Clients");
+    printer.ReportFileName = AppFolder() + QStringLiteral("\\") + file;
+    printer.SelectionFormula = formula;
+    printer.DiscardSavedData = true;
+    printer.setAction(1);
+    Settle();
+    QCOMPARE(env.messages.size(), 1);
+    QVERIFY2(env.lastText().contains(message), qPrintable(env.lastText()));
+    QCOMPARE(env.messages.first().icon, MsgIcon::Exclamation);
+    QVERIFY(!FindScreen<ReportWindow>());
+}
+
+void tst_reports::fileInAppFolderOverridesBuiltIn()
+{
+    TestEnv env;
+    addFixture(env);
+    QFile f(QDir(env.folder()).filePath(QStringLiteral("Company.RPT")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("Title: Our Companies\nSource: company\nSort: cname desc\nColumn: cname | Name | 20\n");
+    f.close();
+    ReportContent content;
+    QString error;
+    QVERIFY2(PrepareReport(QStringLiteral("company.rpt"), QString(), QString(), &content, &error), qPrintable(error));
+    QCOMPARE(content.title, QStringLiteral("Our Companies"));
+    QCOMPARE(content.rows.first().value(0), QStringLiteral("X' OR '1'='1"));
+    QVERIFY(f.remove());
+    QVERIFY(PrepareReport(QStringLiteral("company.rpt"), QString(), QString(), &content, &error));
+    QCOMPARE(content.title, QStringLiteral("All Company"));
+}
+
+void tst_reports::layout_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("reference");
+    // Wrapped names and units, captions over two lines, a page break that
+    // keeps rows whole, the count on the last page.
+    QTest::newRow("companies over several pages") << "company.rpt" << QString() << 100 << 24 << "company.txt";
+    // Right-aligned prices, centred dates, an address with line breaks.
+    QTest::newRow("clients") << "clients.rpt"
+                             << "{company.cacct} = 'CLIENT'" << 150 << 30 << "clients.txt";
+    // A trail longer than a page goes on over the next page.
+    QTest::newRow("logs with a long trail") << "logs.rpt"
+                                            << "{log.state} = '1'" << 120 << 22 << "logs.txt";
+    QTest::newRow("empty report") << "logs.rpt"
+                                  << "{log.date} = '02/12/2004'  and {log.state} = '1'" << 120 << 16
+                                  << "logs_empty.txt";
+}
+
+void tst_reports::layout()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, formula);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QString, reference);
+    TestEnv env;
+    addFixture(env);
+    env.exec(QStringLiteral("UPDATE COMPANY SET CNAME = ?, CTBU = ? WHERE ID = '04-0000002'"),
+             {QStringLiteral("ALPHA SYSTEMS AND INFORMATION TECHNOLOGY CONSULTANTS INCORPORATED"),
+              QStringLiteral("Other..")});
+    env.exec(
+        QStringLiteral("UPDATE COMPANY SET CADD = ?, CCP = '1,250,000.00', LDATE = '2/11/04' WHERE ID = '04-0000003'"),
+        {QStringLiteral("12 AYALA AVENUE\nMAKATI CITY")});
+    QStringList trail;
+    for (int i = 0; i < 60; ++i)
+        trail << QStringLiteral("COMPANY INFO") << QStringLiteral("SALES LIST");
+    env.exec(QStringLiteral("UPDATE log SET module = ? WHERE \"Key\" = '100000002'"),
+             {trail.join(QLatin1String(", "))});
+    for (int i = 10; i < 20; ++i)
+        addCompany(env, QStringLiteral("04-00000%1").arg(i), QStringLiteral("ZETA %1 TRADING").arg(i),
+                   QStringLiteral("LEAD"));
+    SetClock(PrintedAt);
+    ReportContent content;
+    QString error;
+    QVERIFY2(PrepareReport(file, QString(), formula, &content, &error), qPrintable(error));
+    PageGeometry page;
+    page.width = width;
+    page.height = height;
+    page.margin = 1;
+    page.gap = 1;
+    compareWithReference(ReportAsText(LayOutReport(content, CharacterMetrics(), page)), reference);
+}
+
+void tst_reports::reportWindow()
+{
+    TestEnv env;
+    addFixture(env);
+    SetReportHook({});
+    SetClock(PrintedAt);
+    ReportPrinter printer;
+    printer.WindowTitle = QStringLiteral("Company Clients");
+    printer.ReportFileName = AppFolder() + QStringLiteral("\\") + QStringLiteral("clients.rpt");
+    printer.SelectionFormula = QStringLiteral("{company.cacct} = 'CLIENT'");
+    printer.DiscardSavedData = true;
+    printer.setAction(1);
+    Settle();
+    QVERIFY2(env.messages.isEmpty(), qPrintable(env.lastText()));
+    auto *w = FindScreen<ReportWindow>();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Company Clients"));
+    QCOMPARE(w->ui->lblPages->text(), QStringLiteral("Page 1 of 1   2 records"));
+    QCOMPARE(w->laidOut().pages.size(), 1);
+
+    // Print opens the print dialog; cancelling it prints nothing and keeps the window.
+    bool dialogSeen = false;
+    QTimer::singleShot(200, [&] {
+        if (auto *d = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+            dialogSeen = true;
+            d->reject();
+        }
+    });
+    w->ui->cmdPrint->click();
+    QVERIFY(dialogSeen);
+    QVERIFY(env.messages.isEmpty());
+
+    const QString pdf = QDir(env.folder()).filePath(QStringLiteral("clients.pdf"));
+    QVERIFY(w->SavePdf(pdf));
+    const QString text = pdfText(pdf);
+    for (const QString &part : {QStringLiteral("Company Clients"), QStringLiteral("Printed 02/11/2004 02:30 PM"),
+                                QStringLiteral("GAMMA BANK"), QStringLiteral("DELTA MOTORS"),
+                                QStringLiteral("Page 1 of 1"), QStringLiteral("2 records")})
+        QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in:\n") + text));
+
+    QVERIFY(!w->SavePdf(QDir(env.folder()).filePath(QStringLiteral("no/such/folder/x.pdf"))));
+    QVERIFY2(env.lastText().contains(QLatin1String("cannot be written")), qPrintable(env.lastText()));
+
+    w->ui->cmdClose->click();
+    Settle();
+    QVERIFY(!FindScreen<ReportWindow>());
+}
+
+// The real program, as a script would run it.
+void tst_reports::headlessPdf()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    auto run = [&](const QStringList &args, QString *err, const QByteArray &input = QByteArray()) {
+        QProcess p;
+        p.setProgram(QStringLiteral(VANTORA_EXE));
+        p.setArguments(QStringList{QStringLiteral("--app-dir"), dir.path()} + args);
+        p.start();
+        p.write(input);
+        p.closeWriteChannel();
+        p.waitForFinished(60000);
+        *err = QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    QString err;
+    QCOMPARE(run({QStringLiteral("--create-database"), QStringLiteral("--admin-password-file"), QStringLiteral("-")},
+                 &err, "admin\n"),
+             0);
+
+    const QStringList names{QStringLiteral("ACME TRADING"), QStringLiteral("O'BRIEN FOODS"),
+                            QStringLiteral("PACIFIC SYSTEMS"), QStringLiteral("NORTH STAR BANK")};
+    SetAppFolder(dir.path());
+    QVERIFY(OpenDatabase());
+    for (int i = 0; i < names.size(); ++i)
+        QVERIFY(AddRow(QStringLiteral("COMPANY"), {{QStringLiteral("ID"), QStringLiteral("04-000000%1").arg(i)},
+                                                   {QStringLiteral("CNAME"), names[i]},
+                                                   {QStringLiteral("CACCT"), QStringLiteral("LEAD")}}));
+    CloseDatabase();
+    QSqlDatabase::removeDatabase(DbConnectionName);
+
+    const QString pdf = QDir(dir.path()).filePath(QStringLiteral("out.pdf"));
+    QCOMPARE(run({QStringLiteral("--print-report"), QStringLiteral("company.rpt"), QStringLiteral("--pdf"), pdf}, &err),
+             0);
+    const QString text = pdfText(pdf);
+    QStringList expected{QStringLiteral("All Company"),      QStringLiteral("Company Name"),
+                         QStringLiteral("Account Category"), QStringLiteral("Type of Business Unit"),
+                         QStringLiteral("Contact Person"),   QStringLiteral("Telephone"),
+                         QStringLiteral("4 records")};
+    expected << names;
+    for (const QString &part : expected)
+        QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in:\n") + text));
+
+    QCOMPARE(run({QStringLiteral("--print-report"), QStringLiteral("COMPANY.rpt"), QStringLiteral("--title"),
+                  QStringLiteral("Leads"), QStringLiteral("--formula"),
+                  QStringLiteral("{company.cname} = 'ACME TRADING'"), QStringLiteral("--pdf"), pdf},
+                 &err),
+             0);
+    const QString leads = pdfText(pdf);
+    QVERIFY(leads.contains(QLatin1String("Leads")) && leads.contains(QLatin1String("ACME TRADING")));
+    QVERIFY(!leads.contains(QLatin1String("PACIFIC")));
+
+    QVERIFY(run({QStringLiteral("--print-report"), QStringLiteral("company.rpt"), QStringLiteral("--formula"),
+                 QStringLiteral("{company.cname} = 'A"), QStringLiteral("--pdf"), pdf},
+                &err) != 0);
+    QVERIFY2(err.contains(QLatin1String("no closing quote")), qPrintable(err));
+    QVERIFY(run({QStringLiteral("--print-report"), QStringLiteral("nosuch.rpt"), QStringLiteral("--pdf"), pdf}, &err) !=
+            0);
+    QVERIFY2(err.contains(QLatin1String("nosuch.rpt was not found")), qPrintable(err));
+}
+
+QTEST_MAIN(tst_reports)
+#include "tst_reports.moc"
