@@ -10,6 +10,7 @@
 #include "users/frmDelUser.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
 
@@ -18,6 +19,13 @@ void SetUpUserWindow(QWidget *screen)
     screen->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint);
     screen->setWindowTitle(QString());
+    // Password boxes show each character as "*" (their style sheet says so);
+    // the mask is taken when the echo mode is set, so set it again.
+    for (QLineEdit *box : screen->findChildren<QLineEdit *>())
+        if (box->echoMode() == QLineEdit::Password) {
+            box->setEchoMode(QLineEdit::Normal);
+            box->setEchoMode(QLineEdit::Password);
+        }
     screen->adjustSize();
     screen->setFixedSize(screen->sizeHint());
     if (QScreen *s = screen->screen()) {
