@@ -30,8 +30,8 @@ frmAddUser::frmAddUser(QWidget *parent) : QWidget(parent), ui(new Ui::frmAddUser
                               {ui->cmdOK, NoMove, To(ui->cmdOK), true},
                               {ui->cmdCancel, NoMove, To(ui->cmdOK), false},
                           });
-    SetUpUserWindow(this);
     Form_Load();
+    SetUpUserWindow(this);
 }
 
 frmAddUser::~frmAddUser()
