@@ -1,9 +1,52 @@
-// The main window's menu items that open user management.
+// The main window's menu items that open user management, and what the three
+// user screens share as windows.
+#include "users/UserScreens.h"
+
+#include "core/Screens.h"
 #include "session/ScreenTable.h"
 #include "ui_mdiMain.h"
+#include "users/frmAddUser.h"
+#include "users/frmChangePass.h"
+#include "users/frmDelUser.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QScreen>
+#include <QWidget>
+
+void SetUpUserWindow(QWidget *screen)
+{
+    screen->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint);
+    screen->setWindowTitle(QString());
+    // Password boxes show each character as "*" (their style sheet says so);
+    // the mask is taken when the echo mode is set, so set it again.
+    for (QLineEdit *box : screen->findChildren<QLineEdit *>())
+        if (box->echoMode() == QLineEdit::Password) {
+            box->setEchoMode(QLineEdit::Normal);
+            box->setEchoMode(QLineEdit::Password);
+        }
+    screen->adjustSize();
+    screen->setFixedSize(screen->sizeHint());
+    if (QScreen *s = screen->screen()) {
+        QRect frame = screen->frameGeometry();
+        frame.moveCenter(s->availableGeometry().center());
+        screen->move(frame.topLeft());
+    }
+}
+
+void ShowUserWindow(QWidget *screen)
+{
+    screen->show();
+    screen->raise();
+    screen->activateWindow();
+}
 
 void ConnectUserMenus(Ui::mdiMain *ui)
 {
-    (void)ui;
+    QObject::connect(ui->mnuUser, &QAction::triggered, ui->mnuUser, [] { ShowUserWindow(OpenInstance<frmAddUser>()); });
+    QObject::connect(ui->mnuChangePass, &QAction::triggered, ui->mnuChangePass,
+                     [] { ShowUserWindow(OpenInstance<frmChangePass>()); });
+    QObject::connect(ui->mnuDelUser, &QAction::triggered, ui->mnuDelUser,
+                     [] { ShowUserWindow(OpenInstance<frmDelUser>()); });
 }
-

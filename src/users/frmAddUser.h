@@ -1,0 +1,24 @@
+#pragma once
+// Add user: a new system user with a password and a user level.
+#include <QWidget>
+
+namespace Ui {
+class frmAddUser;
+}
+
+class frmAddUser : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmAddUser(QWidget *parent = nullptr);
+    ~frmAddUser() override;
+
+    Ui::frmAddUser *ui;
+
+    void Form_Load();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+};

@@ -1,0 +1,135 @@
+#include "users/frmChangePass.h"
+#include "ui_frmChangePass.h"
+
+#include "core/FunctionMod.h"
+#include "core/KeyTable.h"
+#include "core/Messages.h"
+#include "core/Screens.h"
+#include "core/SessionContext.h"
+#include "core/Sql.h"
+#include "session/Trail.h"
+#include "users/UserRules.h"
+#include "users/UserScreens.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+
+namespace {
+const QString Security = QStringLiteral("Security");
+const QString UserSettings = QStringLiteral("User Settings");
+} // namespace
+
+frmChangePass::frmChangePass(QWidget *parent) : QWidget(parent), ui(new Ui::frmChangePass)
+{
+    ui->setupUi(this);
+    connect(ui->cmdOK, &QPushButton::clicked, this, &frmChangePass::cmdOK_Click);
+    connect(ui->cmdCancel, &QPushButton::clicked, this, &frmChangePass::cmdCancel_Click);
+    InstallKeyTable(this, {
+                              {ui->txtProfpass, NoMove, To(ui->txtNew), false},
+                              {ui->txtNew, To(ui->txtConfirm), To(ui->txtProfpass), false},
+                              {ui->txtConfirm, To(ui->cmdOK), To(ui->txtNew), false},
+                              {ui->cmdOK, NoMove, To(ui->txtConfirm), false},
+                              {ui->cmdCancel, NoMove, To(ui->cmdOK), false},
+                          });
+    SetUpUserWindow(this);
+    Form_Load();
+}
+
+frmChangePass::~frmChangePass()
+{
+    delete ui;
+}
+
+void frmChangePass::Form_Load()
+{
+    RecordModuleAccess(QStringLiteral("CHANGE PASSWORD"));
+    SetMainWindowEnabled(false);
+}
+
+void frmChangePass::clearNewPasswords()
+{
+    ui->txtNew->clear();
+    ui->txtConfirm->clear();
+    ui->txtNew->setFocus();
+}
+
+void frmChangePass::cmdOK_Click()
+{
+    const QString user = Session().CurrentUser;
+    QSqlRecord row;
+    bool found = false;
+    if (SqlStatus s =
+            ReadFirstRow(QStringLiteral("SELECT UserPass FROM sysusers WHERE UserName = ?"), {user}, &row, &found);
+        !s) {
+        ShowError(QStringLiteral("The user cannot be looked up: %1").arg(s.error));
+        return;
+    }
+    if (!found) {
+        ShowMessage(QStringLiteral("User not found!"), MsgIcon::Critical, MsgButtons::Ok, Security);
+        return;
+    }
+    if (!VerifyPassword(row.value(0).toString(), ui->txtProfpass->text())) {
+        ShowMessage(QStringLiteral("Invalid password!"), MsgIcon::Critical, MsgButtons::Ok, Security);
+        ui->txtProfpass->clear();
+        ui->txtNew->clear();
+        ui->txtConfirm->clear();
+        ui->txtProfpass->setFocus();
+        return;
+    }
+    const QString password = ui->txtNew->text();
+    if (password != ui->txtConfirm->text()) {
+        ShowMessage(
+            QStringLiteral("The new passwords you typed don't match. Please type and confirm the password again."),
+            MsgIcon::Critical, MsgButtons::Ok, UserSettings);
+        clearNewPasswords();
+        return;
+    }
+
+    // The user's own row counts too: the current password cannot be kept.
+    bool taken = false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const SqlStatus checked = PasswordInUse(password, &taken);
+    QApplication::restoreOverrideCursor();
+    if (!checked) {
+        ShowError(QStringLiteral("The passwords cannot be checked: %1").arg(checked.error));
+        return;
+    }
+    if (taken) {
+        ShowMessage(QStringLiteral("New Password already used. Please input another password."), MsgIcon::Information,
+                    MsgButtons::Ok, UserSettings);
+        clearNewPasswords();
+        return;
+    }
+
+    const QString hash = HashPassword(password);
+    if (hash.isEmpty()) {
+        ShowError(QStringLiteral("The password cannot be changed: it could not be encrypted."));
+        return;
+    }
+    bool changed = false;
+    if (SqlStatus s = ChangeFirstRow(QStringLiteral("sysusers"), QStringLiteral("UserName = ?"), {user},
+                                     {{QStringLiteral("UserPass"), hash}}, &changed);
+        !s) {
+        ShowError(QStringLiteral("The password cannot be changed: %1").arg(s.error));
+        return;
+    }
+    if (!changed) {
+        // The row went away since it was read.
+        close();
+        return;
+    }
+    ShowMessage(QStringLiteral("Password updated succesfully."), MsgIcon::Exclamation, MsgButtons::Ok,
+                QStringLiteral("Password Update"));
+    close();
+}
+
+void frmChangePass::cmdCancel_Click()
+{
+    close();
+}
+
+void frmChangePass::closeEvent(QCloseEvent *event)
+{
+    SetMainWindowEnabled(true);
+    event->accept();
+}

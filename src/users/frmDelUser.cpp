@@ -1,0 +1,128 @@
+#include "users/frmDelUser.h"
+#include "ui_frmDelUser.h"
+
+#include "core/Messages.h"
+#include "core/Screens.h"
+#include "core/Sql.h"
+#include "session/Trail.h"
+#include "users/UserScreens.h"
+
+#include <QCloseEvent>
+
+namespace {
+const QString Title = QStringLiteral("Kelvo System");
+const QString Administrator = QStringLiteral("ADMINISTRATOR");
+} // namespace
+
+frmDelUser::frmDelUser(QWidget *parent) : QWidget(parent), ui(new Ui::frmDelUser)
+{
+    ui->setupUi(this);
+    // Choosing a name with the mouse or the arrow keys shows its level.
+    connect(ui->cboUsers, &QComboBox::currentIndexChanged, this, &frmDelUser::cboUsers_Click);
+    connect(ui->cmdDelete, &QPushButton::clicked, this, &frmDelUser::cmdDelete_Click);
+    connect(ui->cmdClose, &QPushButton::clicked, this, &frmDelUser::cmdClose_Click);
+    Form_Load();
+    SetUpUserWindow(this);
+}
+
+frmDelUser::~frmDelUser()
+{
+    delete ui;
+}
+
+void frmDelUser::Form_Load()
+{
+    PopComboBox();
+    SetMainWindowEnabled(false);
+}
+
+void frmDelUser::PopComboBox()
+{
+    const QSignalBlocker blockUsers(ui->cboUsers);
+    ui->cboLevel->clear();
+    ui->cboUsers->clear();
+    QList<QSqlRecord> levels, users;
+    if (SqlStatus s = ReadRows(QStringLiteral("SELECT UserLevel FROM UserAccess"), {}, &levels); !s)
+        ShowError(QStringLiteral("The user levels cannot be read: %1").arg(s.error));
+    for (const QSqlRecord &r : levels)
+        ui->cboLevel->addItem(r.value(0).toString());
+    if (SqlStatus s = ReadRows(QStringLiteral("SELECT UserName FROM sysusers ORDER BY UserName"), {}, &users); !s)
+        ShowError(QStringLiteral("The list of users cannot be read: %1").arg(s.error));
+    for (const QSqlRecord &r : users)
+        ui->cboUsers->addItem(r.value(0).toString());
+    ui->cboUsers->setCurrentIndex(ui->cboUsers->count() > 0 ? 0 : -1);
+    cboUsers_Click();
+}
+
+void frmDelUser::cboUsers_Click()
+{
+    // A level that UserAccess does not list shows as none.
+    int level = -1;
+    if (ui->cboUsers->currentIndex() >= 0) {
+        QSqlRecord row;
+        bool found = false;
+        if (ReadFirstRow(QStringLiteral("SELECT UserLevel FROM sysusers WHERE UserName = ?"),
+                         {ui->cboUsers->currentText()}, &row, &found) &&
+            found)
+            level = ui->cboLevel->findText(row.value(0).toString(), Qt::MatchExactly);
+    }
+    ui->cboLevel->setCurrentIndex(level);
+}
+
+void frmDelUser::cmdDelete_Click()
+{
+    RecordModuleAccess(QStringLiteral("DELETE USER"));
+
+    if (ui->cboUsers->count() < 2) {
+        ShowMessage(QStringLiteral("At least a single user must exist. Deletion will not proceed."),
+                    MsgIcon::Exclamation, MsgButtons::Ok, Title);
+        return;
+    }
+    if (ShowMessage(QStringLiteral("Delete selected user?"), MsgIcon::Question, MsgButtons::YesNo, Title) !=
+        MsgResult::Yes)
+        return;
+
+    const QString name = ui->cboUsers->currentText();
+    QSqlRecord row;
+    bool found = false;
+    if (SqlStatus s =
+            ReadFirstRow(QStringLiteral("SELECT UserName FROM sysusers WHERE UserName = ?"), {name}, &row, &found);
+        !s) {
+        ShowError(QStringLiteral("The user cannot be looked up: %1").arg(s.error));
+        return;
+    }
+    if (!found) {
+        ShowMessage(QStringLiteral("User not found!"), MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Security"));
+        PopComboBox();
+        return;
+    }
+    if (row.value(0).toString() == Administrator) {
+        ShowMessage(QStringLiteral("You cannot delete the Administrator!"), MsgIcon::Critical, MsgButtons::Ok,
+                    QStringLiteral("Security"));
+        return;
+    }
+    int deleted = 0;
+    if (SqlStatus s = Exec(QStringLiteral("DELETE FROM sysusers WHERE UserName = ?"), {name}, &deleted); !s) {
+        ShowError(QStringLiteral("The user cannot be deleted: %1").arg(s.error));
+        return;
+    }
+    if (deleted == 0) {
+        // The row went away since it was looked up.
+        ShowMessage(QStringLiteral("User not found!"), MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Security"));
+        PopComboBox();
+        return;
+    }
+    ShowMessage(QStringLiteral("User has been deleted succesfully."), MsgIcon::Information, MsgButtons::Ok, Title);
+    PopComboBox();
+}
+
+void frmDelUser::cmdClose_Click()
+{
+    close();
+}
+
+void frmDelUser::closeEvent(QCloseEvent *event)
+{
+    SetMainWindowEnabled(true);
+    event->accept();
+}

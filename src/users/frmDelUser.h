@@ -1,0 +1,29 @@
+#pragma once
+// Delete user: removes a system user, never the last one and never the one
+// named ADMINISTRATOR.
+#include <QWidget>
+
+namespace Ui {
+class frmDelUser;
+}
+
+class frmDelUser : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmDelUser(QWidget *parent = nullptr);
+    ~frmDelUser() override;
+
+    Ui::frmDelUser *ui;
+
+    // Fills the level and user lists afresh; the first user becomes current.
+    void PopComboBox();
+
+    void Form_Load();
+    void cboUsers_Click();
+    void cmdDelete_Click();
+    void cmdClose_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+};

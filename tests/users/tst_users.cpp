@@ -1,0 +1,664 @@
+#include "common/TestSupport.h"
+
+#include "core/FunctionMod.h"
+#include "core/Screens.h"
+#include "core/SessionContext.h"
+#include "session/mdiMain.h"
+#include "ui_frmAddUser.h"
+#include "ui_frmChangePass.h"
+#include "ui_frmDelUser.h"
+#include "ui_mdiMain.h"
+#include "users/frmAddUser.h"
+#include "users/frmChangePass.h"
+#include "users/frmDelUser.h"
+
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+const QString KelvoSystem = QStringLiteral("Kelvo System");
+const QString UsernameMsg = QStringLiteral("Please type a username.");
+const QString MismatchMsg =
+    QStringLiteral("The passwords you typed don't match. Please type and confirm the password again.");
+const QString NameTakenMsg = QStringLiteral("Username already used. Please input another username.");
+const QString PassTakenMsg = QStringLiteral("Password already used. Please input another password.");
+const QString InvalidMsg = QStringLiteral("Invalid password!");
+const QString NewMismatchMsg =
+    QStringLiteral("The new passwords you typed don't match. Please type and confirm the password again.");
+const QString NewTakenMsg = QStringLiteral("New Password already used. Please input another password.");
+const QString AskMsg = QStringLiteral("Delete selected user?");
+const QString DeletedMsg = QStringLiteral("User has been deleted succesfully.");
+
+mdiMain *signIn(TestEnv &env, const QString &name, const QString &password)
+{
+    auto *main = qobject_cast<mdiMain *>(env.login(name, password));
+    env.messages.clear();
+    return main;
+}
+
+template <class T> T *openFromMenu(QAction *item)
+{
+    item->trigger();
+    Settle();
+    return ExistingInstance<T>();
+}
+
+QString storedTrail(TestEnv &env)
+{
+    return env.value(QStringLiteral("SELECT module FROM log WHERE \"Key\" = ?"), {Session().LogKey}).toString();
+}
+
+QString storedPass(TestEnv &env, const QString &name)
+{
+    return env.value(QStringLiteral("SELECT UserPass FROM sysusers WHERE UserName = ?"), {name}).toString();
+}
+
+QStringList storedUsers(TestEnv &env)
+{
+    QStringList names;
+    for (const QSqlRecord &r : env.rows(QStringLiteral("SELECT UserName FROM sysusers ORDER BY UserName")))
+        names << r.value(0).toString();
+    return names;
+}
+
+QStringList comboItems(const QComboBox *combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+// A user whose password is still stored in the older scrambled form.
+void addScrambledUser(TestEnv &env, const QString &name, const QString &password)
+{
+    env.exec(QStringLiteral("INSERT INTO sysusers (UserName, UserPass, UserLevel, State) VALUES (?, ?, 'ENCODER', 0)"),
+             {name, ScramblePassword(password)});
+}
+
+bool anySuccess(const TestEnv &env)
+{
+    for (const QString &text : env.texts())
+        if (text.contains(QLatin1String("succesfully")))
+            return true;
+    return false;
+}
+
+} // namespace
+
+class tst_users : public QObject
+{
+    Q_OBJECT
+private slots:
+    void addUser_checks_data();
+    void addUser_checks();
+    void addUser_success_thenSignsIn();
+    void addUser_levelWithoutEncoder();
+    void changePass_refused_data();
+    void changePass_refused();
+    void changePass_success_nextLogin_data();
+    void changePass_success_nextLogin();
+    void delUser_rules_data();
+    void delUser_rules();
+    void delUser_signedInUser_thenChangePass();
+    void delUser_enterInUserList();
+    void keys_focusMoves_data();
+    void keys_focusMoves();
+    void trail_everyPress();
+    void writeFails_data();
+    void writeFails();
+};
+
+void tst_users::addUser_checks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("pass");
+    QTest::addColumn<QString>("confirm");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("passAfter");
+    QTest::addColumn<QString>("confirmAfter");
+    QTest::addColumn<QString>("focus"); // empty: not checked
+
+    const int crit = int(MsgIcon::Critical), info = int(MsgIcon::Information);
+    // MARIA has "secret" (hashed), OLDIE "legacy1" (older scrambled form).
+    QTest::newRow("empty name") << ""
+                                << "abc"
+                                << "abc" << UsernameMsg << crit << "abc"
+                                << "abc"
+                                << "txtUname";
+    QTest::newRow("empty name before mismatch") << ""
+                                                << "abc"
+                                                << "xyz" << UsernameMsg << crit << "abc"
+                                                << "xyz"
+                                                << "txtUname";
+    QTest::newRow("mismatch in case only") << "NEW"
+                                           << "abc"
+                                           << "ABC" << MismatchMsg << crit << ""
+                                           << ""
+                                           << "txtPass";
+    QTest::newRow("mismatch before name taken") << "MARIA"
+                                                << "abc"
+                                                << "abd" << MismatchMsg << crit << ""
+                                                << ""
+                                                << "txtPass";
+    QTest::newRow("name taken") << "MARIA"
+                                << "fresh"
+                                << "fresh" << NameTakenMsg << info << "fresh"
+                                << "fresh"
+                                << "";
+    QTest::newRow("name taken before password taken") << "MARIA"
+                                                      << "secret"
+                                                      << "secret" << NameTakenMsg << info << "secret"
+                                                      << "secret"
+                                                      << "";
+    QTest::newRow("password taken") << "NEW"
+                                    << "secret"
+                                    << "secret" << PassTakenMsg << info << "secret"
+                                    << "secret"
+                                    << "";
+    QTest::newRow("older scrambled password taken") << "NEW"
+                                                    << "legacy1"
+                                                    << "legacy1" << PassTakenMsg << info << "legacy1"
+                                                    << "legacy1"
+                                                    << "";
+    QTest::newRow("empty password taken") << "NEW"
+                                          << ""
+                                          << "" << PassTakenMsg << info << ""
+                                          << ""
+                                          << "";
+}
+
+void tst_users::addUser_checks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, pass);
+    QFETCH(QString, confirm);
+    QFETCH(QString, message);
+    QFETCH(int, icon);
+    QFETCH(QString, passAfter);
+    QFETCH(QString, confirmAfter);
+    QFETCH(QString, focus);
+
+    TestEnv env;
+    env.addUser(QStringLiteral("MARIA"), QStringLiteral("secret"), QStringLiteral("ENCODER"));
+    addScrambledUser(env, QStringLiteral("OLDIE"), QStringLiteral("legacy1"));
+    addScrambledUser(env, QStringLiteral("OLDIE2"), QString());
+    mdiMain *main = signIn(env, QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin"));
+    QVERIFY(main);
+    auto *screen = openFromMenu<frmAddUser>(main->ui->mnuUser);
+    QVERIFY(screen);
+
+    screen->ui->txtUname->setText(name);
+    screen->ui->txtPass->setText(pass);
+    screen->ui->txtPassC->setText(confirm);
+    screen->ui->cmdOK->click();
+
+    QCOMPARE(env.texts(), QStringList{message});
+    QCOMPARE(int(env.messages.first().icon), icon);
+    QCOMPARE(env.messages.first().title, KelvoSystem);
+    QCOMPARE(screen->ui->txtPass->text(), passAfter);
+    QCOMPARE(screen->ui->txtPassC->text(), confirmAfter);
+    QCOMPARE(screen->ui->txtUname->text(), name);
+    if (!focus.isEmpty())
+        QCOMPARE(screen->focusWidget()->objectName(), focus);
+    QVERIFY(screen->isVisible());
+    QCOMPARE(storedUsers(env).size(), 4);
+    QCOMPARE(storedTrail(env), QStringLiteral("ADD USER"));
+}
+
+void tst_users::addUser_success_thenSignsIn()
+{
+    TestEnv env;
+    mdiMain *main = signIn(env, QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin"));
+    QVERIFY(main);
+    QPointer<frmAddUser> screen = openFromMenu<frmAddUser>(main->ui->mnuUser);
+    QVERIFY(screen);
+    QVERIFY(!main->isEnabled());
+    QCOMPARE(screen->ui->cboULevel->currentText(), QStringLiteral("ENCODER"));
+
+    // The name keeps the case typed; a ninth password character is not taken.
+    const QString name = QStringLiteral("Ana O'Neil");
+    QTest::keyClicks(screen->ui->txtUname, name);
+    QTest::keyClicks(screen->ui->txtPass, QStringLiteral("Pa55w0rd9"));
+    QTest::keyClicks(screen->ui->txtPassC, QStringLiteral("Pa55w0rd9"));
+    QCOMPARE(screen->ui->txtPass->text(), QStringLiteral("Pa55w0rd"));
+
+    bool openAtMessage = true;
+    SetMessageResponder([&](const ShownMessage &m) {
+        openAtMessage = screen && screen->isVisible();
+        env.messages.append(m);
+        return MsgResult::Ok;
+    });
+    screen->ui->cmdOK->click();
+    Settle();
+
+    QCOMPARE(env.texts(), QStringList{QStringLiteral("New user added succesfully.")});
+    QCOMPARE(env.messages.first().title, QStringLiteral("Message"));
+    QVERIFY(!openAtMessage);
+    QVERIFY(!screen);
+    QVERIFY(main->isEnabled());
+    const auto rows =
+        env.rows(QStringLiteral("SELECT UserPass, UserLevel, State FROM sysusers WHERE UserName = ?"), {name});
+    QCOMPARE(rows.size(), 1);
+    QVERIFY(rows[0].value(0).toString().startsWith(QLatin1String("$argon2")));
+    QCOMPARE(rows[0].value(1).toString(), QStringLiteral("ENCODER"));
+    QCOMPARE(rows[0].value(2).toInt(), 0);
+
+    main->close();
+    Settle();
+    auto *next = qobject_cast<mdiMain *>(env.login(name, QStringLiteral("Pa55w0rd")));
+    QVERIFY(next);
+    QCOMPARE(Session().CurrentUser, name);
+    QCOMPARE(next->windowTitle(), QStringLiteral("Vantora - Encoder"));
+}
+
+void tst_users::addUser_levelWithoutEncoder()
+{
+    TestEnv env;
+    env.exec(QStringLiteral("DELETE FROM UserAccess WHERE UserLevel = 'ENCODER'"));
+    env.exec(QStringLiteral("INSERT INTO UserAccess (UserLevel) VALUES ('CLERK'), ('AUDITOR')"));
+    frmAddUser *screen = OpenInstance<frmAddUser>();
+    QCOMPARE(comboItems(screen->ui->cboULevel),
+             (QStringList{QStringLiteral("ADMINISTRATOR"), QStringLiteral("AUDITOR"), QStringLiteral("CLERK")}));
+    QCOMPARE(screen->ui->cboULevel->currentIndex(), 0);
+    screen->close();
+}
+
+void tst_users::changePass_refused_data()
+{
+    QTest::addColumn<QString>("oldPass");
+    QTest::addColumn<QString>("newPass");
+    QTest::addColumn<QString>("confirm");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("oldAfter");
+    QTest::addColumn<QString>("focus");
+
+    const int crit = int(MsgIcon::Critical), info = int(MsgIcon::Information);
+    const QString sec = QStringLiteral("Security"), us = QStringLiteral("User Settings");
+    // JUAN is signed in with "juan1"; MARIA has "secret", OLDIE the older
+    // scrambled "legacy1".
+    QTest::newRow("wrong old password") << "JUAN1"
+                                        << "n3w"
+                                        << "n3w" << InvalidMsg << crit << sec << ""
+                                        << "txtProfpass";
+    QTest::newRow("wrong old before mismatch") << "x"
+                                               << "abc"
+                                               << "abd" << InvalidMsg << crit << sec << ""
+                                               << "txtProfpass";
+    QTest::newRow("new passwords differ in case") << "juan1"
+                                                  << "abc"
+                                                  << "ABC" << NewMismatchMsg << crit << us << "juan1"
+                                                  << "txtNew";
+    QTest::newRow("current password") << "juan1"
+                                      << "juan1"
+                                      << "juan1" << NewTakenMsg << info << us << "juan1"
+                                      << "txtNew";
+    QTest::newRow("another user's password") << "juan1"
+                                             << "secret"
+                                             << "secret" << NewTakenMsg << info << us << "juan1"
+                                             << "txtNew";
+    QTest::newRow("older scrambled password of another user") << "juan1"
+                                                              << "legacy1"
+                                                              << "legacy1" << NewTakenMsg << info << us << "juan1"
+                                                              << "txtNew";
+}
+
+void tst_users::changePass_refused()
+{
+    QFETCH(QString, oldPass);
+    QFETCH(QString, newPass);
+    QFETCH(QString, confirm);
+    QFETCH(QString, message);
+    QFETCH(int, icon);
+    QFETCH(QString, title);
+    QFETCH(QString, oldAfter);
+    QFETCH(QString, focus);
+
+    TestEnv env;
+    env.addUser(QStringLiteral("JUAN"), QStringLiteral("juan1"), QStringLiteral("ENCODER"));
+    env.addUser(QStringLiteral("MARIA"), QStringLiteral("secret"), QStringLiteral("ENCODER"));
+    addScrambledUser(env, QStringLiteral("OLDIE"), QStringLiteral("legacy1"));
+    mdiMain *main = signIn(env, QStringLiteral("JUAN"), QStringLiteral("juan1"));
+    QVERIFY(main);
+    auto *screen = openFromMenu<frmChangePass>(main->ui->mnuChangePass);
+    QVERIFY(screen);
+    const QString before = storedPass(env, QStringLiteral("JUAN"));
+
+    screen->ui->txtProfpass->setText(oldPass);
+    screen->ui->txtNew->setText(newPass);
+    screen->ui->txtConfirm->setText(confirm);
+    screen->ui->cmdOK->click();
+
+    QCOMPARE(env.texts(), QStringList{message});
+    QCOMPARE(int(env.messages.first().icon), icon);
+    QCOMPARE(env.messages.first().title, title);
+    QCOMPARE(screen->ui->txtProfpass->text(), oldAfter);
+    QCOMPARE(screen->ui->txtNew->text(), QString());
+    QCOMPARE(screen->ui->txtConfirm->text(), QString());
+    QCOMPARE(screen->focusWidget()->objectName(), focus);
+    QVERIFY(screen->isVisible());
+    QCOMPARE(storedPass(env, QStringLiteral("JUAN")), before);
+}
+
+void tst_users::changePass_success_nextLogin_data()
+{
+    QTest::addColumn<bool>("scrambled");
+    QTest::newRow("hashed password") << false;
+    QTest::newRow("older scrambled password") << true;
+}
+
+void tst_users::changePass_success_nextLogin()
+{
+    QFETCH(bool, scrambled);
+    TestEnv env;
+    env.addUser(QStringLiteral("JUAN"), QStringLiteral("juan1"), QStringLiteral("ENCODER"));
+    mdiMain *main = signIn(env, QStringLiteral("JUAN"), QStringLiteral("juan1"));
+    QVERIFY(main);
+    if (scrambled)
+        env.exec(QStringLiteral("UPDATE sysusers SET UserPass = ? WHERE UserName = 'JUAN'"),
+                 {ScramblePassword(QStringLiteral("juan1"))});
+    QPointer<frmChangePass> screen = openFromMenu<frmChangePass>(main->ui->mnuChangePass);
+    QVERIFY(screen);
+    QVERIFY(!main->isEnabled());
+    QCOMPARE(storedTrail(env), QStringLiteral("CHANGE PASSWORD"));
+
+    screen->ui->txtProfpass->setText(QStringLiteral("juan1"));
+    screen->ui->txtNew->setText(QStringLiteral("n3w"));
+    screen->ui->txtConfirm->setText(QStringLiteral("n3w"));
+    screen->ui->cmdOK->click();
+    Settle();
+
+    QCOMPARE(env.texts(), QStringList{QStringLiteral("Password updated succesfully.")});
+    QCOMPARE(env.messages.first().icon, MsgIcon::Exclamation);
+    QCOMPARE(env.messages.first().title, QStringLiteral("Password Update"));
+    QVERIFY(!screen);
+    QVERIFY(main->isEnabled());
+    QVERIFY(storedPass(env, QStringLiteral("JUAN")).startsWith(QLatin1String("$argon2")));
+
+    main->close();
+    Settle();
+    env.messages.clear();
+    QVERIFY(!env.login(QStringLiteral("JUAN"), QStringLiteral("juan1")));
+    QCOMPARE(env.texts(), QStringList{QStringLiteral("Invalid password.")});
+    QVERIFY(env.login(QStringLiteral("JUAN"), QStringLiteral("n3w")));
+    QCOMPARE(Session().CurrentUser, QStringLiteral("JUAN"));
+}
+
+void tst_users::delUser_rules_data()
+{
+    QTest::addColumn<QStringList>("others"); // "NAME:LEVEL", besides ADMINISTRATOR
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("chosenLevel");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("goneMeanwhile");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("remaining");
+
+    const QString admin = QStringLiteral("ADMINISTRATOR");
+    QTest::newRow("last user") << QStringList{} << admin << admin << true << false
+                               << QStringList{QStringLiteral("At least a single user must exist. Deletion will not "
+                                                             "proceed.")}
+                               << QStringList{admin};
+    QTest::newRow("answer No") << QStringList{"BOSS:ADMINISTRATOR"} << "BOSS" << admin << false << false
+                               << QStringList{AskMsg} << QStringList{admin, "BOSS"};
+    QTest::newRow("the user named ADMINISTRATOR")
+        << QStringList{"BOSS:ENCODER"} << admin << admin << true << false
+        << QStringList{AskMsg, QStringLiteral("You cannot delete the Administrator!")} << QStringList{admin, "BOSS"};
+    QTest::newRow("level ADMINISTRATOR under another name")
+        << QStringList{"BOSS:ADMINISTRATOR", "ZED:ENCODER"} << "BOSS" << admin << true << false
+        << QStringList{AskMsg, DeletedMsg} << QStringList{admin, "ZED"};
+    QTest::newRow("name with an apostrophe")
+        << QStringList{"O'HARA:ENCODER"} << "O'HARA"
+        << "ENCODER" << true << false << QStringList{AskMsg, DeletedMsg} << QStringList{admin};
+    QTest::newRow("user gone meanwhile") << QStringList{"BOSS:ENCODER", "ZED:ENCODER"} << "ZED"
+                                         << "ENCODER" << true << true
+                                         << QStringList{AskMsg, QStringLiteral("User not found!")}
+                                         << QStringList{admin, "BOSS"};
+}
+
+void tst_users::delUser_rules()
+{
+    QFETCH(QStringList, others);
+    QFETCH(QString, chosen);
+    QFETCH(QString, chosenLevel);
+    QFETCH(bool, yes);
+    QFETCH(bool, goneMeanwhile);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, remaining);
+
+    TestEnv env;
+    for (const QString &u : others)
+        env.addUser(u.section(QLatin1Char(':'), 0, 0), QStringLiteral("pw-") + u, u.section(QLatin1Char(':'), 1));
+    mdiMain *main = signIn(env, QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin"));
+    QVERIFY(main);
+    auto *screen = openFromMenu<frmDelUser>(main->ui->mnuDelUser);
+    QVERIFY(screen);
+    QVERIFY(!main->isEnabled());
+
+    screen->ui->cboUsers->setCurrentIndex(screen->ui->cboUsers->findText(chosen));
+    QCOMPARE(screen->ui->cboLevel->currentText(), chosenLevel);
+    if (goneMeanwhile)
+        env.exec(QStringLiteral("DELETE FROM sysusers WHERE UserName = ?"), {chosen});
+    env.answers = {yes ? MsgResult::Yes : MsgResult::No};
+    screen->ui->cmdDelete->click();
+
+    QCOMPARE(env.texts(), messages);
+    QCOMPARE(storedUsers(env), remaining);
+    QVERIFY(screen->isVisible());
+    QCOMPARE(storedTrail(env), QStringLiteral("DELETE USER"));
+    if (messages.last() == DeletedMsg || goneMeanwhile) {
+        // Refilled: the first remaining name is current, with its level.
+        QCOMPARE(comboItems(screen->ui->cboUsers), remaining);
+        QCOMPARE(screen->ui->cboUsers->currentIndex(), 0);
+        QCOMPARE(screen->ui->cboLevel->currentText(), QStringLiteral("ADMINISTRATOR"));
+    }
+}
+
+void tst_users::delUser_signedInUser_thenChangePass()
+{
+    TestEnv env;
+    env.addUser(QStringLiteral("BOSS"), QStringLiteral("boss1"), QStringLiteral("ADMINISTRATOR"));
+    mdiMain *main = signIn(env, QStringLiteral("BOSS"), QStringLiteral("boss1"));
+    QVERIFY(main);
+    auto *del = openFromMenu<frmDelUser>(main->ui->mnuDelUser);
+    QVERIFY(del);
+    del->ui->cboUsers->setCurrentIndex(del->ui->cboUsers->findText(QStringLiteral("BOSS")));
+    del->ui->cmdDelete->click();
+    QCOMPARE(env.texts(), (QStringList{AskMsg, DeletedMsg}));
+    del->ui->cmdClose->click();
+    Settle();
+    QVERIFY(main->isEnabled());
+
+    env.messages.clear();
+    auto *change = openFromMenu<frmChangePass>(main->ui->mnuChangePass);
+    QVERIFY(change);
+    change->ui->txtProfpass->setText(QStringLiteral("boss1"));
+    change->ui->txtNew->setText(QStringLiteral("n3w"));
+    change->ui->txtConfirm->setText(QStringLiteral("n3w"));
+    change->ui->cmdOK->click();
+    QCOMPARE(env.texts(), QStringList{QStringLiteral("User not found!")});
+    QCOMPARE(env.messages.first().icon, MsgIcon::Critical);
+    QCOMPARE(env.messages.first().title, QStringLiteral("Security"));
+    QCOMPARE(change->ui->txtProfpass->text(), QStringLiteral("boss1"));
+    QCOMPARE(change->ui->txtNew->text(), QStringLiteral("n3w"));
+}
+
+void tst_users::delUser_enterInUserList()
+{
+    TestEnv env;
+    env.addUser(QStringLiteral("ZED"), QStringLiteral("zed1"), QStringLiteral("ENCODER"));
+    mdiMain *main = signIn(env, QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin"));
+    QVERIFY(main);
+    auto *screen = openFromMenu<frmDelUser>(main->ui->mnuDelUser);
+    QVERIFY(screen);
+    QVERIFY(QTest::qWaitForWindowActive(screen));
+    screen->ui->cboUsers->setFocus();
+    QTest::keyClick(screen->ui->cboUsers, Qt::Key_Down);
+    QCOMPARE(screen->ui->cboUsers->currentText(), QStringLiteral("ZED"));
+    QCOMPARE(screen->ui->cboLevel->currentText(), QStringLiteral("ENCODER"));
+    QTest::keyClick(screen->ui->cboUsers, Qt::Key_Return);
+    QCOMPARE(env.texts(), (QStringList{AskMsg, DeletedMsg}));
+    QCOMPARE(storedUsers(env), QStringList{QStringLiteral("ADMINISTRATOR")});
+}
+
+void tst_users::keys_focusMoves_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("focus");
+
+    const int enter = Qt::Key_Return, esc = Qt::Key_Escape;
+    QTest::newRow("add: name Enter") << "add"
+                                     << "txtUname" << enter << "txtPass";
+    QTest::newRow("add: password Enter") << "add"
+                                         << "txtPass" << enter << "txtPassC";
+    QTest::newRow("add: password Escape") << "add"
+                                          << "txtPass" << esc << "txtUname";
+    QTest::newRow("add: confirm Enter") << "add"
+                                        << "txtPassC" << enter << "cboULevel";
+    QTest::newRow("add: confirm Escape") << "add"
+                                         << "txtPassC" << esc << "txtPass";
+    QTest::newRow("add: level Enter") << "add"
+                                      << "cboULevel" << enter << "cmdOK";
+    QTest::newRow("add: level Escape") << "add"
+                                       << "cboULevel" << esc << "cboULevel";
+    QTest::newRow("add: Ok Escape") << "add"
+                                    << "cmdOK" << esc << "cmdOK";
+    QTest::newRow("add: Cancel Escape") << "add"
+                                        << "cmdCancel" << esc << "cmdOK";
+    QTest::newRow("change: old Enter stays") << "change"
+                                             << "txtProfpass" << enter << "txtProfpass";
+    QTest::newRow("change: old Escape") << "change"
+                                        << "txtProfpass" << esc << "txtNew";
+    QTest::newRow("change: new Enter") << "change"
+                                       << "txtNew" << enter << "txtConfirm";
+    QTest::newRow("change: new Escape") << "change"
+                                        << "txtNew" << esc << "txtProfpass";
+    QTest::newRow("change: confirm Enter") << "change"
+                                           << "txtConfirm" << enter << "cmdOK";
+    QTest::newRow("change: confirm Escape") << "change"
+                                            << "txtConfirm" << esc << "txtNew";
+    QTest::newRow("change: Ok Escape") << "change"
+                                       << "cmdOK" << esc << "txtConfirm";
+    QTest::newRow("change: Cancel Escape") << "change"
+                                           << "cmdCancel" << esc << "cmdOK";
+}
+
+void tst_users::keys_focusMoves()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(QString, focus);
+
+    TestEnv env;
+    QWidget *w = screen == QLatin1String("add") ? static_cast<QWidget *>(OpenInstance<frmAddUser>())
+                                                : static_cast<QWidget *>(OpenInstance<frmChangePass>());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto *from = w->findChild<QWidget *>(control);
+    QVERIFY(from);
+    from->setFocus();
+    QTest::keyClick(from, Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QVERIFY(env.messages.isEmpty());
+    QVERIFY(w->isVisible());
+}
+
+void tst_users::trail_everyPress()
+{
+    TestEnv env;
+    mdiMain *main = signIn(env, QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin"));
+    QVERIFY(main);
+
+    auto *add = openFromMenu<frmAddUser>(main->ui->mnuUser);
+    QVERIFY(add);
+    QCOMPARE(storedTrail(env), QString()); // not on load
+    for (int i = 0; i < 3; ++i)
+        add->ui->cmdOK->click();
+    add->ui->txtUname->setText(QStringLiteral("NOBODY"));
+    add->ui->cmdCancel->click();
+    Settle();
+    QVERIFY(main->isEnabled());
+    QCOMPARE(storedUsers(env).size(), 1);
+
+    auto *change = openFromMenu<frmChangePass>(main->ui->mnuChangePass);
+    QVERIFY(change);
+    change->close(); // the close box
+    Settle();
+    QVERIFY(main->isEnabled());
+
+    auto *del = openFromMenu<frmDelUser>(main->ui->mnuDelUser);
+    QVERIFY(del);
+    del->ui->cmdDelete->click();
+    del->ui->cmdDelete->click();
+    QCOMPARE(storedTrail(env),
+             QStringLiteral("DELETE USER, DELETE USER, CHANGE PASSWORD, ADD USER, ADD USER, ADD USER"));
+}
+
+void tst_users::writeFails_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("add user") << "add"
+                              << "BEFORE INSERT";
+    QTest::newRow("change password") << "change"
+                                     << "BEFORE UPDATE";
+    QTest::newRow("delete user") << "delete"
+                                 << "BEFORE DELETE";
+}
+
+void tst_users::writeFails()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, trigger);
+
+    TestEnv env;
+    env.addUser(QStringLiteral("BOSS"), QStringLiteral("boss1"), QStringLiteral("ADMINISTRATOR"));
+    mdiMain *main = signIn(env, QStringLiteral("BOSS"), QStringLiteral("boss1"));
+    QVERIFY(main);
+    env.exec(QStringLiteral("CREATE TRIGGER t %1 ON sysusers BEGIN SELECT RAISE(ABORT, 'injected'); END").arg(trigger));
+    const QString before = storedPass(env, QStringLiteral("BOSS"));
+
+    QWidget *open = nullptr;
+    if (screen == QLatin1String("add")) {
+        auto *add = openFromMenu<frmAddUser>(main->ui->mnuUser);
+        add->ui->txtUname->setText(QStringLiteral("NEW"));
+        add->ui->txtPass->setText(QStringLiteral("n3w"));
+        add->ui->txtPassC->setText(QStringLiteral("n3w"));
+        add->ui->cmdOK->click();
+        open = add;
+    } else if (screen == QLatin1String("change")) {
+        auto *change = openFromMenu<frmChangePass>(main->ui->mnuChangePass);
+        change->ui->txtProfpass->setText(QStringLiteral("boss1"));
+        change->ui->txtNew->setText(QStringLiteral("n3w"));
+        change->ui->txtConfirm->setText(QStringLiteral("n3w"));
+        change->ui->cmdOK->click();
+        open = change;
+    } else {
+        auto *del = openFromMenu<frmDelUser>(main->ui->mnuDelUser);
+        del->ui->cboUsers->setCurrentIndex(del->ui->cboUsers->findText(QStringLiteral("BOSS")));
+        del->ui->cmdDelete->click();
+        open = del;
+    }
+    Settle();
+
+    QVERIFY(!env.messages.isEmpty());
+    const ShownMessage &last = env.messages.last();
+    QCOMPARE(last.title, QStringLiteral("Error Found!"));
+    QCOMPARE(last.icon, MsgIcon::Critical);
+    QVERIFY2(last.text.contains(QLatin1String("injected")), qPrintable(last.text));
+    QVERIFY2(!anySuccess(env), qPrintable(env.texts().join(QLatin1Char('|'))));
+    QVERIFY(open->isVisible());
+    QVERIFY(!main->isEnabled());
+    QCOMPARE(storedUsers(env), (QStringList{QStringLiteral("ADMINISTRATOR"), QStringLiteral("BOSS")}));
+    QCOMPARE(storedPass(env, QStringLiteral("BOSS")), before);
+}
+
+QTEST_MAIN(tst_users)
+#include "tst_users.moc"
