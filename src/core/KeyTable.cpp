@@ -115,5 +115,7 @@ void InstallDesktopConventions()
     if (!filter) {
         filter = new ConventionsFilter;
         qApp->installEventFilter(filter);
+        // Masked characters show as "*" on every platform.
+        qApp->setStyleSheet(qApp->styleSheet() + QStringLiteral(" QLineEdit { lineedit-password-character: 42; }"));
     }
 }

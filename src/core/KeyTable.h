@@ -34,5 +34,5 @@ void InstallKeyTable(QWidget *screen, const QList<KeyRule> &rules);
 
 // Desktop conventions for every screen, installed once on the application:
 // Enter on a focused button presses it, and a default button takes Enter
-// from anywhere in a window that is not a dialog.
+// from anywhere in a window that is not a dialog; masked text shows "*".
 void InstallDesktopConventions();

@@ -3,6 +3,12 @@
 #include "core/FunctionMod.h"
 
 #include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <vector>
 
 SqlStatus PasswordInUse(const QString &plain, bool *inUse)
 {
@@ -10,14 +16,37 @@ SqlStatus PasswordInUse(const QString &plain, bool *inUse)
     QList<QSqlRecord> rows;
     if (SqlStatus s = ReadRows(QStringLiteral("SELECT UserPass FROM sysusers"), {}, &rows); !s)
         return s;
+
+    // Older scrambled values are checked at once; hashes are verified on a few
+    // threads at a time, each verification being deliberately slow.
+    std::vector<QString> hashes;
     for (const QSqlRecord &row : rows) {
-        // Each verification takes a noticeable moment: windows keep painting
-        // in between, but take no input until the check is done.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (VerifyPassword(row.value(0).toString(), plain)) {
+        const QString stored = row.value(0).toString();
+        if (stored.startsWith(QLatin1String("$argon2")))
+            hashes.push_back(stored);
+        else if (VerifyPassword(stored, plain)) {
             *inUse = true;
-            break;
+            return {};
         }
     }
+    if (hashes.empty())
+        return {};
+
+    std::atomic<size_t> next{0};
+    std::atomic<bool> found{false};
+    auto work = [&] {
+        for (size_t i = next++; i < hashes.size() && !found; i = next++)
+            if (VerifyPassword(hashes[i], plain))
+                found = true;
+    };
+    const size_t threads = std::clamp<size_t>(static_cast<size_t>(QThread::idealThreadCount()), 1, 4);
+    std::vector<std::future<void>> workers;
+    for (size_t t = 0; t < std::min(threads, hashes.size()); ++t)
+        workers.push_back(std::async(std::launch::async, work));
+    // Windows keep painting meanwhile, but take no input until the check is done.
+    for (auto &w : workers)
+        while (w.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    *inUse = found;
     return {};
 }
