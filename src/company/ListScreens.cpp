@@ -7,7 +7,4 @@ void ConnectListMenus(Ui::mdiMain *ui)
     (void)ui;
 }
 
-void RegisterListScreens()
-{
-}
-
+void RegisterListScreens() {}

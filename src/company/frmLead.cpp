@@ -180,7 +180,8 @@ bool frmLead::isClient() const
 void frmLead::setEditable(bool editable)
 {
     for (QWidget *w : {static_cast<QWidget *>(ui->fraProfile), static_cast<QWidget *>(ui->fraContact),
-                       static_cast<QWidget *>(ui->fraAccount), static_cast<QWidget *>(ui->txtCSCN)})
+                       static_cast<QWidget *>(ui->fraAccount), static_cast<QWidget *>(ui->txtCSCN),
+                       static_cast<QWidget *>(ui->Label17)})
         w->setEnabled(editable);
 }
 

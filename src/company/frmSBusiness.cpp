@@ -9,7 +9,6 @@
 #include "session/Trail.h"
 
 #include <QCloseEvent>
-#include <QHeaderView>
 
 namespace {
 const QString kAllTypes = QStringLiteral("All Types of Business Unit");
@@ -49,7 +48,7 @@ void frmSBusiness::Form_Load()
     SetMainWindowEnabled(false);
     // A failing fill leaves the grid empty; nothing is reported on load.
     FillGrid(ui->DG, QStringLiteral("SELECT CNAME, CACCT FROM COMPANY ORDER BY CNAME"), {}, kCaptions);
-    ui->DG->horizontalHeader()->setStretchLastSection(true);
+    CompanySearch::ShapeColumns(ui->DG);
 }
 
 void frmSBusiness::txtCTBU_Click(int index)
@@ -60,6 +59,7 @@ void frmSBusiness::txtCTBU_Click(int index)
             ? FillGrid(ui->DG, QStringLiteral("SELECT CNAME, CACCT FROM COMPANY ORDER BY CNAME"), {}, kCaptions)
             : FillGrid(ui->DG, QStringLiteral("SELECT CNAME, CACCT FROM COMPANY WHERE CTBU = ? ORDER BY CNAME"), {unit},
                        kCaptions);
+    CompanySearch::ShapeColumns(ui->DG);
     if (!s)
         ShowError(QStringLiteral("The companies of this business unit cannot be listed.\n\n%1").arg(s.error));
 }

@@ -32,8 +32,17 @@ SqlStatus FillByName(QTableView *grid, const QString &text, const QString &colum
     }
     sql += QStringLiteral(" ORDER BY CNAME");
     const SqlStatus s = FillGrid(grid, sql, binds, captions);
-    grid->horizontalHeader()->setStretchLastSection(true);
+    ShapeColumns(grid);
     return s;
+}
+
+void ShapeColumns(QTableView *grid)
+{
+    // The company name takes the room the other columns leave.
+    QHeaderView *header = grid->horizontalHeader();
+    header->setDefaultSectionSize(115);
+    if (header->count() > 0)
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
 void ViewDetails(QWidget *search, QTableView *grid, bool SessionContext::*flag)

@@ -21,6 +21,8 @@ void SetSearchWindowFlags(QWidget *screen);
 // database as one bound LIKE pattern, "%" text "%", that ignores letter case;
 // a "%" or "_" in the text still matches any run or any one character.
 SqlStatus FillByName(QTableView *grid, const QString &text, const QString &columns, const QStringList &captions);
+// Gives the company name the width the other columns leave.
+void ShapeColumns(QTableView *grid);
 // View Details: hands the company of the grid's current cell to Company
 // Information, sets the screen's origin flag and closes the search.
 void ViewDetails(QWidget *search, QTableView *grid, bool SessionContext::*flag);

@@ -87,6 +87,7 @@ class tst_company : public QObject
 private slots:
     void keyTable_data();
     void keyTable();
+    void keyTable_skipsLockedFields();
     void typedLetters_data();
     void typedLetters();
     void phoneRule_data();
@@ -179,6 +180,24 @@ void tst_company::keyTable()
     QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Save")); // Enter on a field never saves
     if (from == QLatin1String("txtCADD"))
         QCOMPARE(s.ui->txtCADD->toPlainText(), key == Qt::Key_Return ? QStringLiteral("\n") : QString());
+}
+
+void tst_company::keyTable_skipsLockedFields()
+{
+    // A target that cannot take the focus passes the move on to its own target.
+    LeadScreen s;
+    s.addCompany(QStringLiteral("04-0000001"), QStringLiteral("UNDATED"), QStringLiteral("CLIENT"), QString(""));
+    QVERIFY(s.lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("UNDATED")));
+    s.ui->cmdSave->setFocus();
+    QTest::keyClick(s.ui->cmdSave, Qt::Key_Escape); // every field is locked
+    QCOMPARE(s.focusName(), QStringLiteral("cmdSave"));
+    s.ui->cmdSave->click();
+    QVERIFY(!s.picker());
+    s.ui->txtCCP->setFocus();
+    QTest::keyClick(s.ui->txtCCP, Qt::Key_Return);
+    QCOMPARE(s.focusName(), QStringLiteral("txtCPD"));
+    QTest::keyClick(s.ui->txtCPD, Qt::Key_Escape);
+    QCOMPARE(s.focusName(), QStringLiteral("txtCCP"));
 }
 
 void tst_company::typedLetters_data()
