@@ -7,4 +7,7 @@ void ConnectListMenus(Ui::mdiMain *ui)
     (void)ui;
 }
 
-void RegisterListScreens() {}
+void RegisterListScreens()
+{
+}
+
