@@ -1,17 +1,157 @@
 #include "company/frmLead.h"
 #include "ui_frmLead.h"
 
+#include "core/Clock.h"
+#include "core/FunctionMod.h"
+#include "core/KeyTable.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
 #include "core/SessionContext.h"
+#include "core/Settings.h"
 #include "core/Sql.h"
+#include "sales/frmSale.h"
+#include "session/Trail.h"
 
 #include <QCloseEvent>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QSqlRecord>
+#include <map>
+
+namespace {
+
+const QString kClient = QStringLiteral("CLIENT");
+const QString kKelvo = QStringLiteral("Kelvo System");
+
+// Follows a key rule's target past controls that cannot take the focus (a
+// disabled date picker, or every field while the record is only shown), so
+// that Enter and Escape land on the next control that can.
+class FocusChain : public QObject
+{
+public:
+    using QObject::QObject;
+    void add(QWidget *control, std::function<QWidget *()> enter, std::function<QWidget *()> escape)
+    {
+        m_enter[control] = std::move(enter);
+        m_escape[control] = std::move(escape);
+    }
+    std::function<QWidget *()> enter(QWidget *control) { return follow(control, &m_enter); }
+    std::function<QWidget *()> escape(QWidget *control) { return follow(control, &m_escape); }
+
+private:
+    using Table = std::map<QWidget *, std::function<QWidget *()>>;
+    std::function<QWidget *()> follow(QWidget *control, Table *table)
+    {
+        return [control, table]() -> QWidget * {
+            QWidget *at = control;
+            for (std::size_t step = 0; step <= table->size(); ++step) {
+                auto it = table->find(at);
+                if (it == table->end() || !it->second)
+                    return nullptr;
+                at = it->second();
+                if (!at || at->isEnabled())
+                    return at;
+            }
+            return nullptr;
+        };
+    }
+    Table m_enter, m_escape;
+};
+
+} // namespace
+
+QString AgreementDateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("M/d/yy"));
+}
+
+QDate AgreementDateFromText(const QString &text)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char('/'));
+    if (parts.size() != 3)
+        return {};
+    bool okMonth = false, okDay = false, okYear = false;
+    const int month = parts.at(0).toInt(&okMonth);
+    const int day = parts.at(1).toInt(&okDay);
+    int year = parts.at(2).toInt(&okYear);
+    if (!okMonth || !okDay || !okYear || year < 0)
+        return {};
+    // The stored year has two digits: it is a year of this century, so that
+    // 2/11/04 is 11 February 2004 and 12/31/99 is 31 December 2099.
+    if (parts.at(2).size() <= 2)
+        year += 2000;
+    return QDate(year, month, day);
+}
 
 frmLead::frmLead(QWidget *parent) : QWidget(parent), ui(new Ui::frmLead)
 {
     ui->setupUi(this);
-    connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
+
+    ui->txtCTBU->addItems(BusinessUnits() << QStringLiteral("Other.."));
+    ui->txtCACCT->addItems({QStringLiteral("LEAD"), QStringLiteral("PROSPECT"), kClient});
+    // The typed text stands as typed: no completion from the lists.
+    for (QComboBox *combo : {ui->txtCTBU, ui->txtCACCT})
+        combo->setCompleter(nullptr);
+    ui->txtCTBU->setCurrentIndex(-1);
+    ui->txtCTBU->setEditText(QString());
+    ui->txtCACCT->setCurrentIndex(0);
+
+    connect(ui->cmdSave, &QPushButton::clicked, this, &frmLead::cmdSave_Click);
+    connect(ui->cmdClose, &QPushButton::clicked, this, &frmLead::cmdClose_Click);
+    connect(ui->txtCACCT, &QComboBox::editTextChanged, this, &frmLead::txtCACCT_Change);
+    connect(ui->txtCACCT, &QComboBox::activated, this, &frmLead::txtCACCT_Click);
+    for (QLineEdit *field : {ui->txtCTEL, ui->txtCFAX, ui->txtPTEL})
+        connect(field, &QLineEdit::textChanged, this, [this, field] { PhoneField_Change(field); });
+    ui->Label15->installEventFilter(this);
+
+    // Enter walks the fields forward and Escape back; for an account type
+    // other than CLIENT both skip the three client-only fields.
+    auto *u = ui;
+    auto *chain = new FocusChain(this);
+    struct Row {
+        QWidget *control;
+        std::function<QWidget *()> enter, escape;
+        bool upper;
+    };
+    const QList<Row> rows{
+        {u->txtCNAME, To(u->txtCADD), NoMove, true},
+        {u->txtCADD, To(u->txtCTBU), To(u->txtCNAME), true},
+        {u->txtCTBU, To(u->txtCIND), To(u->txtCADD), true},
+        {u->txtCIND, To(u->txtCTEL), To(u->txtCTBU), true},
+        {u->txtCTEL, To(u->txtCFAX), To(u->txtCIND), false},
+        {u->txtCFAX, To(u->txtCWEB), To(u->txtCTEL), false},
+        {u->txtCWEB, To(u->txtCMAIL), To(u->txtCFAX), true},
+        {u->txtCMAIL, To(u->txtPNAME), To(u->txtCWEB), true},
+        {u->txtPNAME, To(u->txtPPOS), To(u->txtCMAIL), true},
+        {u->txtPPOS, To(u->txtPTEL), To(u->txtPNAME), true},
+        {u->txtPTEL, To(u->txtPMAIL), To(u->txtPPOS), false},
+        {u->txtPMAIL, To(u->txtCACCT), To(u->txtPTEL), true},
+        {u->txtCACCT,
+         [u]() -> QWidget * {
+             return u->txtCACCT->currentText() == kClient ? static_cast<QWidget *>(u->txtCCP) : u->txtCSCN;
+         },
+         To(u->txtPMAIL), true},
+        {u->txtCCP, To(u->dtpLDATE), To(u->txtCACCT), true},
+        {u->dtpLDATE, To(u->txtCPD), To(u->txtCCP), false},
+        {u->txtCPD, To(u->txtCSCN), To(u->dtpLDATE), true},
+        {u->txtCSCN, To(u->cmdSave),
+         [u]() -> QWidget * {
+             return u->txtCACCT->currentText() == kClient ? static_cast<QWidget *>(u->txtCPD) : u->txtCACCT;
+         },
+         true},
+        {u->cmdSave, NoMove, To(u->txtCSCN), false},
+        {u->cmdClose, NoMove, To(u->cmdSave), false},
+    };
+    for (const Row &r : rows)
+        chain->add(r.control, r.enter, r.escape);
+    QList<KeyRule> rules;
+    for (const Row &r : rows)
+        rules.append(KeyRule{r.control, chain->enter(r.control), chain->escape(r.control), r.upper});
+    InstallKeyTable(this, rules);
+
+    Form_Load();
+    adjustSize();
+    setFixedSize(sizeHint());
 }
 
 frmLead::~frmLead()
@@ -26,23 +166,299 @@ frmLead *frmLead::Show()
     return screen;
 }
 
+void frmLead::Form_Load()
+{
+    RecordModuleAccess(QStringLiteral("NEW LEAD"));
+    ui->dtpLDATE->setDate(Today());
+}
+
+bool frmLead::isClient() const
+{
+    return ui->txtCACCT->currentText() == kClient;
+}
+
+void frmLead::setEditable(bool editable)
+{
+    for (QWidget *w : {static_cast<QWidget *>(ui->fraProfile), static_cast<QWidget *>(ui->fraContact),
+                       static_cast<QWidget *>(ui->fraAccount), static_cast<QWidget *>(ui->txtCSCN),
+                       static_cast<QWidget *>(ui->Label17)})
+        w->setEnabled(editable);
+}
+
+void frmLead::setClientFields(bool enabled)
+{
+    ui->txtCCP->setEnabled(enabled);
+    ui->dtpLDATE->setEnabled(enabled);
+    ui->txtCPD->setEnabled(enabled);
+}
+
+void frmLead::txtCACCT_Change(const QString &text)
+{
+    // Typing may open the client fields, never close them.
+    if (text == kClient)
+        setClientFields(true);
+}
+
+void frmLead::txtCACCT_Click(int index)
+{
+    setClientFields(ui->txtCACCT->itemText(index) == kClient);
+}
+
+void frmLead::Label15_Click()
+{
+    ui->dtpLDATE->setEnabled(true);
+}
+
+void frmLead::PhoneField_Change(QLineEdit *field)
+{
+    // A number begins with a digit, a blank or a sign: a text that sorts
+    // between "A" and "Z" or between "a" and "z" (one that begins with a
+    // letter, or the letter Z alone) is wiped.
+    const QString text = field->text();
+    if (text >= QLatin1String("A") && text <= QLatin1String("Z"))
+        field->clear();
+    else if (text >= QLatin1String("a") && text <= QLatin1String("z"))
+        field->clear();
+}
+
+bool frmLead::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->Label15 && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && ui->Label15->isEnabled()) {
+        Label15_Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 bool frmLead::VIEWDATA(const QString &column, const QString &value)
 {
-    Show();
+    ShowAsChildWindow(this);
     QSqlRecord row;
     bool found = false;
-    ReadFirstRow(QStringLiteral("SELECT * FROM COMPANY WHERE %1 = ?").arg(column), {value}, &row, &found);
-    if (!found) {
-        ShowMessage(QStringLiteral("Record not found."), MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Message"));
+    if (SqlStatus s =
+            ReadFirstRow(QStringLiteral("SELECT * FROM COMPANY WHERE %1 = ?").arg(Col(column)), {value}, &row, &found);
+        !s) {
+        ShowError(QStringLiteral("The company cannot be read from the database.\n\n%1").arg(s.error));
         return false;
     }
-    ui->txtCNAME->setText(row.value(QStringLiteral("CNAME")).toString());
+    if (!found) {
+        ShowMessage(QStringLiteral("Record not found."), MsgIcon::Information, MsgButtons::Ok,
+                    QStringLiteral("Message"));
+        return false;
+    }
+    // A column that holds no value leaves its field as it was.
+    auto put = [&row](const char *column, auto setter) {
+        const int i = row.indexOf(QLatin1String(column));
+        if (i >= 0 && !row.isNull(i))
+            setter(row.value(i).toString());
+    };
+    put("ID", [this](const QString &v) { ui->lblID->setText(v); });
+    put("CTBU", [this](const QString &v) { ui->txtCTBU->setEditText(v); });
+    const QList<QPair<const char *, QLineEdit *>> lines{
+        {"CNAME", ui->txtCNAME}, {"CADD", nullptr},       {"CTEL", ui->txtCTEL},   {"CFAX", ui->txtCFAX},
+        {"CWEB", ui->txtCWEB},   {"CMAIL", ui->txtCMAIL}, {"PNAME", ui->txtPNAME}, {"PPOS", ui->txtPPOS},
+        {"PTEL", ui->txtPTEL},   {"PMAIL", ui->txtPMAIL}, {"CIND", ui->txtCIND}};
+    for (const auto &[col, field] : lines) {
+        if (field)
+            put(col, [field](const QString &v) { field->setText(v); });
+        else
+            put(col, [this](const QString &v) { ui->txtCADD->setPlainText(v); });
+    }
+    put("CACCT", [this](const QString &v) { ui->txtCACCT->setEditText(v); });
+    put("CCP", [this](const QString &v) { ui->txtCCP->setText(v); });
+    put("CPD", [this](const QString &v) { ui->txtCPD->setText(v); });
+    put("CSCN", [this](const QString &v) { ui->txtCSCN->setPlainText(v); });
+    put("LDATE", [this](const QString &v) {
+        if (v.isEmpty()) {
+            ui->dtpLDATE->setEnabled(false);
+            return;
+        }
+        const QDate date = AgreementDateFromText(v);
+        if (date.isValid())
+            ui->dtpLDATE->setDate(date);
+    });
+    setEditable(false);
     ui->cmdSave->setText(QStringLiteral("Edit"));
     return true;
+}
+
+void frmLead::cmdSave_Click()
+{
+    const QString mode = ui->cmdSave->text();
+    if (mode == QLatin1String("Edit")) {
+        ui->cmdSave->setText(QStringLiteral("Update"));
+        setEditable(true);
+        return;
+    }
+    if (ui->txtCNAME->text().isEmpty()) {
+        ShowMessage(QStringLiteral("Please Enter Company Name."), MsgIcon::Exclamation);
+        return;
+    }
+    const bool stored = mode == QLatin1String("Update") ? updateCompany() : saveCompany();
+    if (!stored)
+        return;
+    if (isClient() && ShowMessage(QStringLiteral("Do you want to view the Company Sales Information?"),
+                                  MsgIcon::Question, MsgButtons::YesNo) == MsgResult::Yes)
+        showSalesInformation();
+}
+
+namespace {
+
+// A field's text as stored: an empty field is the empty text, never a null.
+QString stored(const QString &text)
+{
+    return text.isNull() ? QString::fromLatin1("") : text;
+}
+
+// The columns of COMPANY that a save and an update write from the fields, in
+// the order of the screen.
+Fields companyFields(const Ui::frmLead *ui)
+{
+    return {
+        {QStringLiteral("CTBU"), stored(ui->txtCTBU->currentText())},
+        {QStringLiteral("CNAME"), stored(ui->txtCNAME->text())},
+        {QStringLiteral("CADD"), stored(ui->txtCADD->toPlainText())},
+        {QStringLiteral("CTEL"), stored(ui->txtCTEL->text())},
+        {QStringLiteral("CFAX"), stored(ui->txtCFAX->text())},
+        {QStringLiteral("CWEB"), stored(ui->txtCWEB->text())},
+        {QStringLiteral("CMAIL"), stored(ui->txtCMAIL->text())},
+        {QStringLiteral("PNAME"), stored(ui->txtPNAME->text())},
+        {QStringLiteral("PPOS"), stored(ui->txtPPOS->text())},
+        {QStringLiteral("PTEL"), stored(ui->txtPTEL->text())},
+        {QStringLiteral("PMAIL"), stored(ui->txtPMAIL->text())},
+        {QStringLiteral("CIND"), stored(ui->txtCIND->text())},
+        {QStringLiteral("CACCT"), stored(ui->txtCACCT->currentText())},
+        {QStringLiteral("CCP"), stored(ui->txtCCP->text())},
+        {QStringLiteral("CPD"), stored(ui->txtCPD->text())},
+        {QStringLiteral("CSCN"), stored(ui->txtCSCN->toPlainText())},
+    };
+}
+
+// The columns of a client's sales row (its SC is the sales screen's own).
+Fields salesFields(const Ui::frmLead *ui)
+{
+    return {
+        {QStringLiteral("CNAME"), stored(ui->txtCNAME->text())},
+        {QStringLiteral("CTBU"), stored(ui->txtCTBU->currentText())},
+        {QStringLiteral("CADD"), stored(ui->txtCADD->toPlainText())},
+        {QStringLiteral("PPOS"), stored(ui->txtPPOS->text())},
+        {QStringLiteral("PNAME"), stored(ui->txtPNAME->text())},
+        {QStringLiteral("LDATE"), AgreementDateText(ui->dtpLDATE->date())},
+        {QStringLiteral("AMOUNT"), stored(ui->txtCCP->text())},
+        {QStringLiteral("TOS"), stored(ui->txtCIND->text())},
+    };
+}
+
+} // namespace
+
+bool frmLead::saveCompany()
+{
+    auto fail = [](const QString &reason) {
+        ShowError(QStringLiteral("Company Information was not saved.\n\n%1").arg(reason));
+        return false;
+    };
+    QString id;
+    if (SqlStatus s = GenerateCompanyID(&id); !s)
+        return fail(s.error);
+
+    // The company and a client's sales row are stored together or not at all.
+    Transaction transaction;
+    if (!transaction.status())
+        return fail(transaction.status().error);
+    if (isClient()) {
+        Fields sale{{QStringLiteral("ID"), id}};
+        sale << salesFields(ui);
+        if (SqlStatus s = AddRow(QStringLiteral("sales"), sale); !s)
+            return fail(s.error);
+    }
+    Fields company{{QStringLiteral("ID"), id}};
+    company << companyFields(ui);
+    company.append(
+        {QStringLiteral("LDATE"), pickerEnabled() ? AgreementDateText(ui->dtpLDATE->date()) : stored(QString())});
+    if (SqlStatus s = AddRow(QStringLiteral("COMPANY"), company); !s)
+        return fail(s.error);
+    if (SqlStatus s = transaction.commit(); !s)
+        return fail(s.error);
+
+    ui->lblID->setText(id);
+    ShowMessage(QStringLiteral("Company Information Saved!"), MsgIcon::Information, MsgButtons::Ok, kKelvo);
+    ui->cmdSave->setText(QStringLiteral("Edit"));
+    setEditable(false);
+    return true;
+}
+
+bool frmLead::updateCompany()
+{
+    auto fail = [](const QString &reason) {
+        ShowError(QStringLiteral("Company Information was not updated.\n\n%1").arg(reason));
+        return false;
+    };
+    const QString id = ui->lblID->text();
+    const QString byId = QStringLiteral("ID = ?");
+
+    Transaction transaction;
+    if (!transaction.status())
+        return fail(transaction.status().error);
+    Fields company = companyFields(ui);
+    if (pickerEnabled())
+        company.append({QStringLiteral("LDATE"), AgreementDateText(ui->dtpLDATE->date())});
+    bool found = false;
+    if (SqlStatus s = ChangeFirstRow(QStringLiteral("COMPANY"), byId, {id}, company, &found); !s)
+        return fail(s.error);
+    if (!found)
+        return fail(QStringLiteral("This company is no longer stored; it may have been deleted meanwhile."));
+    if (isClient()) {
+        // A company that becomes a client gets its sales row; a client keeps
+        // its one row in step.
+        if (SqlStatus s = ChangeFirstRow(QStringLiteral("sales"), byId, {id}, salesFields(ui), &found); !s)
+            return fail(s.error);
+        if (!found) {
+            Fields sale{{QStringLiteral("ID"), id}};
+            sale << salesFields(ui);
+            if (SqlStatus s = AddRow(QStringLiteral("sales"), sale); !s)
+                return fail(s.error);
+        }
+    }
+    if (SqlStatus s = transaction.commit(); !s)
+        return fail(s.error);
+
+    ShowMessage(QStringLiteral("Company Information Updated!"), MsgIcon::Information, MsgButtons::Ok, kKelvo);
+    ui->cmdSave->setText(QStringLiteral("Edit"));
+    setEditable(false);
+    return true;
+}
+
+void frmLead::showSalesInformation()
+{
+    // Neither closing may reopen a list: the sales screen takes over.
+    Session().clearOriginFlags();
+    const QString id = ui->lblID->text();
+    frmSale::Show()->VIEWDATA0(QStringLiteral("ID"), id);
+    cmdClose_Click();
+}
+
+void frmLead::cmdClose_Click()
+{
+    // The child window closes with the screen in it (and runs its closing
+    // steps through closeEvent).
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+bool frmLead::pickerEnabled() const
+{
+    // The picker's own state, whatever the frame around it.
+    return ui->dtpLDATE->isEnabledTo(ui->fraAccount);
 }
 
 void frmLead::closeEvent(QCloseEvent *event)
 {
     event->accept();
+    // Closed by itself rather than by its child window: the empty frame goes too.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->deleteLater();
     ReopenOriginScreen();
 }

@@ -1,11 +1,22 @@
 #pragma once
-// Company Information: one COMPANY row, for entry and for editing.
-// (A first outline: the lists and searches reach it through this interface.)
+// Company Information: one COMPANY row (a lead, a prospect or a client), for
+// entry and for editing. The lists and searches open a stored company through
+// VIEWDATA; a saved client is handed over to Company Sales Information.
+#include <QDate>
+#include <QString>
 #include <QWidget>
 
 namespace Ui {
 class frmLead;
 }
+
+// The date of agreement as stored in LDATE: "M/D/YY" (11 February 2004 gives
+// 2/11/04).
+QString AgreementDateText(const QDate &date);
+// Reads a stored LDATE text back, month first. A two-digit year is a year of
+// this century (00 to 99 give 2000 to 2099); a four-digit year stands as
+// written. A text that is no such date gives an invalid date.
+QDate AgreementDateFromText(const QString &text);
 
 class frmLead : public QWidget
 {
@@ -24,6 +35,26 @@ public:
     // Returns whether a row was found; a miss is reported by the screen.
     bool VIEWDATA(const QString &column, const QString &value);
 
+    // Handlers.
+    void Form_Load();
+    void cmdSave_Click();
+    void cmdClose_Click();
+    void txtCACCT_Change(const QString &text);
+    void txtCACCT_Click(int index);
+    void Label15_Click();
+    // The telephone, fax and contact-number rule.
+    void PhoneField_Change(class QLineEdit *field);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool pickerEnabled() const;
+    void setEditable(bool editable);
+    void setClientFields(bool enabled);
+    bool isClient() const;
+    bool saveCompany();
+    bool updateCompany();
+    void showSalesInformation();
 };

@@ -2,8 +2,11 @@
 #include "session/ScreenTable.h"
 #include "ui_mdiMain.h"
 
+#include "sales/frmSale.h"
+
+#include <QAction>
+
 void ConnectSalesMenus(Ui::mdiMain *ui)
 {
-    (void)ui;
+    QObject::connect(ui->mnuSales, &QAction::triggered, ui->mnuSales, [] { frmSale::Show(); });
 }
-

@@ -1,6 +1,6 @@
 #pragma once
-// Company Sales Information: one sales row of a client.
-// (A first outline: the lists and searches reach it through this interface.)
+// Company Sales Information: one sales row of a client. A new sales record
+// also stores its company as a client; an update rewrites both rows by ID.
 #include <QWidget>
 
 namespace Ui {
@@ -26,6 +26,20 @@ public:
     // As VIEWDATA, with the other not-found message ("Record not found!").
     bool VIEWDATA0(const QString &column, const QString &value);
 
+    // Handlers.
+    void Form_Load();
+    void cmdSave_Click();
+    void cmdClose_Click();
+    void Label15_Click();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool pickerEnabled() const;
+    bool viewRow(const QString &column, const QString &value, const QString &notFound);
+    bool saveNew();
+    bool update();
+    void setViewMode();
 };

@@ -1,0 +1,120 @@
+#include "company/frmSCompany.h"
+#include "ui_frmSCompany.h"
+
+#include "company/frmLead.h"
+#include "core/Grid.h"
+#include "core/KeyTable.h"
+#include "core/Messages.h"
+#include "core/Screens.h"
+#include "session/Trail.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+
+namespace CompanySearch {
+
+void SetSearchWindowFlags(QWidget *screen)
+{
+    screen->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint);
+}
+
+SqlStatus FillByName(QTableView *grid, const QString &text, const QString &columns, const QStringList &captions)
+{
+    QString sql = QStringLiteral("SELECT %1 FROM COMPANY WHERE ID <> ''").arg(columns);
+    Binds binds;
+    if (!text.isEmpty()) {
+        // SQLite's LIKE ignores the case of ASCII letters; PostgreSQL's needs
+        // the ILIKE form for the same match.
+        const bool postgres = DbConnection().driverName() == QLatin1String("QPSQL");
+        sql += postgres ? QStringLiteral(" AND CNAME ILIKE ?") : QStringLiteral(" AND CNAME LIKE ?");
+        binds << QString(QLatin1Char('%') + text + QLatin1Char('%'));
+    }
+    sql += QStringLiteral(" ORDER BY CNAME");
+    const SqlStatus s = FillGrid(grid, sql, binds, captions);
+    ShapeColumns(grid);
+    return s;
+}
+
+void ShapeColumns(QTableView *grid)
+{
+    // The company name takes the room the other columns leave.
+    QHeaderView *header = grid->horizontalHeader();
+    header->setDefaultSectionSize(115);
+    if (header->count() > 0)
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+}
+
+void ViewDetails(QWidget *search, QTableView *grid, bool SessionContext::*flag)
+{
+    if (!GridCurrentInFirstColumn(grid)) {
+        ShowMessage(QStringLiteral("Please select Company name!"), MsgIcon::Information, MsgButtons::Ok,
+                    QStringLiteral("Kelvo System"));
+        return;
+    }
+    Session().*flag = true;
+    const CurrentCell cell = GridCurrentCell(grid);
+    if (cell.state == GridCell::NoRow) {
+        ShowMessage(QStringLiteral("No Record Found!"), MsgIcon::Exclamation);
+        Session().*flag = false;
+        return;
+    }
+    // Company Information reports a miss itself; the search closes either way
+    // and comes back when that screen closes.
+    frmLead::Show()->VIEWDATA(QStringLiteral("CNAME"), cell.text);
+    SetMainWindowEnabled(true);
+    search->close();
+}
+
+} // namespace CompanySearch
+
+frmSCompany::frmSCompany(QWidget *parent) : QWidget(parent), ui(new Ui::frmSCompany)
+{
+    ui->setupUi(this);
+    CompanySearch::SetSearchWindowFlags(this);
+    connect(ui->teXt4, &QLineEdit::textChanged, this, &frmSCompany::teXt4_Change);
+    connect(ui->cmdView, &QPushButton::clicked, this, &frmSCompany::cmdView_Click);
+    InstallKeyTable(this, {KeyRule{ui->teXt4, NoMove, NoMove, true}});
+    Form_Load();
+    adjustSize();
+    setFixedSize(sizeHint());
+}
+
+frmSCompany::~frmSCompany()
+{
+    delete ui;
+}
+
+frmSCompany *frmSCompany::Show()
+{
+    frmSCompany *screen = OpenInstance<frmSCompany>();
+    screen->show();
+    screen->raise();
+    screen->activateWindow();
+    return screen;
+}
+
+void frmSCompany::Form_Load()
+{
+    RecordModuleAccess(QStringLiteral("VIEW ALL COMPANIES"));
+    SetMainWindowEnabled(false);
+    teXt4_Change(ui->teXt4->text());
+}
+
+void frmSCompany::teXt4_Change(const QString &text)
+{
+    // A failing fill leaves the grid empty; nothing is reported.
+    CompanySearch::FillByName(ui->DG, text, QStringLiteral("CNAME, CACCT"),
+                              {QStringLiteral("Company Name"), QStringLiteral("Account Category")});
+}
+
+void frmSCompany::cmdView_Click()
+{
+    CompanySearch::ViewDetails(this, ui->DG, &SessionContext::FromCompanySearch);
+}
+
+void frmSCompany::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    SetMainWindowEnabled(true);
+}

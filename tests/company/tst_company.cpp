@@ -1,0 +1,651 @@
+// Company Information: its key table, field rules, VIEWDATA and the save.
+#include "common/TestSupport.h"
+
+#include "company/frmLead.h"
+#include "core/Clock.h"
+#include "core/FunctionMod.h"
+#include "core/Screens.h"
+#include "core/SessionContext.h"
+#include "session/mdiMain.h"
+#include "ui_frmLead.h"
+#include "ui_mdiMain.h"
+
+#include <QAbstractItemView>
+#include <QMdiArea>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+const QString kBlankId = QStringLiteral("---------------------");
+
+// The main window with Company Information open in it, on 11 February 2004.
+struct LeadScreen {
+    TestEnv env;
+    mdiMain *main = nullptr;
+    frmLead *lead = nullptr;
+    Ui::frmLead *ui = nullptr;
+    LeadScreen()
+    {
+        SetClock(QDateTime(QDate(2004, 2, 11), QTime(10, 0)));
+        main = new mdiMain;
+        main->show();
+        lead = frmLead::Show();
+        ui = lead->ui;
+    }
+    QWidget *field(const QString &name) { return lead->findChild<QWidget *>(name); }
+    // The control that holds the focus, by its own name (a combo's or a
+    // picker's inner editor counts as the combo or the picker).
+    QString focusName()
+    {
+        for (QWidget *w = lead->focusWidget(); w; w = w->parentWidget())
+            if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+                return w->objectName();
+        return {};
+    }
+    // Chooses an entry of a combo's list with the mouse.
+    void choose(QComboBox *combo, const QString &entry)
+    {
+        combo->showPopup();
+        QAbstractItemView *view = combo->view();
+        const QModelIndex index = view->model()->index(combo->findText(entry), 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        Settle();
+    }
+    bool editable() const
+    {
+        return ui->fraProfile->isEnabled() && ui->fraContact->isEnabled() && ui->fraAccount->isEnabled() &&
+               ui->txtCSCN->isEnabled();
+    }
+    bool locked() const
+    {
+        return !ui->fraProfile->isEnabled() && !ui->fraContact->isEnabled() && !ui->fraAccount->isEnabled() &&
+               !ui->txtCSCN->isEnabled();
+    }
+    bool clientFields() const
+    {
+        return ui->txtCCP->isEnabled() && ui->dtpLDATE->isEnabled() && ui->txtCPD->isEnabled();
+    }
+    // The picker's own state, whatever the frame around it.
+    bool picker() const { return ui->dtpLDATE->isEnabledTo(ui->fraAccount); }
+    int count(const QString &table) { return env.value(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+    void addCompany(const QString &id, const QString &name, const QString &acct, const QVariant &ldate,
+                    const QString &tel = QStringLiteral("02-111"))
+    {
+        env.exec(
+            QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CADD, CTEL, CIND, CTBU, CACCT, CCP, CPD, CSCN, LDATE) "
+                           "VALUES (?, ?, 'OLD ADDRESS', ?, 'OLD IND', 'Other..', ?, '100', '1 YEAR', 'NOTES', ?)"),
+            {id, name, tel, acct, ldate});
+    }
+};
+
+} // namespace
+
+class tst_company : public QObject
+{
+    Q_OBJECT
+private slots:
+    void keyTable_data();
+    void keyTable();
+    void keyTable_skipsLockedFields();
+    void typedLetters_data();
+    void typedLetters();
+    void phoneRule_data();
+    void phoneRule();
+    void accountType();
+    void save_data();
+    void save();
+    void save_emptyName();
+    void editUpdate_roundTrip();
+    void viewdata_storedDate_data();
+    void viewdata_storedDate();
+    void viewdata_missAndFailure();
+    void save_faults_data();
+    void save_faults();
+    void update_faults_data();
+    void update_faults();
+    void close_reopensOrigin();
+    void menu_bringsForward();
+};
+
+void tst_company::keyTable_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("to");
+    const int enter = Qt::Key_Return, esc = Qt::Key_Escape;
+    QTest::newRow("name enter") << "txtCNAME" << enter << "LEAD"
+                                << "txtCADD";
+    QTest::newRow("name escape stays") << "txtCNAME" << esc << "LEAD"
+                                       << "txtCNAME";
+    QTest::newRow("address enter") << "txtCADD" << enter << "LEAD"
+                                   << "txtCTBU";
+    QTest::newRow("address escape") << "txtCADD" << esc << "LEAD"
+                                    << "txtCNAME";
+    QTest::newRow("unit enter") << "txtCTBU" << enter << "LEAD"
+                                << "txtCIND";
+    QTest::newRow("unit escape") << "txtCTBU" << esc << "LEAD"
+                                 << "txtCADD";
+    QTest::newRow("industry enter") << "txtCIND" << enter << "LEAD"
+                                    << "txtCTEL";
+    QTest::newRow("telephone enter") << "txtCTEL" << enter << "LEAD"
+                                     << "txtCFAX";
+    QTest::newRow("fax escape") << "txtCFAX" << esc << "LEAD"
+                                << "txtCTEL";
+    QTest::newRow("mail enter") << "txtCMAIL" << enter << "LEAD"
+                                << "txtPNAME";
+    QTest::newRow("contact no escape") << "txtPTEL" << esc << "LEAD"
+                                       << "txtPPOS";
+    QTest::newRow("contact mail enter") << "txtPMAIL" << enter << "LEAD"
+                                        << "txtCACCT";
+    QTest::newRow("account enter prospect") << "txtCACCT" << enter << "PROSPECT"
+                                            << "txtCSCN";
+    QTest::newRow("account enter client") << "txtCACCT" << enter << "CLIENT"
+                                          << "txtCCP";
+    QTest::newRow("account escape") << "txtCACCT" << esc << "CLIENT"
+                                    << "txtPMAIL";
+    QTest::newRow("price enter") << "txtCCP" << enter << "CLIENT"
+                                 << "dtpLDATE";
+    QTest::newRow("date enter") << "dtpLDATE" << enter << "CLIENT"
+                                << "txtCPD";
+    QTest::newRow("date escape") << "dtpLDATE" << esc << "CLIENT"
+                                 << "txtCCP";
+    QTest::newRow("duration enter") << "txtCPD" << enter << "CLIENT"
+                                    << "txtCSCN";
+    QTest::newRow("notes enter") << "txtCSCN" << enter << "LEAD"
+                                 << "cmdSave";
+    QTest::newRow("notes escape client") << "txtCSCN" << esc << "CLIENT"
+                                         << "txtCPD";
+    QTest::newRow("notes escape lead") << "txtCSCN" << esc << "LEAD"
+                                       << "txtCACCT";
+    QTest::newRow("save escape") << "cmdSave" << esc << "LEAD"
+                                 << "txtCSCN";
+    QTest::newRow("close escape") << "cmdClose" << esc << "LEAD"
+                                  << "cmdSave";
+}
+
+void tst_company::keyTable()
+{
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, account);
+    QFETCH(QString, to);
+    LeadScreen s;
+    s.ui->txtCACCT->setEditText(account);
+    QWidget *control = s.field(from);
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key(key));
+    QCOMPARE(s.focusName(), to);
+    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Save")); // Enter on a field never saves
+    if (from == QLatin1String("txtCADD"))
+        QCOMPARE(s.ui->txtCADD->toPlainText(), key == Qt::Key_Return ? QStringLiteral("\n") : QString());
+}
+
+void tst_company::keyTable_skipsLockedFields()
+{
+    // A target that cannot take the focus passes the move on to its own target.
+    LeadScreen s;
+    s.addCompany(QStringLiteral("04-0000001"), QStringLiteral("UNDATED"), QStringLiteral("CLIENT"), QString(""));
+    QVERIFY(s.lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("UNDATED")));
+    s.ui->cmdSave->setFocus();
+    QTest::keyClick(s.ui->cmdSave, Qt::Key_Escape); // every field is locked
+    QCOMPARE(s.focusName(), QStringLiteral("cmdSave"));
+    s.ui->cmdSave->click();
+    QVERIFY(!s.picker());
+    s.ui->txtCCP->setFocus();
+    QTest::keyClick(s.ui->txtCCP, Qt::Key_Return);
+    QCOMPARE(s.focusName(), QStringLiteral("txtCPD"));
+    QTest::keyClick(s.ui->txtCPD, Qt::Key_Escape);
+    QCOMPARE(s.focusName(), QStringLiteral("txtCCP"));
+}
+
+void tst_company::typedLetters_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("name") << "txtCNAME"
+                          << "acme & co. 1"
+                          << "ACME & CO. 1";
+    QTest::newRow("address") << "txtCADD"
+                             << "main st"
+                             << "MAIN ST";
+    QTest::newRow("unit") << "txtCTBU"
+                          << "own unit"
+                          << "OWN UNIT";
+    QTest::newRow("website") << "txtCWEB"
+                             << "www.acme.com"
+                             << "WWW.ACME.COM";
+    QTest::newRow("e-mail") << "txtPMAIL"
+                            << "jo@acme.com"
+                            << "JO@ACME.COM";
+    QTest::newRow("notes") << "txtCSCN"
+                           << "call back"
+                           << "CALL BACK";
+    QTest::newRow("telephone not upper") << "txtCTEL"
+                                         << "02 ext b"
+                                         << "02 ext b";
+    QTest::newRow("contact no not upper") << "txtPTEL"
+                                          << "+63 x1"
+                                          << "+63 x1";
+}
+
+void tst_company::typedLetters()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    LeadScreen s;
+    QWidget *w = s.field(control);
+    w->setFocus();
+    QTest::keyClicks(w, typed);
+    QString text;
+    if (auto *line = qobject_cast<QLineEdit *>(w))
+        text = line->text();
+    else if (auto *box = qobject_cast<QPlainTextEdit *>(w))
+        text = box->toPlainText();
+    else if (auto *combo = qobject_cast<QComboBox *>(w))
+        text = combo->currentText();
+    QCOMPARE(text, shown);
+    // Pasted text stays as pasted.
+    s.ui->txtCNAME->clear();
+    s.ui->txtCNAME->insert(QStringLiteral("pasted"));
+    QCOMPARE(s.ui->txtCNAME->text(), QStringLiteral("pasted"));
+}
+
+void tst_company::phoneRule_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("steps"); // "t:" typed, "p:" pasted
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter first") << "txtCTEL" << QStringList{"t:b"} << "";
+    QTest::newRow("digit then letter") << "txtCFAX" << QStringList{"t:0", "t:2b"} << "02b";
+    QTest::newRow("pasted Zed") << "txtPTEL" << QStringList{"p:Zed"} << "Zed";
+    QTest::newRow("Z alone") << "txtCTEL" << QStringList{"t:Z"} << "";
+    QTest::newRow("z alone") << "txtCFAX" << QStringList{"t:z"} << "";
+    QTest::newRow("bracket") << "txtPTEL" << QStringList{"t:(02) 5x"} << "(02) 5x";
+    QTest::newRow("plus sign") << "txtCTEL" << QStringList{"t:+63 2"} << "+63 2";
+    QTest::newRow("blank first") << "txtCFAX" << QStringList{"t: loc"} << " loc";
+    QTest::newRow("pasted word") << "txtPTEL" << QStringList{"p:Yes 123"} << "";
+    QTest::newRow("pasted lower") << "txtCTEL" << QStringList{"p:call 02"} << "";
+    QTest::newRow("letter typed first of a number") << "txtCTEL" << QStringList{"t:x02"} << "02";
+}
+
+void tst_company::phoneRule()
+{
+    QFETCH(QString, field);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, shown);
+    LeadScreen s;
+    auto *line = qobject_cast<QLineEdit *>(s.field(field));
+    line->setFocus();
+    for (const QString &step : steps) {
+        if (step.startsWith(QLatin1String("t:")))
+            QTest::keyClicks(line, step.mid(2));
+        else
+            line->insert(step.mid(2));
+    }
+    QCOMPARE(line->text(), shown);
+}
+
+void tst_company::accountType()
+{
+    LeadScreen s;
+    QVERIFY(!s.ui->txtCCP->isEnabled() && !s.ui->txtCPD->isEnabled() && s.ui->dtpLDATE->isEnabled());
+    s.ui->txtCACCT->setEditText(QString());
+    s.ui->txtCACCT->setFocus();
+    QTest::keyClicks(s.ui->txtCACCT, QStringLiteral("client"));
+    QCOMPARE(s.ui->txtCACCT->currentText(), QStringLiteral("CLIENT"));
+    QVERIFY(s.clientFields());
+
+    // Typing another type leaves them open; choosing one from the list closes them.
+    s.ui->txtCACCT->setEditText(QString());
+    QTest::keyClicks(s.ui->txtCACCT, QStringLiteral("LEAD"));
+    QVERIFY(s.clientFields());
+    s.choose(s.ui->txtCACCT, QStringLiteral("LEAD"));
+    QCOMPARE(s.ui->txtCACCT->currentText(), QStringLiteral("LEAD"));
+    QVERIFY(!s.ui->txtCCP->isEnabled() && !s.ui->dtpLDATE->isEnabled() && !s.ui->txtCPD->isEnabled());
+    s.choose(s.ui->txtCACCT, QStringLiteral("CLIENT"));
+    QVERIFY(s.clientFields());
+
+    // "Date of Agreement:" opens the picker whatever the type.
+    s.choose(s.ui->txtCACCT, QStringLiteral("PROSPECT"));
+    QVERIFY(!s.ui->dtpLDATE->isEnabled());
+    QTest::mouseClick(s.ui->Label15, Qt::LeftButton);
+    QVERIFY(s.ui->dtpLDATE->isEnabled());
+    QVERIFY(!s.ui->txtCCP->isEnabled());
+}
+
+void tst_company::save_data()
+{
+    QTest::addColumn<QString>("account"); // "" untouched, "list:X" chosen, "typed:X" typed
+    QTest::addColumn<QString>("ldate");
+    QTest::addColumn<bool>("client");
+    QTest::newRow("lead untouched") << ""
+                                    << "2/11/04" << false;
+    QTest::newRow("lead chosen from list") << "list:LEAD"
+                                           << "" << false;
+    QTest::newRow("prospect chosen, date clicked") << "list:PROSPECT+date"
+                                                   << "2/11/04" << false;
+    QTest::newRow("client typed") << "typed:client"
+                                  << "2/11/04" << true;
+}
+
+void tst_company::save()
+{
+    QFETCH(QString, account);
+    QFETCH(QString, ldate);
+    QFETCH(bool, client);
+    LeadScreen s;
+    s.env.answers = {MsgResult::Ok, MsgResult::No};
+    QTest::keyClicks(s.ui->txtCNAME, QStringLiteral("acme trading"));
+    QTest::keyClicks(s.ui->txtCIND, QStringLiteral("it services"));
+    QTest::keyClicks(s.ui->txtCTEL, QStringLiteral("02-555"));
+    if (account.startsWith(QLatin1String("list:"))) {
+        s.choose(s.ui->txtCACCT, account.mid(5).section(QLatin1Char('+'), 0, 0));
+        if (account.endsWith(QLatin1String("+date")))
+            QTest::mouseClick(s.ui->Label15, Qt::LeftButton);
+    } else if (account.startsWith(QLatin1String("typed:"))) {
+        s.ui->txtCACCT->setEditText(QString());
+        QTest::keyClicks(s.ui->txtCACCT, account.mid(6));
+        QTest::keyClicks(s.ui->txtCCP, QStringLiteral("1,500.50"));
+        QTest::keyClicks(s.ui->txtCPD, QStringLiteral("6 months"));
+    }
+    s.ui->cmdSave->click();
+
+    const auto rows = s.env.rows(QStringLiteral("SELECT * FROM COMPANY"));
+    QCOMPARE(rows.size(), 1);
+    const QSqlRecord c = rows.first();
+    const QString id = c.value("ID").toString();
+    QVERIFY2(QRegularExpression(QStringLiteral("^04-\\d{7}$")).match(id).hasMatch(), qPrintable(id));
+    QCOMPARE(s.ui->lblID->text(), id);
+    QCOMPARE(c.value("CNAME").toString(), QStringLiteral("ACME TRADING"));
+    QCOMPARE(c.value("CTEL").toString(), QStringLiteral("02-555"));
+    QCOMPARE(c.value("LDATE").toString(), ldate);
+    QVERIFY(!c.isNull("CFAX") && c.value("CFAX").toString().isEmpty()); // an empty field is stored empty
+    QCOMPARE(s.env.messages.first().text, QStringLiteral("Company Information Saved!"));
+    QCOMPARE(s.env.messages.first().title, QStringLiteral("Kelvo System"));
+    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Edit"));
+    QVERIFY(s.locked());
+
+    const auto sales = s.env.rows(QStringLiteral("SELECT * FROM sales"));
+    QCOMPARE(sales.size(), client ? 1 : 0);
+    QCOMPARE(s.env.texts().contains(QStringLiteral("Do you want to view the Company Sales Information?")), client);
+    if (client) {
+        const QSqlRecord r = sales.first();
+        QCOMPARE(r.value("ID").toString(), id);
+        QCOMPARE(c.value("CACCT").toString(), QStringLiteral("CLIENT"));
+        QCOMPARE(r.value("AMOUNT").toString(), QStringLiteral("1,500.50"));
+        QCOMPARE(r.value("TOS").toString(), QStringLiteral("IT SERVICES"));
+        QCOMPARE(r.value("LDATE").toString(), QStringLiteral("2/11/04"));
+        QVERIFY(r.isNull("SC"));
+        QCOMPARE(c.value("CPD").toString(), QStringLiteral("6 MONTHS"));
+        QVERIFY(frmLead::Show() == s.lead); // No: the screen stays
+    }
+}
+
+void tst_company::save_emptyName()
+{
+    LeadScreen s;
+    int drawn = 0;
+    SetRandomSource([&drawn] {
+        ++drawn;
+        return 0.5;
+    });
+    QTest::keyClicks(s.ui->txtCIND, QStringLiteral("x"));
+    s.ui->cmdSave->click();
+    QCOMPARE(s.env.texts(), QStringList{QStringLiteral("Please Enter Company Name.")});
+    QCOMPARE(s.env.messages.first().icon, MsgIcon::Exclamation);
+    QCOMPARE(s.env.messages.first().title, AppTitle);
+    QCOMPARE(drawn, 0);
+    QCOMPARE(s.count(QStringLiteral("COMPANY")), 0);
+    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Save"));
+    QCOMPARE(s.ui->lblID->text(), kBlankId);
+
+    // A name of blanks passes.
+    s.ui->txtCNAME->setText(QStringLiteral(" "));
+    s.ui->cmdSave->click();
+    QCOMPARE(s.count(QStringLiteral("COMPANY")), 1);
+}
+
+void tst_company::editUpdate_roundTrip()
+{
+    LeadScreen s;
+    s.addCompany(QStringLiteral("04-0000001"), QStringLiteral("OLD NAME"), QStringLiteral("LEAD"), QString(""));
+    QVERIFY(s.lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("OLD NAME")));
+    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Edit"));
+    QVERIFY(s.locked());
+    QVERIFY(!s.picker());
+
+    // Edit opens the frames; the client fields and the picker keep their state.
+    s.ui->cmdSave->click();
+    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Update"));
+    QVERIFY(s.editable());
+    QVERIFY(!s.ui->txtCCP->isEnabled() && !s.ui->dtpLDATE->isEnabled() && !s.ui->txtCPD->isEnabled());
+    QVERIFY(s.env.messages.isEmpty());
+
+    // An update with the picker disabled keeps the stored empty date.
+    s.ui->txtCNAME->setText(QStringLiteral("NEW NAME"));
+    s.ui->cmdSave->click();
+    QCOMPARE(s.env.texts(), QStringList{QStringLiteral("Company Information Updated!")});
+    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Edit"));
+    QVERIFY(s.locked());
+    QCOMPARE(s.env.value(QStringLiteral("SELECT CNAME FROM COMPANY WHERE ID = '04-0000001'")).toString(),
+             QStringLiteral("NEW NAME"));
+    QCOMPARE(s.env.value(QStringLiteral("SELECT LDATE FROM COMPANY")).toString(), QString());
+    QCOMPARE(s.count(QStringLiteral("sales")), 0);
+
+    // The lead becomes a client: its sales row is added once, then rewritten.
+    s.env.messages.clear();
+    s.env.answers = {MsgResult::Ok, MsgResult::No, MsgResult::Ok, MsgResult::No};
+    s.ui->cmdSave->click();
+    s.ui->txtCACCT->setEditText(QStringLiteral("CLIENT"));
+    s.ui->txtCCP->setText(QStringLiteral("900"));
+    s.ui->cmdSave->click();
+    QCOMPARE(s.count(QStringLiteral("sales")), 1);
+    QCOMPARE(s.env.value(QStringLiteral("SELECT ID FROM sales")).toString(), QStringLiteral("04-0000001"));
+    s.env.exec(QStringLiteral("UPDATE sales SET SC = 'CONSULTANT'"));
+    s.ui->cmdSave->click();
+    s.ui->txtCCP->setText(QStringLiteral("950"));
+    QTest::mouseClick(s.ui->Label15, Qt::LeftButton); // the date comes back
+    s.ui->dtpLDATE->setDate(QDate(2004, 3, 5));
+    s.ui->cmdSave->click();
+    QCOMPARE(s.env.texts(), (QStringList{QStringLiteral("Company Information Updated!"),
+                                         QStringLiteral("Do you want to view the Company Sales Information?"),
+                                         QStringLiteral("Company Information Updated!"),
+                                         QStringLiteral("Do you want to view the Company Sales Information?")}));
+    const auto sales = s.env.rows(QStringLiteral("SELECT * FROM sales"));
+    QCOMPARE(sales.size(), 1);
+    QCOMPARE(sales.first().value("AMOUNT").toString(), QStringLiteral("950"));
+    QCOMPARE(sales.first().value("SC").toString(), QStringLiteral("CONSULTANT"));
+    QCOMPARE(sales.first().value("LDATE").toString(), QStringLiteral("3/5/04"));
+    QCOMPARE(s.env.value(QStringLiteral("SELECT LDATE FROM COMPANY")).toString(), QStringLiteral("3/5/04"));
+    QCOMPARE(s.count(QStringLiteral("COMPANY")), 1);
+}
+
+void tst_company::viewdata_storedDate_data()
+{
+    QTest::addColumn<QVariant>("ldate");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QDate>("shown");
+    const QDate today(2004, 2, 11);
+    QTest::newRow("two-digit year") << QVariant("2/11/04") << true << QDate(2004, 2, 11);
+    QTest::newRow("year 99 is this century") << QVariant("12/31/99") << true << QDate(2099, 12, 31);
+    QTest::newRow("year 00") << QVariant("1/1/00") << true << QDate(2000, 1, 1);
+    QTest::newRow("four-digit year") << QVariant("7/4/1998") << true << QDate(1998, 7, 4);
+    QTest::newRow("empty") << QVariant("") << false << today;
+    QTest::newRow("null") << QVariant() << true << today;
+    QTest::newRow("not a date") << QVariant("SOON") << true << today;
+    QTest::newRow("no such day") << QVariant("2/30/04") << true << today;
+}
+
+void tst_company::viewdata_storedDate()
+{
+    QFETCH(QVariant, ldate);
+    QFETCH(bool, enabled);
+    QFETCH(QDate, shown);
+    LeadScreen s;
+    s.addCompany(QStringLiteral("04-0000002"), QStringLiteral("DATED"), QStringLiteral("PROSPECT"), ldate,
+                 QStringLiteral("TEL 02"));
+    QVERIFY(s.lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("DATED")));
+    QCOMPARE(s.picker(), enabled);
+    QCOMPARE(s.ui->dtpLDATE->date(), shown);
+    QCOMPARE(s.ui->lblID->text(), QStringLiteral("04-0000002"));
+    QCOMPARE(s.ui->txtCTEL->text(), QString()); // a stored number that begins with a letter
+    QCOMPARE(s.ui->txtCADD->toPlainText(), QStringLiteral("OLD ADDRESS"));
+    QCOMPARE(s.ui->txtCTBU->currentText(), QStringLiteral("Other.."));
+    QCOMPARE(s.ui->txtCSCN->toPlainText(), QStringLiteral("NOTES"));
+    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Edit"));
+}
+
+void tst_company::viewdata_missAndFailure()
+{
+    LeadScreen s;
+    QTest::keyClicks(s.ui->txtCNAME, QStringLiteral("typed"));
+    QVERIFY(!s.lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("NOBODY")));
+    QCOMPARE(s.env.messages.size(), 1);
+    QCOMPARE(s.env.messages.first().text, QStringLiteral("Record not found."));
+    QCOMPARE(s.env.messages.first().title, QStringLiteral("Message"));
+    QCOMPARE(s.env.messages.first().icon, MsgIcon::Information);
+    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Save"));
+    QCOMPARE(s.ui->txtCNAME->text(), QStringLiteral("TYPED"));
+    QVERIFY(s.editable());
+
+    // A query that fails says why, and leaves the screen as it was.
+    s.env.exec(QStringLiteral("ALTER TABLE COMPANY RENAME TO COMPANY_GONE"));
+    QVERIFY(!s.lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("TYPED")));
+    QCOMPARE(s.env.messages.size(), 2);
+    QCOMPARE(s.env.messages.last().icon, MsgIcon::Critical);
+    QCOMPARE(s.env.messages.last().title, QStringLiteral("Error Found!"));
+    QVERIFY2(s.env.lastText().contains(QStringLiteral("COMPANY")), qPrintable(s.env.lastText()));
+    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Save"));
+}
+
+void tst_company::save_faults_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("sales insert refused")
+        << "CREATE TRIGGER f BEFORE INSERT ON sales BEGIN SELECT RAISE(ABORT, 'injected'); END";
+    QTest::newRow("company insert refused")
+        << "CREATE TRIGGER f BEFORE INSERT ON COMPANY BEGIN SELECT RAISE(ABORT, 'injected'); END";
+    QTest::newRow("sales table gone") << "ALTER TABLE sales RENAME TO sales_gone";
+}
+
+void tst_company::save_faults()
+{
+    QFETCH(QString, fault);
+    LeadScreen s;
+    s.env.exec(fault);
+    s.ui->txtCNAME->setText(QStringLiteral("FAULTY"));
+    s.ui->txtCACCT->setEditText(QStringLiteral("CLIENT"));
+    s.ui->txtCCP->setText(QStringLiteral("700"));
+    s.ui->cmdSave->click();
+    QCOMPARE(s.env.messages.size(), 1);
+    QCOMPARE(s.env.messages.first().icon, MsgIcon::Critical);
+    QCOMPARE(s.env.messages.first().title, QStringLiteral("Error Found!"));
+    QCOMPARE(s.count(QStringLiteral("COMPANY")), 0);
+    QCOMPARE(s.count(fault.contains(QLatin1String("RENAME")) ? QStringLiteral("sales_gone") : QStringLiteral("sales")),
+             0);
+    QVERIFY(!s.env.texts().contains(QStringLiteral("Company Information Saved!")));
+    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Save"));
+    QCOMPARE(s.ui->lblID->text(), kBlankId);
+    QCOMPARE(s.ui->txtCNAME->text(), QStringLiteral("FAULTY"));
+    QCOMPARE(s.ui->txtCCP->text(), QStringLiteral("700"));
+    QVERIFY(s.editable());
+}
+
+void tst_company::update_faults_data()
+{
+    QTest::addColumn<QString>("account"); // stored account type
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason"); // part of the message
+    QTest::newRow("sales update refused")
+        << "CLIENT"
+        << "CREATE TRIGGER f BEFORE UPDATE ON sales BEGIN SELECT RAISE(ABORT, 'injected'); END"
+        << "injected";
+    QTest::newRow("new sales row refused")
+        << "LEAD"
+        << "CREATE TRIGGER f BEFORE INSERT ON sales BEGIN SELECT RAISE(ABORT, 'injected'); END"
+        << "injected";
+    QTest::newRow("company deleted meanwhile") << "LEAD"
+                                               << "DELETE FROM COMPANY"
+                                               << "no longer stored";
+}
+
+void tst_company::update_faults()
+{
+    QFETCH(QString, account);
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    LeadScreen s;
+    s.addCompany(QStringLiteral("04-0000003"), QStringLiteral("STORED"), account, QString("1/2/04"));
+    if (account == QLatin1String("CLIENT"))
+        s.env.exec(QStringLiteral("INSERT INTO sales (ID, CNAME, AMOUNT) VALUES ('04-0000003', 'STORED', '100')"));
+    QVERIFY(s.lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("STORED")));
+    s.ui->cmdSave->click();
+    s.env.exec(fault);
+    s.ui->txtCNAME->setText(QStringLiteral("CHANGED"));
+    s.ui->txtCACCT->setEditText(QStringLiteral("CLIENT"));
+    s.ui->txtCCP->setText(QStringLiteral("555"));
+    s.ui->cmdSave->click();
+
+    QCOMPARE(s.env.messages.size(), 1);
+    QCOMPARE(s.env.messages.first().title, QStringLiteral("Error Found!"));
+    QVERIFY2(s.env.lastText().contains(reason), qPrintable(s.env.lastText()));
+    QCOMPARE(s.env.value(QStringLiteral("SELECT COUNT(*) FROM COMPANY WHERE CNAME = 'CHANGED'")).toInt(), 0);
+    QCOMPARE(s.env.value(QStringLiteral("SELECT COUNT(*) FROM sales WHERE AMOUNT = '555'")).toInt(), 0);
+    QCOMPARE(s.count(QStringLiteral("sales")), account == QLatin1String("CLIENT") ? 1 : 0);
+    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Update"));
+    QCOMPARE(s.ui->txtCNAME->text(), QStringLiteral("CHANGED"));
+    QCOMPARE(s.ui->txtCCP->text(), QStringLiteral("555"));
+    QVERIFY(s.editable());
+}
+
+void tst_company::close_reopensOrigin()
+{
+    LeadScreen s;
+    QStringList opened;
+    SetScreenOpener(ScreenId::Prospects, [&opened]() -> QWidget * {
+        opened << "prospects";
+        return nullptr;
+    });
+    // Opened from the main window: nothing comes back.
+    s.ui->cmdClose->click();
+    Settle();
+    QVERIFY(opened.isEmpty());
+    QVERIFY(!ExistingInstance<frmLead>());
+
+    // Opened from a list: its close box brings the list back and clears the flag.
+    Session().FromProspects = true;
+    frmLead *again = frmLead::Show();
+    QVERIFY(again->ui->cmdSave->text() == QStringLiteral("Save"));
+    again->parentWidget()->close(); // the child window's close box
+    Settle();
+    QCOMPARE(opened, QStringList{"prospects"});
+    QVERIFY(!Session().FromProspects);
+    QVERIFY(!ExistingInstance<frmLead>());
+    QVERIFY(s.main->findChild<QMdiArea *>()->subWindowList().isEmpty());
+}
+
+void tst_company::menu_bringsForward()
+{
+    LeadScreen s;
+    s.addCompany(QStringLiteral("04-0000004"), QStringLiteral("SHOWN"), QStringLiteral("LEAD"), QString("1/2/04"));
+    s.lead->close();
+    Settle();
+    s.main->ui->mnuLead->trigger();
+    frmLead *lead = ExistingInstance<frmLead>();
+    QVERIFY(lead && lead->isVisible());
+    QCOMPARE(lead->ui->txtCACCT->currentText(), QStringLiteral("LEAD"));
+    QCOMPARE(lead->ui->dtpLDATE->date(), QDate(2004, 2, 11));
+    QVERIFY(lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("SHOWN")));
+    s.main->ui->mnuLead->trigger();
+    QCOMPARE(ExistingInstance<frmLead>(), lead);
+    QCOMPARE(lead->ui->txtCNAME->text(), QStringLiteral("SHOWN"));
+    QCOMPARE(lead->ui->cmdSave->text(), QStringLiteral("Edit"));
+    QCOMPARE(s.main->findChild<QMdiArea *>()->subWindowList().size(), 1);
+}
+
+QTEST_MAIN(tst_company)
+#include "tst_company.moc"
