@@ -23,21 +23,12 @@ const QStringList kCaptions{QStringLiteral("Company Name"),          QStringLite
 // Column widths in characters; a caption is never cut.
 const QList<int> kWidths{32, 32, 24, 18, 22, 10, 10, 12, 20, 22};
 
-void SizeColumns(QTableView *grid)
-{
-    const QFontMetrics text = grid->fontMetrics();
-    const QFontMetrics caption = grid->horizontalHeader()->fontMetrics();
-    for (int c = 0; c < kWidths.size(); ++c)
-        grid->setColumnWidth(
-            c, qMax(caption.horizontalAdvance(kCaptions.at(c)) + 24, text.averageCharWidth() * kWidths.at(c)));
-}
 } // namespace
 
 frmClients::frmClients(QWidget *parent) : QMainWindow(parent), ui(new Ui::frmClients)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    MakeFixedWindow(this);
     setFixedSize(size());
     ui->DG->horizontalHeader()->setStretchLastSection(true);
     connect(ui->mnuInfo, &QAction::triggered, this, &frmClients::mnuInfo_Click);
@@ -54,14 +45,7 @@ frmClients::~frmClients()
 
 frmClients *frmClients::Show()
 {
-    const bool wasOpen = ExistingInstance<frmClients>() != nullptr;
-    frmClients *list = OpenInstance<frmClients>();
-    if (wasOpen)
-        list->Form_Load();
-    list->show();
-    list->raise();
-    list->activateWindow();
-    return list;
+    return ShowReloaded<frmClients>();
 }
 
 void frmClients::Form_Load()
@@ -73,7 +57,7 @@ void frmClients::Form_Load()
         ui->DG,
         QStringLiteral("SELECT CNAME, CADD, PNAME, PPOS, CTBU, ID, LDATE, AMOUNT, SC, TOS FROM sales ORDER BY CNAME"),
         {}, kCaptions);
-    SizeColumns(ui->DG);
+    SizeGridColumns(ui->DG, kCaptions, kWidths);
 }
 
 void frmClients::closeEvent(QCloseEvent *event)

@@ -22,21 +22,12 @@ constexpr int kIdColumn = 2;
 // Column widths in characters; a caption is never cut.
 const QList<int> kWidths{42, 16};
 
-void SizeColumns(QTableView *grid)
-{
-    const QFontMetrics text = grid->fontMetrics();
-    const QFontMetrics caption = grid->horizontalHeader()->fontMetrics();
-    for (int c = 0; c < kWidths.size(); ++c)
-        grid->setColumnWidth(
-            c, qMax(caption.horizontalAdvance(kCaptions.at(c)) + 24, text.averageCharWidth() * kWidths.at(c)));
-}
 } // namespace
 
 frmLInfo::frmLInfo(QWidget *parent) : QMainWindow(parent), ui(new Ui::frmLInfo)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    MakeFixedWindow(this);
     setFixedSize(size());
     ui->DG->horizontalHeader()->setStretchLastSection(true);
     connect(ui->mnuInfo, &QAction::triggered, this, &frmLInfo::mnuInfo_Click);
@@ -55,14 +46,7 @@ frmLInfo::~frmLInfo()
 
 frmLInfo *frmLInfo::Show()
 {
-    const bool wasOpen = ExistingInstance<frmLInfo>() != nullptr;
-    frmLInfo *list = OpenInstance<frmLInfo>();
-    if (wasOpen)
-        list->Form_Load();
-    list->show();
-    list->raise();
-    list->activateWindow();
-    return list;
+    return ShowReloaded<frmLInfo>();
 }
 
 void frmLInfo::Form_Load()
@@ -70,7 +54,7 @@ void frmLInfo::Form_Load()
     // A failing step is skipped: an empty grid is what the user sees.
     RecordModuleAccess(QStringLiteral("COMPANY INFO"));
     FillGrid(ui->DG, QStringLiteral("SELECT CNAME, CACCT, ID FROM COMPANY ORDER BY CNAME"), {}, kCaptions);
-    SizeColumns(ui->DG);
+    SizeGridColumns(ui->DG, kCaptions, kWidths);
     ui->DG->setColumnHidden(kIdColumn, true);
     SetMainWindowEnabled(false);
 }

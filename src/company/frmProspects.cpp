@@ -31,21 +31,12 @@ constexpr int kIdColumn = 16;
 // Column widths in characters; a caption is never cut.
 const QList<int> kWidths{32, 32, 14, 14, 22, 24, 24, 18, 14, 24, 18, 22, 12, 12, 12, 32, 10, 10};
 
-void SizeColumns(QTableView *grid)
-{
-    const QFontMetrics text = grid->fontMetrics();
-    const QFontMetrics caption = grid->horizontalHeader()->fontMetrics();
-    for (int c = 0; c < kWidths.size(); ++c)
-        grid->setColumnWidth(
-            c, qMax(caption.horizontalAdvance(kCaptions.at(c)) + 24, text.averageCharWidth() * kWidths.at(c)));
-}
 } // namespace
 
 frmProspects::frmProspects(QWidget *parent) : QMainWindow(parent), ui(new Ui::frmProspects)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    MakeFixedWindow(this);
     setFixedSize(size());
     ui->DG->horizontalHeader()->setStretchLastSection(true);
     connect(ui->mnuEditInfo, &QAction::triggered, this, &frmProspects::mnuEditInfo_Click);
@@ -62,14 +53,7 @@ frmProspects::~frmProspects()
 
 frmProspects *frmProspects::Show()
 {
-    const bool wasOpen = ExistingInstance<frmProspects>() != nullptr;
-    frmProspects *list = OpenInstance<frmProspects>();
-    if (wasOpen)
-        list->Form_Load();
-    list->show();
-    list->raise();
-    list->activateWindow();
-    return list;
+    return ShowReloaded<frmProspects>();
 }
 
 void frmProspects::Form_Load()
@@ -78,7 +62,7 @@ void frmProspects::Form_Load()
     RecordModuleAccess(QStringLiteral("VIEW PROSPECTS"));
     SetMainWindowEnabled(false);
     FillGrid(ui->DG, kSelect, {QStringLiteral("PROSPECT")}, kCaptions);
-    SizeColumns(ui->DG);
+    SizeGridColumns(ui->DG, kCaptions, kWidths);
 }
 
 void frmProspects::closeEvent(QCloseEvent *event)

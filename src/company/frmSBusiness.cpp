@@ -18,7 +18,7 @@ const QStringList kCaptions{QStringLiteral("Company Name"), QStringLiteral("Acco
 frmSBusiness::frmSBusiness(QWidget *parent) : QWidget(parent), ui(new Ui::frmSBusiness)
 {
     ui->setupUi(this);
-    CompanySearch::SetSearchWindowFlags(this);
+    MakeFixedWindow(this);
     ui->txtCTBU->addItems(QStringList{kAllTypes} << BusinessUnits() << QStringLiteral("Other.."));
     ui->txtCTBU->setCurrentIndex(0);
     connect(ui->txtCTBU, &QComboBox::activated, this, &frmSBusiness::txtCTBU_Click);

@@ -13,21 +13,13 @@
 
 namespace CompanySearch {
 
-void SetSearchWindowFlags(QWidget *screen)
-{
-    screen->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                           Qt::MSWindowsFixedSizeDialogHint);
-}
-
 SqlStatus FillByName(QTableView *grid, const QString &text, const QString &columns, const QStringList &captions)
 {
     QString sql = QStringLiteral("SELECT %1 FROM COMPANY WHERE ID <> ''").arg(columns);
     Binds binds;
     if (!text.isEmpty()) {
-        // SQLite's LIKE ignores the case of ASCII letters; PostgreSQL's needs
-        // the ILIKE form for the same match.
-        const bool postgres = DbConnection().driverName() == QLatin1String("QPSQL");
-        sql += postgres ? QStringLiteral(" AND CNAME ILIKE ?") : QStringLiteral(" AND CNAME LIKE ?");
+        // The match ignores letter case on every database.
+        sql += QStringLiteral(" AND CNAME %1 ?").arg(LikeOperator());
         binds << QString(QLatin1Char('%') + text + QLatin1Char('%'));
     }
     sql += QStringLiteral(" ORDER BY CNAME");
@@ -71,7 +63,7 @@ void ViewDetails(QWidget *search, QTableView *grid, bool SessionContext::*flag)
 frmSCompany::frmSCompany(QWidget *parent) : QWidget(parent), ui(new Ui::frmSCompany)
 {
     ui->setupUi(this);
-    CompanySearch::SetSearchWindowFlags(this);
+    MakeFixedWindow(this);
     connect(ui->teXt4, &QLineEdit::textChanged, this, &frmSCompany::teXt4_Change);
     connect(ui->cmdView, &QPushButton::clicked, this, &frmSCompany::cmdView_Click);
     InstallKeyTable(this, {KeyRule{ui->teXt4, NoMove, NoMove, true}});

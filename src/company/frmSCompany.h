@@ -13,9 +13,6 @@ class QTableView;
 
 // What the searches share.
 namespace CompanySearch {
-// The window form of a search: a separate window, fixed border, no minimise
-// or maximise button.
-void SetSearchWindowFlags(QWidget *screen);
 // Fills a grid with the companies (with an ID) whose name contains text, the
 // columns given (company name first), ordered by name. The text goes to the
 // database as one bound LIKE pattern, "%" text "%", that ignores letter case;

@@ -11,7 +11,7 @@
 frmSContact::frmSContact(QWidget *parent) : QWidget(parent), ui(new Ui::frmSContact)
 {
     ui->setupUi(this);
-    CompanySearch::SetSearchWindowFlags(this);
+    MakeFixedWindow(this);
     connect(ui->teXt4, &QLineEdit::textChanged, this, &frmSContact::teXt4_Change);
     connect(ui->cmdView, &QPushButton::clicked, this, &frmSContact::cmdView_Click);
     InstallKeyTable(this, {KeyRule{ui->teXt4, NoMove, NoMove, true}});

@@ -49,6 +49,15 @@ SqlStatus FillGrid(QTableView *grid, const QString &sql, const Binds &binds, con
     return {};
 }
 
+void SizeGridColumns(QTableView *grid, const QStringList &captions, const QList<int> &widthsInChars)
+{
+    const QFontMetrics text = grid->fontMetrics();
+    const QFontMetrics caption = grid->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < widthsInChars.size() && c < captions.size(); ++c)
+        grid->setColumnWidth(c, qMax(caption.horizontalAdvance(captions.at(c)) + 24,
+                                     text.averageCharWidth() * widthsInChars.at(c)));
+}
+
 CurrentCell GridCurrentCell(QTableView *grid)
 {
     CurrentCell cell;

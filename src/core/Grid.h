@@ -9,6 +9,10 @@
 // Fills the grid from a query; captions name the columns in order.
 SqlStatus FillGrid(QTableView *grid, const QString &sql, const Binds &binds, const QStringList &captions);
 
+// Sizes the grid's columns: each at least its caption's width, else the
+// given number of average characters.
+void SizeGridColumns(QTableView *grid, const QStringList &captions, const QList<int> &widthsInChars);
+
 // The grid's current cell. NoRow is the failure of a grid that holds no row
 // to read (the list is empty).
 enum class GridCell { Ok, NoRow };

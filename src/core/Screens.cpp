@@ -65,3 +65,9 @@ void ShowAsChildWindow(QWidget *screen)
         screen->activateWindow();
     }
 }
+
+void MakeFixedWindow(QWidget *screen)
+{
+    screen->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                           | Qt::MSWindowsFixedSizeDialogHint);
+}

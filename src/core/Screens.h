@@ -55,6 +55,24 @@ T *OpenInstance()
     return instance.data();
 }
 
+// Opens a list screen: a fresh one loads itself; an open one loads again in
+// place. Either way it is shown and brought forward.
+template<class T>
+T *ShowReloaded()
+{
+    const bool wasOpen = InstanceSlot<T>() != nullptr;
+    T *screen = OpenInstance<T>();
+    if (wasOpen)
+        screen->Form_Load();
+    screen->show();
+    screen->raise();
+    screen->activateWindow();
+    return screen;
+}
+
+// A separate window of fixed size with only a close box.
+void MakeFixedWindow(QWidget *screen);
+
 // The open instance of a screen, or nullptr when it is not open.
 template<class T>
 T *ExistingInstance()

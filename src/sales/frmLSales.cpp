@@ -24,21 +24,12 @@ constexpr int kIdColumn = 5;
 // Column widths in characters; a caption is never cut.
 const QList<int> kWidths{34, 22, 10, 14, 20};
 
-void SizeColumns(QTableView *grid)
-{
-    const QFontMetrics text = grid->fontMetrics();
-    const QFontMetrics caption = grid->horizontalHeader()->fontMetrics();
-    for (int c = 0; c < kWidths.size(); ++c)
-        grid->setColumnWidth(
-            c, qMax(caption.horizontalAdvance(kCaptions.at(c)) + 24, text.averageCharWidth() * kWidths.at(c)));
-}
 } // namespace
 
 frmLSales::frmLSales(QWidget *parent) : QMainWindow(parent), ui(new Ui::frmLSales)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    MakeFixedWindow(this);
     setFixedSize(size());
     ui->DG->horizontalHeader()->setStretchLastSection(true);
     connect(ui->mnuSales, &QAction::triggered, this, &frmLSales::mnuSales_Click);
@@ -57,14 +48,7 @@ frmLSales::~frmLSales()
 
 frmLSales *frmLSales::Show()
 {
-    const bool wasOpen = ExistingInstance<frmLSales>() != nullptr;
-    frmLSales *list = OpenInstance<frmLSales>();
-    if (wasOpen)
-        list->Form_Load();
-    list->show();
-    list->raise();
-    list->activateWindow();
-    return list;
+    return ShowReloaded<frmLSales>();
 }
 
 void frmLSales::Form_Load()
@@ -73,7 +57,7 @@ void frmLSales::Form_Load()
     RecordModuleAccess(QStringLiteral("VIEW ALL COMPANY SALES INFO"));
     FillGrid(ui->DG, QStringLiteral("SELECT CNAME, CTBU, LDATE, AMOUNT, SC, ID FROM sales ORDER BY CNAME"), {},
              kCaptions);
-    SizeColumns(ui->DG);
+    SizeGridColumns(ui->DG, kCaptions, kWidths);
     ui->DG->setColumnHidden(kIdColumn, true);
     SetMainWindowEnabled(false);
 }

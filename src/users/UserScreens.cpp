@@ -16,8 +16,7 @@
 
 void SetUpUserWindow(QWidget *screen)
 {
-    screen->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                           Qt::MSWindowsFixedSizeDialogHint);
+    MakeFixedWindow(screen);
     screen->setWindowTitle(QString());
     // Password boxes show each character as "*" (their style sheet says so);
     // the mask is taken when the echo mode is set, so set it again.
