@@ -440,12 +440,7 @@ void frmLead::showSalesInformation()
 
 void frmLead::cmdClose_Click()
 {
-    // The child window closes with the screen in it (and runs its closing
-    // steps through closeEvent).
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    CloseChildWindow(this);
 }
 
 bool frmLead::pickerEnabled() const
@@ -457,8 +452,6 @@ bool frmLead::pickerEnabled() const
 void frmLead::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    // Closed by itself rather than by its child window: the empty frame goes too.
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->deleteLater();
+    ReleaseChildFrame(this);
     ReopenOriginScreen();
 }

@@ -71,3 +71,17 @@ void MakeFixedWindow(QWidget *screen)
     screen->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                            | Qt::MSWindowsFixedSizeDialogHint);
 }
+
+void CloseChildWindow(QWidget *screen)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
+        sub->close();
+    else
+        screen->close();
+}
+
+void ReleaseChildFrame(QWidget *screen)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
+        sub->deleteLater();
+}

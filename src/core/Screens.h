@@ -30,6 +30,13 @@ void SetMainWindowEnabled(bool enabled);
 // Adds a record screen to the main window as a child window.
 void ShowAsChildWindow(QWidget *screen);
 
+// Closes a record screen together with its frame in the main window; its
+// closeEvent runs its closing steps.
+void CloseChildWindow(QWidget *screen);
+// For a record screen's closeEvent: a screen closed by itself takes its
+// empty frame in the main window with it.
+void ReleaseChildFrame(QWidget *screen);
+
 // The slot that holds the open instance of a screen.
 template<class T>
 QPointer<T> &InstanceSlot()

@@ -269,12 +269,7 @@ bool frmSale::update()
 
 void frmSale::cmdClose_Click()
 {
-    // The child window closes with the screen in it (and runs its closing
-    // steps through closeEvent).
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    CloseChildWindow(this);
 }
 
 bool frmSale::pickerEnabled() const
@@ -286,8 +281,6 @@ bool frmSale::pickerEnabled() const
 void frmSale::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    // Closed by itself rather than by its child window: the empty frame goes too.
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->deleteLater();
+    ReleaseChildFrame(this);
     ReopenOriginScreen();
 }
