@@ -133,6 +133,8 @@ SqlStatus WriteBackupCopy(const QString &source, const QString &target)
     out.setAutoRemove(true);
     if (!out.open())
         return fail(out.errorString());
+    // The copy is readable by whom the database is.
+    out.setPermissions(in.permissions());
 
     QCryptographicHash sourceHash(QCryptographicHash::Sha256);
     QByteArray buffer(1 << 20, Qt::Uninitialized);

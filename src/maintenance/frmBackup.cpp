@@ -30,6 +30,8 @@ frmBackup::frmBackup(QWidget *parent) : QWidget(parent ? parent : MainWindow()),
                    Qt::MSWindowsFixedSizeDialogHint);
     connect(ui->cmdbegin, &QPushButton::clicked, this, &frmBackup::cmdbegin_Click);
     connect(ui->cmdcancel, &QPushButton::clicked, this, &frmBackup::cmdcancel_Click);
+    // Where the copy goes: the folder that stands for the disk in drive A.
+    ui->lblFolder->setText(QStringLiteral("(%1)").arg(QDir::toNativeSeparators(BackupFolder())));
     Form_Load();
     adjustSize();
     setFixedSize(sizeHint());

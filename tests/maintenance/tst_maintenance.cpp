@@ -144,6 +144,7 @@ void tst_maintenance::backup_namesAndCopy()
     // Only the backup is left in the folder, a whole database.
     QCOMPARE(folderEntries(), QStringList{name});
     QCOMPARE(fileBytes(backupPath(name)), fileBytes(DatabaseFilePath()));
+    QCOMPARE(QFileInfo(backupPath(name)).permissions(), QFileInfo(DatabaseFilePath()).permissions());
     const QMap<QString, int> tables = tablesOf(backupPath(name));
     QCOMPARE(tables.size(), 5);
     QCOMPARE(tables.value("sysusers"), 1);
