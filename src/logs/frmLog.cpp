@@ -1,0 +1,216 @@
+#include "logs/frmLog.h"
+#include "ui_frmLog.h"
+
+#include "core/Clock.h"
+#include "core/Grid.h"
+#include "core/Messages.h"
+#include "core/Screens.h"
+#include "core/Settings.h"
+#include "core/Sql.h"
+#include "logs/frmLogViewer.h"
+#include "session/Trail.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+
+namespace {
+const QString kSystemTitle = QStringLiteral("Kelvo System");
+
+void denyToday()
+{
+    ShowMessage(QStringLiteral("System Logs deletion for the day denied."), MsgIcon::Critical, MsgButtons::Ok,
+                QStringLiteral("Kelvo System Security"));
+}
+
+void askForKey()
+{
+    ShowMessage(QStringLiteral("Please click on the Log Key."), MsgIcon::Information, MsgButtons::Ok);
+}
+
+void noRecord()
+{
+    ShowMessage(QStringLiteral("No record to view."), MsgIcon::Exclamation, MsgButtons::Ok);
+}
+} // namespace
+
+frmLog::frmLog(QWidget *parent) : QWidget(parent), ui(new Ui::frmLog)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+
+    connect(ui->dtpDate, &QDateEdit::dateChanged, this, &frmLog::dtpDate_Change);
+    connect(ui->cmdDelete, &QPushButton::clicked, this, &frmLog::cmdDelete_Click);
+    connect(ui->cmdDeleteA, &QPushButton::clicked, this, &frmLog::cmdDeleteA_Click);
+    connect(ui->cmdView, &QPushButton::clicked, this, &frmLog::cmdView_Click);
+    connect(ui->cmdPrint, &QPushButton::clicked, this, &frmLog::cmdPrint_Click);
+    connect(ui->cmdPrintAll, &QPushButton::clicked, this, &frmLog::cmdPrintAll_Click);
+    connect(ui->cmdViewDel, &QPushButton::clicked, this, &frmLog::cmdViewDel_Click);
+    connect(ui->cmdClose, &QPushButton::clicked, this, &frmLog::cmdClose_Click);
+    Form_Load();
+    adjustSize();
+    setFixedSize(sizeHint());
+}
+
+frmLog::~frmLog()
+{
+    delete ui;
+}
+
+void frmLog::Form_Load()
+{
+    {
+        const QSignalBlocker quiet(ui->dtpDate);
+        ui->dtpDate->setDate(Today());
+    }
+    RecordModuleAccess(QStringLiteral("SYSTEM LOGS"), QStringLiteral("SYSTEM LOGS"));
+    SetMainWindowEnabled(false);
+    LoadGrid();
+}
+
+QString frmLog::pickedDateText() const
+{
+    return ui->dtpDate->date().toString(QStringLiteral("MM/dd/yyyy"));
+}
+
+bool frmLog::pickedDayIsToday() const
+{
+    return ui->dtpDate->date() == Today();
+}
+
+void frmLog::LoadGrid()
+{
+    // A failing read leaves the grid empty.
+    FillGrid(
+        ui->DataGrid1,
+        QStringLiteral("SELECT %1, %2, %3, Login, logout, module FROM log WHERE %2 = ? AND State = ? ORDER BY Login")
+            .arg(Col(QStringLiteral("Key")), Col(QStringLiteral("Date")), Col(QStringLiteral("User"))),
+        {pickedDateText(), QStringLiteral("1")},
+        {QStringLiteral("LOG KEY"), QStringLiteral("DATE"), QStringLiteral("USERNAME"), QStringLiteral("LOGIN TIME"),
+         QStringLiteral("LOGOUT TIME"), QStringLiteral("ACCESSED FILES")});
+    QHeaderView *header = ui->DataGrid1->horizontalHeader();
+    header->setStretchLastSection(true);
+    for (int c = 0; c + 1 < ui->DataGrid1->model()->columnCount(); ++c)
+        header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+}
+
+void frmLog::dtpDate_Change()
+{
+    LoadGrid();
+}
+
+void frmLog::cmdDelete_Click()
+{
+    if (!GridCurrentInFirstColumn(ui->DataGrid1)) {
+        askForKey();
+        return;
+    }
+    if (ShowMessage(QStringLiteral("Delete selected log?"), MsgIcon::Exclamation, MsgButtons::YesNo, kSystemTitle) !=
+        MsgResult::Yes)
+        return;
+    if (pickedDayIsToday()) {
+        denyToday();
+        return;
+    }
+    const CurrentCell cell = GridCurrentCell(ui->DataGrid1);
+    if (cell.state == GridCell::NoRow) {
+        noRecord();
+        return;
+    }
+    // A deleted row stays in the table, marked.
+    if (SqlStatus s = ChangeFirstRow(
+            QStringLiteral("log"),
+            QStringLiteral("%1 = ? AND %2 = ?").arg(Col(QStringLiteral("Date")), Col(QStringLiteral("Key"))),
+            {pickedDateText(), cell.text}, {{QStringLiteral("State"), QStringLiteral("0")}});
+        !s) {
+        ShowError(QStringLiteral("The log cannot be marked as deleted: %1").arg(s.error));
+        return;
+    }
+    LoadGrid();
+    ShowMessage(QStringLiteral("Selected system log deleted!"), MsgIcon::Information, MsgButtons::Ok, kSystemTitle);
+}
+
+void frmLog::cmdDeleteA_Click()
+{
+    if (ShowMessage(QStringLiteral("Delete system logs for the day?"), MsgIcon::Exclamation, MsgButtons::YesNo,
+                    kSystemTitle) != MsgResult::Yes)
+        return;
+    if (pickedDayIsToday()) {
+        denyToday();
+        return;
+    }
+    // Every row of the day, live or marked already.
+    if (SqlStatus s = Exec(QStringLiteral("UPDATE log SET State = ? WHERE %1 = ?").arg(Col(QStringLiteral("Date"))),
+                           {QStringLiteral("0"), pickedDateText()});
+        !s) {
+        ShowError(QStringLiteral("The logs of the day cannot be marked as deleted: %1").arg(s.error));
+        return;
+    }
+    LoadGrid();
+    ShowMessage(QStringLiteral("System Logs deleted!"), MsgIcon::Information, MsgButtons::Ok, kSystemTitle);
+}
+
+void frmLog::cmdView_Click()
+{
+    if (!GridCurrentInFirstColumn(ui->DataGrid1)) {
+        askForKey();
+        return;
+    }
+    const CurrentCell cell = GridCurrentCell(ui->DataGrid1);
+    if (cell.state == GridCell::NoRow) {
+        noRecord();
+        return;
+    }
+    frmLogViewer *viewer = OpenInstance<frmLogViewer>();
+    viewer->displaydata(cell.text);
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
+    viewer->setFocus();
+}
+
+void frmLog::runReport(const QString &title, const QString &file, const QString &formula)
+{
+    rptLogs.WindowTitle = title;
+    rptLogs.ReportFileName = AppFolder() + QStringLiteral("/") + file;
+    rptLogs.SelectionFormula = formula;
+    rptLogs.DiscardSavedData = true;
+    rptLogs.setAction(1);
+}
+
+void frmLog::cmdPrint_Click()
+{
+    runReport(QStringLiteral("System Logs for the day"), QStringLiteral("logs.rpt"),
+              QStringLiteral("{log.date} = '") + pickedDateText() + QStringLiteral("'  and {log.state} = '") +
+                  QStringLiteral("1") + QStringLiteral("'"));
+}
+
+void frmLog::cmdPrintAll_Click()
+{
+    runReport(QStringLiteral("All System Logs"), QStringLiteral("logS.rpt"),
+              QStringLiteral("{log.state} = '") + QStringLiteral("1") + QStringLiteral("' "));
+}
+
+void frmLog::cmdViewDel_Click()
+{
+    runReport(QStringLiteral("Deleted System Logs"), QStringLiteral("logS.rpt"),
+              QStringLiteral("{log.state} = '") + QStringLiteral("0") + QStringLiteral("' "));
+}
+
+void frmLog::cmdClose_Click()
+{
+    close();
+}
+
+void frmLog::closeEvent(QCloseEvent *event)
+{
+    // The detail viewer goes with the browser.
+    if (frmLogViewer *viewer = ExistingInstance<frmLogViewer>())
+        viewer->close();
+    event->accept();
+    SetMainWindowEnabled(true);
+    if (QWidget *main = MainWindow()) {
+        main->activateWindow();
+        main->setFocus();
+    }
+}

@@ -1,0 +1,135 @@
+#include "maintenance/frmBackup.h"
+#include "ui_frmBackup.h"
+
+#include "core/Clock.h"
+#include "core/FunctionMod.h"
+#include "core/Messages.h"
+#include "core/Screens.h"
+#include "core/Settings.h"
+#include "maintenance/BackupCopy.h"
+#include "session/Trail.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+
+namespace {
+void folderOrDatabaseMissing()
+{
+    ShowMessage(QStringLiteral("Backup Folder or Database does not exist!"), MsgIcon::Critical, MsgButtons::Ok,
+                QStringLiteral("Error Found!"));
+}
+} // namespace
+
+frmBackup::frmBackup(QWidget *parent) : QWidget(parent ? parent : MainWindow()), ui(new Ui::frmBackup)
+{
+    ui->setupUi(this);
+    // A dialog window over the main window, which stays usable.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    connect(ui->cmdbegin, &QPushButton::clicked, this, &frmBackup::cmdbegin_Click);
+    connect(ui->cmdcancel, &QPushButton::clicked, this, &frmBackup::cmdcancel_Click);
+    // Where the copy goes: the folder that stands for the disk in drive A.
+    ui->lblFolder->setText(QStringLiteral("(%1)").arg(QDir::toNativeSeparators(BackupFolder())));
+    Form_Load();
+    adjustSize();
+    setFixedSize(sizeHint());
+    if (QWidget *main = parentWidget())
+        move(main->geometry().center() - rect().center());
+    // The main window's session close needs the database: the backup window
+    // goes first.
+    if (QWidget *main = parentWidget())
+        main->installEventFilter(this);
+}
+
+frmBackup::~frmBackup()
+{
+    reopenConnection();
+    delete ui;
+}
+
+void frmBackup::Form_Load()
+{
+    RecordModuleAccess(QStringLiteral("BACKUP"));
+    CloseDatabase();
+    m_connectionClosed = true;
+}
+
+void frmBackup::cmdbegin_Click()
+{
+    const QString folder = BackupFolder();
+    const QString target = QDir(folder).filePath(BackupFileName(Now()));
+    hide();
+
+    if (!QFileInfo(folder).isDir()) {
+        folderOrDatabaseMissing();
+        close();
+        return;
+    }
+    const QFileInfo existing(target);
+    if (existing.exists() && existing.size() > 0 &&
+        ShowMessage(QStringLiteral("Filename already exists!Do you want to overwrite it?"), MsgIcon::Information,
+                    MsgButtons::YesNo, QStringLiteral("File Info")) != MsgResult::Yes) {
+        close();
+        return;
+    }
+    const QString source = DatabaseFilePath();
+    if (source.isEmpty()) {
+        ShowError(QStringLiteral("The database is kept on a database server; it is backed up with the server's own "
+                                 "tools."));
+        close();
+        return;
+    }
+    if (!QFileInfo(source).isFile()) {
+        folderOrDatabaseMissing();
+        close();
+        return;
+    }
+    if (SqlStatus s = WriteBackupCopy(source, target); !s)
+        ShowError(s.error);
+    else
+        ShowMessage(QStringLiteral("Back-up Complete!"), MsgIcon::Information, MsgButtons::Ok,
+                    QStringLiteral("Back-Up Info"));
+    close();
+}
+
+void frmBackup::cmdcancel_Click()
+{
+    close();
+}
+
+void frmBackup::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    reopenConnection();
+}
+
+bool frmBackup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Close)
+        close();
+    return false;
+}
+
+void frmBackup::reopenConnection()
+{
+    if (!m_connectionClosed)
+        return;
+    m_connectionClosed = false;
+    if (SqlStatus s = OpenDatabase(); !s) {
+        ShowError(QStringLiteral("The database cannot be opened again, so the program must close.\n%1").arg(s.error));
+        SessionClose();
+        EndProgram(1);
+    }
+}
+
+void frmBackup::keyPressEvent(QKeyEvent *event)
+{
+    // Escape cancels.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdcancel_Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
