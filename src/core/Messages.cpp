@@ -18,6 +18,7 @@ MsgResult ShowMessage(const QString &text, MsgIcon icon, MsgButtons buttons, con
     box.setWindowTitle(title);
     box.setText(text);
     switch (icon) {
+    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
     case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
     case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;

@@ -4,7 +4,7 @@
 #include <QString>
 #include <functional>
 
-enum class MsgIcon { Information, Exclamation, Critical, Question };
+enum class MsgIcon { None, Information, Exclamation, Critical, Question };
 enum class MsgButtons { Ok, YesNo, YesNoCancel };
 enum class MsgResult { Ok, Yes, No, Cancel };
 

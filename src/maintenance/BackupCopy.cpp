@@ -99,6 +99,38 @@ SqlStatus checkDatabase(const QString &path)
     return result;
 }
 
+// Another running copy of the program may still hold committed changes in the
+// database's write-ahead log beside it: fold them into the file first, so the
+// copy has them. A log that cannot be folded in whole stops the backup.
+SqlStatus checkpointSource(const QString &source)
+{
+    const QFileInfo wal(source + QStringLiteral("-wal"));
+    if (!wal.exists() || wal.size() == 0)
+        return {};
+    const QString name = QStringLiteral("BackupCheckpoint");
+    SqlStatus result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(source);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            result = SqlStatus::failure(QStringLiteral("the database cannot be opened: %1").arg(db.lastError().text()));
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) || !q.next())
+                result = SqlStatus::failure(
+                    QStringLiteral("the database's recent changes cannot be saved: %1").arg(q.lastError().text()));
+            else if (q.value(0).toInt() != 0 || q.value(1).toInt() != q.value(2).toInt())
+                result = SqlStatus::failure(QStringLiteral("another running copy of the program is using the "
+                                                           "database; close it and try again."));
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
 void syncFolder(const QString &folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
@@ -124,6 +156,8 @@ SqlStatus WriteBackupCopy(const QString &source, const QString &target)
         return SqlStatus::failure(QStringLiteral("The backup %1 could not be written: %2").arg(where, reason));
     };
 
+    if (SqlStatus s = checkpointSource(source); !s)
+        return fail(s.error);
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("the database cannot be read: %1").arg(in.errorString()));

@@ -92,7 +92,7 @@ void frmAbout::StartSysInfo()
     }
     // Started directly, never through a shell, and left to run.
     if (program.isEmpty() || !QProcess::startDetached(program, {}))
-        ShowMessage(QStringLiteral("System Information Is Unavailable At This Time"), MsgIcon::Information,
+        ShowMessage(QStringLiteral("System Information Is Unavailable At This Time"), MsgIcon::None,
                     MsgButtons::Ok);
 }
 

@@ -1,6 +1,7 @@
 #include "session/mdiMain.h"
 #include "ui_mdiMain.h"
 
+#include "core/FunctionMod.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
 #include "core/SessionContext.h"
@@ -64,6 +65,10 @@ void mdiMain::mnuExit_Click()
         return;
     if (!m_sessionClosed) {
         m_sessionClosed = true;
+        // The backup window keeps the database closed while it is open; the
+        // session's close still needs it.
+        if (!DbConnection().isOpen())
+            OpenDatabase();
         SessionClose();
     }
     EndProgram(0);

@@ -92,6 +92,7 @@ private slots:
     void initTestCase() { std::signal(SIGXFSZ, SIG_IGN); }
     void backup_namesAndCopy_data();
     void backup_namesAndCopy();
+    void backup_includesAnotherCopysChanges();
     void backup_existingFile_data();
     void backup_existingFile();
     void backup_missingFolderOrDatabase_data();
@@ -103,6 +104,7 @@ private slots:
     void backup_closeWithoutCopy_data();
     void backup_closeWithoutCopy();
     void backup_reopenFails();
+    void backup_exitWhileOpenSignsOut();
     void about_versionAndKeys();
     void about_sysInfo_data();
     void about_sysInfo();
@@ -152,6 +154,34 @@ void tst_maintenance::backup_namesAndCopy()
     // The tag was written while the connection was still open.
     QCOMPARE(env.value("SELECT module FROM log WHERE \"Key\" = ?", {Session().LogKey}).toString(),
              QStringLiteral("BACKUP"));
+}
+
+void tst_maintenance::backup_includesAnotherCopysChanges()
+{
+    TestEnv env;
+    SetClock(kEarly);
+    QVERIFY(QDir().mkpath(BackupFolder()));
+    mdiMain *main = signIn(env);
+    {
+        // Another running copy has just saved a company and is still open:
+        // the change may live only in the log beside the database.
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("OtherCopy"));
+        other.setDatabaseName(DatabaseFilePath());
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME) VALUES ('04-0000001', 'SAVED ELSEWHERE')")));
+        frmBackup *w = openBackup(main);
+        QVERIFY(w);
+        QVERIFY(QFileInfo(DatabaseFilePath() + QStringLiteral("-wal")).size() > 0);
+        w->ui->cmdbegin->click();
+        Settle();
+        QCOMPARE(env.texts(), QStringList{"Back-up Complete!"});
+        QCOMPARE(tablesOf(backupPath(kEarlyName)).value("COMPANY"), 1);
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("OtherCopy"));
+    QVERIFY(databaseUsable(env));
 }
 
 void tst_maintenance::backup_existingFile_data()
@@ -399,6 +429,22 @@ void tst_maintenance::backup_reopenFails()
     QVERIFY(OpenDatabase());
 }
 
+void tst_maintenance::backup_exitWhileOpenSignsOut()
+{
+    TestEnv env;
+    SetClock(kEarly);
+    mdiMain *main = signIn(env);
+    QVERIFY(openBackup(main));
+    QVERIFY(!DbConnection().isOpen());
+    main->ui->mnuExit->trigger();
+    Settle();
+    QCOMPARE(env.ended, QList<int>{0});
+    QVERIFY(DbConnection().isOpen());
+    QCOMPARE(env.value("SELECT State FROM sysusers WHERE UserName = 'ADMINISTRATOR'").toInt(), 0);
+    QCOMPARE(env.value("SELECT logout FROM log WHERE \"Key\" = ?", {Session().LogKey}).toString(),
+             QStringLiteral("00:05:09"));
+}
+
 void tst_maintenance::about_versionAndKeys()
 {
     TestEnv env;
@@ -490,6 +536,7 @@ void tst_maintenance::about_sysInfo()
         QCOMPARE(env.texts(), QStringList{"System Information Is Unavailable At This Time"});
         QCOMPARE(env.messages.first().title, QStringLiteral("Vantora"));
         QCOMPARE(env.messages.first().buttons, MsgButtons::Ok);
+        QCOMPARE(env.messages.first().icon, MsgIcon::None);
         QVERIFY(!QFile::exists(marker));
     }
     // The box stays open.
