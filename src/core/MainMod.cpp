@@ -12,8 +12,13 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QTextStream>
+#include <QSocketNotifier>
+
+#include <csignal>
 #include <cstring>
 #include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -123,6 +128,34 @@ int runHeadless(int argc, char *argv[])
     return 0;
 }
 
+// A terminate, hang-up or interrupt signal ends the event loop the ordinary
+// way, so that an open session is closed first.
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+void quitOnSignals()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char byte;
+        [[maybe_unused]] const auto got = ::read(g_signalPipe[0], &byte, 1);
+        QCoreApplication::exit(0);
+    });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGHUP, SIGINT})
+        sigaction(sig, &action, nullptr);
+}
+
 } // namespace
 
 int Main(int argc, char *argv[])
@@ -140,6 +173,7 @@ int Main(int argc, char *argv[])
     p.process(app);
     applyAppFolder(p);
     InstallDesktopConventions();
+    quitOnSignals();
 
     if (!DatabaseExists()) {
         frmFirstRun first;

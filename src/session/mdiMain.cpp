@@ -8,6 +8,7 @@
 #include "session/Trail.h"
 #include "session/frmProfile.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,6 +24,16 @@ mdiMain::mdiMain(QWidget *parent) : QMainWindow(parent), ui(new Ui::mdiMain)
     connect(ui->mnuLogOff, &QAction::triggered, this, &mdiMain::mnuLogOff_Click);
     connect(ui->mnuExit, &QAction::triggered, this, &mdiMain::mnuExit_Click);
     connectMenus();
+    // A program asked to stop from outside (the desktop session ends, a
+    // terminate signal) still signs the user out.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (m_sessionClosed)
+            return;
+        m_sessionClosed = true;
+        if (!DbConnection().isOpen())
+            OpenDatabase();
+        SessionClose();
+    });
 }
 
 mdiMain::~mdiMain()
