@@ -1,0 +1,60 @@
+#include "core/FunctionMod.h"
+#include "core/KeyTable.h"
+#include "core/Messages.h"
+#include "core/Settings.h"
+#include "core/frmFirstRun.h"
+#include "ui_frmFirstRun.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The first-run window: where the database will be, the password twice.
+class tst_firstrun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void createsDatabaseAfterMatchingPasswords();
+};
+
+void tst_firstrun::createsDatabaseAfterMatchingPasswords()
+{
+    QTemporaryDir dir;
+    SetAppFolder(dir.path());
+    QStringList shown;
+    SetMessageResponder([&](const ShownMessage &m) { shown << m.text; return MsgResult::Ok; });
+
+    frmFirstRun first;
+    QVERIFY(first.ui->lblPath->text().endsWith(QStringLiteral("Pardo.mdb")));
+    QCOMPARE(first.ui->txtPassword->echoMode(), QLineEdit::Password);
+    QCOMPARE(first.ui->txtConfirm->echoMode(), QLineEdit::Password);
+    first.ui->txtPassword->setText(QStringLiteral("one"));
+    first.ui->txtConfirm->setText(QStringLiteral("two"));
+    first.ui->cmdCreate->click();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(first.ui->txtPassword->text().isEmpty() && first.ui->txtConfirm->text().isEmpty());
+    QVERIFY(!DatabaseExists());
+    QCOMPARE(first.result(), int(QDialog::Rejected));
+
+    first.ui->txtPassword->setText(QStringLiteral("pw1"));
+    first.ui->txtConfirm->setText(QStringLiteral("pw1"));
+    first.ui->cmdCreate->click();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(first.result(), int(QDialog::Accepted));
+    QVERIFY(DatabaseExists());
+    QCOMPARE(ScrambleKey().size(), 12);
+    QVERIFY(OpenDatabase());
+    QSqlRecord row;
+    bool found = false;
+    QVERIFY(ReadFirstRow(QStringLiteral("SELECT UserPass, State FROM sysusers WHERE UserName = 'ADMINISTRATOR'"), {},
+                         &row, &found));
+    QVERIFY(found);
+    QVERIFY(VerifyPassword(row.value(0).toString(), QStringLiteral("pw1")));
+    QCOMPARE(row.value(1).toInt(), 0);
+    CloseDatabase();
+    SetMessageResponder({});
+}
+
+QTEST_MAIN(tst_firstrun)
+#include "tst_firstrun.moc"
