@@ -3,6 +3,7 @@
 
 #include "company/frmLead.h"
 #include "core/Grid.h"
+#include "core/ListCommands.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
 #include "core/SessionContext.h"
@@ -68,22 +69,14 @@ void frmClients::closeEvent(QCloseEvent *event)
 
 void frmClients::openRecord(bool salesRecord)
 {
-    if (!GridCurrentInFirstColumn(ui->DG)) {
-        ShowMessage(QStringLiteral("Please select Company name!"), MsgIcon::Information, MsgButtons::Ok,
-                    QStringLiteral("Kelvo System"));
+    const bool opened = OpenFromGrid(ui->DG, &SessionContext::FromClients, false, [salesRecord](const QString &name) {
+        if (salesRecord)
+            frmSale::Show()->VIEWDATA(QStringLiteral("CNAME"), name);
+        else
+            frmLead::Show()->VIEWDATA(QStringLiteral("CNAME"), name);
+    });
+    if (!opened)
         return;
-    }
-    Session().FromClients = true;
-    const CurrentCell cell = GridCurrentCell(ui->DG);
-    if (cell.state == GridCell::NoRow) {
-        ShowMessage(QStringLiteral("No Record Found!"), MsgIcon::Exclamation);
-        Session().FromClients = false;
-        return;
-    }
-    if (salesRecord)
-        frmSale::Show()->VIEWDATA(QStringLiteral("CNAME"), cell.text);
-    else
-        frmLead::Show()->VIEWDATA(QStringLiteral("CNAME"), cell.text);
     SetMainWindowEnabled(true);
     close();
 }

@@ -3,6 +3,7 @@
 
 #include "company/frmLead.h"
 #include "core/Grid.h"
+#include "core/ListCommands.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
 #include "core/SessionContext.h"
@@ -67,43 +68,26 @@ void frmLInfo::closeEvent(QCloseEvent *event)
 
 void frmLInfo::mnuInfo_Click()
 {
-    if (!GridCurrentInFirstColumn(ui->DG)) {
-        ShowMessage(QStringLiteral("Please select Company name!"), MsgIcon::Information, MsgButtons::Ok,
-                    QStringLiteral("Kelvo System"));
+    if (!OpenFromGrid(ui->DG, &SessionContext::FromCompanyList, false,
+                      [](const QString &name) { frmLead::Show()->VIEWDATA(QStringLiteral("CNAME"), name); }))
         return;
-    }
-    Session().FromCompanyList = true;
-    const CurrentCell cell = GridCurrentCell(ui->DG);
-    if (cell.state == GridCell::NoRow) {
-        ShowMessage(QStringLiteral("No Record Found!"), MsgIcon::Exclamation);
-        Session().FromCompanyList = false;
-        return;
-    }
-    frmLead::Show()->VIEWDATA(QStringLiteral("CNAME"), cell.text);
     SetMainWindowEnabled(true);
     close();
 }
 
 void frmLInfo::mnuDelInfo_Click()
 {
-    if (!GridCurrentInFirstColumn(ui->DG)) {
-        ShowMessage(QStringLiteral("Please select Company name!"), MsgIcon::Information, MsgButtons::Ok,
-                    QStringLiteral("Kelvo System"));
+    const std::optional<QString> name = CompanyNameFromGrid(ui->DG, QStringLiteral("No Record Found!"));
+    if (!name)
         return;
-    }
-    const CurrentCell cell = GridCurrentCell(ui->DG);
-    if (cell.state == GridCell::NoRow) {
-        ShowMessage(QStringLiteral("No Record Found!"), MsgIcon::Exclamation);
-        return;
-    }
     const QVariant id = ui->DG->model()->index(ui->DG->currentIndex().row(), kIdColumn).data();
-    if (ShowMessage(QStringLiteral("Are you sure you want to delete %1's Company Information?").arg(cell.text),
+    if (ShowMessage(QStringLiteral("Are you sure you want to delete %1's Company Information?").arg(*name),
                     MsgIcon::Exclamation, MsgButtons::YesNo, QStringLiteral("Confirm Deletion.")) == MsgResult::Yes) {
         // The chosen row goes: its name and its ID. Another company of the
         // same name stays, and so does the company's sales row.
         const QString where =
             id.isNull() ? QStringLiteral("CNAME = ? AND ID IS NULL") : QStringLiteral("CNAME = ? AND ID = ?");
-        const Binds binds = id.isNull() ? Binds{cell.text} : Binds{cell.text, id};
+        const Binds binds = id.isNull() ? Binds{*name} : Binds{*name, id};
         if (SqlStatus s = DeleteFirstRow(QStringLiteral("COMPANY"), where, binds); !s) {
             ShowError(QStringLiteral("The company cannot be deleted: %1").arg(s.error));
             return;

@@ -3,6 +3,7 @@
 
 #include "company/frmLead.h"
 #include "core/Grid.h"
+#include "core/ListCommands.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
 #include "core/SessionContext.h"
@@ -73,38 +74,21 @@ void frmProspects::closeEvent(QCloseEvent *event)
 
 void frmProspects::mnuEditInfo_Click()
 {
-    if (!GridCurrentInFirstColumn(ui->DG)) {
-        ShowMessage(QStringLiteral("Please select Company name!"), MsgIcon::Information, MsgButtons::Ok,
-                    QStringLiteral("Kelvo System"));
+    if (!OpenFromGrid(ui->DG, &SessionContext::FromProspects, false,
+                      [](const QString &name) { frmLead::Show()->VIEWDATA(QStringLiteral("CNAME"), name); }))
         return;
-    }
-    Session().FromProspects = true;
-    const CurrentCell cell = GridCurrentCell(ui->DG);
-    if (cell.state == GridCell::NoRow) {
-        ShowMessage(QStringLiteral("No Record Found!"), MsgIcon::Exclamation);
-        Session().FromProspects = false;
-        return;
-    }
-    frmLead::Show()->VIEWDATA(QStringLiteral("CNAME"), cell.text);
     SetMainWindowEnabled(true);
     close();
 }
 
 void frmProspects::mnuDel_Click()
 {
-    if (!GridCurrentInFirstColumn(ui->DG)) {
-        ShowMessage(QStringLiteral("Please select Company name!"), MsgIcon::Information, MsgButtons::Ok,
-                    QStringLiteral("Kelvo System"));
+    const std::optional<QString> name = CompanyNameFromGrid(ui->DG, QStringLiteral("No Record To Delete!"));
+    if (!name)
         return;
-    }
-    const CurrentCell cell = GridCurrentCell(ui->DG);
-    if (cell.state == GridCell::NoRow) {
-        ShowMessage(QStringLiteral("No Record To Delete!"), MsgIcon::Exclamation);
-        return;
-    }
     const QVariant id = ui->DG->model()->index(ui->DG->currentIndex().row(), kIdColumn).data();
     const MsgResult answer =
-        ShowMessage(QStringLiteral("Are you sure you want to delete %1's Company Information?").arg(cell.text),
+        ShowMessage(QStringLiteral("Are you sure you want to delete %1's Company Information?").arg(*name),
                     MsgIcon::Exclamation, MsgButtons::YesNoCancel, QStringLiteral("Confirm Deletion."));
     if (answer == MsgResult::Cancel)
         return;
@@ -112,7 +96,7 @@ void frmProspects::mnuDel_Click()
         // The chosen prospect goes, not a lead or client of the same name.
         const QString where = id.isNull() ? QStringLiteral("CNAME = ? AND CACCT = ? AND ID IS NULL")
                                           : QStringLiteral("CNAME = ? AND CACCT = ? AND ID = ?");
-        Binds binds{cell.text, QStringLiteral("PROSPECT")};
+        Binds binds{*name, QStringLiteral("PROSPECT")};
         if (!id.isNull())
             binds << id;
         if (SqlStatus s = DeleteFirstRow(QStringLiteral("COMPANY"), where, binds); !s) {

@@ -3,6 +3,7 @@
 
 #include "company/frmLead.h"
 #include "core/Grid.h"
+#include "core/ListCommands.h"
 #include "core/KeyTable.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
@@ -39,21 +40,11 @@ void ShapeColumns(QTableView *grid)
 
 void ViewDetails(QWidget *search, QTableView *grid, bool SessionContext::*flag)
 {
-    if (!GridCurrentInFirstColumn(grid)) {
-        ShowMessage(QStringLiteral("Please select Company name!"), MsgIcon::Information, MsgButtons::Ok,
-                    QStringLiteral("Kelvo System"));
-        return;
-    }
-    Session().*flag = true;
-    const CurrentCell cell = GridCurrentCell(grid);
-    if (cell.state == GridCell::NoRow) {
-        ShowMessage(QStringLiteral("No Record Found!"), MsgIcon::Exclamation);
-        Session().*flag = false;
-        return;
-    }
     // Company Information reports a miss itself; the search closes either way
     // and comes back when that screen closes.
-    frmLead::Show()->VIEWDATA(QStringLiteral("CNAME"), cell.text);
+    if (!OpenFromGrid(grid, flag, false,
+                      [](const QString &name) { frmLead::Show()->VIEWDATA(QStringLiteral("CNAME"), name); }))
+        return;
     SetMainWindowEnabled(true);
     search->close();
 }

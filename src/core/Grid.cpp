@@ -54,8 +54,8 @@ void SizeGridColumns(QTableView *grid, const QStringList &captions, const QList<
     const QFontMetrics text = grid->fontMetrics();
     const QFontMetrics caption = grid->horizontalHeader()->fontMetrics();
     for (int c = 0; c < widthsInChars.size() && c < captions.size(); ++c)
-        grid->setColumnWidth(c, qMax(caption.horizontalAdvance(captions.at(c)) + 24,
-                                     text.averageCharWidth() * widthsInChars.at(c)));
+        grid->setColumnWidth(
+            c, qMax(caption.horizontalAdvance(captions.at(c)) + 24, text.averageCharWidth() * widthsInChars.at(c)));
 }
 
 CurrentCell GridCurrentCell(QTableView *grid)

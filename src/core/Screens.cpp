@@ -48,8 +48,8 @@ void ShowAsChildWindow(QWidget *screen)
     auto *main = qobject_cast<QMainWindow *>(g_mainWindow.data());
     auto *area = main ? qobject_cast<QMdiArea *>(main->centralWidget()) : nullptr;
     if (area && !screen->parentWidget()) {
-        QMdiSubWindow *sub = area->addSubWindow(screen, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                                            | Qt::WindowCloseButtonHint);
+        QMdiSubWindow *sub = area->addSubWindow(screen, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                            Qt::WindowCloseButtonHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->adjustSize();
         sub->show();
@@ -68,8 +68,8 @@ void ShowAsChildWindow(QWidget *screen)
 
 void MakeFixedWindow(QWidget *screen)
 {
-    screen->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                           | Qt::MSWindowsFixedSizeDialogHint);
+    screen->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint);
 }
 
 void CloseChildWindow(QWidget *screen)

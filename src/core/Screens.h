@@ -6,13 +6,13 @@
 #include <functional>
 
 enum class ScreenId {
-    CompanyList,     // frmLInfo
-    SalesList,       // frmLSales
-    Prospects,       // frmProspects
-    Clients,         // frmClients
-    CompanySearch,   // frmSCompany
-    BusinessSearch,  // frmSBusiness
-    ContactSearch,   // frmSContact
+    CompanyList,    // frmLInfo
+    SalesList,      // frmLSales
+    Prospects,      // frmProspects
+    Clients,        // frmClients
+    CompanySearch,  // frmSCompany
+    BusinessSearch, // frmSBusiness
+    ContactSearch,  // frmSContact
 };
 
 using ScreenOpener = std::function<QWidget *()>;
@@ -38,21 +38,19 @@ void CloseChildWindow(QWidget *screen);
 void ReleaseChildFrame(QWidget *screen);
 
 // The slot that holds the open instance of a screen.
-template<class T>
-QPointer<T> &InstanceSlot()
+template <class T> QPointer<T> &InstanceSlot()
 {
     static QPointer<T> instance;
     // A screen that was shown and then closed is on its way out: forget it.
-    if (instance && instance->testAttribute(Qt::WA_WState_ExplicitShowHide) && instance->isHidden()
-        && !instance->parentWidget())
+    if (instance && instance->testAttribute(Qt::WA_WState_ExplicitShowHide) && instance->isHidden() &&
+        !instance->parentWidget())
         instance = nullptr;
     return instance;
 }
 
 // The open instance of a screen, loading it first when there is none. A screen
 // deletes itself when closed, so the next call loads it afresh.
-template<class T>
-T *OpenInstance()
+template <class T> T *OpenInstance()
 {
     QPointer<T> &instance = InstanceSlot<T>();
     if (!instance) {
@@ -64,8 +62,7 @@ T *OpenInstance()
 
 // Opens a list screen: a fresh one loads itself; an open one loads again in
 // place. Either way it is shown and brought forward.
-template<class T>
-T *ShowReloaded()
+template <class T> T *ShowReloaded()
 {
     const bool wasOpen = InstanceSlot<T>() != nullptr;
     T *screen = OpenInstance<T>();
@@ -81,8 +78,7 @@ T *ShowReloaded()
 void MakeFixedWindow(QWidget *screen);
 
 // The open instance of a screen, or nullptr when it is not open.
-template<class T>
-T *ExistingInstance()
+template <class T> T *ExistingInstance()
 {
     return InstanceSlot<T>().data();
 }

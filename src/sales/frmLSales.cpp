@@ -3,6 +3,7 @@
 
 #include "company/frmLead.h"
 #include "core/Grid.h"
+#include "core/ListCommands.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
 #include "core/SessionContext.h"
@@ -70,39 +71,23 @@ void frmLSales::closeEvent(QCloseEvent *event)
 
 void frmLSales::mnuSales_Click()
 {
-    if (!GridCurrentInFirstColumn(ui->DG)) {
-        ShowMessage(QStringLiteral("Please select Company name!"), MsgIcon::Information, MsgButtons::Ok,
-                    QStringLiteral("Kelvo System"));
-        return;
-    }
     // The flag stays set when there is no row to open: the next closing of a
     // record screen brings this list back.
-    Session().FromSalesList = true;
-    const CurrentCell cell = GridCurrentCell(ui->DG);
-    if (cell.state == GridCell::NoRow) {
-        ShowMessage(QStringLiteral("No Record Found!"), MsgIcon::Exclamation);
+    if (!OpenFromGrid(ui->DG, &SessionContext::FromSalesList, true,
+                      [](const QString &name) { frmSale::Show()->VIEWDATA(QStringLiteral("CNAME"), name); }))
         return;
-    }
-    frmSale::Show()->VIEWDATA(QStringLiteral("CNAME"), cell.text);
     close();
     SetMainWindowEnabled(true);
 }
 
 void frmLSales::mnuDelSales_Click()
 {
-    if (!GridCurrentInFirstColumn(ui->DG)) {
-        ShowMessage(QStringLiteral("Please select Company name!"), MsgIcon::Information, MsgButtons::Ok,
-                    QStringLiteral("Kelvo System"));
+    const std::optional<QString> name = CompanyNameFromGrid(ui->DG, QStringLiteral("No Record Found!"));
+    if (!name)
         return;
-    }
-    const CurrentCell cell = GridCurrentCell(ui->DG);
-    if (cell.state == GridCell::NoRow) {
-        ShowMessage(QStringLiteral("No Record Found!"), MsgIcon::Exclamation);
-        return;
-    }
     const QVariant id = ui->DG->model()->index(ui->DG->currentIndex().row(), kIdColumn).data();
     const MsgResult answer =
-        ShowMessage(QStringLiteral("Are you sure you want to delete %1's Company Information?").arg(cell.text),
+        ShowMessage(QStringLiteral("Are you sure you want to delete %1's Company Information?").arg(*name),
                     MsgIcon::Exclamation, MsgButtons::YesNoCancel, QStringLiteral("Confirm Deletion"));
     if (answer == MsgResult::Cancel)
         return;
@@ -110,7 +95,7 @@ void frmLSales::mnuDelSales_Click()
         // The chosen sales row goes; the company's COMPANY row stays.
         const QString where =
             id.isNull() ? QStringLiteral("CNAME = ? AND ID IS NULL") : QStringLiteral("CNAME = ? AND ID = ?");
-        const Binds binds = id.isNull() ? Binds{cell.text} : Binds{cell.text, id};
+        const Binds binds = id.isNull() ? Binds{*name} : Binds{*name, id};
         if (SqlStatus s = DeleteFirstRow(QStringLiteral("sales"), where, binds); !s) {
             ShowError(QStringLiteral("The sales record cannot be deleted: %1").arg(s.error));
             return;
