@@ -1,6 +1,8 @@
 #include "core/Grid.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -26,6 +28,17 @@ SqlStatus FillGrid(QTableView *grid, const QString &sql, const Binds &binds, con
                              if (current.isValid())
                                  grid->setProperty(kColumn, current.column());
                          });
+        // Rows come as the view needs them; a scroll bar dragged to its end
+        // reads the rest, so the end of a long list is one move away.
+        QObject::connect(grid->verticalScrollBar(), &QScrollBar::sliderReleased, grid, [grid, model] {
+            QScrollBar *bar = grid->verticalScrollBar();
+            if (bar->value() < bar->maximum() || !model->canFetchMore())
+                return;
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            while (model->canFetchMore())
+                model->fetchMore();
+            QApplication::restoreOverrideCursor();
+        });
     }
     const int keepColumn = grid->property(kColumn).isValid() ? grid->property(kColumn).toInt() : 0;
     QSqlQuery q(DbConnection());
