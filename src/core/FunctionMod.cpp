@@ -148,6 +148,16 @@ SqlStatus CreateDatabase(const QString &adminPassword)
         if (!line.trimmed().startsWith(QLatin1String("--")))
             lines << line;
 
+    if (DatabaseFilePath().isEmpty()) {
+        // A server database exists already when it holds any of the tables.
+        for (const QString &t : db.tables())
+            if (tableNames().contains(t, Qt::CaseInsensitive)) {
+                db.close();
+                return SqlStatus::failure(
+                    QStringLiteral("The database %1 exists already; nothing was changed.").arg(databaseLabel()));
+            }
+    }
+
     auto fail = [&](const QString &reason) {
         db.rollback();
         db.close();

@@ -16,11 +16,37 @@
 #include <QSqlQuery>
 #include <QTest>
 
-TestEnv::TestEnv()
+namespace {
+// Drops the five tables of the server's test database.
+void emptyServerDatabase()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("TestServerReset"));
+        db.setHostName(Setting(SettingKey::DatabaseHost).toString());
+        db.setPort(Setting(SettingKey::DatabasePort).toInt());
+        db.setDatabaseName(Setting(SettingKey::DatabaseName).toString());
+        if (!db.open())
+            qFatal("cannot reach the test server: %s", qPrintable(db.lastError().text()));
+        for (const char *t : {"company", "sales", "sysusers", "useraccess", "log"})
+            QSqlQuery(db).exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t)));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("TestServerReset"));
+}
+} // namespace
+
+TestEnv::TestEnv(Backend backend)
 {
     QVERIFY2(dir.isValid(), "no temporary folder");
     SetAppFolder(dir.path());
     SetSetting(SettingKey::ScrambleKey, TestScrambleKey);
+    if (backend == Backend::Server) {
+        SetSetting(SettingKey::DatabaseDriver, QStringLiteral("QPSQL"));
+        SetSetting(SettingKey::DatabaseHost, qEnvironmentVariable("VANTORA_TEST_PG_HOST", QStringLiteral("/var/run/postgresql")));
+        SetSetting(SettingKey::DatabasePort, qEnvironmentVariable("VANTORA_TEST_PG_PORT", QStringLiteral("5432")).toInt());
+        SetSetting(SettingKey::DatabaseName, qEnvironmentVariable("VANTORA_TEST_PG"));
+        emptyServerDatabase();
+    }
     SqlStatus s = CreateDatabase(QStringLiteral("admin"));
     if (!s)
         qFatal("cannot create the test database: %s", qPrintable(s.error));

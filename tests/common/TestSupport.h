@@ -16,7 +16,11 @@
 struct TestEnv {
     // Creates the folder, vantora.ini (a fixed ScrambleKey) and the database
     // with ADMINISTRATOR's password "admin", opens it and installs the seams.
-    TestEnv();
+    // With a server, the PostgreSQL database named by VANTORA_TEST_PG (on the
+    // socket folder VANTORA_TEST_PG_HOST and port VANTORA_TEST_PG_PORT) is
+    // emptied and used instead.
+    enum class Backend { SQLite, Server };
+    explicit TestEnv(Backend backend = Backend::SQLite);
     // Closes every window, the database and every seam.
     ~TestEnv();
     TestEnv(const TestEnv &) = delete;
