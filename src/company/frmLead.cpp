@@ -161,9 +161,7 @@ frmLead::~frmLead()
 
 frmLead *frmLead::Show()
 {
-    frmLead *screen = OpenInstance<frmLead>();
-    ShowAsChildWindow(screen);
-    return screen;
+    return ShowChildInstance<frmLead>();
 }
 
 void frmLead::Form_Load()

@@ -60,6 +60,16 @@ template <class T> T *OpenInstance()
     return instance.data();
 }
 
+// Opens a record screen: the open one is brought forward unchanged, else a
+// fresh one is loaded; either way it is shown as a child of the main window.
+template<class T>
+T *ShowChildInstance()
+{
+    T *screen = OpenInstance<T>();
+    ShowAsChildWindow(screen);
+    return screen;
+}
+
 // Opens a list screen: a fresh one loads itself; an open one loads again in
 // place. Either way it is shown and brought forward.
 template <class T> T *ShowReloaded()

@@ -100,9 +100,7 @@ frmSale::~frmSale()
 
 frmSale *frmSale::Show()
 {
-    frmSale *screen = OpenInstance<frmSale>();
-    ShowAsChildWindow(screen);
-    return screen;
+    return ShowChildInstance<frmSale>();
 }
 
 void frmSale::Form_Load()
