@@ -1,5 +1,6 @@
 #include "core/MainMod.h"
 
+#include "core/AppIcon.h"
 #include "core/FunctionMod.h"
 #include "core/KeyTable.h"
 #include "core/Messages.h"
@@ -36,8 +37,9 @@ void addOptions(QCommandLineParser &p)
     p.addHelpOption();
     p.addVersionOption();
     p.addOption({QStringLiteral("app-dir"),
-                 QStringLiteral("The folder of the database, vantora.ini and the reports (default: the program's folder, "
-                                "or VANTORA_APP_DIR)."),
+                 QStringLiteral("The folder of the database, vantora.ini and the reports (default: VANTORA_APP_DIR, "
+                                "else the program's folder when it holds Pardo.mdb or vantora.ini, "
+                                "else ~/.local/share/vantora)."),
                  QStringLiteral("DIR")});
     p.addOption({QStringLiteral("create-database"), QStringLiteral("Create a new database without a window and exit.")});
     p.addOption({QStringLiteral("admin-password-file"),
@@ -49,6 +51,49 @@ void addOptions(QCommandLineParser &p)
     p.addOption({QStringLiteral("formula"), QStringLiteral("With --print-report: the selection formula."),
                  QStringLiteral("TEXT")});
     p.addOption({QStringLiteral("pdf"), QStringLiteral("With --print-report: the PDF file to write."), QStringLiteral("OUT")});
+}
+
+// The command line without the toolkit's own window options, which the
+// toolkit reads itself.
+QStringList ownArguments(int argc, char *argv[])
+{
+    static const QStringList toolkitWithValue{"-platform",      "-platformpluginpath",
+                                              "-platformtheme", "-plugin",
+                                              "-display",       "-geometry",
+                                              "-style",         "-stylesheet",
+                                              "-session",       "-qwindowgeometry",
+                                              "-qwindowicon",   "-qwindowtitle",
+                                              "-title",         "-name",
+                                              "-qmljsdebugger"};
+    static const QStringList toolkitFlags{"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
+    QStringList args{QString::fromLocal8Bit(argv[0])};
+    for (int i = 1; i < argc; ++i) {
+        QString arg = QString::fromLocal8Bit(argv[i]);
+        QString bare = arg.startsWith(QLatin1String("--")) ? arg.mid(1) : arg;
+        if (toolkitWithValue.contains(bare)) {
+            ++i;
+            continue;
+        }
+        if (toolkitFlags.contains(bare) || toolkitWithValue.contains(bare.section(QLatin1Char('='), 0, 0)))
+            continue;
+        args << arg;
+    }
+    return args;
+}
+
+// Whether the command line is handled without a window: a headless command,
+// the help or the version, or a command line that is wrong (the reason is
+// printed).
+bool needsNoWindow(int argc, char *argv[])
+{
+    QCommandLineParser p;
+    addOptions(p);
+    if (!p.parse(ownArguments(argc, argv)))
+        return true;
+    for (const char *name : {"create-database", "print-report", "help", "help-all", "version"})
+        if (p.isSet(QLatin1String(name)))
+            return true;
+    return false;
 }
 
 bool readPasswordFile(const QString &name, QString *password, QString *error)
@@ -89,7 +134,7 @@ int runHeadless(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(VANTORA_VERSION));
     QCommandLineParser p;
     addOptions(p);
-    p.process(*app);
+    p.process(ownArguments(argc, argv));
     applyAppFolder(p);
     QTextStream out(stdout), err(stderr);
 
@@ -160,8 +205,7 @@ void quitOnSignals()
 
 int Main(int argc, char *argv[])
 {
-    if (hasArg(argc, argv, "--create-database") || hasArg(argc, argv, "--print-report") || hasArg(argc, argv, "--help")
-        || hasArg(argc, argv, "-h") || hasArg(argc, argv, "--version") || hasArg(argc, argv, "-v"))
+    if (needsNoWindow(argc, argv))
         return runHeadless(argc, argv);
 
     QApplication app(argc, argv);
@@ -172,6 +216,7 @@ int Main(int argc, char *argv[])
     addOptions(p);
     p.process(app);
     applyAppFolder(p);
+    InstallAppIdentity();
     InstallDesktopConventions();
     quitOnSignals();
 

@@ -1,6 +1,7 @@
 #include "core/ReportQuery.h"
 
 #include "core/Clock.h"
+#include "core/Paths.h"
 #include "core/ReportFormula.h"
 #include "core/Settings.h"
 #include "core/Sql.h"
@@ -113,8 +114,11 @@ QString FindReportFile(const QString &path)
     const QString name = path.mid(cut + 1);
     if (name.isEmpty())
         return {};
-    for (const QString &dir :
-         {folder.isEmpty() ? QStringLiteral("/") : folder, AppFolder(), QCoreApplication::applicationDirPath()})
+    // The folder named, the application folder, the installed files, the
+    // copies beside the program (a build folder), then the built-in ones.
+    const QStringList folders = QStringList{folder.isEmpty() ? QStringLiteral("/") : folder, AppFolder()} +
+                                InstalledReportFolders() + QStringList{QCoreApplication::applicationDirPath()};
+    for (const QString &dir : folders)
         if (const QString found = findIn(dir, name); !found.isEmpty())
             return found;
     initReportResources();

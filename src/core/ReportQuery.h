@@ -8,7 +8,8 @@
 
 // Finds a report file. `path` is a file name, or a folder, "\" or "/" and a
 // file name; the name is matched without regard to letter case. It is looked
-// for in that folder (the application folder when the path names none),
+// for in that folder (the application folder when the path names none), the
+// application folder, the installed report folders (InstalledReportFolders),
 // beside the program, and last among the definitions built into the program.
 // Returns the path found, or an empty text.
 QString FindReportFile(const QString &path);

@@ -1,6 +1,7 @@
 #include "core/Settings.h"
 
-#include <QCoreApplication>
+#include "core/Paths.h"
+
 #include <QDir>
 #include <QSettings>
 
@@ -34,7 +35,7 @@ QVariant defaultFor(const QString &key)
 QString AppFolder()
 {
     if (g_appFolder.isEmpty())
-        return QCoreApplication::applicationDirPath();
+        return DefaultAppFolder();
     return g_appFolder;
 }
 
@@ -50,11 +51,17 @@ QString SettingsFile()
 
 QVariant Setting(const char *key)
 {
-    QSettings ini(SettingsFile(), QSettings::IniFormat);
     const QString k = QLatin1String(key);
-    if (!ini.contains(k))
-        return defaultFor(k);
-    return ini.value(k);
+    QSettings ini(SettingsFile(), QSettings::IniFormat);
+    if (ini.contains(k))
+        return ini.value(k);
+    // The team-wide files give the defaults, key by key.
+    for (const QString &file : SystemSettingsFiles()) {
+        QSettings team(file, QSettings::IniFormat);
+        if (team.contains(k))
+            return team.value(k);
+    }
+    return defaultFor(k);
 }
 
 void SetSetting(const char *key, const QVariant &value)

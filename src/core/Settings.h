@@ -1,6 +1,7 @@
 #pragma once
 // The application's folder and the settings kept in vantora.ini beside the
-// database. Every key has a default; the README lists them.
+// database. A key the user's file lacks comes from the team-wide vantora.ini
+// files (SystemSettingsFiles), else from its default; the README lists them.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -19,15 +20,18 @@ inline constexpr const char *BackupFolder = "Backup/Folder";
 inline constexpr const char *SystemInfoTool = "Tools/SystemInfo";
 } // namespace SettingKey
 
-// The folder that holds the database, vantora.ini and the report files.
+// The folder that holds the database, vantora.ini and the report files: the
+// one set, else DefaultAppFolder().
 QString AppFolder();
 void SetAppFolder(const QString &folder);
 
 // The full path of vantora.ini.
 QString SettingsFile();
 
-// A setting's value, or its default when the file does not set it.
+// A setting's value: from the user's file, else from the first team-wide file
+// that sets it, else its default.
 QVariant Setting(const char *key);
+// Writes the user's file only.
 void SetSetting(const char *key, const QVariant &value);
 
 // The three configured business units, each "(CODE) Name".
