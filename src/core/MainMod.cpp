@@ -54,17 +54,13 @@ void addOptions(QCommandLineParser &p)
 }
 
 // The command line without the toolkit's own window options, which the
-// toolkit reads itself.
+// toolkit reads itself. (The toolkit's -title is left out: --title is ours.)
 QStringList ownArguments(int argc, char *argv[])
 {
-    static const QStringList toolkitWithValue{"-platform",      "-platformpluginpath",
-                                              "-platformtheme", "-plugin",
-                                              "-display",       "-geometry",
-                                              "-style",         "-stylesheet",
-                                              "-session",       "-qwindowgeometry",
-                                              "-qwindowicon",   "-qwindowtitle",
-                                              "-title",         "-name",
-                                              "-qmljsdebugger"};
+    static const QStringList toolkitWithValue{"-platform", "-platformpluginpath", "-platformtheme", "-plugin",
+                                              "-display",  "-geometry",           "-style",         "-stylesheet",
+                                              "-session",  "-qwindowgeometry",    "-qwindowicon",   "-qwindowtitle",
+                                              "-name",     "-qmljsdebugger"};
     static const QStringList toolkitFlags{"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
     QStringList args{QString::fromLocal8Bit(argv[0])};
     for (int i = 1; i < argc; ++i) {

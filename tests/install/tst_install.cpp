@@ -317,6 +317,8 @@ void tst_install::commandLineWithoutDisplay_data()
     QTest::newRow("missing report file") << QStringList{"--print-report"} << 1 << "Missing value";
     QTest::newRow("help") << QStringList{"--help"} << 0 << "--print-report";
     QTest::newRow("version") << QStringList{"--version"} << 0 << "vantora 1.0.0";
+    QTest::newRow("--title is the program's, not the toolkit's")
+        << QStringList{"--title"} << 1 << "Missing value after '--title'";
     QTest::newRow("a toolkit option is left to the toolkit")
         << QStringList{"-style", "fusion", "--version"} << 0 << "vantora 1.0.0";
     QTest::newRow("no password file") << QStringList{"--create-database"} << 2 << "--admin-password-file";
