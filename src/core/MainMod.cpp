@@ -16,20 +16,11 @@
 #include <QSocketNotifier>
 
 #include <csignal>
-#include <cstring>
 #include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
-
-bool hasArg(int argc, char *argv[], const char *name)
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0)
-            return true;
-    return false;
-}
 
 void addOptions(QCommandLineParser &p)
 {
@@ -122,7 +113,12 @@ void applyAppFolder(const QCommandLineParser &p)
 
 int runHeadless(int argc, char *argv[])
 {
-    const bool report = hasArg(argc, argv, "--print-report");
+    const bool report = [&] {
+        QCommandLineParser p;
+        addOptions(p);
+        p.parse(ownArguments(argc, argv));
+        return p.isSet(QStringLiteral("print-report"));
+    }();
     if (report && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app(report ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));

@@ -270,10 +270,13 @@ void tst_install::printReportFindsInstalledFile()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray original = f.readAll();
     f.close();
-    auto titleOfPrint = [&]() -> QString {
+    // Options are given as "--name value" or as "--name=value".
+    auto titleOfPrint = [&](bool joined = false) -> QString {
         const QString pdf = home(QStringLiteral("out.pdf"));
         QFile::remove(pdf);
-        Run p = run({QStringLiteral("--print-report"), QStringLiteral("company.rpt"), QStringLiteral("--pdf"), pdf});
+        Run p = run(joined ? QStringList{QStringLiteral("--print-report=company.rpt"), QStringLiteral("--pdf=") + pdf}
+                           : QStringList{QStringLiteral("--print-report"), QStringLiteral("company.rpt"),
+                                         QStringLiteral("--pdf"), pdf});
         if (p.code != 0)
             return QStringLiteral("failed: ") + p.err;
         QProcess text;
@@ -293,7 +296,7 @@ void tst_install::printReportFindsInstalledFile()
     QByteArray mine = original;
     mine.replace("Title:       All Company", "Title:       My Company List");
     writeFile(dataFolder() + QStringLiteral("/COMPANY.RPT"), mine);
-    QString titleMine = titleOfPrint();
+    QString titleMine = titleOfPrint(true);
     // ...and with neither, the built-in one is used.
     QFile::remove(dataFolder() + QStringLiteral("/COMPANY.RPT"));
     QFile::remove(installed);
