@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -39,6 +40,8 @@ TestEnv::TestEnv(Backend backend)
 {
     QVERIFY2(dir.isValid(), "no temporary folder");
     SetAppFolder(dir.path());
+    // The machine's team-wide vantora.ini plays no part in a test.
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(dir.filePath(QStringLiteral("xdg"))));
     SetSetting(SettingKey::ScrambleKey, TestScrambleKey);
     if (backend == Backend::Server) {
         SetSetting(SettingKey::DatabaseDriver, QStringLiteral("QPSQL"));

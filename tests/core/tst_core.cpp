@@ -1,5 +1,6 @@
 #include "common/TestSupport.h"
 
+#include "core/AppIcon.h"
 #include "core/Clock.h"
 #include "core/FunctionMod.h"
 #include "core/Screens.h"
@@ -28,6 +29,7 @@ private slots:
     void createDatabase_refusesExisting();
     void password_hashAndLegacy();
     void settings_defaults();
+    void appIdentity();
 };
 
 void tst_core::scramble_roundTrip()
@@ -234,6 +236,20 @@ void tst_core::settings_defaults()
     QCOMPARE(fresh.size(), 12);
     for (QChar c : fresh)
         QVERIFY(c.isLetterOrNumber() && c.unicode() < 128);
+}
+
+void tst_core::appIdentity()
+{
+    InstallAppIdentity();
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("vantora"));
+    const QIcon icon = QGuiApplication::windowIcon();
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+        QCOMPARE(icon.pixmap(size).size(), QSize(size, size));
+    }
+    // A window without an icon of its own shows the program's.
+    QWidget window;
+    QCOMPARE(window.windowIcon().cacheKey(), icon.cacheKey());
 }
 
 QTEST_MAIN(tst_core)
