@@ -1,5 +1,6 @@
 #include "core/MainMod.h"
 
+#include "core/CommandLine.h"
 #include "core/FunctionMod.h"
 #include "core/KeyTable.h"
 #include "core/Messages.h"
@@ -30,27 +31,6 @@ bool hasArg(int argc, char *argv[], const char *name)
     return false;
 }
 
-void addOptions(QCommandLineParser &p)
-{
-    p.setApplicationDescription(QStringLiteral("Vantora keeps a sales team's companies, prospects, clients and sales records."));
-    p.addHelpOption();
-    p.addVersionOption();
-    p.addOption({QStringLiteral("app-dir"),
-                 QStringLiteral("The folder of the database, vantora.ini and the reports (default: the program's folder, "
-                                "or VANTORA_APP_DIR)."),
-                 QStringLiteral("DIR")});
-    p.addOption({QStringLiteral("create-database"), QStringLiteral("Create a new database without a window and exit.")});
-    p.addOption({QStringLiteral("admin-password-file"),
-                 QStringLiteral("With --create-database: the file holding the password of ADMINISTRATOR (- reads standard input)."),
-                 QStringLiteral("FILE")});
-    p.addOption({QStringLiteral("print-report"), QStringLiteral("Render a report file to PDF without a window and exit."),
-                 QStringLiteral("FILE")});
-    p.addOption({QStringLiteral("title"), QStringLiteral("With --print-report: the report's title."), QStringLiteral("TEXT")});
-    p.addOption({QStringLiteral("formula"), QStringLiteral("With --print-report: the selection formula."),
-                 QStringLiteral("TEXT")});
-    p.addOption({QStringLiteral("pdf"), QStringLiteral("With --print-report: the PDF file to write."), QStringLiteral("OUT")});
-}
-
 bool readPasswordFile(const QString &name, QString *password, QString *error)
 {
     QFile f;
@@ -71,12 +51,21 @@ bool readPasswordFile(const QString &name, QString *password, QString *error)
     return true;
 }
 
-void applyAppFolder(const QCommandLineParser &p)
+void applyAppFolder(const CommandLine &c)
 {
-    if (p.isSet(QStringLiteral("app-dir")))
-        SetAppFolder(p.value(QStringLiteral("app-dir")));
+    if (c.appDir)
+        SetAppFolder(*c.appDir);
     else if (qEnvironmentVariableIsSet("VANTORA_APP_DIR"))
         SetAppFolder(qEnvironmentVariable("VANTORA_APP_DIR"));
+}
+
+// Prints the help or the version and ends the program.
+int showHelpOrVersion(QCoreApplication &app)
+{
+    QCommandLineParser p;
+    AddCommandLineOptions(p);
+    p.process(app);
+    return 0;
 }
 
 int runHeadless(int argc, char *argv[])
@@ -87,19 +76,23 @@ int runHeadless(int argc, char *argv[])
     std::unique_ptr<QCoreApplication> app(report ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("vantora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VANTORA_VERSION));
-    QCommandLineParser p;
-    addOptions(p);
-    p.process(*app);
-    applyAppFolder(p);
+    const CommandLine c = ParseCommandLine(app->arguments());
     QTextStream out(stdout), err(stderr);
+    switch (c.action) {
+    case CommandLine::Action::Error:
+        err << "vantora: " << c.error << "\n";
+        return c.exitCode;
+    case CommandLine::Action::Help:
+    case CommandLine::Action::Version:
+        return showHelpOrVersion(*app);
+    default:
+        break;
+    }
+    applyAppFolder(c);
 
-    if (p.isSet(QStringLiteral("create-database"))) {
-        if (!p.isSet(QStringLiteral("admin-password-file"))) {
-            err << "vantora: --create-database needs --admin-password-file FILE\n";
-            return 2;
-        }
+    if (c.action == CommandLine::Action::CreateDatabase) {
         QString password, error;
-        if (!readPasswordFile(p.value(QStringLiteral("admin-password-file")), &password, &error)) {
+        if (!readPasswordFile(c.adminPasswordFile, &password, &error)) {
             err << "vantora: " << error << "\n";
             return 1;
         }
@@ -111,17 +104,12 @@ int runHeadless(int argc, char *argv[])
         return 0;
     }
 
-    if (!p.isSet(QStringLiteral("pdf"))) {
-        err << "vantora: --print-report needs --pdf OUT\n";
-        return 2;
-    }
     if (SqlStatus s = OpenDatabase(); !s) {
         err << "vantora: " << s.error << "\n";
         return 1;
     }
     QString error;
-    if (!PrintReportToPdf(p.value(QStringLiteral("print-report")), p.value(QStringLiteral("title")),
-                          p.value(QStringLiteral("formula")), p.value(QStringLiteral("pdf")), &error)) {
+    if (!PrintReportToPdf(c.reportFile, c.title, c.formula, c.pdf, &error)) {
         err << "vantora: " << error << "\n";
         return 1;
     }
@@ -168,10 +156,14 @@ int Main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("vantora"));
     QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationVersion(QStringLiteral(VANTORA_VERSION));
-    QCommandLineParser p;
-    addOptions(p);
-    p.process(app);
-    applyAppFolder(p);
+    const CommandLine c = ParseCommandLine(app.arguments());
+    if (c.action == CommandLine::Action::Error) {
+        QTextStream(stderr) << "vantora: " << c.error << "\n";
+        return c.exitCode;
+    }
+    if (c.action == CommandLine::Action::Help || c.action == CommandLine::Action::Version)
+        return showHelpOrVersion(app);
+    applyAppFolder(c);
     InstallDesktopConventions();
     quitOnSignals();
 
