@@ -1,6 +1,7 @@
 #include "core/FunctionMod.h"
 
 #include "core/Clock.h"
+#include "core/SchemaCheck.h"
 #include "core/Settings.h"
 
 #include <QCoreApplication>
@@ -70,17 +71,6 @@ QString databaseLabel()
     return file.isEmpty() ? Setting(SettingKey::DatabaseName).toString() : QDir::toNativeSeparators(file);
 }
 
-SqlStatus checkTables(QSqlDatabase &db)
-{
-    QStringList present;
-    for (const QString &t : db.tables())
-        present << t.toLower();
-    for (const QString &t : tableNames())
-        if (!present.contains(t.toLower()))
-            return SqlStatus::failure(QStringLiteral("The database %1 has no table %2.").arg(databaseLabel(), t));
-    return {};
-}
-
 } // namespace
 
 QString DatabaseFilePath()
@@ -102,6 +92,9 @@ SqlStatus OpenDatabase()
 {
     if (!DatabaseExists())
         return SqlStatus::failure(QStringLiteral("The database %1 does not exist.").arg(databaseLabel()));
+    if (const QString file = DatabaseFilePath(); !file.isEmpty())
+        if (SqlStatus s = CheckDatabaseFile(file, databaseLabel()); !s)
+            return s;
     QSqlDatabase db = configuredConnection();
     if (!db.isValid())
         return SqlStatus::failure(QStringLiteral("The database driver %1 is not available.")
@@ -109,7 +102,7 @@ SqlStatus OpenDatabase()
     if (!db.open())
         return SqlStatus::failure(
             QStringLiteral("The database %1 cannot be opened: %2").arg(databaseLabel(), db.lastError().text()));
-    if (SqlStatus s = checkTables(db); !s) {
+    if (SqlStatus s = CheckSchema(db, databaseLabel()); !s) {
         db.close();
         return s;
     }
