@@ -1,6 +1,7 @@
 #include "core/FunctionMod.h"
 
 #include "core/Clock.h"
+#include "core/PrivateFiles.h"
 #include "core/SchemaCheck.h"
 #include "core/Settings.h"
 
@@ -123,13 +124,21 @@ SqlStatus CreateDatabase(const QString &adminPassword)
     if (DatabaseExists() && !DatabaseFilePath().isEmpty())
         return SqlStatus::failure(
             QStringLiteral("The database %1 exists already; nothing was changed.").arg(databaseLabel()));
-    if (!DatabaseFilePath().isEmpty())
+    if (!DatabaseFilePath().isEmpty()) {
         QDir().mkpath(QFileInfo(DatabaseFilePath()).absolutePath());
+        // The engine gives its journal and log the mode of the file.
+        if (QString error; !CreatePrivateFile(DatabaseFilePath(), &error))
+            return SqlStatus::failure(
+                QStringLiteral("The database %1 cannot be created: %2").arg(databaseLabel(), error));
+    }
 
     QSqlDatabase db = configuredConnection();
-    if (!db.open())
+    if (!db.open()) {
+        if (!DatabaseFilePath().isEmpty())
+            QFile::remove(DatabaseFilePath());
         return SqlStatus::failure(
             QStringLiteral("The database %1 cannot be created: %2").arg(databaseLabel(), db.lastError().text()));
+    }
 
     initSchemaResource();
     QFile schema(QStringLiteral(":/core/schema.sql"));

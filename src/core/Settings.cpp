@@ -1,5 +1,7 @@
 #include "core/Settings.h"
 
+#include "core/PrivateFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
@@ -59,6 +61,11 @@ QVariant Setting(const char *key)
 
 void SetSetting(const char *key, const QVariant &value)
 {
+    // A new vantora.ini is private before anything is written to it.
+    if (QDir(AppFolder()).exists()) {
+        QString error;
+        CreatePrivateFile(SettingsFile(), &error);
+    }
     QSettings ini(SettingsFile(), QSettings::IniFormat);
     ini.setValue(QLatin1String(key), value);
     ini.sync();
