@@ -149,7 +149,8 @@ void tst_startcheck::extrasAllowed()
     for (const char *stmt :
          {"CREATE TABLE notes (id TEXT, body TEXT)", "CREATE INDEX sales_SC ON sales (SC)",
           "ALTER TABLE COMPANY ADD COLUMN CREGION TEXT", "CREATE VIEW clients AS SELECT * FROM COMPANY",
-          "ALTER TABLE log RENAME COLUMN module TO MODULE"})
+          "ALTER TABLE log RENAME COLUMN module TO MODULE",
+          "CREATE VIRTUAL TABLE company_text USING fts5(CNAME, PNAME)"})
         QVERIFY2(QSqlQuery(DbConnection()).exec(QLatin1String(stmt)), stmt);
     CloseDatabase();
     const SqlStatus s = OpenDatabase();
