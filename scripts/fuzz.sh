@@ -7,14 +7,19 @@ vantora_run_fuzz() {
     local dir="$root/build-fuzz"
     CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORA_FUZZ=ON >/dev/null
     cmake --build "$dir" -j "$jobs" --target fuzz_formula fuzz_report_definition fuzz_command_line
+    rm -rf "$dir/crashes"
     mkdir -p "$dir/crashes"
     local pids=() target failed=0
     for target in formula report_definition command_line; do
         # New inputs go to a scratch corpus; the seeds in the repository stay as they are.
         rm -rf "$dir/corpus-$target"
         mkdir -p "$dir/corpus-$target"
+        # Formulas are tried at full length from the start, past the limit
+        # of 10,000 characters: deep nesting needs long inputs.
+        local extra=()
+        [ "$target" = formula ] && extra=(-len_control=0 -max_len=12000)
         ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-            "$dir/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -max_len=16384 \
+            "$dir/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -max_len=16384 "${extra[@]}" \
             -artifact_prefix="$dir/crashes/$target-" -print_final_stats=1 \
             "$dir/corpus-$target" "$root/fuzz/corpus/$target" >"$dir/fuzz-$target.log" 2>&1 &
         pids+=($!)

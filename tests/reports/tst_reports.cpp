@@ -211,6 +211,9 @@ void tst_reports::formula_data()
     QTest::newRow("longest chain") << chain << true << chainText;
     QTest::newRow("one character too long")
         << chain + QString(FormulaMaxLength + 1 - chain.size(), QLatin1Char(' ')) << false << "at most 10000";
+    // Found by fuzzing the parser before it had a limit: 4,608 "(" overflowed its stack.
+    QTest::newRow("4,608 parentheses") << QString(4608, QLatin1Char('(')) << false
+                                       << "nested more than 64 levels deep at position 65.";
     QTest::newRow("20,000 parentheses") << QString(20000, QLatin1Char('(')) << false << "has 20000 characters";
 }
 
