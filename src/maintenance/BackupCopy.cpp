@@ -68,6 +68,7 @@ SqlStatus checkDatabase(const QString &path)
     return result;
 }
 
+// Puts the copy in write-ahead-log mode, as the database is.
 SqlStatus setLogMode(const QString &path)
 {
     const QString name = QStringLiteral("BackupLogMode");
@@ -75,14 +76,16 @@ SqlStatus setLogMode(const QString &path)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
-        QSqlQuery q(db);
-        if (!db.open() || !q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next() ||
-            q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-            result =
-                SqlStatus::failure(QStringLiteral("the copy cannot be written: %1")
-                                       .arg(db.lastError().isValid() ? db.lastError().text() : q.lastError().text()));
-        q.finish();
-        db.close();
+        if (!db.open()) {
+            result = SqlStatus::failure(QStringLiteral("the copy cannot be written: %1").arg(db.lastError().text()));
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next() ||
+                q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+                result = SqlStatus::failure(QStringLiteral("the copy cannot be written: %1").arg(q.lastError().text()));
+            q.finish();
+            db.close();
+        }
     }
     QSqlDatabase::removeDatabase(name);
     return result;

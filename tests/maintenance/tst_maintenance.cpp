@@ -221,6 +221,8 @@ void tst_maintenance::backup_namesAndCopy()
     // Only the backup is left in the folder, a whole database.
     QCOMPARE(folderEntries(), QStringList{name});
     QCOMPARE(contentOf(backupPath(name)), contentOf(DatabaseFilePath()));
+    // Put back in the database's place, it keeps the database's log mode.
+    QCOMPARE(fileBytes(backupPath(name)).mid(18, 2), QByteArray("\2\2", 2));
     QVERIFY(contentOf(DatabaseFilePath()).contains(QLatin1String("ADMINISTRATOR")));
     QCOMPARE(QFileInfo(backupPath(name)).permissions(), QFileInfo(DatabaseFilePath()).permissions());
     const QMap<QString, int> tables = tablesOf(backupPath(name));
