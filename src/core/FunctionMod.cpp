@@ -1,6 +1,8 @@
 #include "core/FunctionMod.h"
 
 #include "core/Clock.h"
+#include "core/PrivateFiles.h"
+#include "core/SchemaCheck.h"
 #include "core/Settings.h"
 
 #include <QCoreApplication>
@@ -70,17 +72,6 @@ QString databaseLabel()
     return file.isEmpty() ? Setting(SettingKey::DatabaseName).toString() : QDir::toNativeSeparators(file);
 }
 
-SqlStatus checkTables(QSqlDatabase &db)
-{
-    QStringList present;
-    for (const QString &t : db.tables())
-        present << t.toLower();
-    for (const QString &t : tableNames())
-        if (!present.contains(t.toLower()))
-            return SqlStatus::failure(QStringLiteral("The database %1 has no table %2.").arg(databaseLabel(), t));
-    return {};
-}
-
 } // namespace
 
 QString DatabaseFilePath()
@@ -102,6 +93,9 @@ SqlStatus OpenDatabase()
 {
     if (!DatabaseExists())
         return SqlStatus::failure(QStringLiteral("The database %1 does not exist.").arg(databaseLabel()));
+    if (const QString file = DatabaseFilePath(); !file.isEmpty())
+        if (SqlStatus s = CheckDatabaseFile(file, databaseLabel()); !s)
+            return s;
     QSqlDatabase db = configuredConnection();
     if (!db.isValid())
         return SqlStatus::failure(QStringLiteral("The database driver %1 is not available.")
@@ -109,7 +103,7 @@ SqlStatus OpenDatabase()
     if (!db.open())
         return SqlStatus::failure(
             QStringLiteral("The database %1 cannot be opened: %2").arg(databaseLabel(), db.lastError().text()));
-    if (SqlStatus s = checkTables(db); !s) {
+    if (SqlStatus s = CheckSchema(db, databaseLabel()); !s) {
         db.close();
         return s;
     }
@@ -130,13 +124,21 @@ SqlStatus CreateDatabase(const QString &adminPassword)
     if (DatabaseExists() && !DatabaseFilePath().isEmpty())
         return SqlStatus::failure(
             QStringLiteral("The database %1 exists already; nothing was changed.").arg(databaseLabel()));
-    if (!DatabaseFilePath().isEmpty())
+    if (!DatabaseFilePath().isEmpty()) {
         QDir().mkpath(QFileInfo(DatabaseFilePath()).absolutePath());
+        // The engine gives its journal and log the mode of the file.
+        if (QString error; !CreatePrivateFile(DatabaseFilePath(), &error))
+            return SqlStatus::failure(
+                QStringLiteral("The database %1 cannot be created: %2").arg(databaseLabel(), error));
+    }
 
     QSqlDatabase db = configuredConnection();
-    if (!db.open())
+    if (!db.open()) {
+        if (!DatabaseFilePath().isEmpty())
+            QFile::remove(DatabaseFilePath());
         return SqlStatus::failure(
             QStringLiteral("The database %1 cannot be created: %2").arg(databaseLabel(), db.lastError().text()));
+    }
 
     initSchemaResource();
     QFile schema(QStringLiteral(":/core/schema.sql"));

@@ -7,8 +7,9 @@
 #include <functional>
 
 // Opens the shared connection from the settings. A database that is missing,
-// cannot be opened or lacks one of its five tables gives a failure that names
-// the file and the reason.
+// is not a database, cannot be written or opened, or lacks one of its five
+// tables or one of their columns gives a failure that names the file and the
+// reason, and the file is left as it was.
 SqlStatus OpenDatabase();
 // Closes the shared connection (the backup copies the closed file).
 void CloseDatabase();

@@ -1,6 +1,7 @@
 #include "core/MainMod.h"
 
 #include "core/AppIcon.h"
+#include "core/CommandLine.h"
 #include "core/FunctionMod.h"
 #include "core/KeyTable.h"
 #include "core/Messages.h"
@@ -16,71 +17,19 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
-void addOptions(QCommandLineParser &p)
+QStringList rawArguments(int argc, char *argv[])
 {
-    p.setApplicationDescription(QStringLiteral("Vantora keeps a sales team's companies, prospects, clients and sales records."));
-    p.addHelpOption();
-    p.addVersionOption();
-    p.addOption({QStringLiteral("app-dir"),
-                 QStringLiteral("The folder of the database, vantora.ini and the reports (default: VANTORA_APP_DIR, "
-                                "else the program's folder when it holds Pardo.mdb or vantora.ini, "
-                                "else ~/.local/share/vantora)."),
-                 QStringLiteral("DIR")});
-    p.addOption({QStringLiteral("create-database"), QStringLiteral("Create a new database without a window and exit.")});
-    p.addOption({QStringLiteral("admin-password-file"),
-                 QStringLiteral("With --create-database: the file holding the password of ADMINISTRATOR (- reads standard input)."),
-                 QStringLiteral("FILE")});
-    p.addOption({QStringLiteral("print-report"), QStringLiteral("Render a report file to PDF without a window and exit."),
-                 QStringLiteral("FILE")});
-    p.addOption({QStringLiteral("title"), QStringLiteral("With --print-report: the report's title."), QStringLiteral("TEXT")});
-    p.addOption({QStringLiteral("formula"), QStringLiteral("With --print-report: the selection formula."),
-                 QStringLiteral("TEXT")});
-    p.addOption({QStringLiteral("pdf"), QStringLiteral("With --print-report: the PDF file to write."), QStringLiteral("OUT")});
-}
-
-// The command line without the toolkit's own window options, which the
-// toolkit reads itself. (The toolkit's -title is left out: --title is ours.)
-QStringList ownArguments(int argc, char *argv[])
-{
-    static const QStringList toolkitWithValue{"-platform", "-platformpluginpath", "-platformtheme", "-plugin",
-                                              "-display",  "-geometry",           "-style",         "-stylesheet",
-                                              "-session",  "-qwindowgeometry",    "-qwindowicon",   "-qwindowtitle",
-                                              "-name",     "-qmljsdebugger"};
-    static const QStringList toolkitFlags{"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
-    QStringList args{QString::fromLocal8Bit(argv[0])};
-    for (int i = 1; i < argc; ++i) {
-        QString arg = QString::fromLocal8Bit(argv[i]);
-        QString bare = arg.startsWith(QLatin1String("--")) ? arg.mid(1) : arg;
-        if (toolkitWithValue.contains(bare)) {
-            ++i;
-            continue;
-        }
-        if (toolkitFlags.contains(bare) || toolkitWithValue.contains(bare.section(QLatin1Char('='), 0, 0)))
-            continue;
-        args << arg;
-    }
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     return args;
-}
-
-// Whether the command line is handled without a window: a headless command,
-// the help or the version, or a command line that is wrong (the reason is
-// printed).
-bool needsNoWindow(int argc, char *argv[])
-{
-    QCommandLineParser p;
-    addOptions(p);
-    if (!p.parse(ownArguments(argc, argv)))
-        return true;
-    for (const char *name : {"create-database", "print-report", "help", "help-all", "version"})
-        if (p.isSet(QLatin1String(name)))
-            return true;
-    return false;
 }
 
 bool readPasswordFile(const QString &name, QString *password, QString *error)
@@ -103,40 +52,49 @@ bool readPasswordFile(const QString &name, QString *password, QString *error)
     return true;
 }
 
-void applyAppFolder(const QCommandLineParser &p)
+void applyAppFolder(const CommandLine &c)
 {
-    if (p.isSet(QStringLiteral("app-dir")))
-        SetAppFolder(p.value(QStringLiteral("app-dir")));
+    if (c.appDir)
+        SetAppFolder(*c.appDir);
     else if (qEnvironmentVariableIsSet("VANTORA_APP_DIR"))
         SetAppFolder(qEnvironmentVariable("VANTORA_APP_DIR"));
 }
 
-int runHeadless(int argc, char *argv[])
+// Prints the help or the version and ends the program.
+int showHelpOrVersion(QCoreApplication &app)
 {
-    const bool report = [&] {
-        QCommandLineParser p;
-        addOptions(p);
-        p.parse(ownArguments(argc, argv));
-        return p.isSet(QStringLiteral("print-report"));
-    }();
+    QCommandLineParser p;
+    AddCommandLineOptions(p);
+    p.process(WithoutToolkitOptions(app.arguments()));
+    return 0;
+}
+
+// The command lines handled without a window: the headless commands, the help,
+// the version and a command line that is wrong (the reason is printed).
+int runHeadless(int argc, char *argv[], const CommandLine &c)
+{
+    const bool report = c.action == CommandLine::Action::PrintReport;
     if (report && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app(report ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("vantora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VANTORA_VERSION));
-    QCommandLineParser p;
-    addOptions(p);
-    p.process(ownArguments(argc, argv));
-    applyAppFolder(p);
     QTextStream out(stdout), err(stderr);
+    switch (c.action) {
+    case CommandLine::Action::Error:
+        err << "vantora: " << c.error << "\n";
+        return c.exitCode;
+    case CommandLine::Action::Help:
+    case CommandLine::Action::Version:
+        return showHelpOrVersion(*app);
+    default:
+        break;
+    }
+    applyAppFolder(c);
 
-    if (p.isSet(QStringLiteral("create-database"))) {
-        if (!p.isSet(QStringLiteral("admin-password-file"))) {
-            err << "vantora: --create-database needs --admin-password-file FILE\n";
-            return 2;
-        }
+    if (c.action == CommandLine::Action::CreateDatabase) {
         QString password, error;
-        if (!readPasswordFile(p.value(QStringLiteral("admin-password-file")), &password, &error)) {
+        if (!readPasswordFile(c.adminPasswordFile, &password, &error)) {
             err << "vantora: " << error << "\n";
             return 1;
         }
@@ -148,17 +106,12 @@ int runHeadless(int argc, char *argv[])
         return 0;
     }
 
-    if (!p.isSet(QStringLiteral("pdf"))) {
-        err << "vantora: --print-report needs --pdf OUT\n";
-        return 2;
-    }
     if (SqlStatus s = OpenDatabase(); !s) {
         err << "vantora: " << s.error << "\n";
         return 1;
     }
     QString error;
-    if (!PrintReportToPdf(p.value(QStringLiteral("print-report")), p.value(QStringLiteral("title")),
-                          p.value(QStringLiteral("formula")), p.value(QStringLiteral("pdf")), &error)) {
+    if (!PrintReportToPdf(c.reportFile, c.title, c.formula, c.pdf, &error)) {
         err << "vantora: " << error << "\n";
         return 1;
     }
@@ -197,17 +150,15 @@ void quitOnSignals()
 
 int Main(int argc, char *argv[])
 {
-    if (needsNoWindow(argc, argv))
-        return runHeadless(argc, argv);
+    const CommandLine c = ParseCommandLine(rawArguments(argc, argv));
+    if (c.action != CommandLine::Action::Gui)
+        return runHeadless(argc, argv, c);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vantora"));
     QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationVersion(QStringLiteral(VANTORA_VERSION));
-    QCommandLineParser p;
-    addOptions(p);
-    p.process(app);
-    applyAppFolder(p);
+    applyAppFolder(c);
     InstallAppIdentity();
     InstallDesktopConventions();
     quitOnSignals();

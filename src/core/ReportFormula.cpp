@@ -4,6 +4,11 @@
 
 namespace {
 
+// The parser descends once per "(" and "not"; a formula nested deeper, or
+// longer than a person would type, is refused before it can exhaust the stack.
+constexpr int kMaxDepth = FormulaMaxDepth;
+constexpr qsizetype kMaxLength = FormulaMaxLength;
+
 struct Token {
     enum Kind { Field, Text, Equal, NotEqual, And, Or, Not, Open, Close, End };
     Kind kind = End;
@@ -204,11 +209,27 @@ private:
         return l;
     }
 
+    // Enters one level of nesting at the current token; false (with the
+    // message) beyond the limit.
+    bool descend()
+    {
+        if (++m_depth <= kMaxDepth)
+            return true;
+        if (m_error->isEmpty())
+            *m_error = QStringLiteral("The formula is nested more than %1 levels deep at position %2.")
+                           .arg(kMaxDepth)
+                           .arg(peek().pos);
+        return false;
+    }
+
     FormulaTree notExpr()
     {
         if (peek().kind == Token::Not) {
+            if (!descend())
+                return {};
             take();
             FormulaTree inner = notExpr();
+            --m_depth;
             return inner ? node(FormulaNode::Not, inner) : FormulaTree{};
         }
         return primary();
@@ -217,8 +238,11 @@ private:
     FormulaTree primary()
     {
         if (peek().kind == Token::Open) {
+            if (!descend())
+                return {};
             take();
             FormulaTree inner = orExpr();
+            --m_depth;
             if (!inner)
                 return {};
             if (peek().kind != Token::Close)
@@ -266,6 +290,7 @@ private:
     const QList<Token> &m_tokens;
     QString *m_error;
     qsizetype m_pos = 0;
+    int m_depth = 0;
 };
 
 bool toSql(const FormulaTree &t, const FieldResolver &resolve, FormulaSql *sql, QString *error, QString *out)
@@ -319,6 +344,12 @@ QString quoted(const QString &text)
 bool ParseFormula(const QString &formula, FormulaTree *tree, QString *error)
 {
     tree->reset();
+    if (formula.size() > kMaxLength) {
+        *error = QStringLiteral("The formula has %1 characters; a formula may have at most %2.")
+                     .arg(formula.size())
+                     .arg(kMaxLength);
+        return false;
+    }
     QString why;
     QList<Token> tokens;
     if (!tokenize(formula, &tokens, &why)) {

@@ -19,7 +19,13 @@ struct FormulaNode {
 };
 using FormulaTree = std::shared_ptr<const FormulaNode>;
 
-// Parses a formula. A formula of blanks only selects every row (*tree stays
+// The limits of a formula: its nesting by parentheses and "not", and its
+// length in characters.
+inline constexpr int FormulaMaxDepth = 64;
+inline constexpr qsizetype FormulaMaxLength = 10000;
+
+// Parses a formula. A formula nested deeper or longer than the limits is
+// refused. A formula of blanks only selects every row (*tree stays
 // empty). On failure *error says what is wrong and where.
 bool ParseFormula(const QString &formula, FormulaTree *tree, QString *error);
 

@@ -2,6 +2,9 @@
 
 #include "core/Paths.h"
 
+#include "core/PrivateFiles.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 
@@ -66,6 +69,11 @@ QVariant Setting(const char *key)
 
 void SetSetting(const char *key, const QVariant &value)
 {
+    // A new vantora.ini is private before anything is written to it.
+    if (QDir(AppFolder()).exists()) {
+        QString error;
+        CreatePrivateFile(SettingsFile(), &error);
+    }
     QSettings ini(SettingsFile(), QSettings::IniFormat);
     ini.setValue(QLatin1String(key), value);
     ini.sync();

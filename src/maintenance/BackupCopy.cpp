@@ -1,6 +1,7 @@
 #include "maintenance/BackupCopy.h"
 
-#include <QCryptographicHash>
+#include "core/PrivateFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -29,39 +31,6 @@ const QStringList &backupTables()
 QString systemError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// Writes straight to the file, so that a failure keeps its reason.
-bool writeAll(int fd, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
-// Reads a whole file into a hash; false with the reason when it cannot.
-bool hashFile(const QString &path, QByteArray *digest, QString *error)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = f.errorString();
-        return false;
-    }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&f)) {
-        *error = f.errorString();
-        return false;
-    }
-    *digest = hash.result();
-    return true;
 }
 
 // Opens the copy as a database of its own, without writing to it, and checks
@@ -99,32 +68,59 @@ SqlStatus checkDatabase(const QString &path)
     return result;
 }
 
-// Another running copy of the program may still hold committed changes in the
-// database's write-ahead log beside it: fold them into the file first, so the
-// copy has them. A log that cannot be folded in whole stops the backup.
-SqlStatus checkpointSource(const QString &source)
+// Puts the copy in write-ahead-log mode, as the database is.
+SqlStatus setLogMode(const QString &path)
 {
-    const QFileInfo wal(source + QStringLiteral("-wal"));
-    if (!wal.exists() || wal.size() == 0)
-        return {};
-    const QString name = QStringLiteral("BackupCheckpoint");
+    const QString name = QStringLiteral("BackupLogMode");
+    SqlStatus result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!db.open()) {
+            result = SqlStatus::failure(QStringLiteral("the copy cannot be written: %1").arg(db.lastError().text()));
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next() ||
+                q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+                result = SqlStatus::failure(QStringLiteral("the copy cannot be written: %1").arg(q.lastError().text()));
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+// Copies the database into the empty file `into` from one snapshot: the
+// engine reads the database in a single read transaction, which sees the
+// committed changes another running copy still keeps in the log beside the
+// file, and which no writer can change while it lasts. The database is only
+// read.
+SqlStatus copySnapshot(const QString &source, const QString &into)
+{
+    const QString name = QStringLiteral("BackupSource");
     SqlStatus result;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(source);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY"));
         if (!db.open()) {
-            result = SqlStatus::failure(QStringLiteral("the database cannot be opened: %1").arg(db.lastError().text()));
+            result = SqlStatus::failure(QStringLiteral("the database cannot be read: %1").arg(db.lastError().text()));
         } else {
             QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) || !q.next())
-                result = SqlStatus::failure(
-                    QStringLiteral("the database's recent changes cannot be saved: %1").arg(q.lastError().text()));
-            else if (q.value(0).toInt() != 0 || q.value(1).toInt() != q.value(2).toInt())
-                result = SqlStatus::failure(QStringLiteral("another running copy of the program is using the "
-                                                           "database; close it and try again."));
+            const bool wal = q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next() &&
+                             q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+            q.finish();
+            q.prepare(QStringLiteral("VACUUM INTO ?"));
+            q.addBindValue(into);
+            if (!q.exec())
+                result = SqlStatus::failure(QStringLiteral("the copy cannot be written: %1").arg(q.lastError().text()));
             q.finish();
             db.close();
+            // A copy put back in the database's place works as the database
+            // did: readers do not block a writer.
+            if (result && wal)
+                result = setLogMode(into);
         }
     }
     QSqlDatabase::removeDatabase(name);
@@ -156,43 +152,35 @@ SqlStatus WriteBackupCopy(const QString &source, const QString &target)
         return SqlStatus::failure(QStringLiteral("The backup %1 could not be written: %2").arg(where, reason));
     };
 
-    if (SqlStatus s = checkpointSource(source); !s)
-        return fail(s.error);
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("the database cannot be read: %1").arg(in.errorString()));
+    struct stat st = {};
+    if (::stat(QFile::encodeName(source).constData(), &st) != 0)
+        return fail(QStringLiteral("the database cannot be read: %1").arg(systemError()));
 
     const QString folder = QFileInfo(target).absolutePath();
     QTemporaryFile out(QDir(folder).filePath(QStringLiteral(".backup-XXXXXX.part")));
     out.setAutoRemove(true);
     if (!out.open())
         return fail(out.errorString());
-    // The copy is readable by whom the database is.
-    out.setPermissions(in.permissions());
-
-    QCryptographicHash sourceHash(QCryptographicHash::Sha256);
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = in.read(buffer.data(), buffer.size());
-        if (n < 0)
-            return fail(QStringLiteral("the database cannot be read: %1").arg(in.errorString()));
-        if (n == 0)
-            break;
-        sourceHash.addData(QByteArrayView(buffer.constData(), n));
-        if (!writeAll(out.handle(), buffer.constData(), n))
-            return fail(systemError());
-    }
-    if (::fsync(out.handle()) != 0)
+    // The copy is readable by whom the database is, and never by more than a
+    // new file of the program beside the database would be.
+    const mode_t mode = (st.st_mode & 0777) & PrivateFileMode(QFileInfo(source).absolutePath());
+    if (::fchmod(out.handle(), mode) != 0)
         return fail(systemError());
     out.close();
 
-    // The copy on the disk must be the database byte for byte, and open as one.
-    QByteArray copied;
-    QString error;
-    if (!hashFile(out.fileName(), &copied, &error))
-        return fail(QStringLiteral("the copy cannot be read back: %1").arg(error));
-    if (copied != sourceHash.result())
-        return fail(QStringLiteral("the copy differs from the database."));
+    if (SqlStatus s = copySnapshot(source, out.fileName()); !s)
+        return fail(s.error);
+    {
+        const int fd = ::open(QFile::encodeName(out.fileName()).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) {
+            const QString why = systemError();
+            if (fd >= 0)
+                ::close(fd);
+            return fail(why);
+        }
+        ::close(fd);
+    }
+    // The copy on the disk must open as a whole database.
     if (SqlStatus s = checkDatabase(out.fileName()); !s)
         return fail(s.error);
 

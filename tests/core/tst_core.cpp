@@ -6,9 +6,14 @@
 #include "core/Screens.h"
 #include "core/SessionContext.h"
 #include "core/Settings.h"
+#include "maintenance/BackupCopy.h"
 
+#include <QDir>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class tst_core : public QObject
 {
@@ -30,6 +35,8 @@ private slots:
     void password_hashAndLegacy();
     void settings_defaults();
     void appIdentity();
+    void files_private_data();
+    void files_private();
 };
 
 void tst_core::scramble_roundTrip()
@@ -250,6 +257,62 @@ void tst_core::appIdentity()
     // A window without an icon of its own shows the program's.
     QWidget window;
     QCOMPARE(window.windowIcon().cacheKey(), icon.cacheKey());
+}
+
+namespace {
+int modeOf(const QString &path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+}
+} // namespace
+
+void tst_core::files_private_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("fileMode");
+    QTest::newRow("own folder") << 0755 << 0600;
+    QTest::newRow("group-writable folder") << 0775 << 0660;
+}
+
+void tst_core::files_private()
+{
+    // Under the usual umask, which would leave new files readable by all.
+    QFETCH(int, folderMode);
+    QFETCH(int, fileMode);
+    const mode_t umask = ::umask(022);
+    QTemporaryDir dir;
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), static_cast<mode_t>(folderMode)), 0);
+    SetAppFolder(dir.path());
+    SetSetting(SettingKey::ScrambleKey, TestScrambleKey);
+    QVERIFY(CreateDatabase(QStringLiteral("admin")));
+    QVERIFY(OpenDatabase());
+    const QString db = DatabaseFilePath();
+    QVERIFY(Exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME) VALUES ('04-1', 'ACME')"), {}));
+    QVERIFY(QFile::exists(db + QStringLiteral("-wal")));
+    for (const QString &file : {db, db + QStringLiteral("-wal"), db + QStringLiteral("-shm"), SettingsFile()})
+        QVERIFY2(modeOf(file) == fileMode, qPrintable(QStringLiteral("%1: %2").arg(file).arg(modeOf(file), 0, 8)));
+    // A backup, in a folder made with the usual mode, is as private.
+    const QString backups = dir.filePath(QStringLiteral("backup"));
+    QVERIFY(QDir().mkpath(backups));
+    CloseDatabase();
+    QVERIFY(WriteBackupCopy(db, backups + QStringLiteral("/first.mdb")));
+    QCOMPARE(modeOf(backups + QStringLiteral("/first.mdb")), fileMode);
+
+    // Files that exist keep their modes, and a backup is never more open than
+    // the database.
+    QCOMPARE(::chmod(QFile::encodeName(SettingsFile()).constData(), 0644), 0);
+    QCOMPARE(::chmod(QFile::encodeName(db).constData(), 0640), 0);
+    SetSetting(SettingKey::BusinessUnits, QStringList{"(A) Alpha", "(B) Beta", "(C) Gamma"});
+    QCOMPARE(modeOf(SettingsFile()), 0644);
+    QVERIFY(OpenDatabase());
+    QVERIFY(Exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME) VALUES ('04-2', 'ACME')"), {}));
+    QCOMPARE(modeOf(db), 0640);
+    CloseDatabase();
+    QVERIFY(WriteBackupCopy(db, backups + QStringLiteral("/second.mdb")));
+    QCOMPARE(modeOf(backups + QStringLiteral("/second.mdb")), 0640 & fileMode);
+    QSqlDatabase::removeDatabase(DbConnectionName);
+    ::umask(umask);
 }
 
 QTEST_MAIN(tst_core)

@@ -16,6 +16,7 @@
 #include "users/UserRules.h"
 
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTest>
 
 // The program on a PostgreSQL server: the same statements, names in lower
@@ -30,6 +31,7 @@ private slots:
     void sessionTrailAndClose();
     void companySaveSearchAndDelete();
     void passwordCheckAndReport();
+    void openingChecksColumns();
 };
 
 void tst_postgres::init()
@@ -128,6 +130,38 @@ void tst_postgres::passwordCheckAndReport()
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     QVERIFY(text.waitForFinished());
     QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("O'BRIEN FOODS")));
+}
+
+void tst_postgres::openingChecksColumns()
+{
+    // The columns come from the server's catalogue: extras are no fault, a
+    // missing column or table is, by name.
+    TestEnv env(TestEnv::Backend::Server);
+    auto run = [](const char *stmt) {
+        QSqlDatabase db = QSqlDatabase::database(DbConnectionName);
+        QVERIFY2(QSqlQuery(db).exec(QLatin1String(stmt)), stmt);
+    };
+    run("DROP TABLE IF EXISTS notes");
+    run("CREATE TABLE notes (id text)");
+    run("CREATE INDEX sales_sc ON sales (sc)");
+    run("ALTER TABLE company ADD COLUMN cregion text");
+    CloseDatabase();
+    SqlStatus s = OpenDatabase();
+    QVERIFY2(s, qPrintable(s.error));
+    run("DROP TABLE notes");
+    run("ALTER TABLE company DROP COLUMN cweb");
+    CloseDatabase();
+    s = OpenDatabase();
+    QVERIFY(!s);
+    QCOMPARE(
+        s.error,
+        QStringLiteral("The database %1 lacks column CWEB in COMPANY.").arg(qEnvironmentVariable("VANTORA_TEST_PG")));
+    run("ALTER TABLE company ADD COLUMN cweb text");
+    run("DROP TABLE useraccess");
+    CloseDatabase();
+    s = OpenDatabase();
+    QVERIFY(!s);
+    QVERIFY2(s.error.endsWith(QStringLiteral("lacks table UserAccess.")), qPrintable(s.error));
 }
 
 QTEST_MAIN(tst_postgres)

@@ -15,11 +15,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 
 namespace {
@@ -83,16 +86,88 @@ QMap<QString, int> tablesOf(const QString &path)
     return out;
 }
 
+// Every row of every table of a database file, in the order of the rows.
+QString contentOf(const QString &path)
+{
+    QString out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("TestBackupContent"));
+        // Opened for writing, so that closing removes the engine's side files.
+        db.setDatabaseName(path);
+        if (db.open()) {
+            for (const char *t : {"COMPANY", "sales", "sysusers", "UserAccess", "log"}) {
+                QSqlQuery q(db);
+                out += QLatin1String(t) + QLatin1Char(':');
+                if (q.exec(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(QLatin1String(t))))
+                    while (q.next())
+                        for (int i = 0; i < q.record().count(); ++i)
+                            out += q.value(i).toString() + QLatin1Char('|');
+                out += QLatin1Char('\n');
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("TestBackupContent"));
+    return out;
+}
+
+// Another running copy of the program: saves batches of companies, each with
+// its sales row, one transaction a batch, until it is killed. Says "ready"
+// once the first batch is in.
+constexpr int kBatch = 20;
+int writeLoop(const QString &path)
+{
+    int argc = 1;
+    char name[] = "writer";
+    char *argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("Writer"));
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open())
+        return 1;
+    const QString notes(1500, QLatin1Char('N'));
+    for (int n = 0;; ++n) {
+        db.transaction();
+        QSqlQuery company(db), sale(db);
+        company.prepare(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CSCN) VALUES (?, 'WRITER', ?)"));
+        sale.prepare(QStringLiteral("INSERT INTO sales (ID, CNAME) VALUES (?, 'WRITER')"));
+        for (int i = 0; i < kBatch; ++i) {
+            const QString id = QStringLiteral("W%1-%2").arg(n).arg(i);
+            company.addBindValue(id);
+            company.addBindValue(notes);
+            company.exec();
+            sale.addBindValue(id);
+            sale.exec();
+        }
+        if (!db.commit())
+            db.rollback();
+        if (n == 0) {
+            std::fputs("ready\n", stdout);
+            std::fflush(stdout);
+        }
+    }
+}
+
 } // namespace
 
 class tst_maintenance : public QObject
 {
     Q_OBJECT
+public:
+    // The test program also runs as the writing copy of the test below.
+    static void initMain()
+    {
+        if (qEnvironmentVariableIsSet("VANTORA_TEST_WRITE_LOOP"))
+            std::exit(writeLoop(qEnvironmentVariable("VANTORA_TEST_WRITE_LOOP")));
+    }
+
 private slots:
     void initTestCase() { std::signal(SIGXFSZ, SIG_IGN); }
     void backup_namesAndCopy_data();
     void backup_namesAndCopy();
     void backup_includesAnotherCopysChanges();
+    void backup_whileAnotherCopyWrites();
     void backup_existingFile_data();
     void backup_existingFile();
     void backup_missingFolderOrDatabase_data();
@@ -145,7 +220,10 @@ void tst_maintenance::backup_namesAndCopy()
     QVERIFY(databaseUsable(env));
     // Only the backup is left in the folder, a whole database.
     QCOMPARE(folderEntries(), QStringList{name});
-    QCOMPARE(fileBytes(backupPath(name)), fileBytes(DatabaseFilePath()));
+    QCOMPARE(contentOf(backupPath(name)), contentOf(DatabaseFilePath()));
+    // Put back in the database's place, it keeps the database's log mode.
+    QCOMPARE(fileBytes(backupPath(name)).mid(18, 2), QByteArray("\2\2", 2));
+    QVERIFY(contentOf(DatabaseFilePath()).contains(QLatin1String("ADMINISTRATOR")));
     QCOMPARE(QFileInfo(backupPath(name)).permissions(), QFileInfo(DatabaseFilePath()).permissions());
     const QMap<QString, int> tables = tablesOf(backupPath(name));
     QCOMPARE(tables.size(), 5);
@@ -181,6 +259,76 @@ void tst_maintenance::backup_includesAnotherCopysChanges()
         other.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("OtherCopy"));
+    QVERIFY(databaseUsable(env));
+}
+
+void tst_maintenance::backup_whileAnotherCopyWrites()
+{
+    TestEnv env;
+    SetClock(kEarly);
+    QVERIFY(QDir().mkpath(BackupFolder()));
+    {
+        // A database large enough that copying it takes a while.
+        QSqlDatabase db = DbConnection();
+        QVERIFY(db.transaction());
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CSCN) VALUES (?, 'EARLIER', ?)"));
+        for (int i = 0; i < 4000; ++i) {
+            q.addBindValue(QStringLiteral("E%1").arg(i));
+            q.addBindValue(QString(1500, QLatin1Char('E')));
+            QVERIFY(q.exec());
+        }
+        QVERIFY(db.commit());
+    }
+    mdiMain *main = signIn(env);
+    QProcess writer;
+    writer.setProgram(QCoreApplication::applicationFilePath());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VANTORA_TEST_WRITE_LOOP"), DatabaseFilePath());
+    writer.setProcessEnvironment(environment);
+    writer.start();
+    QVERIFY(writer.waitForReadyRead(30000));
+    QCOMPARE(writer.readLine().trimmed(), QByteArray("ready"));
+
+    frmBackup *w = openBackup(main);
+    QVERIFY(w);
+    w->ui->cmdbegin->click();
+    Settle();
+    const bool wroteThroughout = writer.state() == QProcess::Running;
+    writer.kill();
+    writer.waitForFinished();
+    QVERIFY(wroteThroughout);
+    QCOMPARE(env.texts(), QStringList{"Back-up Complete!"});
+    QCOMPARE(folderEntries(), QStringList{kEarlyName});
+
+    // The backup is sound and holds each batch whole: every company of the
+    // writer with its sales row, in whole batches.
+    int companies = -1, sales = -1, unmatched = -1;
+    {
+        QSqlDatabase b = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("TestBackupCheck"));
+        b.setDatabaseName(backupPath(kEarlyName));
+        QVERIFY(b.open());
+        QSqlQuery q(b);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("ok"));
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM COMPANY WHERE CNAME = 'WRITER'")) && q.next());
+        companies = q.value(0).toInt();
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM sales WHERE CNAME = 'WRITER'")) && q.next());
+        sales = q.value(0).toInt();
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM COMPANY c WHERE CNAME = 'WRITER' AND NOT EXISTS "
+                                      "(SELECT 1 FROM sales s WHERE s.ID = c.ID)")) &&
+                q.next());
+        unmatched = q.value(0).toInt();
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM COMPANY WHERE CNAME = 'EARLIER'")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 4000);
+        q.finish();
+        b.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("TestBackupCheck"));
+    QVERIFY(companies >= kBatch);
+    QCOMPARE(companies % kBatch, 0);
+    QCOMPARE(sales, companies);
+    QCOMPARE(unmatched, 0);
     QVERIFY(databaseUsable(env));
 }
 
@@ -227,7 +375,10 @@ void tst_maintenance::backup_existingFile()
         QCOMPARE(env.messages.first().buttons, MsgButtons::YesNo);
         QCOMPARE(env.messages.first().title, QStringLiteral("File Info"));
     }
-    QCOMPARE(fileBytes(backupPath(kEarlyName)), replaced ? fileBytes(DatabaseFilePath()) : content);
+    if (replaced)
+        QCOMPARE(contentOf(backupPath(kEarlyName)), contentOf(DatabaseFilePath()));
+    else
+        QCOMPARE(fileBytes(backupPath(kEarlyName)), content);
     QCOMPARE(folderEntries(), QStringList{kEarlyName});
     QVERIFY(!FindScreen<frmBackup>());
     QVERIFY(databaseUsable(env));

@@ -188,6 +188,33 @@ void tst_reports::formula_data()
     QTest::newRow("statement after") << "{company.cacct} = 'A'; DROP TABLE COMPANY" << false << "Unexpected \";\"";
     QTest::newRow("greater than") << "{company.cacct} > 'A'" << false << "Unexpected \">\"";
     QTest::newRow("lone field") << "{company.cacct}" << false << "Expected \"=\" or \"<>\"";
+
+    // Nesting and length are bounded, so no formula can exhaust the stack.
+    const QString cmp = QStringLiteral("{a.b} = 'x'");
+    auto nested = [&](int levels) {
+        return QString(levels, QLatin1Char('(')) + cmp + QString(levels, QLatin1Char(')'));
+    };
+    QTest::newRow("64 parentheses") << nested(64) << true << cmp;
+    QTest::newRow("65 parentheses") << nested(65) << false << "nested more than 64 levels deep at position 65";
+    QTest::newRow("64 nots") << QStringLiteral("not ").repeated(64) + cmp << true
+                             << QStringLiteral("not ").repeated(64) + cmp;
+    QTest::newRow("65 nots") << QStringLiteral("not ").repeated(65) + cmp << false << "nested more than 64 levels";
+    QTest::newRow("nots inside parentheses")
+        << QStringLiteral("(not ").repeated(33) + cmp + QString(33, QLatin1Char(')')) << false
+        << "nested more than 64 levels deep at position 161";
+    // The longest formula: a chain of "or" as long as the limit allows.
+    QString chain = cmp, chainText = cmp;
+    while (chain.size() + 4 + cmp.size() <= FormulaMaxLength) {
+        chain += QStringLiteral(" or ") + cmp;
+        chainText = QLatin1Char('(') + chainText + QStringLiteral(" or ") + cmp + QLatin1Char(')');
+    }
+    QTest::newRow("longest chain") << chain << true << chainText;
+    QTest::newRow("one character too long")
+        << chain + QString(FormulaMaxLength + 1 - chain.size(), QLatin1Char(' ')) << false << "at most 10000";
+    // Found by fuzzing the parser before it had a limit: 4,608 "(" overflowed its stack.
+    QTest::newRow("4,608 parentheses") << QString(4608, QLatin1Char('(')) << false
+                                       << "nested more than 64 levels deep at position 65.";
+    QTest::newRow("20,000 parentheses") << QString(20000, QLatin1Char('(')) << false << "has 20000 characters";
 }
 
 void tst_reports::formula()
@@ -538,6 +565,16 @@ void tst_reports::headlessPdf()
                  QStringLiteral("{company.cname} = 'A"), QStringLiteral("--pdf"), pdf},
                 &err) != 0);
     QVERIFY2(err.contains(QLatin1String("no closing quote")), qPrintable(err));
+    // Formulas nested beyond any use are refused with exit code 1, not a crash.
+    for (const QString &deep : {QString(20000, QLatin1Char('(')), QStringLiteral("not ").repeated(24000),
+                                QString(1000, QLatin1Char('(')) + QStringLiteral("{company.cname} = 'A'")}) {
+        QCOMPARE(run({QStringLiteral("--print-report"), QStringLiteral("company.rpt"), QStringLiteral("--formula"),
+                      deep, QStringLiteral("--pdf"), pdf},
+                     &err),
+                 1);
+        QVERIFY2(err.contains(QLatin1String("at most 10000")) || err.contains(QLatin1String("more than 64 levels")),
+                 qPrintable(err));
+    }
     QVERIFY(run({QStringLiteral("--print-report"), QStringLiteral("nosuch.rpt"), QStringLiteral("--pdf"), pdf}, &err) !=
             0);
     QVERIFY2(err.contains(QLatin1String("nosuch.rpt was not found")), qPrintable(err));

@@ -1,0 +1,34 @@
+// The selection formula: parsing, writing back and turning into SQL never
+// crash, and a formula written back reads as the same formula.
+#include "core/ReportFormula.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString formula = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    FormulaTree tree;
+    QString error;
+    if (!ParseFormula(formula, &tree, &error)) {
+        if (error.isEmpty())
+            std::abort(); // a refusal always says why
+        return 0;
+    }
+    const QString text = FormulaText(tree);
+    FormulaTree again;
+    // Written back, the formula gains parentheses and may pass the limits.
+    if (ParseFormula(text, &again, &error) && FormulaText(again) != text)
+        std::abort();
+    FormulaSql sql;
+    FormulaToSql(
+        tree,
+        [](const QString &table, const QString &column) -> std::optional<QString> {
+            if (column.startsWith(QLatin1Char('x'), Qt::CaseInsensitive))
+                return std::nullopt; // a field the report lacks
+            return table + QLatin1Char('.') + column;
+        },
+        &sql, &error);
+    return 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The program's command line: its options, and what a list of arguments asks
+// for. Reading the arguments acts on nothing, so it is tested and fuzzed alone.
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What the command line asks for, or why it cannot be followed.
+struct CommandLine {
+    enum class Action { Gui, Help, Version, CreateDatabase, PrintReport, Error };
+    Action action = Action::Gui;
+    std::optional<QString> appDir;
+    QString adminPasswordFile;
+    QString reportFile, title, formula, pdf;
+    QString error;    // Action::Error: the message
+    int exitCode = 0; // Action::Error: the exit code
+};
+
+// The options the program knows, with their help texts.
+void AddCommandLineOptions(QCommandLineParser &p);
+
+// The arguments without the toolkit's own window options (-platform, -style, ...).
+QStringList WithoutToolkitOptions(const QStringList &arguments);
+
+// Reads the arguments (the program's name first) without acting on them.
+CommandLine ParseCommandLine(const QStringList &arguments);
