@@ -12,6 +12,8 @@
 #include "users/frmChangePass.h"
 #include "users/frmDelUser.h"
 
+#include <QClipboard>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -95,6 +97,7 @@ private slots:
     void addUser_checks();
     void addUser_success_thenSignsIn();
     void addUser_levelWithoutEncoder();
+    void addUser_longPastesRefused();
     void changePass_refused_data();
     void changePass_refused();
     void changePass_success_nextLogin_data();
@@ -253,6 +256,31 @@ void tst_users::addUser_success_thenSignsIn()
     QVERIFY(next);
     QCOMPARE(Session().CurrentUser, name);
     QCOMPARE(next->windowTitle(), QStringLiteral("Vantora - Encoder"));
+}
+
+void tst_users::addUser_longPastesRefused()
+{
+    TestEnv env;
+    mdiMain *main = signIn(env, QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin"));
+    QVERIFY(main);
+    frmAddUser *screen = openFromMenu<frmAddUser>(main->ui->mnuUser);
+    QVERIFY(screen);
+    auto paste = [&](QLineEdit *box, const QString &text) {
+        QGuiApplication::clipboard()->setText(text);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        return box->text();
+    };
+    // A password pasted whole or not at all: a cut one would be stored
+    // unknown to its user.
+    QCOMPARE(paste(screen->ui->txtUname, QString(100000, QLatin1Char('N'))), QString());
+    QCOMPARE(paste(screen->ui->txtPass, QStringLiteral("Pa55w0rd9")), QString());
+    QCOMPARE(env.messages.size(), 2);
+    QVERIFY(env.messages.last().text.startsWith(QStringLiteral("This field takes at most 8 characters")));
+    QCOMPARE(paste(screen->ui->txtPass, QStringLiteral("Pa55w0rd")), QStringLiteral("Pa55w0rd"));
+    QCOMPARE(paste(screen->ui->txtUname, QString(32767, QLatin1Char('N'))).size(), 32767);
+    QCOMPARE(env.messages.size(), 2);
+    screen->close();
 }
 
 void tst_users::addUser_levelWithoutEncoder()
