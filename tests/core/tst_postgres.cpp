@@ -32,6 +32,7 @@ private slots:
     void passwordCheckAndReport();
     void loginOverKilledCopy();
     void serverGoesAwayBetweenSaves();
+    void lockKeptOverBackupWindow();
 };
 
 namespace {
@@ -214,6 +215,26 @@ void tst_postgres::serverGoesAwayBetweenSaves()
     // The session holds its sign-in lock again on the new connection.
     QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted")).toInt(),
              1);
+}
+
+void tst_postgres::lockKeptOverBackupWindow()
+{
+    TestEnv env(TestEnv::Backend::Server);
+    // A level bound by the single-session rule that sees the Tools menu.
+    env.addUser(QStringLiteral("SUP"), QStringLiteral("pw"), QStringLiteral("SUPERVISOR"));
+    auto *main = qobject_cast<mdiMain *>(env.login(QStringLiteral("SUP"), QStringLiteral("pw")));
+    QVERIFY(main);
+    const QString locks = QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted");
+    QCOMPARE(env.value(locks).toInt(), 1);
+    main->ui->mnuBackup->trigger();
+    Settle();
+    QVERIFY(FindWindow("frmBackup"));
+    FindWindow("frmBackup")->close();
+    Settle();
+    QCOMPARE(env.value(locks).toInt(), 1);
+    main->close();
+    Settle();
+    QCOMPARE(env.value(locks).toInt(), 0);
 }
 
 QTEST_MAIN(tst_postgres)
