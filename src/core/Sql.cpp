@@ -100,7 +100,7 @@ SqlStatus run(QSqlQuery &q, const QString &sql, const Binds &binds)
     // A read is run again on a new connection; a change may have been done
     // before the connection went, so it fails, and the next action
     // reconnects.
-    if (isRead(sql) && g_transactions == 0 && reconnect(rawConnection())) {
+    if (isRead(sql) && ReconnectIfLost()) {
         const bool forwardOnly = q.isForwardOnly();
         q = QSqlQuery(rawConnection());
         q.setForwardOnly(forwardOnly);
@@ -119,6 +119,11 @@ QSqlDatabase DbConnection()
     else if (g_lost && db.isOpen())
         g_lost = false;
     return db;
+}
+
+bool ReconnectIfLost()
+{
+    return connectionLost(rawConnection()) && reconnect(rawConnection());
 }
 
 void SetReconnectHandler(std::function<void()> handler)

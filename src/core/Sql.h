@@ -31,6 +31,11 @@ inline const QString DbConnectionName = QStringLiteral("DbConnection");
 // by the next action, unless a transaction was open on it.
 QSqlDatabase DbConnection();
 
+// After a failed statement: whether the shared server connection had gone
+// and is open again now, so that a read may be run once more. Never inside a
+// transaction.
+bool ReconnectIfLost();
+
 // Runs after a lost server connection was opened again: what the old
 // connection held (the session's sign-in lock) is taken back.
 void SetReconnectHandler(std::function<void()> handler);

@@ -5,6 +5,7 @@
 #include "company/frmSCompany.h"
 #include "core/Clock.h"
 #include "core/FunctionMod.h"
+#include "core/Grid.h"
 #include "core/Screens.h"
 #include "core/SessionContext.h"
 #include "session/Trail.h"
@@ -215,6 +216,16 @@ void tst_postgres::serverGoesAwayBetweenSaves()
     // The session holds its sign-in lock again on the new connection.
     QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted")).toInt(),
              1);
+    lead->close();
+    Settle();
+
+    // A list read first after a restart is read on a new connection.
+    frmLInfo *list = frmLInfo::Show();
+    QVERIFY(serverControl(QStringLiteral("stop")));
+    QVERIFY(serverControl(QStringLiteral("start")));
+    const SqlStatus read = FillGrid(list->ui->DG, QStringLiteral("SELECT CNAME FROM COMPANY ORDER BY CNAME"), {}, {});
+    QVERIFY2(read, qPrintable(read.error));
+    QCOMPARE(list->ui->DG->model()->rowCount(), 3);
 }
 
 void tst_postgres::lockKeptOverBackupWindow()
