@@ -1,9 +1,11 @@
 #include "core/Sql.h"
 
+#include <QCoreApplication>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTimer>
 
 namespace {
 
@@ -32,13 +34,21 @@ bool connectionLost(const QSqlDatabase &db)
 // without it.
 bool reconnect(QSqlDatabase db)
 {
-    if (g_reconnecting || g_transactions > 0)
+    // A server that cannot be reached is tried once in each turn of the
+    // event loop, not once for every statement of a handler: each try may
+    // wait for the network.
+    static bool triedThisTurn = false;
+    if (g_reconnecting || g_transactions > 0 || (g_lost && triedThisTurn))
         return false;
     g_reconnecting = true;
     db.close();
     const bool ok = db.open();
     g_lost = !ok;
     g_lostReason = ok ? QString() : db.lastError().text().trimmed();
+    if (!ok && QCoreApplication::instance()) {
+        triedThisTurn = true;
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { triedThisTurn = false; });
+    }
     if (ok && g_reconnected)
         g_reconnected();
     g_reconnecting = false;
