@@ -110,6 +110,11 @@ SqlStatus TakeSessionLock(const QString &user, bool *taken)
             return {};
         return SqlStatus::failure(lockFailure(file, lock->error()));
     }
+    // In a folder that a team shares (group-writable), the others must be
+    // able to clear the lock of a session that died.
+    if (QFileInfo(QFileInfo(file).absolutePath()).permission(QFileDevice::WriteGroup))
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                        QFileDevice::WriteGroup);
     g_file = std::move(lock);
     g_user = user;
     *taken = true;

@@ -199,10 +199,14 @@ void tst_session::login_holderOnAnotherMachine()
     QCOMPARE(env.texts(), QStringList{QStringLiteral(
                               "The username is currently on use. Only one access is assigned to this username.")});
     setAge(SessionStaleMs / 1000 + 1);
+    // A folder that a team shares.
+    QFile::setPermissions(env.folder(), QFile::permissions(env.folder()) | QFileDevice::WriteGroup);
     login->ui->cmdOk->click();
     Settle();
     QVERIFY(MainWindow());
     QCOMPARE(env.messages.size(), 1);
+    QCOMPARE(QFile::permissions(file) & (QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+             QFileDevice::WriteGroup);
 
     // The new session keeps its own lock file fresh.
     QVERIFY(SessionHeartbeatActive());
