@@ -13,10 +13,17 @@ vantora_start_postgres() {
         as=(runuser -u postgres --)
     fi
     "${as[@]}" "$bin/initdb" -D "$PG_WORK/data" -U "$(id -un)" --auth=trust >/dev/null
-    "${as[@]}" "$bin/pg_ctl" -D "$PG_WORK/data" -l "$PG_WORK/server.log" -w \
-        -o "-c listen_addresses='' -c unix_socket_directories='$PG_WORK' -p 55432" start >/dev/null
+    # In the server's own settings, so that a plain "pg_ctl start" (a test
+    # that stops and starts the server) finds the same socket.
+    printf "listen_addresses = ''\nunix_socket_directories = '%s'\nport = 55432\n" "$PG_WORK" \
+        >>"$PG_WORK/data/postgresql.conf"
+    "${as[@]}" "$bin/pg_ctl" -D "$PG_WORK/data" -l "$PG_WORK/server.log" -w start >/dev/null
     "$bin/createdb" -h "$PG_WORK" -p 55432 vantora_test
     export VANTORA_TEST_PG=vantora_test VANTORA_TEST_PG_HOST="$PG_WORK" VANTORA_TEST_PG_PORT=55432
+    # What a test needs to stop and start the server: pg_ctl, the data
+    # folder, its log and the user the server runs as (empty: this one).
+    export VANTORA_TEST_PG_CTL="$bin/pg_ctl" VANTORA_TEST_PG_DATA="$PG_WORK/data" \
+        VANTORA_TEST_PG_LOG="$PG_WORK/server.log" VANTORA_TEST_PG_RUNAS="${as[2]:-}"
     PG_BIN="$bin"
     PG_AS=("${as[@]}")
     echo "PostgreSQL test server on $PG_WORK"

@@ -42,14 +42,22 @@ SqlStatus FillGrid(QTableView *grid, const QString &sql, const Binds &binds, con
     }
     const int keepColumn = grid->property(kColumn).isValid() ? grid->property(kColumn).toInt() : 0;
     QSqlQuery q(DbConnection());
-    q.setForwardOnly(false);
-    if (!q.prepare(sql)) {
-        model->clear();
-        return SqlStatus::failure(q.lastError().text());
+    auto run = [&] {
+        q.setForwardOnly(false);
+        if (!q.prepare(sql))
+            return false;
+        for (const QVariant &v : binds)
+            q.addBindValue(v);
+        return q.exec();
+    };
+    // A list read over a server connection that went away is read again
+    // on a new one.
+    bool ok = run();
+    if (!ok && ReconnectIfLost()) {
+        q = QSqlQuery(DbConnection());
+        ok = run();
     }
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    if (!q.exec()) {
+    if (!ok) {
         model->clear();
         return SqlStatus::failure(q.lastError().text());
     }

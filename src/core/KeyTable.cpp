@@ -1,6 +1,7 @@
 #include "core/KeyTable.h"
 
 #include "core/FunctionMod.h"
+#include "core/PasteGuard.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -118,4 +119,5 @@ void InstallDesktopConventions()
         // Masked characters show as "*" on every platform.
         qApp->setStyleSheet(qApp->styleSheet() + QStringLiteral(" QLineEdit { lineedit-password-character: 42; }"));
     }
+    InstallPasteGuard();
 }

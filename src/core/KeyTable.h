@@ -34,5 +34,6 @@ void InstallKeyTable(QWidget *screen, const QList<KeyRule> &rules);
 
 // Desktop conventions for every screen, installed once on the application:
 // Enter on a focused button presses it, and a default button takes Enter
-// from anywhere in a window that is not a dialog; masked text shows "*".
+// from anywhere in a window that is not a dialog; masked text shows "*"; a
+// paste too long for its box is refused (PasteGuard.h).
 void InstallDesktopConventions();

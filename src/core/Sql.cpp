@@ -1,11 +1,71 @@
 #include "core/Sql.h"
 
+#include <QCoreApplication>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTimer>
 
 namespace {
+
+std::function<void()> g_reconnected;
+int g_transactions = 0; // open Transaction objects
+bool g_reconnecting = false;
+// A server connection went away and could not be opened again yet.
+bool g_lost = false;
+QString g_lostReason;
+
+QSqlDatabase rawConnection()
+{
+    return QSqlDatabase::database(DbConnectionName, false);
+}
+
+// The connection was opened and its server went away: the driver still
+// counts it as opened, but its link to the server is broken.
+bool connectionLost(const QSqlDatabase &db)
+{
+    const QSqlDriver *driver = db.driver();
+    return driver && driver->QSqlDriver::isOpen() && !driver->isOpen();
+}
+
+// Opens a lost server connection again. Never inside a transaction: what it
+// did so far is gone with the old connection, and the rest must not run
+// without it.
+bool reconnect(QSqlDatabase db)
+{
+    // A server that cannot be reached is tried once in each turn of the
+    // event loop, not once for every statement of a handler: each try may
+    // wait for the network.
+    static bool triedThisTurn = false;
+    if (g_reconnecting || g_transactions > 0 || (g_lost && triedThisTurn))
+        return false;
+    g_reconnecting = true;
+    db.close();
+    const bool ok = db.open();
+    g_lost = !ok;
+    g_lostReason = ok ? QString() : db.lastError().text().trimmed();
+    if (!ok && QCoreApplication::instance()) {
+        triedThisTurn = true;
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { triedThisTurn = false; });
+    }
+    if (ok && g_reconnected)
+        g_reconnected();
+    g_reconnecting = false;
+    return ok;
+}
+
+QString notOpen()
+{
+    if (g_lost)
+        return QStringLiteral("The database server cannot be reached: %1").arg(g_lostReason);
+    return QStringLiteral("The database is not open.");
+}
+
+bool isRead(const QString &sql)
+{
+    return sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
+}
 
 bool isPostgres()
 {
@@ -29,10 +89,10 @@ QString describe(const QSqlQuery &q)
     return text;
 }
 
-SqlStatus run(QSqlQuery &q, const QString &sql, const Binds &binds)
+SqlStatus runOnce(QSqlQuery &q, const QString &sql, const Binds &binds)
 {
     if (!DbConnection().isOpen())
-        return SqlStatus::failure(QStringLiteral("The database is not open."));
+        return SqlStatus::failure(notOpen());
     if (!q.prepare(sql))
         return SqlStatus::failure(describe(q));
     for (const QVariant &v : binds)
@@ -42,11 +102,43 @@ SqlStatus run(QSqlQuery &q, const QString &sql, const Binds &binds)
     return {};
 }
 
+SqlStatus run(QSqlQuery &q, const QString &sql, const Binds &binds)
+{
+    SqlStatus s = runOnce(q, sql, binds);
+    if (s || !connectionLost(rawConnection()))
+        return s;
+    // A read is run again on a new connection; a change may have been done
+    // before the connection went, so it fails, and the next action
+    // reconnects.
+    if (isRead(sql) && ReconnectIfLost()) {
+        const bool forwardOnly = q.isForwardOnly();
+        q = QSqlQuery(rawConnection());
+        q.setForwardOnly(forwardOnly);
+        return runOnce(q, sql, binds);
+    }
+    return SqlStatus::failure(QStringLiteral("The connection to the database server was lost: %1").arg(s.error));
+}
+
 } // namespace
 
 QSqlDatabase DbConnection()
 {
-    return QSqlDatabase::database(DbConnectionName, false);
+    QSqlDatabase db = rawConnection();
+    if (connectionLost(db) || (g_lost && db.isValid() && !db.isOpen()))
+        reconnect(db);
+    else if (g_lost && db.isOpen())
+        g_lost = false;
+    return db;
+}
+
+bool ReconnectIfLost()
+{
+    return connectionLost(rawConnection()) && reconnect(rawConnection());
+}
+
+void SetReconnectHandler(std::function<void()> handler)
+{
+    g_reconnected = std::move(handler);
 }
 
 QString Col(const QString &name)
@@ -138,17 +230,23 @@ Transaction::Transaction()
 {
     QSqlDatabase db = DbConnection();
     if (!db.isOpen())
-        m_status = SqlStatus::failure(QStringLiteral("The database is not open."));
-    else if (!db.transaction())
+        m_status = SqlStatus::failure(notOpen());
+    // Nothing has run yet: a lost server connection is opened again and the
+    // transaction begun on it.
+    else if (!db.transaction() && !(connectionLost(db) && reconnect(db) && db.transaction()))
         m_status = SqlStatus::failure(db.lastError().text());
     else
         m_open = true;
+    if (m_open)
+        ++g_transactions;
 }
 
 Transaction::~Transaction()
 {
-    if (m_open)
+    if (m_open) {
         DbConnection().rollback();
+        --g_transactions;
+    }
 }
 
 SqlStatus Transaction::commit()
@@ -156,6 +254,7 @@ SqlStatus Transaction::commit()
     if (!m_open)
         return m_status;
     m_open = false;
+    --g_transactions;
     QSqlDatabase db = DbConnection();
     if (!db.commit()) {
         const QString reason = db.lastError().text();

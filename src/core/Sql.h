@@ -1,13 +1,17 @@
 #pragma once
 // Statement helpers on the shared connection. Every value is a bound
 // parameter; every failure is returned to the caller, who applies the policy
-// of its handler. Table and column names are the program's own.
+// of its handler. Table and column names are the program's own. A read whose
+// server connection turns out lost is run once more on a new connection; a
+// change is not (it may have been done before the connection went): it fails,
+// and the next action runs on a new connection.
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 using Binds = QVariantList;
 using Fields = QList<QPair<QString, QVariant>>;
@@ -22,8 +26,19 @@ struct SqlStatus {
 // The shared connection's name.
 inline const QString DbConnectionName = QStringLiteral("DbConnection");
 
-// The shared connection (opened by OpenDatabase).
+// The shared connection (opened by OpenDatabase). A server connection that
+// went away (the server restarted, the network dropped) is opened again here
+// by the next action, unless a transaction was open on it.
 QSqlDatabase DbConnection();
+
+// After a failed statement: whether the shared server connection had gone
+// and is open again now, so that a read may be run once more. Never inside a
+// transaction.
+bool ReconnectIfLost();
+
+// Runs after a lost server connection was opened again: what the old
+// connection held (the session's sign-in lock) is taken back.
+void SetReconnectHandler(std::function<void()> handler);
 
 // Reads the rows of a query; limit < 0 reads every row.
 SqlStatus ReadRows(const QString &sql, const Binds &binds, QList<QSqlRecord> *rows, int limit = -1);

@@ -52,6 +52,10 @@ frmBackup::~frmBackup()
 void frmBackup::Form_Load()
 {
     RecordModuleAccess(QStringLiteral("BACKUP"));
+    // Only a database file is copied; a server connection stays open, and
+    // with it the session's sign-in lock.
+    if (DatabaseFilePath().isEmpty())
+        return;
     CloseDatabase();
     m_connectionClosed = true;
 }

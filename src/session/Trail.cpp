@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/SessionContext.h"
 #include "core/Sql.h"
+#include "session/SessionLock.h"
 
 void RecordModuleAccess(const QString &tag, const QString &remarks)
 {
@@ -22,6 +23,7 @@ void SessionClose()
                    {{QStringLiteral("State"), 0}});
     ChangeFirstRow(QStringLiteral("log"), Col(QStringLiteral("Key")) + QStringLiteral(" = ?"), {s.LogKey},
                    {{QStringLiteral("logout"), LogTimeText()}});
+    ReleaseSessionLock();
     s.AccessedModules.clear();
 }
 

@@ -9,7 +9,8 @@
 void RecordModuleAccess(const QString &tag, const QString &remarks = QString());
 
 // Signs the current user out, writes the logout time into the session's log
-// row and empties the trail. A missing row or a failing statement is skipped.
+// row, frees the sign-in lock and empties the trail. A missing row or a
+// failing statement is skipped.
 void SessionClose();
 
 // The time of day as stored in the log: 24-hour "HH:mm:ss".

@@ -5,6 +5,7 @@
 #include "core/FunctionMod.h"
 #include "core/Messages.h"
 #include "core/SessionContext.h"
+#include "session/SessionLock.h"
 #include "session/mdiMain.h"
 
 #include <QKeyEvent>
@@ -131,10 +132,20 @@ void frmProfile::cmdOk_Click()
         return;
     }
     const QString storedLevel = row.value(QStringLiteral("UserLevel")).toString();
-    if (row.value(QStringLiteral("State")).toInt() != 0 && storedLevel != QLatin1String("ADMINISTRATOR")) {
-        ShowMessage(QStringLiteral("The username is currently on use. Only one access is assigned to this username."),
-                    MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Kelvo System Security"));
-        return;
+    // The user is "on use" while a live session holds the user's sign-in
+    // lock; a State left by a session that died does not count.
+    if (storedLevel != QLatin1String("ADMINISTRATOR")) {
+        bool taken = false;
+        if (SqlStatus s = TakeSessionLock(name, &taken); !s) {
+            ShowError(QStringLiteral("The login cannot be checked: %1").arg(s.error));
+            return;
+        }
+        if (!taken) {
+            ShowMessage(
+                QStringLiteral("The username is currently on use. Only one access is assigned to this username."),
+                MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Kelvo System Security"));
+            return;
+        }
     }
     const QString level = storedLevel.trimmed();
 
@@ -163,6 +174,7 @@ void frmProfile::cmdOk_Click()
         if (s)
             s = tx.commit();
         if (!s) {
+            ReleaseSessionLock();
             ShowError(QStringLiteral("The login cannot be recorded: %1").arg(s.error));
             return;
         }

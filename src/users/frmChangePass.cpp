@@ -17,6 +17,25 @@
 namespace {
 const QString Security = QStringLiteral("Security");
 const QString UserSettings = QStringLiteral("User Settings");
+
+// How often a session may be told that a new password is someone's already:
+// each answer tells an encoder that some user has that password, so after
+// these the screen takes no more tries until the next login.
+constexpr int PasswordGuessLimit = 3;
+
+// The "already used" answers of the session whose log row has this key.
+struct PasswordGuesses {
+    QString session;
+    int count = 0;
+};
+
+int &passwordGuesses()
+{
+    static PasswordGuesses guesses;
+    if (guesses.session != Session().LogKey)
+        guesses = {Session().LogKey, 0};
+    return guesses.count;
+}
 } // namespace
 
 frmChangePass::frmChangePass(QWidget *parent) : QWidget(parent), ui(new Ui::frmChangePass)
@@ -55,6 +74,17 @@ void frmChangePass::clearNewPasswords()
 
 void frmChangePass::cmdOK_Click()
 {
+    if (passwordGuesses() >= PasswordGuessLimit) {
+        RecordModuleAccess(QStringLiteral("PASSWORD GUESS"));
+        ShowMessage(QStringLiteral("Too many new passwords were already used. Your password can be changed again "
+                                   "after your next login."),
+                    MsgIcon::Critical, MsgButtons::Ok, Security);
+        ui->txtProfpass->clear();
+        ui->txtNew->clear();
+        ui->txtConfirm->clear();
+        ui->cmdCancel->setFocus();
+        return;
+    }
     const QString user = Session().CurrentUser;
     QSqlRecord row;
     bool found = false;
@@ -95,6 +125,7 @@ void frmChangePass::cmdOK_Click()
         return;
     }
     if (taken) {
+        ++passwordGuesses();
         ShowMessage(QStringLiteral("New Password already used. Please input another password."), MsgIcon::Information,
                     MsgButtons::Ok, UserSettings);
         clearNewPasswords();

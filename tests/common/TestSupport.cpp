@@ -5,6 +5,7 @@
 #include "core/KeyTable.h"
 #include "core/Screens.h"
 #include "core/SessionContext.h"
+#include "core/Sql.h"
 #include "core/Settings.h"
 #include "session/mdiMain.h"
 #include "session/frmProfile.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -161,4 +163,76 @@ QWidget *FindWindow(const char *className)
         if (w->isVisible() && w->inherits(className))
             return w;
     return nullptr;
+}
+
+std::unique_ptr<QProcess> StartSignedInCopy(const QString &program, const TestEnv &env, const QString &name,
+                                            const QString &password, QString *why)
+{
+    auto copy = std::make_unique<QProcess>();
+    copy->setProcessChannelMode(QProcess::MergedChannels);
+    copy->start(program, {env.folder(), name, password});
+    QByteArray said;
+    QElapsedTimer clock;
+    clock.start();
+    while (!said.contains("SIGNED IN\n") && copy->state() != QProcess::NotRunning && clock.elapsed() < 30000) {
+        copy->waitForReadyRead(200);
+        said += copy->readAll();
+    }
+    if (!said.contains("SIGNED IN\n")) {
+        *why = QStringLiteral("the second copy did not sign in: ") + QString::fromLocal8Bit(said);
+        copy->kill();
+        copy->waitForFinished();
+        return nullptr;
+    }
+    return copy;
+}
+
+void CheckLoginOverKilledCopy(const QString &program, TestEnv &env)
+{
+    const QString name = QStringLiteral("ENC");
+    env.addUser(name, QStringLiteral("pw"), QStringLiteral("ENCODER"));
+    QString why;
+    std::unique_ptr<QProcess> copy = StartSignedInCopy(program, env, name, QStringLiteral("pw"), &why);
+    QVERIFY2(copy, qPrintable(why));
+    QCOMPARE(env.value(QStringLiteral("SELECT State FROM sysusers WHERE UserName = ?"), {name}).toInt(), 1);
+    const QString deadKey = env.value(QStringLiteral("SELECT %1 FROM log").arg(Col(QStringLiteral("Key")))).toString();
+
+    auto *login = new frmProfile();
+    login->show();
+    login->ui->List1->setCurrentItem(login->ui->List1->findItems(name, Qt::MatchExactly).value(0));
+    login->ui->txtPassword->setText(QStringLiteral("pw"));
+    login->ui->cmdOk->click();
+    Settle();
+    QCOMPARE(env.texts(), QStringList{QStringLiteral(
+                              "The username is currently on use. Only one access is assigned to this username.")});
+    QVERIFY(!MainWindow());
+
+    copy->kill(); // SIGKILL: the copy closes nothing
+    QVERIFY(copy->waitForFinished());
+    if (DatabaseFilePath().isEmpty()) {
+        // The server ends the dead connection's backend, and its locks, as
+        // soon as it reads the end of the connection.
+        QElapsedTimer clock;
+        clock.start();
+        while (env.value(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'")).toInt() > 0 &&
+               clock.elapsed() < 10000)
+            QTest::qWait(50);
+    }
+    QCOMPARE(env.value(QStringLiteral("SELECT State FROM sysusers WHERE UserName = ?"), {name}).toInt(), 1);
+    login->ui->cmdOk->click();
+    Settle();
+    QCOMPARE(env.messages.size(), 1);
+    QVERIFY(MainWindow());
+    QCOMPARE(Session().CurrentUser, name);
+    QVERIFY(Session().LogKey != deadKey);
+    MainWindow()->close();
+    Settle();
+    const auto rows = env.rows(QStringLiteral("SELECT %1, logout FROM log WHERE %2 = ? ORDER BY logout")
+                                   .arg(Col(QStringLiteral("Key")), Col(QStringLiteral("User"))),
+                               {name});
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).value(0).toString(), deadKey);
+    QCOMPARE(rows.at(0).value(1).toString(), QString());
+    QVERIFY(!rows.at(1).value(1).toString().isEmpty());
+    QCOMPARE(env.value(QStringLiteral("SELECT State FROM sysusers WHERE UserName = ?"), {name}).toInt(), 0);
 }

@@ -6,12 +6,14 @@
 #include "core/ReportPrinter.h"
 
 #include <QList>
+#include <QProcess>
 #include <QSqlRecord>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <QWidget>
 #include <QApplication>
+#include <memory>
 
 struct TestEnv {
     // Creates the folder, vantora.ini (a fixed ScrambleKey) and the database
@@ -67,3 +69,28 @@ T *FindScreen()
             return t;
     return nullptr;
 }
+
+// A second copy of the program, signed in as `name` on the database of the
+// test's folder and kept open until it is killed; nullptr, with the reason in
+// *why, when it did not sign in.
+std::unique_ptr<QProcess> StartSignedInCopy(const QString &program, const TestEnv &env, const QString &name,
+                                            const QString &password, QString *why);
+#ifdef VANTORA_SESSION_HOLDER
+inline std::unique_ptr<QProcess> StartSignedInCopy(const TestEnv &env, const QString &name, const QString &password,
+                                                   QString *why)
+{
+    return StartSignedInCopy(QStringLiteral(VANTORA_SESSION_HOLDER), env, name, password, why);
+}
+#endif
+
+// A second copy signed in as the encoder `name` (password "pw", added here)
+// refuses this copy's login while it lives; once it is killed, the same login
+// screen signs the encoder in at once, and the dead session's log row keeps
+// its empty logout.
+void CheckLoginOverKilledCopy(const QString &program, TestEnv &env);
+#ifdef VANTORA_SESSION_HOLDER
+inline void CheckLoginOverKilledCopy(TestEnv &env)
+{
+    CheckLoginOverKilledCopy(QStringLiteral(VANTORA_SESSION_HOLDER), env);
+}
+#endif

@@ -11,6 +11,10 @@
 #include "ui_mdiMain.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMdiArea>
 #include <QRegularExpression>
 #include <QTest>
@@ -106,6 +110,8 @@ private slots:
     void update_faults();
     void close_reopensOrigin();
     void menu_bringsForward();
+    void paste_tooLongRefused_data();
+    void paste_tooLongRefused();
 };
 
 void tst_company::keyTable_data()
@@ -645,6 +651,91 @@ void tst_company::menu_bringsForward()
     QCOMPARE(lead->ui->txtCNAME->text(), QStringLiteral("SHOWN"));
     QCOMPARE(lead->ui->cmdSave->text(), QStringLiteral("Edit"));
     QCOMPARE(s.main->findChild<QMdiArea *>()->subWindowList().size(), 1);
+}
+
+void tst_company::paste_tooLongRefused_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("how"); // "keys" (Ctrl+V), "menu" (the context menu's Paste), "drop"
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("selected"); // the field's text is selected, so the paste replaces it
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("refused");
+    const QString name = QStringLiteral("txtCNAME"), unit = QStringLiteral("txtCTBU");
+    QTest::newRow("name, 100,000 by keys") << name << "keys"
+                                           << "" << false << 100000 << true;
+    QTest::newRow("name, 100,000 by menu") << name << "menu"
+                                           << "" << false << 100000 << true;
+    QTest::newRow("name, 100,000 dropped") << name << "drop"
+                                           << "" << false << 100000 << true;
+    QTest::newRow("name, 32,767 fit") << name << "keys"
+                                      << "" << false << 32767 << false;
+    QTest::newRow("name, typed text kept") << name << "keys"
+                                           << "ACME" << false << 32764 << true;
+    QTest::newRow("name, selection replaced") << name << "menu"
+                                              << "ACME" << true << 32767 << false;
+    QTest::newRow("business unit, by keys") << unit << "keys"
+                                            << "OTHER" << false << 100000 << true;
+    QTest::newRow("business unit, by menu") << unit << "menu"
+                                            << "" << false << 32767 << false;
+}
+
+void tst_company::paste_tooLongRefused()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, how);
+    QFETCH(QString, before);
+    QFETCH(bool, selected);
+    QFETCH(int, length);
+    QFETCH(bool, refused);
+    LeadScreen s;
+    QWidget *control = s.field(field);
+    auto *combo = qobject_cast<QComboBox *>(control);
+    QLineEdit *box = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(control);
+    box->setText(before);
+    if (selected)
+        box->selectAll();
+    control->setFocus();
+    const QString text(length, QLatin1Char('x'));
+    QGuiApplication::clipboard()->setText(text);
+    if (how == QLatin1String("keys")) {
+        QTest::keyClick(control, Qt::Key_V, Qt::ControlModifier);
+    } else if (how == QLatin1String("menu")) {
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(box, &event);
+        auto *menu = FindScreen<QMenu>();
+        QVERIFY(menu);
+        QAction *paste = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text().startsWith(QLatin1String("&Paste")))
+                paste = a;
+        QVERIFY(paste);
+        paste->trigger();
+        menu->close();
+    } else {
+        QMimeData mime;
+        mime.setText(text);
+        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &drop);
+    }
+    Settle();
+    if (refused) {
+        QCOMPARE(box->text(), before);
+        QCOMPARE(s.env.messages.size(), 1);
+        QVERIFY(s.env.lastText().startsWith(QStringLiteral("This field takes at most 32,767 characters")));
+        QCOMPARE(s.env.messages.first().icon, MsgIcon::Exclamation);
+        return;
+    }
+    QVERIFY(s.env.messages.isEmpty());
+    QCOMPARE(box->text(), text);
+    // Stored whole.
+    if (field == QLatin1String("txtCNAME")) {
+        s.env.answers = {MsgResult::Ok};
+        s.ui->cmdSave->click();
+        QCOMPARE(s.env.value(QStringLiteral("SELECT length(CNAME) FROM COMPANY")).toInt(), length);
+    }
 }
 
 QTEST_MAIN(tst_company)

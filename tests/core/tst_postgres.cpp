@@ -5,6 +5,7 @@
 #include "company/frmSCompany.h"
 #include "core/Clock.h"
 #include "core/FunctionMod.h"
+#include "core/Grid.h"
 #include "core/Screens.h"
 #include "core/SessionContext.h"
 #include "session/Trail.h"
@@ -32,7 +33,43 @@ private slots:
     void companySaveSearchAndDelete();
     void passwordCheckAndReport();
     void openingChecksColumns();
+    void loginOverKilledCopy();
+    void serverGoesAwayBetweenSaves();
+    void lockKeptOverBackupWindow();
 };
+
+namespace {
+// Stops or starts the private test server (scripts/postgres.sh says where it is).
+bool serverControl(const QString &what)
+{
+    QStringList args{QStringLiteral("-D"), qEnvironmentVariable("VANTORA_TEST_PG_DATA"), QStringLiteral("-w")};
+    if (what == QLatin1String("stop"))
+        args << QStringLiteral("-m") << QStringLiteral("fast");
+    else
+        args << QStringLiteral("-l") << qEnvironmentVariable("VANTORA_TEST_PG_LOG");
+    args << what;
+    QString program = qEnvironmentVariable("VANTORA_TEST_PG_CTL");
+    if (const QString user = qEnvironmentVariable("VANTORA_TEST_PG_RUNAS"); !user.isEmpty()) {
+        args = QStringList{QStringLiteral("-u"), user, QStringLiteral("--"), program} + args;
+        program = QStringLiteral("runuser");
+    }
+    QProcess ctl;
+    ctl.start(program, args);
+    return ctl.waitForFinished(60000) && ctl.exitStatus() == QProcess::NormalExit && ctl.exitCode() == 0;
+}
+
+frmLead *saveLead(TestEnv &env, const QString &name, const QString &account = QStringLiteral("LEAD"))
+{
+    frmLead *lead = frmLead::Show();
+    lead->ui->txtCNAME->setText(name);
+    lead->ui->txtCTEL->setText(QStringLiteral("555-0100"));
+    lead->ui->txtCACCT->setCurrentText(account);
+    env.answers = {MsgResult::Ok, MsgResult::No};
+    lead->ui->cmdSave->click();
+    Settle();
+    return lead;
+}
+} // namespace
 
 void tst_postgres::init()
 {
@@ -162,6 +199,87 @@ void tst_postgres::openingChecksColumns()
     s = OpenDatabase();
     QVERIFY(!s);
     QVERIFY2(s.error.endsWith(QStringLiteral("lacks table UserAccess.")), qPrintable(s.error));
+}
+
+void tst_postgres::loginOverKilledCopy()
+{
+    TestEnv env(TestEnv::Backend::Server);
+    CheckLoginOverKilledCopy(env);
+}
+
+void tst_postgres::serverGoesAwayBetweenSaves()
+{
+    if (qEnvironmentVariableIsEmpty("VANTORA_TEST_PG_CTL"))
+        QSKIP("the test server cannot be stopped and started here (VANTORA_TEST_PG_CTL)");
+    TestEnv env(TestEnv::Backend::Server);
+    env.addUser(QStringLiteral("ENC"), QStringLiteral("pw"), QStringLiteral("ENCODER"));
+    QVERIFY(env.login(QStringLiteral("ENC"), QStringLiteral("pw")));
+    const QString saved = QStringLiteral("Company Information Saved!");
+    saveLead(env, QStringLiteral("FIRST"))->close();
+    Settle();
+    QCOMPARE(env.lastText(), saved);
+
+    // A restart between two saves: the second runs on a new connection.
+    QVERIFY(serverControl(QStringLiteral("stop")));
+    QVERIFY(serverControl(QStringLiteral("start")));
+    saveLead(env, QStringLiteral("SECOND"))->close();
+    Settle();
+    QCOMPARE(env.lastText(), saved);
+
+    // The server gone during a save: the failure is told, the fields stay
+    // as typed and Save saves them once the server is back.
+    QVERIFY(serverControl(QStringLiteral("stop")));
+    env.messages.clear();
+    frmLead *lead = saveLead(env, QStringLiteral("THIRD"), QStringLiteral("CLIENT"));
+    QCOMPARE(env.messages.size(), 1);
+    QCOMPARE(env.messages.first().title, QStringLiteral("Error Found!"));
+    QVERIFY(env.lastText().startsWith(QStringLiteral("Company Information was not saved.")));
+    QVERIFY(lead->isVisible());
+    QCOMPARE(lead->ui->txtCNAME->text(), QStringLiteral("THIRD"));
+    QCOMPARE(lead->ui->txtCTEL->text(), QStringLiteral("555-0100"));
+    QCOMPARE(lead->ui->cmdSave->text(), QStringLiteral("Save"));
+    QVERIFY(lead->ui->txtCNAME->isEnabled());
+    QVERIFY(serverControl(QStringLiteral("start")));
+    env.answers = {MsgResult::Ok, MsgResult::No};
+    lead->ui->cmdSave->click();
+    Settle();
+    QCOMPARE(env.texts().value(1), saved);
+    QCOMPARE(lead->ui->cmdSave->text(), QStringLiteral("Edit"));
+    QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM COMPANY")).toInt(), 3);
+    QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM sales")).toInt(), 1);
+    // The session holds its sign-in lock again on the new connection.
+    QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted")).toInt(),
+             1);
+    lead->close();
+    Settle();
+
+    // A list read first after a restart is read on a new connection.
+    frmLInfo *list = frmLInfo::Show();
+    QVERIFY(serverControl(QStringLiteral("stop")));
+    QVERIFY(serverControl(QStringLiteral("start")));
+    const SqlStatus read = FillGrid(list->ui->DG, QStringLiteral("SELECT CNAME FROM COMPANY ORDER BY CNAME"), {}, {});
+    QVERIFY2(read, qPrintable(read.error));
+    QCOMPARE(list->ui->DG->model()->rowCount(), 3);
+}
+
+void tst_postgres::lockKeptOverBackupWindow()
+{
+    TestEnv env(TestEnv::Backend::Server);
+    // A level bound by the single-session rule that sees the Tools menu.
+    env.addUser(QStringLiteral("SUP"), QStringLiteral("pw"), QStringLiteral("SUPERVISOR"));
+    auto *main = qobject_cast<mdiMain *>(env.login(QStringLiteral("SUP"), QStringLiteral("pw")));
+    QVERIFY(main);
+    const QString locks = QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted");
+    QCOMPARE(env.value(locks).toInt(), 1);
+    main->ui->mnuBackup->trigger();
+    Settle();
+    QVERIFY(FindWindow("frmBackup"));
+    FindWindow("frmBackup")->close();
+    Settle();
+    QCOMPARE(env.value(locks).toInt(), 1);
+    main->close();
+    Settle();
+    QCOMPARE(env.value(locks).toInt(), 0);
 }
 
 QTEST_MAIN(tst_postgres)

@@ -4,12 +4,16 @@
 #include "core/FunctionMod.h"
 #include "core/Screens.h"
 #include "core/SessionContext.h"
+#include "session/SessionLock.h"
 #include "session/Trail.h"
 #include "session/frmProfile.h"
 #include "session/mdiMain.h"
 #include "ui_frmProfile.h"
 #include "ui_mdiMain.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QMenuBar>
 #include <QTest>
 
@@ -23,6 +27,8 @@ private slots:
     void login_threeFailuresEndProgram();
     void login_singleSession_data();
     void login_singleSession();
+    void login_overKilledCopy();
+    void login_holderOnAnotherMachine();
     void login_encoderMenus();
     void login_legacyPasswordRehashed();
     void login_failingStatementLeavesSignedOut();
@@ -116,21 +122,31 @@ void tst_session::login_threeFailuresEndProgram()
 void tst_session::login_singleSession_data()
 {
     QTest::addColumn<QString>("level");
+    QTest::addColumn<bool>("live");
     QTest::addColumn<bool>("refused");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("encoder") << QStringLiteral("ENCODER") << true << QString();
-    QTest::newRow("administrator") << QStringLiteral("ADMINISTRATOR") << false << QStringLiteral("Vantora - Administrator");
-    QTest::newRow("administrator with a blank") << QStringLiteral("ADMINISTRATOR ") << true << QString();
-    QTest::newRow("other level") << QStringLiteral("SUPERVISOR") << true << QString();
+    QTest::newRow("encoder") << QStringLiteral("ENCODER") << true << true << QString();
+    QTest::newRow("administrator") << QStringLiteral("ADMINISTRATOR") << true << false
+                                   << QStringLiteral("Vantora - Administrator");
+    QTest::newRow("administrator with a blank") << QStringLiteral("ADMINISTRATOR ") << true << true << QString();
+    QTest::newRow("other level") << QStringLiteral("SUPERVISOR") << true << true << QString();
+    // Marked as signed in by a session that died: nothing holds the lock.
+    QTest::newRow("encoder of a dead session")
+        << QStringLiteral("ENCODER") << false << false << QStringLiteral("Vantora - Encoder");
 }
 
 void tst_session::login_singleSession()
 {
     QFETCH(QString, level);
+    QFETCH(bool, live);
     QFETCH(bool, refused);
     QFETCH(QString, caption);
     TestEnv env;
     env.addUser(QStringLiteral("ANA"), QStringLiteral("pw"), level, /*signedIn=*/true);
+    // A live session of ANA: its lock is held by a running process.
+    QLockFile holder(SessionLockFile(QStringLiteral("ANA")));
+    if (live)
+        QVERIFY(holder.tryLock(0));
     frmProfile *login = openLogin();
     choose(login, QStringLiteral("ANA"));
     login->ui->txtPassword->setText(QStringLiteral("pw"));
@@ -149,6 +165,59 @@ void tst_session::login_singleSession()
         QVERIFY(env.messages.isEmpty());
         QCOMPARE(MainWindow()->windowTitle(), caption);
     }
+}
+
+void tst_session::login_overKilledCopy()
+{
+    TestEnv env;
+    CheckLoginOverKilledCopy(env);
+}
+
+void tst_session::login_holderOnAnotherMachine()
+{
+    TestEnv env;
+    env.addUser(QStringLiteral("ANA"), QStringLiteral("pw"), QStringLiteral("ENCODER"), /*signedIn=*/true);
+    // A lock file of a copy on another machine that shares the folder: its
+    // process cannot be seen from here, only its heartbeat.
+    const QString file = SessionLockFile(QStringLiteral("ANA"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("4242\nvantora\nanother-desk\n0123456789abcdef0123456789abcdef\n");
+    }
+    auto setAge = [&](int seconds) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-seconds), QFileDevice::FileModificationTime));
+    };
+    frmProfile *login = openLogin();
+    choose(login, QStringLiteral("ANA"));
+    login->ui->txtPassword->setText(QStringLiteral("pw"));
+    setAge(SessionHeartbeatMs / 1000 + 60); // a heartbeat missed, but not yet two minutes
+    login->ui->cmdOk->click();
+    Settle();
+    QCOMPARE(env.texts(), QStringList{QStringLiteral(
+                              "The username is currently on use. Only one access is assigned to this username.")});
+    setAge(SessionStaleMs / 1000 + 1);
+    // A folder that a team shares.
+    QFile::setPermissions(env.folder(), QFile::permissions(env.folder()) | QFileDevice::WriteGroup);
+    login->ui->cmdOk->click();
+    Settle();
+    QVERIFY(MainWindow());
+    QCOMPARE(env.messages.size(), 1);
+    QCOMPARE(QFile::permissions(file) & (QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+             QFileDevice::WriteGroup);
+
+    // The new session keeps its own lock file fresh.
+    QVERIFY(SessionHeartbeatActive());
+    QCOMPARE(SessionHeartbeatInterval(), SessionHeartbeatMs);
+    setAge(SessionStaleMs / 1000 + 1);
+    RefreshSessionLock();
+    QVERIFY(QFileInfo(file).lastModified().secsTo(QDateTime::currentDateTime()) < 5);
+    MainWindow()->close();
+    Settle();
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(!SessionHeartbeatActive());
 }
 
 void tst_session::login_encoderMenus()

@@ -12,6 +12,8 @@
 #include "users/frmChangePass.h"
 #include "users/frmDelUser.h"
 
+#include <QClipboard>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -95,10 +97,12 @@ private slots:
     void addUser_checks();
     void addUser_success_thenSignsIn();
     void addUser_levelWithoutEncoder();
+    void addUser_longPastesRefused();
     void changePass_refused_data();
     void changePass_refused();
     void changePass_success_nextLogin_data();
     void changePass_success_nextLogin();
+    void changePass_guessLimit();
     void delUser_rules_data();
     void delUser_rules();
     void delUser_signedInUser_thenChangePass();
@@ -254,6 +258,31 @@ void tst_users::addUser_success_thenSignsIn()
     QCOMPARE(next->windowTitle(), QStringLiteral("Vantora - Encoder"));
 }
 
+void tst_users::addUser_longPastesRefused()
+{
+    TestEnv env;
+    mdiMain *main = signIn(env, QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin"));
+    QVERIFY(main);
+    frmAddUser *screen = openFromMenu<frmAddUser>(main->ui->mnuUser);
+    QVERIFY(screen);
+    auto paste = [&](QLineEdit *box, const QString &text) {
+        QGuiApplication::clipboard()->setText(text);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        return box->text();
+    };
+    // A password pasted whole or not at all: a cut one would be stored
+    // unknown to its user.
+    QCOMPARE(paste(screen->ui->txtUname, QString(100000, QLatin1Char('N'))), QString());
+    QCOMPARE(paste(screen->ui->txtPass, QStringLiteral("Pa55w0rd9")), QString());
+    QCOMPARE(env.messages.size(), 2);
+    QVERIFY(env.messages.last().text.startsWith(QStringLiteral("This field takes at most 8 characters")));
+    QCOMPARE(paste(screen->ui->txtPass, QStringLiteral("Pa55w0rd")), QStringLiteral("Pa55w0rd"));
+    QCOMPARE(paste(screen->ui->txtUname, QString(32767, QLatin1Char('N'))).size(), 32767);
+    QCOMPARE(env.messages.size(), 2);
+    screen->close();
+}
+
 void tst_users::addUser_levelWithoutEncoder()
 {
     TestEnv env;
@@ -386,6 +415,61 @@ void tst_users::changePass_success_nextLogin()
     QCOMPARE(env.texts(), QStringList{QStringLiteral("Invalid password.")});
     QVERIFY(env.login(QStringLiteral("JUAN"), QStringLiteral("n3w")));
     QCOMPARE(Session().CurrentUser, QStringLiteral("JUAN"));
+}
+
+void tst_users::changePass_guessLimit()
+{
+    TestEnv env;
+    env.addUser(QStringLiteral("JUAN"), QStringLiteral("juan1"), QStringLiteral("ENCODER"));
+    env.addUser(QStringLiteral("MARIA"), QStringLiteral("secret"), QStringLiteral("ENCODER"));
+    mdiMain *main = signIn(env, QStringLiteral("JUAN"), QStringLiteral("juan1"));
+    QVERIFY(main);
+    const QString before = storedPass(env, QStringLiteral("JUAN"));
+    const QString limitMsg = QStringLiteral(
+        "Too many new passwords were already used. Your password can be changed again after your next login.");
+    auto tryPassword = [&](const QString &password) {
+        auto *screen = ExistingInstance<frmChangePass>();
+        if (!screen)
+            screen = openFromMenu<frmChangePass>(main->ui->mnuChangePass);
+        screen->ui->txtProfpass->setText(QStringLiteral("juan1"));
+        screen->ui->txtNew->setText(password);
+        screen->ui->txtConfirm->setText(password);
+        screen->ui->cmdOK->click();
+        Settle();
+        return env.lastText();
+    };
+
+    // Three guesses are answered, the user's own password among them; a
+    // mismatch or a wrong old password does not count.
+    QCOMPARE(tryPassword(QStringLiteral("secret")), NewTakenMsg);
+    ExistingInstance<frmChangePass>()->ui->txtNew->setText(QStringLiteral("a"));
+    ExistingInstance<frmChangePass>()->ui->txtConfirm->setText(QStringLiteral("b"));
+    ExistingInstance<frmChangePass>()->ui->cmdOK->click();
+    QCOMPARE(env.lastText(), NewMismatchMsg);
+    QCOMPARE(tryPassword(QStringLiteral("juan1")), NewTakenMsg);
+    QCOMPARE(tryPassword(QStringLiteral("secret")), NewTakenMsg);
+
+    // Then no try is taken, not even of a free password, also on a screen
+    // opened again; each refusal stands in the trail.
+    QCOMPARE(tryPassword(QStringLiteral("fresh1")), limitMsg);
+    QCOMPARE(env.messages.last().icon, MsgIcon::Critical);
+    QCOMPARE(env.messages.last().title, QStringLiteral("Security"));
+    QVERIFY(ExistingInstance<frmChangePass>()->ui->txtNew->text().isEmpty());
+    ExistingInstance<frmChangePass>()->close();
+    Settle();
+    QCOMPARE(tryPassword(QStringLiteral("fresh1")), limitMsg);
+    QCOMPARE(storedPass(env, QStringLiteral("JUAN")), before);
+    QVERIFY(storedTrail(env).startsWith(
+        QStringLiteral("PASSWORD GUESS, CHANGE PASSWORD, PASSWORD GUESS, CHANGE PASSWORD")));
+    QCOMPARE(storedTrail(env).count(QStringLiteral("PASSWORD GUESS")), 2);
+
+    // The next login may change the password again.
+    ExistingInstance<frmChangePass>()->close();
+    main->close();
+    Settle();
+    main = signIn(env, QStringLiteral("JUAN"), QStringLiteral("juan1"));
+    QVERIFY(main);
+    QCOMPARE(tryPassword(QStringLiteral("fresh1")), QStringLiteral("Password updated succesfully."));
 }
 
 void tst_users::delUser_rules_data()
