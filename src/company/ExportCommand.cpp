@@ -10,6 +10,20 @@
 #include <QProgressDialog>
 #include <QStandardPaths>
 
+namespace {
+int g_progressDelay = 800;
+} // namespace
+
+int ProgressDialogDelay()
+{
+    return g_progressDelay;
+}
+
+void SetProgressDialogDelay(int ms)
+{
+    g_progressDelay = ms;
+}
+
 QString DefaultExportFileName(CompanyList list)
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -37,7 +51,7 @@ void ExportListToCsv(QWidget *list, CompanyList which)
     progress.setObjectName(QStringLiteral("dlgExportProgress"));
     progress.setWindowTitle(AppTitle);
     progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(800);
+    progress.setMinimumDuration(ProgressDialogDelay());
     progress.setAutoReset(false);
     progress.setAutoClose(false);
     const ExportResult result = ExportListToFile(which, fileName, [&progress](qint64 written, qint64 total) {

@@ -9,3 +9,8 @@ class QWidget;
 QString DefaultExportFileName(CompanyList list);
 
 void ExportListToCsv(QWidget *list, CompanyList which);
+
+// How long an export or an import runs before its progress dialog shows, in
+// milliseconds (tests show it at once).
+int ProgressDialogDelay();
+void SetProgressDialogDelay(int ms);

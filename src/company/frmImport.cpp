@@ -1,6 +1,7 @@
 #include "company/frmImport.h"
 #include "ui_frmImport.h"
 
+#include "company/ExportCommand.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
 #include "session/Trail.h"
@@ -254,7 +255,7 @@ void frmImport::cmdImport_Click()
     progress.setObjectName(QStringLiteral("dlgImportProgress"));
     progress.setWindowTitle(AppTitle);
     progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
+    progress.setMinimumDuration(ProgressDialogDelay());
     progress.setAutoReset(false);
     progress.setAutoClose(false);
     const ImportResult result = WriteImport(check, skip, [&progress](int written, int total) {
