@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
@@ -380,7 +381,9 @@ void tst_csv::export_eachListWritesEveryRow()
         const int print = static_cast<int>(actions.indexOf(list->findChild<QAction *>(QStringLiteral("mnuPrint"))));
         QCOMPARE(actions.at(print + 1)->text(), QStringLiteral("&Export to CSV..."));
         auto *grid = list->findChild<QTableView *>(QStringLiteral("DG"));
-        QVERIFY(grid->model()->rowCount() < c.rows);
+        // SQLite reads a long list as the grid needs it.
+        if (!server)
+            QVERIFY(grid->model()->rowCount() < c.rows);
 
         const QString out = env.dir.filePath(QStringLiteral("list%1.csv").arg(i++));
         answerFileDialog(out);
@@ -599,10 +602,11 @@ void tst_csv::import_fieldLongerThanColumn()
 {
     FETCH_BACKEND();
     // A database whose columns have sizes, as one made by hand may declare.
-    env.exec(QStringLiteral("DROP TABLE COMPANY"));
-    env.exec(QStringLiteral("CREATE TABLE COMPANY (ID VARCHAR(12), CNAME VARCHAR(10), CADD TEXT, CTEL TEXT, "
+    QSqlQuery ddl(DbConnection());
+    QVERIFY(ddl.exec(QStringLiteral("DROP TABLE COMPANY")));
+    QVERIFY(ddl.exec(QStringLiteral("CREATE TABLE COMPANY (ID VARCHAR(12), CNAME VARCHAR(10), CADD TEXT, CTEL TEXT, "
                             "CFAX TEXT, CWEB TEXT, CMAIL TEXT, PNAME TEXT, PPOS TEXT, PTEL TEXT, PMAIL TEXT, CIND TEXT, "
-                            "CTBU TEXT, CACCT TEXT, CCP TEXT, CPD TEXT, CSCN TEXT, LDATE TEXT)"));
+                            "CTBU TEXT, CACCT TEXT, CCP TEXT, CPD TEXT, CSCN TEXT, LDATE TEXT)")));
     const QByteArray data("Company Name\nSHORT\nFAR TOO LONG A NAME\n");
     ImportOptions options;
     const ImportTable table = ParseImportTable(data, ',');
