@@ -440,10 +440,9 @@ void tst_csv::export_cancelAndFailureLeaveNoFile()
     answerFileDialog(env.dir.filePath(QStringLiteral("missing")) + QStringLiteral("/x.csv"));
     list->ui->mnuExport->trigger();
     Settle();
-    if (!env.messages.isEmpty() && env.messages.last().title == QLatin1String("Error Found!")) {
-        QCOMPARE(env.messages.last().icon, MsgIcon::Critical);
-        QVERIFY(env.lastText().startsWith(QStringLiteral("The list was not exported.")));
-    }
+    QCOMPARE(env.messages.last().title, QStringLiteral("Error Found!"));
+    QCOMPARE(env.messages.last().icon, MsgIcon::Critical);
+    QVERIFY2(env.lastText().startsWith(QStringLiteral("The list was not exported.")), qPrintable(env.lastText()));
     QVERIFY(!QFile::exists(nowhere));
 }
 
