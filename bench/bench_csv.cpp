@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTimer>
@@ -56,9 +57,14 @@ void answerFileDialog(const QString &fileName)
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
+        // The name typed into the dialog's name field; the dialog may still
+        // be reading its folder, so this is tried again until it holds.
+        if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            edit->setText(fileName);
+        if (dialog->selectedFiles().value(0) != fileName)
+            return;
         timer->stop();
         timer->deleteLater();
-        dialog->selectFile(fileName);
         static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
     });
     timer->start(0);

@@ -27,8 +27,10 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -46,6 +48,7 @@ class tst_csv : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void format_roundTrip();
     void format_read_data();
     void format_read();
@@ -93,17 +96,25 @@ void backendRow(const char *name, bool server)
         QSKIP("no PostgreSQL test database (VANTORA_TEST_PG) is configured");                                         \
     TestEnv env(server ? TestEnv::Backend::Server : TestEnv::Backend::SQLite)
 
-// Answers the next file dialog with a file name, as a user would type it.
-void answerFileDialog(const QString &fileName)
+// Answers the next file dialog with a file name, as a user would type it;
+// beforeAccept runs just before the dialog is accepted.
+void answerFileDialog(const QString &fileName, const std::function<void()> &beforeAccept = {})
 {
     auto *timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, fileName] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, fileName, beforeAccept] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
+        // The name typed into the dialog's name field; the dialog may still
+        // be reading its folder, so this is tried again until it holds.
+        if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            edit->setText(fileName);
+        if (dialog->selectedFiles().value(0) != fileName)
+            return;
         timer->stop();
         timer->deleteLater();
-        dialog->selectFile(fileName);
+        if (beforeAccept)
+            beforeAccept();
         static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
     });
     timer->start(10);
@@ -224,6 +235,14 @@ Run vantora(const QStringList &args)
 }
 
 } // namespace
+
+void tst_csv::initTestCase()
+{
+    // A file dialog's default folder lies in a home of the test's own.
+    static QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qunsetenv("XDG_DOCUMENTS_DIR");
+}
 
 void tst_csv::format_roundTrip()
 {
@@ -434,10 +453,11 @@ void tst_csv::export_cancelAndFailureLeaveNoFile()
     QCOMPARE(readFile(out), QByteArray("older"));
     QCOMPARE(env.lastText(), QStringLiteral("The export was cancelled; no file was written."));
 
-    // A folder that does not exist: the reason under "Error Found!".
-    const QString nowhere = env.dir.filePath(QStringLiteral("missing/list.csv"));
-    QVERIFY(!ExportListToFile(CompanyList::Companies, nowhere).ok);
-    answerFileDialog(env.dir.filePath(QStringLiteral("missing")) + QStringLiteral("/x.csv"));
+    // A folder that is gone when the file is written: the reason under
+    // "Error Found!", and no file.
+    const QString nowhere = env.dir.filePath(QStringLiteral("gone/list.csv"));
+    QVERIFY(QDir(env.folder()).mkdir(QStringLiteral("gone")));
+    answerFileDialog(nowhere, [&env] { QDir(env.dir.filePath(QStringLiteral("gone"))).removeRecursively(); });
     list->ui->mnuExport->trigger();
     Settle();
     QCOMPARE(env.messages.last().title, QStringLiteral("Error Found!"));
