@@ -88,8 +88,8 @@ double rawRead(const QString &sql, const Binds &binds, int columns)
     return chars >= 0 ? took : took + 1;
 }
 
-template <class T> void measureExport(const char *name, const QString &file, const QString &sql,
-                                      const Binds &binds, int columns)
+template <class T>
+void measureExport(const char *name, const QString &file, const QString &sql, const Binds &binds, int columns)
 {
     T *list = T::Show();
     list->template findChild<QTableView *>(QStringLiteral("DG"))->viewport()->repaint();
@@ -124,9 +124,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int companies = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
     const int importRows = argc > 2 ? QByteArray(argv[2]).toInt() : 100000;
-    SetMessageResponder([](const ShownMessage &m) {
-        return m.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
-    });
+    SetMessageResponder(
+        [](const ShownMessage &m) { return m.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes; });
 
     BenchDatabase db;
     double t0 = ElapsedMs();
@@ -203,8 +202,8 @@ int main(int argc, char **argv)
             idCheck.next();
             const QString name = QStringLiteral("RAW COMPANY %1").arg(i);
             if (i % 3 == 0) {
-                for (const QString &v : {id, name, QString(), QString(), QString(), QString(), QStringLiteral("2/11/04"),
-                                         QString::number(i), QStringLiteral("FOOD")})
+                for (const QString &v : {id, name, QString(), QString(), QString(), QString(),
+                                         QStringLiteral("2/11/04"), QString::number(i), QStringLiteral("FOOD")})
                     sale.addBindValue(v);
                 sale.exec();
             }

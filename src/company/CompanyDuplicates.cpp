@@ -18,8 +18,8 @@ bool ConfirmCompanyName(const QString &name, const QString &ownId)
     if (!ownId.isEmpty()) {
         QSqlRecord own;
         bool found = false;
-        if (ReadFirstRow(QStringLiteral("SELECT CNAME FROM COMPANY WHERE ID = ?"), {ownId}, &own, &found) && found
-            && own.value(0).toString() == name)
+        if (ReadFirstRow(QStringLiteral("SELECT CNAME FROM COMPANY WHERE ID = ?"), {ownId}, &own, &found) && found &&
+            own.value(0).toString() == name)
             return true;
     }
     bool stored = false;
@@ -27,6 +27,5 @@ bool ConfirmCompanyName(const QString &name, const QString &ownId)
     if (!CompanyNameStored(name, &stored) || !stored)
         return true;
     return ShowMessage(QStringLiteral("A company named %1 already exists. Save another one?").arg(name),
-                       MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Kelvo System"))
-        == MsgResult::Yes;
+                       MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Kelvo System")) == MsgResult::Yes;
 }

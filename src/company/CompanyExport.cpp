@@ -9,13 +9,15 @@
 
 namespace {
 
-const QStringList kCompanyCaptions{
-    QStringLiteral("Company Name"),     QStringLiteral("Company Address"),       QStringLiteral("Telephone"),
-    QStringLiteral("Fax Number"),       QStringLiteral("Website"),               QStringLiteral("E-mail Address"),
-    QStringLiteral("Contact Person"),   QStringLiteral("Company Position"),      QStringLiteral("Contact Number"),
-    QStringLiteral("E-mail Address"),   QStringLiteral("Type of Industry"),      QStringLiteral("Type of Business Unit"),
-    QStringLiteral("Account Type"),     QStringLiteral("Contract Price"),        QStringLiteral("Project Duration"),
-    QStringLiteral("Sales Consultant Notes"), QStringLiteral("Company ID"),      QStringLiteral("Date of Agreement")};
+const QStringList kCompanyCaptions{QStringLiteral("Company Name"),     QStringLiteral("Company Address"),
+                                   QStringLiteral("Telephone"),        QStringLiteral("Fax Number"),
+                                   QStringLiteral("Website"),          QStringLiteral("E-mail Address"),
+                                   QStringLiteral("Contact Person"),   QStringLiteral("Company Position"),
+                                   QStringLiteral("Contact Number"),   QStringLiteral("E-mail Address"),
+                                   QStringLiteral("Type of Industry"), QStringLiteral("Type of Business Unit"),
+                                   QStringLiteral("Account Type"),     QStringLiteral("Contract Price"),
+                                   QStringLiteral("Project Duration"), QStringLiteral("Sales Consultant Notes"),
+                                   QStringLiteral("Company ID"),       QStringLiteral("Date of Agreement")};
 
 } // namespace
 
@@ -23,19 +25,23 @@ ListExportSpec ExportSpec(CompanyList list)
 {
     switch (list) {
     case CompanyList::Companies:
-        return {QStringLiteral("Lists of Company Information"), QStringLiteral("COMPANY INFO"),
+        return {QStringLiteral("Lists of Company Information"),
+                QStringLiteral("COMPANY INFO"),
                 {QStringLiteral("Company Name"), QStringLiteral("Account Category")},
                 QStringLiteral("SELECT CNAME, CACCT FROM COMPANY ORDER BY CNAME"),
                 QStringLiteral("SELECT COUNT(*) FROM COMPANY"),
                 {}};
     case CompanyList::Prospects:
-        return {QStringLiteral("Prospects"), QStringLiteral("VIEW PROSPECTS"), kCompanyCaptions,
+        return {QStringLiteral("Prospects"),
+                QStringLiteral("VIEW PROSPECTS"),
+                kCompanyCaptions,
                 QStringLiteral("SELECT CNAME, CADD, CTEL, CFAX, CWEB, CMAIL, PNAME, PPOS, PTEL, PMAIL, CIND, CTBU, "
                                "CACCT, CCP, CPD, CSCN, ID, LDATE FROM COMPANY WHERE CACCT = ? ORDER BY CNAME"),
                 QStringLiteral("SELECT COUNT(*) FROM COMPANY WHERE CACCT = ?"),
                 {QStringLiteral("PROSPECT")}};
     case CompanyList::Clients:
-        return {QStringLiteral("Clients"), QStringLiteral("CLIENTS"),
+        return {QStringLiteral("Clients"),
+                QStringLiteral("CLIENTS"),
                 {QStringLiteral("Company Name"), QStringLiteral("Company Address"), QStringLiteral("Contact Person"),
                  QStringLiteral("Company Position"), QStringLiteral("Type of Business Unit"),
                  QStringLiteral("Company ID"), QStringLiteral("Date of Agreement"), QStringLiteral("Amount"),
@@ -45,7 +51,8 @@ ListExportSpec ExportSpec(CompanyList list)
                 QStringLiteral("SELECT COUNT(*) FROM sales"),
                 {}};
     case CompanyList::Sales:
-        return {QStringLiteral("Lists of Company Sales Information"), QStringLiteral("VIEW ALL COMPANY SALES INFO"),
+        return {QStringLiteral("Lists of Company Sales Information"),
+                QStringLiteral("VIEW ALL COMPANY SALES INFO"),
                 {QStringLiteral("Company Name"), QStringLiteral("Type of Business Unit"),
                  QStringLiteral("Date of Agreement"), QStringLiteral("Contract Price"),
                  QStringLiteral("Sales Consultant")},

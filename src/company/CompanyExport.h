@@ -18,10 +18,10 @@ enum class CompanyList {
 };
 
 struct ListExportSpec {
-    QString name;   // the list's caption, also the default file name
-    QString tag;    // the list's tag in the activity trail
+    QString name; // the list's caption, also the default file name
+    QString tag;  // the list's tag in the activity trail
     QStringList captions;
-    QString sql;    // the list's query
+    QString sql; // the list's query
     QString countSql;
     Binds binds;
 };

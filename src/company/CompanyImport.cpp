@@ -34,14 +34,20 @@ const QList<FieldRule> &rules()
         {"PPOS", "Company Position", {QStringLiteral("Position")}, true, false},
         {"PTEL", "Contact Number", {QStringLiteral("Contact No.")}, false, true},
         {"PMAIL", "E-mail Address", {QStringLiteral("E-Mail")}, true, false},
-        {"CIND", "Type of Industry", {QStringLiteral("Industry"), QStringLiteral("Type of Company Service")}, true,
+        {"CIND",
+         "Type of Industry",
+         {QStringLiteral("Industry"), QStringLiteral("Type of Company Service")},
+         true,
          false},
         {"CTBU", "Type of Business Unit", {QStringLiteral("Business Unit")}, true, false},
         {"CACCT", "Account Type", {QStringLiteral("Account Category")}, true, false},
         {"CCP", "Contract Price", {QStringLiteral("Amount")}, true, false},
         {"CPD", "Project Duration", {}, true, false},
-        {"CSCN", "Sales Consultant Notes", {QStringLiteral("Sale's Consultant Notes"), QStringLiteral("Notes")},
-         true, false},
+        {"CSCN",
+         "Sales Consultant Notes",
+         {QStringLiteral("Sale's Consultant Notes"), QStringLiteral("Notes")},
+         true,
+         false},
         {"LDATE", "Date of Agreement", {}, false, false},
     };
     return r;
@@ -188,8 +194,8 @@ QList<int> MatchHeaders(const QStringList &headers)
         for (int f = 0; f < r.size(); ++f) {
             if (mapping.at(f) >= 0)
                 continue;
-            bool match = name == normalized(QLatin1String(r.at(f).caption))
-                || name == normalized(QLatin1String(r.at(f).column));
+            bool match =
+                name == normalized(QLatin1String(r.at(f).caption)) || name == normalized(QLatin1String(r.at(f).column));
             for (const QString &label : r.at(f).labels)
                 match = match || name == normalized(label);
             if (match) {
@@ -246,8 +252,8 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
             reason = QStringLiteral("the company name is empty");
         else if (!kAccountTypes.contains(values.at(acct)))
             reason = QStringLiteral("the account type \"%1\" is not LEAD, PROSPECT or CLIENT").arg(values.at(acct));
-        else if (dateSource >= 0 && dateSource < record.fields.size()
-                 && agreementDate(record.fields.at(dateSource)).isNull())
+        else if (dateSource >= 0 && dateSource < record.fields.size() &&
+                 agreementDate(record.fields.at(dateSource)).isNull())
             reason = QStringLiteral("the date of agreement \"%1\" is not a date").arg(record.fields.at(dateSource));
         for (int f = 0; reason.isEmpty() && f < values.size(); ++f)
             if (lengths.at(f) > 0 && values.at(f).size() > lengths.at(f))
@@ -320,9 +326,9 @@ ImportResult WriteImport(const ImportCheck &check, bool skipDuplicates, const Im
     }
     QSqlQuery company(DbConnection()), sale(DbConnection());
     if (!company.prepare(QStringLiteral("INSERT INTO COMPANY (%1) VALUES (%2)")
-                             .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))))
-        || !sale.prepare(QStringLiteral("INSERT INTO sales (ID, CNAME, CTBU, CADD, PPOS, PNAME, LDATE, AMOUNT, TOS) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
+                             .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))) ||
+        !sale.prepare(QStringLiteral("INSERT INTO sales (ID, CNAME, CTBU, CADD, PPOS, PNAME, LDATE, AMOUNT, TOS) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
         result.error = company.lastError().isValid() ? company.lastError().text() : sale.lastError().text();
         return result;
     }
@@ -345,8 +351,8 @@ ImportResult WriteImport(const ImportCheck &check, bool skipDuplicates, const Im
         // gives it: the company's name, unit, address and contact, its date,
         // its contract price as the amount and its industry as the service.
         if (v.at(cacct) == QLatin1String("CLIENT")) {
-            for (const QString &value : {id, v.at(cname), v.at(ctbu), v.at(cadd), v.at(ppos), v.at(pname),
-                                         v.at(ldate), v.at(ccp), v.at(cind)})
+            for (const QString &value :
+                 {id, v.at(cname), v.at(ctbu), v.at(cadd), v.at(ppos), v.at(pname), v.at(ldate), v.at(ccp), v.at(cind)})
                 sale.addBindValue(value);
             if (!sale.exec()) {
                 result.error = sale.lastError().text();
@@ -381,6 +387,7 @@ ImportResult WriteImport(const ImportCheck &check, bool skipDuplicates, const Im
 
 QString ImportRemarks(int imported)
 {
-    return QStringLiteral("IMPORT: %1 %2").arg(imported).arg(imported == 1 ? QStringLiteral("COMPANY")
-                                                                           : QStringLiteral("COMPANIES"));
+    return QStringLiteral("IMPORT: %1 %2")
+        .arg(imported)
+        .arg(imported == 1 ? QStringLiteral("COMPANY") : QStringLiteral("COMPANIES"));
 }

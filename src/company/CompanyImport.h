@@ -39,7 +39,7 @@ ImportTable ParseImportTable(const QByteArray &data, char delimiter);
 QList<int> MatchHeaders(const QStringList &headers);
 
 struct ImportOptions {
-    QList<int> mapping;                              // as MatchHeaders gives it
+    QList<int> mapping;                                  // as MatchHeaders gives it
     QString defaultAccountType = QStringLiteral("LEAD"); // for rows that give none
 };
 
@@ -59,10 +59,10 @@ struct ImportProblem {
     QString reason;
 };
 struct ImportCheck {
-    QList<ImportRow> rows;            // the rows that can be stored
-    QList<ImportProblem> invalid;     // the rows that cannot
-    QList<ImportProblem> duplicates;  // the rows of `rows` whose name is stored or met before
-    QSet<int> duplicateRows;          // their indexes in `rows`
+    QList<ImportRow> rows;           // the rows that can be stored
+    QList<ImportProblem> invalid;    // the rows that cannot
+    QList<ImportProblem> duplicates; // the rows of `rows` whose name is stored or met before
+    QSet<int> duplicateRows;         // their indexes in `rows`
 };
 // Checks every record of the table against the database.
 SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, ImportCheck *check);

@@ -162,9 +162,8 @@ void frmImport::parse()
         combo->clear();
         combo->addItem(QStringLiteral("(none)"), -1);
         for (int h = 0; h < m_table.headers.size(); ++h)
-            combo->addItem(m_table.headers.at(h).isEmpty() ? QStringLiteral("(column %1)").arg(h + 1)
-                                                           : m_table.headers.at(h),
-                           h);
+            combo->addItem(
+                m_table.headers.at(h).isEmpty() ? QStringLiteral("(column %1)").arg(h + 1) : m_table.headers.at(h), h);
         combo->setCurrentIndex(matched.at(f) + 1);
     }
     m_filling = false;
@@ -234,8 +233,7 @@ void frmImport::cmdImport_Click()
         if (ShowMessage(QStringLiteral("%1 rows cannot be stored; they are listed with their line and reason. "
                                        "Import the other %2 rows?")
                             .arg(count(check.invalid.size()), count(check.rows.size())),
-                        MsgIcon::Exclamation, MsgButtons::YesNo, kKelvo)
-            != MsgResult::Yes)
+                        MsgIcon::Exclamation, MsgButtons::YesNo, kKelvo) != MsgResult::Yes)
             return;
     }
     bool skip = false;

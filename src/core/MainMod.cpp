@@ -50,12 +50,15 @@ void addOptions(QCommandLineParser &p)
     p.addOption({QStringLiteral("formula"), QStringLiteral("With --print-report: the selection formula."),
                  QStringLiteral("TEXT")});
     p.addOption({QStringLiteral("pdf"), QStringLiteral("With --print-report: the PDF file to write."), QStringLiteral("OUT")});
-    p.addOption({QStringLiteral("export"), QStringLiteral("Write a list (companies, prospects, clients or sales) to CSV and exit."),
+    p.addOption({QStringLiteral("export"),
+                 QStringLiteral("Write a list (companies, prospects, clients or sales) to CSV and exit."),
                  QStringLiteral("LIST")});
-    p.addOption({QStringLiteral("csv"), QStringLiteral("With --export: the CSV file to write."), QStringLiteral("OUT")});
-    p.addOption({QStringLiteral("import-companies"), QStringLiteral("Import companies from a CSV file, all or none, and exit."),
-                 QStringLiteral("FILE")});
-    p.addOption({QStringLiteral("skip-duplicates"), QStringLiteral("With --import-companies: skip rows of names already stored or named twice.")});
+    p.addOption(
+        {QStringLiteral("csv"), QStringLiteral("With --export: the CSV file to write."), QStringLiteral("OUT")});
+    p.addOption({QStringLiteral("import-companies"),
+                 QStringLiteral("Import companies from a CSV file, all or none, and exit."), QStringLiteral("FILE")});
+    p.addOption({QStringLiteral("skip-duplicates"),
+                 QStringLiteral("With --import-companies: skip rows of names already stored or named twice.")});
 }
 
 bool readPasswordFile(const QString &name, QString *password, QString *error)
@@ -121,7 +124,8 @@ int runHeadless(int argc, char *argv[])
     if (p.isSet(QStringLiteral("export")))
         return RunExportCommand(p.value(QStringLiteral("export")), p.value(QStringLiteral("csv")));
     if (p.isSet(QStringLiteral("import-companies")))
-        return RunImportCommand(p.value(QStringLiteral("import-companies")), p.isSet(QStringLiteral("skip-duplicates")));
+        return RunImportCommand(p.value(QStringLiteral("import-companies")),
+                                p.isSet(QStringLiteral("skip-duplicates")));
 
     if (!p.isSet(QStringLiteral("pdf"))) {
         err << "vantora: --print-report needs --pdf OUT\n";
@@ -172,8 +176,9 @@ void quitOnSignals()
 
 int Main(int argc, char *argv[])
 {
-    if (hasArg(argc, argv, "--create-database") || hasArg(argc, argv, "--print-report") || hasArg(argc, argv, "--export")
-        || hasArg(argc, argv, "--import-companies") || hasArg(argc, argv, "--help")
+    if (hasArg(argc, argv, "--export") || hasArg(argc, argv, "--import-companies"))
+        return runHeadless(argc, argv);
+    if (hasArg(argc, argv, "--create-database") || hasArg(argc, argv, "--print-report") || hasArg(argc, argv, "--help")
         || hasArg(argc, argv, "-h") || hasArg(argc, argv, "--version") || hasArg(argc, argv, "-v"))
         return runHeadless(argc, argv);
 

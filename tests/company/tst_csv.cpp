@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QPointer>
 #include <QProcess>
@@ -93,7 +94,7 @@ void backendRow(const char *name, bool server)
 #define FETCH_BACKEND()                                                                                                \
     QFETCH(bool, server);                                                                                              \
     if (server && qEnvironmentVariableIsEmpty("VANTORA_TEST_PG"))                                                      \
-        QSKIP("no PostgreSQL test database (VANTORA_TEST_PG) is configured");                                         \
+        QSKIP("no PostgreSQL test database (VANTORA_TEST_PG) is configured");                                          \
     TestEnv env(server ? TestEnv::Backend::Server : TestEnv::Backend::SQLite)
 
 // Answers the next file dialog with a file name, as a user would type it;
@@ -242,6 +243,26 @@ void tst_csv::initTestCase()
     static QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
     qunsetenv("XDG_DOCUMENTS_DIR");
+
+    // On a server, a database of this test's own, so that the other test
+    // programs that use the server can run at the same time.
+    if (qEnvironmentVariableIsEmpty("VANTORA_TEST_PG"))
+        return;
+    const QString own = qEnvironmentVariable("VANTORA_TEST_PG") + QStringLiteral("_csv");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("TestCsvServer"));
+        db.setHostName(qEnvironmentVariable("VANTORA_TEST_PG_HOST", QStringLiteral("/var/run/postgresql")));
+        db.setPort(qEnvironmentVariable("VANTORA_TEST_PG_PORT", QStringLiteral("5432")).toInt());
+        db.setDatabaseName(qEnvironmentVariable("VANTORA_TEST_PG"));
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(own)));
+        if (!q.next())
+            QVERIFY2(q.exec(QStringLiteral("CREATE DATABASE %1").arg(own)), qPrintable(q.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("TestCsvServer"));
+    qputenv("VANTORA_TEST_PG", own.toLocal8Bit());
 }
 
 void tst_csv::format_roundTrip()
@@ -278,23 +299,20 @@ void tst_csv::format_read_data()
     QTest::addColumn<QList<int>>("lines");
     QTest::addColumn<QStringList>("errors");
     QTest::addColumn<QStringList>("lastFields");
-    QTest::newRow("quoted line break counts lines")
-        << QByteArray("a,\"b\r\nc\"\r\nd,e\r\n") << QList<int>{1, 3} << QStringList{QString(), QString()}
-        << QStringList{"d", "e"};
+    QTest::newRow("quoted line break counts lines") << QByteArray("a,\"b\r\nc\"\r\nd,e\r\n") << QList<int>{1, 3}
+                                                    << QStringList{QString(), QString()} << QStringList{"d", "e"};
     QTest::newRow("bare CR and LF line ends") << QByteArray("a\rb\nc") << QList<int>{1, 2, 3}
                                               << QStringList{QString(), QString(), QString()} << QStringList{"c"};
-    QTest::newRow("text after a closing quote") << QByteArray("a,b\n\"x\"y,z\nc,d\n") << QList<int>{1, 2, 3}
-                                                << QStringList{QString(), "text follows a closing quote", QString()}
-                                                << QStringList{"c", "d"};
+    QTest::newRow("text after a closing quote")
+        << QByteArray("a,b\n\"x\"y,z\nc,d\n") << QList<int>{1, 2, 3}
+        << QStringList{QString(), "text follows a closing quote", QString()} << QStringList{"c", "d"};
     QTest::newRow("quote never closed") << QByteArray("a,b\n\"open,c\nd,e\n") << QList<int>{1, 2}
-                                        << QStringList{QString(), "a quoted field is not closed"}
-                                        << QStringList{};
-    QTest::newRow("bytes that are not UTF-8") << QByteArray("a,b\nx\xff,y\nc,d") << QList<int>{1, 2, 3}
-                                              << QStringList{QString(), "the line holds bytes that are not UTF-8 text",
-                                                             QString()}
-                                              << QStringList{"c", "d"};
-    QTest::newRow("byte order mark and empty fields") << QByteArray("\xEF\xBB\xBF,x,") << QList<int>{1}
-                                                      << QStringList{QString()} << QStringList{"", "x", ""};
+                                        << QStringList{QString(), "a quoted field is not closed"} << QStringList{};
+    QTest::newRow("bytes that are not UTF-8")
+        << QByteArray("a,b\nx\xff,y\nc,d") << QList<int>{1, 2, 3}
+        << QStringList{QString(), "the line holds bytes that are not UTF-8 text", QString()} << QStringList{"c", "d"};
+    QTest::newRow("byte order mark and empty fields")
+        << QByteArray("\xEF\xBB\xBF,x,") << QList<int>{1} << QStringList{QString()} << QStringList{"", "x", ""};
 }
 
 void tst_csv::format_read()
@@ -477,16 +495,16 @@ void tst_csv::roundTrip_exportThenImport()
 {
     FETCH_BACKEND();
     // Prospects with every awkward text in every kind of field.
-    const QStringList columns{"CNAME", "CADD", "CTEL", "CFAX", "CWEB", "CMAIL", "PNAME", "PPOS", "PTEL",
-                              "PMAIL", "CIND", "CTBU", "CCP", "CPD", "CSCN", "LDATE"};
+    const QStringList columns{"CNAME", "CADD",  "CTEL", "CFAX", "CWEB", "CMAIL", "PNAME", "PPOS",
+                              "PTEL",  "PMAIL", "CIND", "CTBU", "CCP",  "CPD",   "CSCN",  "LDATE"};
     QList<QStringList> stored;
     for (int r = 0; r < kAwkward.size(); ++r) {
         QList<QPair<QString, QString>> more;
         QStringList values;
         for (int c = 1; c < columns.size(); ++c) {
             // A number keeps its text only when it begins with no letter.
-            const bool phone = columns.at(c) == QLatin1String("CTEL") || columns.at(c) == QLatin1String("CFAX")
-                || columns.at(c) == QLatin1String("PTEL");
+            const bool phone = columns.at(c) == QLatin1String("CTEL") || columns.at(c) == QLatin1String("CFAX") ||
+                               columns.at(c) == QLatin1String("PTEL");
             QString v = kAwkward.at(r).at(phone ? 2 : c % 4) + QString::number(c);
             if (columns.at(c) == QLatin1String("LDATE"))
                 v = QStringLiteral("2/11/04");
@@ -533,7 +551,9 @@ void tst_csv::import_mappingAndPreview()
                     "beta;02-555 x;;y;prospect\n");
     frmImport *w = openImport(file);
     QCOMPARE(w->ui->cboDelimiter->currentIndex(), 1);
-    auto mapped = [w](const char *column) { return w->findChild<QComboBox *>(QStringLiteral("cbo") + column)->currentText(); };
+    auto mapped = [w](const char *column) {
+        return w->findChild<QComboBox *>(QStringLiteral("cbo") + column)->currentText();
+    };
     QCOMPARE(mapped("CNAME"), QStringLiteral("  company NAME "));
     QCOMPARE(mapped("CTEL"), QStringLiteral("Telephone No."));
     QCOMPARE(mapped("CWEB"), QStringLiteral("Website"));
@@ -596,12 +616,11 @@ void tst_csv::import_brokenLine()
     env.answers = {answer};
     w->ui->cmdImport->click();
     Settle();
-    QCOMPARE(listed,
-             (QStringList{"Line 3: text follows a closing quote", "Line 4: the company name is empty",
-                          "Line 5: the account type \"CUSTOMER\" is not LEAD, PROSPECT or CLIENT",
-                          "Line 7: the date of agreement \"13/45/04\" is not a date"}));
-    QVERIFY(env.texts().contains(
-        QStringLiteral("4 rows cannot be stored; they are listed with their line and reason. Import the other 2 rows?")));
+    QCOMPARE(listed, (QStringList{"Line 3: text follows a closing quote", "Line 4: the company name is empty",
+                                  "Line 5: the account type \"CUSTOMER\" is not LEAD, PROSPECT or CLIENT",
+                                  "Line 7: the date of agreement \"13/45/04\" is not a date"}));
+    QVERIFY(env.texts().contains(QStringLiteral(
+        "4 rows cannot be stored; they are listed with their line and reason. Import the other 2 rows?")));
     QCOMPARE(companyCount(env), stored);
     if (stored) {
         QCOMPARE(env.value(QStringLiteral("SELECT LDATE FROM COMPANY WHERE CNAME = 'GOOD TWO'")).toString(),
@@ -623,9 +642,10 @@ void tst_csv::import_fieldLongerThanColumn()
     // A database whose columns have sizes, as one made by hand may declare.
     QSqlQuery ddl(DbConnection());
     QVERIFY(ddl.exec(QStringLiteral("DROP TABLE COMPANY")));
-    QVERIFY(ddl.exec(QStringLiteral("CREATE TABLE COMPANY (ID VARCHAR(12), CNAME VARCHAR(10), CADD TEXT, CTEL TEXT, "
-                            "CFAX TEXT, CWEB TEXT, CMAIL TEXT, PNAME TEXT, PPOS TEXT, PTEL TEXT, PMAIL TEXT, CIND TEXT, "
-                            "CTBU TEXT, CACCT TEXT, CCP TEXT, CPD TEXT, CSCN TEXT, LDATE TEXT)")));
+    QVERIFY(ddl.exec(
+        QStringLiteral("CREATE TABLE COMPANY (ID VARCHAR(12), CNAME VARCHAR(10), CADD TEXT, CTEL TEXT, "
+                       "CFAX TEXT, CWEB TEXT, CMAIL TEXT, PNAME TEXT, PPOS TEXT, PTEL TEXT, PMAIL TEXT, CIND TEXT, "
+                       "CTBU TEXT, CACCT TEXT, CCP TEXT, CPD TEXT, CSCN TEXT, LDATE TEXT)")));
     const QByteArray data("Company Name\nSHORT\nFAR TOO LONG A NAME\n");
     ImportOptions options;
     const ImportTable table = ParseImportTable(data, ',');
@@ -704,9 +724,9 @@ void tst_csv::import_duplicates()
     env.answers = {answer};
     w->ui->cmdImport->click();
     Settle();
-    QCOMPARE(listed, (QStringList{"Line 2: ACME: a company of this name is already stored",
-                                       "Line 5: BETA: the name is also on line 3",
-                                       "Line 6: BETA: the name is also on line 3"}));
+    QCOMPARE(listed,
+             (QStringList{"Line 2: ACME: a company of this name is already stored",
+                          "Line 5: BETA: the name is also on line 3", "Line 6: BETA: the name is also on line 3"}));
     QCOMPARE(env.messages.first().buttons, MsgButtons::YesNoCancel);
     QStringList names;
     for (const QSqlRecord &r : env.rows(QStringLiteral("SELECT CNAME FROM COMPANY ORDER BY CNAME")))
