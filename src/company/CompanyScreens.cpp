@@ -3,6 +3,7 @@
 #include "session/ScreenTable.h"
 #include "ui_mdiMain.h"
 
+#include "company/frmImport.h"
 #include "company/frmLead.h"
 #include "company/frmSBusiness.h"
 #include "company/frmSCompany.h"
@@ -27,6 +28,7 @@ void ConnectCompanyMenus(Ui::mdiMain *ui)
     QObject::connect(ui->mnuCompany, &QAction::triggered, ui->mnuCompany, [] { frmSCompany::Show(); });
     QObject::connect(ui->mnuContact, &QAction::triggered, ui->mnuContact, [] { frmSContact::Show(); });
     QObject::connect(ui->mnuIndustry, &QAction::triggered, ui->mnuIndustry, [] { frmSBusiness::Show(); });
+    QObject::connect(ui->mnuImport, &QAction::triggered, ui->mnuImport, [] { frmImport::Show(); });
 }
 
 void RegisterCompanyScreens()

@@ -1,6 +1,7 @@
 #include "company/frmClients.h"
 #include "ui_frmClients.h"
 
+#include "company/ExportCommand.h"
 #include "company/frmLead.h"
 #include "core/Grid.h"
 #include "core/ListCommands.h"
@@ -35,6 +36,7 @@ frmClients::frmClients(QWidget *parent) : QMainWindow(parent), ui(new Ui::frmCli
     connect(ui->mnuInfo, &QAction::triggered, this, &frmClients::mnuInfo_Click);
     connect(ui->mnuSales, &QAction::triggered, this, &frmClients::mnuSales_Click);
     connect(ui->mnuPrint, &QAction::triggered, this, &frmClients::mnuPrint_Click);
+    connect(ui->mnuExport, &QAction::triggered, this, &frmClients::mnuExport_Click);
     connect(ui->mnuClose, &QAction::triggered, this, &frmClients::mnuClose_Click);
     Form_Load();
 }
@@ -99,6 +101,11 @@ void frmClients::mnuPrint_Click()
         QStringLiteral("{company.cacct} = '") + QStringLiteral("CLIENT") + QStringLiteral("'");
     CrystalReport1.DiscardSavedData = true;
     CrystalReport1.setAction(1);
+}
+
+void frmClients::mnuExport_Click()
+{
+    ExportListToCsv(this, CompanyList::Clients);
 }
 
 void frmClients::mnuClose_Click()

@@ -28,6 +28,7 @@ public:
     void mnuInfo_Click();
     void mnuSales_Click();
     void mnuPrint_Click();
+    void mnuExport_Click();
     void mnuClose_Click();
 
 protected:

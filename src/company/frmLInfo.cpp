@@ -1,6 +1,7 @@
 #include "company/frmLInfo.h"
 #include "ui_frmLInfo.h"
 
+#include "company/ExportCommand.h"
 #include "company/frmLead.h"
 #include "core/Grid.h"
 #include "core/ListCommands.h"
@@ -36,6 +37,7 @@ frmLInfo::frmLInfo(QWidget *parent) : QMainWindow(parent), ui(new Ui::frmLInfo)
     connect(ui->mnuNewInfo, &QAction::triggered, this, &frmLInfo::mnuNewInfo_Click);
     connect(ui->mnuNewSales, &QAction::triggered, this, &frmLInfo::mnuNewSales_Click);
     connect(ui->mnuPrint, &QAction::triggered, this, &frmLInfo::mnuPrint_Click);
+    connect(ui->mnuExport, &QAction::triggered, this, &frmLInfo::mnuExport_Click);
     connect(ui->mnuClose, &QAction::triggered, this, &frmLInfo::mnuClose_Click);
     Form_Load();
 }
@@ -114,6 +116,11 @@ void frmLInfo::mnuPrint_Click()
     CrystalReport1.ReportFileName = AppFolder() + QStringLiteral("/company.rpt");
     CrystalReport1.DiscardSavedData = true;
     CrystalReport1.setAction(1);
+}
+
+void frmLInfo::mnuExport_Click()
+{
+    ExportListToCsv(this, CompanyList::Companies);
 }
 
 void frmLInfo::mnuClose_Click()

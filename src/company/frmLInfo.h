@@ -30,6 +30,7 @@ public:
     void mnuNewInfo_Click();
     void mnuNewSales_Click();
     void mnuPrint_Click();
+    void mnuExport_Click();
     void mnuClose_Click();
 
 protected:

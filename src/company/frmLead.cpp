@@ -1,6 +1,7 @@
 #include "company/frmLead.h"
 #include "ui_frmLead.h"
 
+#include "company/CompanyDuplicates.h"
 #include "core/Clock.h"
 #include "core/FunctionMod.h"
 #include "core/KeyTable.h"
@@ -293,6 +294,8 @@ void frmLead::cmdSave_Click()
         ShowMessage(QStringLiteral("Please Enter Company Name."), MsgIcon::Exclamation);
         return;
     }
+    if (!ConfirmCompanyName(ui->txtCNAME->text(), mode == QLatin1String("Update") ? ui->lblID->text() : QString()))
+        return;
     const bool stored = mode == QLatin1String("Update") ? updateCompany() : saveCompany();
     if (!stored)
         return;

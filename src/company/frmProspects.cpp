@@ -1,6 +1,7 @@
 #include "company/frmProspects.h"
 #include "ui_frmProspects.h"
 
+#include "company/ExportCommand.h"
 #include "company/frmLead.h"
 #include "core/Grid.h"
 #include "core/ListCommands.h"
@@ -43,6 +44,7 @@ frmProspects::frmProspects(QWidget *parent) : QMainWindow(parent), ui(new Ui::fr
     connect(ui->mnuEditInfo, &QAction::triggered, this, &frmProspects::mnuEditInfo_Click);
     connect(ui->mnuDel, &QAction::triggered, this, &frmProspects::mnuDel_Click);
     connect(ui->mnuPrint, &QAction::triggered, this, &frmProspects::mnuPrint_Click);
+    connect(ui->mnuExport, &QAction::triggered, this, &frmProspects::mnuExport_Click);
     connect(ui->mnuClose, &QAction::triggered, this, &frmProspects::mnuClose_Click);
     Form_Load();
 }
@@ -115,6 +117,11 @@ void frmProspects::mnuPrint_Click()
         QStringLiteral("{company.cacct} = '") + QStringLiteral("PROSPECT") + QStringLiteral("'");
     CrystalReport1.DiscardSavedData = true;
     CrystalReport1.setAction(1);
+}
+
+void frmProspects::mnuExport_Click()
+{
+    ExportListToCsv(this, CompanyList::Prospects);
 }
 
 void frmProspects::mnuClose_Click()

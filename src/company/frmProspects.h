@@ -27,6 +27,7 @@ public:
     void mnuEditInfo_Click();
     void mnuDel_Click();
     void mnuPrint_Click();
+    void mnuExport_Click();
     void mnuClose_Click();
 
 protected:

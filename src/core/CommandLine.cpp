@@ -27,6 +27,15 @@ void AddCommandLineOptions(QCommandLineParser &p)
                  QStringLiteral("TEXT")});
     p.addOption(
         {QStringLiteral("pdf"), QStringLiteral("With --print-report: the PDF file to write."), QStringLiteral("OUT")});
+    p.addOption({QStringLiteral("export"),
+                 QStringLiteral("Write a list (companies, prospects, clients or sales) to CSV and exit."),
+                 QStringLiteral("LIST")});
+    p.addOption(
+        {QStringLiteral("csv"), QStringLiteral("With --export: the CSV file to write."), QStringLiteral("OUT")});
+    p.addOption({QStringLiteral("import-companies"),
+                 QStringLiteral("Import companies from a CSV file, all or none, and exit."), QStringLiteral("FILE")});
+    p.addOption({QStringLiteral("skip-duplicates"),
+                 QStringLiteral("With --import-companies: skip rows of names already stored or named twice.")});
 }
 
 QStringList WithoutToolkitOptions(const QStringList &arguments)
@@ -80,6 +89,18 @@ CommandLine ParseCommandLine(const QStringList &arguments)
             return refuse(QStringLiteral("--create-database needs --admin-password-file FILE"), 2);
         c.action = CommandLine::Action::CreateDatabase;
         c.adminPasswordFile = p.value(QStringLiteral("admin-password-file"));
+        return c;
+    }
+    if (p.isSet(QStringLiteral("export"))) {
+        c.action = CommandLine::Action::Export;
+        c.exportList = p.value(QStringLiteral("export"));
+        c.csv = p.value(QStringLiteral("csv"));
+        return c;
+    }
+    if (p.isSet(QStringLiteral("import-companies"))) {
+        c.action = CommandLine::Action::ImportCompanies;
+        c.importFile = p.value(QStringLiteral("import-companies"));
+        c.skipDuplicates = p.isSet(QStringLiteral("skip-duplicates"));
         return c;
     }
     if (p.isSet(QStringLiteral("print-report"))) {

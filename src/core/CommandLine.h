@@ -8,11 +8,14 @@
 
 // What the command line asks for, or why it cannot be followed.
 struct CommandLine {
-    enum class Action { Gui, Help, Version, CreateDatabase, PrintReport, Error };
+    enum class Action { Gui, Help, Version, CreateDatabase, PrintReport, Export, ImportCompanies, Error };
     Action action = Action::Gui;
     std::optional<QString> appDir;
     QString adminPasswordFile;
     QString reportFile, title, formula, pdf;
+    QString exportList, csv;     // Action::Export
+    QString importFile;          // Action::ImportCompanies
+    bool skipDuplicates = false; // Action::ImportCompanies
     QString error;    // Action::Error: the message
     int exitCode = 0; // Action::Error: the exit code
 };

@@ -1,5 +1,6 @@
 #include "core/MainMod.h"
 
+#include "company/CompanyCsvCommands.h"
 #include "core/AppIcon.h"
 #include "core/CommandLine.h"
 #include "core/FunctionMod.h"
@@ -105,6 +106,11 @@ int runHeadless(int argc, char *argv[], const CommandLine &c)
         out << DatabaseFilePath() << "\n";
         return 0;
     }
+
+    if (c.action == CommandLine::Action::Export)
+        return RunExportCommand(c.exportList, c.csv);
+    if (c.action == CommandLine::Action::ImportCompanies)
+        return RunImportCommand(c.importFile, c.skipDuplicates);
 
     if (SqlStatus s = OpenDatabase(); !s) {
         err << "vantora: " << s.error << "\n";

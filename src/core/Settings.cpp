@@ -31,6 +31,8 @@ QVariant defaultFor(const QString &key)
                            QStringLiteral("(TRN) Training and Consultancy")};
     if (key == QLatin1String(SettingKey::BackupFolder))
         return QStringLiteral("backup");
+    if (key == QLatin1String(SettingKey::WarnDuplicateNames))
+        return true;
     return QString();
 }
 } // namespace

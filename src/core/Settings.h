@@ -16,6 +16,7 @@ inline constexpr const char *DatabaseName = "Database/Name";
 inline constexpr const char *DatabaseUser = "Database/User";
 inline constexpr const char *ScrambleKey = "Security/ScrambleKey";
 inline constexpr const char *BusinessUnits = "Company/BusinessUnits";
+inline constexpr const char *WarnDuplicateNames = "Company/WarnDuplicateNames"; // ask before a second company of a name
 inline constexpr const char *BackupFolder = "Backup/Folder";
 inline constexpr const char *SystemInfoTool = "Tools/SystemInfo";
 } // namespace SettingKey

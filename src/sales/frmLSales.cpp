@@ -1,6 +1,7 @@
 #include "sales/frmLSales.h"
 #include "ui_frmLSales.h"
 
+#include "company/ExportCommand.h"
 #include "company/frmLead.h"
 #include "core/Grid.h"
 #include "core/ListCommands.h"
@@ -38,6 +39,7 @@ frmLSales::frmLSales(QWidget *parent) : QMainWindow(parent), ui(new Ui::frmLSale
     connect(ui->mnuNewInfo, &QAction::triggered, this, &frmLSales::mnuNewInfo_Click);
     connect(ui->mnuNewSales, &QAction::triggered, this, &frmLSales::mnuNewSales_Click);
     connect(ui->mnuPrint, &QAction::triggered, this, &frmLSales::mnuPrint_Click);
+    connect(ui->mnuExport, &QAction::triggered, this, &frmLSales::mnuExport_Click);
     connect(ui->mnuClose, &QAction::triggered, this, &frmLSales::mnuClose_Click);
     Form_Load();
 }
@@ -124,6 +126,11 @@ void frmLSales::mnuPrint_Click()
         QStringLiteral("{company.cacct} = '") + QStringLiteral("CLIENT") + QStringLiteral("'");
     CrystalReport1.DiscardSavedData = true;
     CrystalReport1.setAction(1);
+}
+
+void frmLSales::mnuExport_Click()
+{
+    ExportListToCsv(this, CompanyList::Sales);
 }
 
 void frmLSales::mnuClose_Click()

@@ -1,0 +1,393 @@
+#include "company/CompanyImport.h"
+
+#include "core/FunctionMod.h"
+
+#include <QDate>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+struct FieldRule {
+    const char *column;
+    const char *caption;
+    QStringList labels; // further names a header may give
+    bool upper;
+    bool phone;
+};
+
+const QList<FieldRule> &rules()
+{
+    static const QList<FieldRule> r{
+        {"CNAME", "Company Name", {QStringLiteral("Company Name:")}, true, false},
+        {"CADD", "Company Address", {QStringLiteral("Address")}, true, false},
+        {"CTEL", "Telephone", {QStringLiteral("Telephone No."), QStringLiteral("Phone")}, false, true},
+        {"CFAX", "Fax Number", {QStringLiteral("Fax No."), QStringLiteral("Fax")}, false, true},
+        {"CWEB", "Website", {}, true, false},
+        {"CMAIL", "E-mail Address", {QStringLiteral("E-Mail")}, true, false},
+        {"PNAME", "Contact Person", {QStringLiteral("Name of Contact Person")}, true, false},
+        {"PPOS", "Company Position", {QStringLiteral("Position")}, true, false},
+        {"PTEL", "Contact Number", {QStringLiteral("Contact No.")}, false, true},
+        {"PMAIL", "E-mail Address", {QStringLiteral("E-Mail")}, true, false},
+        {"CIND",
+         "Type of Industry",
+         {QStringLiteral("Industry"), QStringLiteral("Type of Company Service")},
+         true,
+         false},
+        {"CTBU", "Type of Business Unit", {QStringLiteral("Business Unit")}, true, false},
+        {"CACCT", "Account Type", {QStringLiteral("Account Category")}, true, false},
+        {"CCP", "Contract Price", {QStringLiteral("Amount")}, true, false},
+        {"CPD", "Project Duration", {}, true, false},
+        {"CSCN",
+         "Sales Consultant Notes",
+         {QStringLiteral("Sale's Consultant Notes"), QStringLiteral("Notes")},
+         true,
+         false},
+        {"LDATE", "Date of Agreement", {}, false, false},
+    };
+    return r;
+}
+
+QString normalized(QString name)
+{
+    name.remove(QRegularExpression(QStringLiteral("\\s")));
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name.toLower();
+}
+
+// Letters a to z upper-cased, as UpperCaseKey does with typed keys.
+QString upperAsTyped(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        ushort code = c.unicode();
+        c = QChar(UpperCaseKey(code));
+    }
+    return out;
+}
+
+// The telephone rule of Company Information: a text that sorts between "A"
+// and "Z" or between "a" and "z" is wiped.
+QString phoneRule(const QString &text)
+{
+    if (text >= QLatin1String("A") && text <= QLatin1String("Z"))
+        return QString::fromLatin1("");
+    if (text >= QLatin1String("a") && text <= QLatin1String("z"))
+        return QString::fromLatin1("");
+    return text;
+}
+
+// A date of agreement as stored: "M/D/YY". Month-first dates with a two- or
+// four-digit year and ISO dates are read; empty stays empty. An invalid
+// date gives a null text.
+QString agreementDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QString::fromLatin1("");
+    QDate date;
+    static const QRegularExpression mdy(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})$"));
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+    if (const auto m = mdy.match(t); m.hasMatch()) {
+        int year = m.captured(3).toInt();
+        if (m.captured(3).size() == 2)
+            year += 2000;
+        date = QDate(year, m.captured(1).toInt(), m.captured(2).toInt());
+    } else if (const auto m = iso.match(t); m.hasMatch()) {
+        date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    }
+    if (!date.isValid())
+        return QString();
+    return QStringLiteral("%1/%2/%3").arg(date.month()).arg(date.day()).arg(date.year() % 100, 2, 10, QLatin1Char('0'));
+}
+
+// The declared length of each COMPANY column that has one (a server
+// database may declare them); 0 where the column takes any length.
+QList<int> columnLengths()
+{
+    QList<int> lengths;
+    QSqlRecord rec = DbConnection().record(QStringLiteral("COMPANY"));
+    if (rec.isEmpty())
+        rec = DbConnection().record(QStringLiteral("company"));
+    for (const ImportField &f : ImportFields()) {
+        const int i = rec.indexOf(f.column);
+        const int len = i < 0 ? -1 : rec.field(i).length();
+        // Text columns without a declared size report no length (or a huge one).
+        lengths << (len > 0 && len < 1000000 ? len : 0);
+    }
+    return lengths;
+}
+
+const QStringList kAccountTypes{QStringLiteral("LEAD"), QStringLiteral("PROSPECT"), QStringLiteral("CLIENT")};
+
+} // namespace
+
+const QList<ImportField> &ImportFields()
+{
+    static const QList<ImportField> fields = [] {
+        QList<ImportField> out;
+        for (const FieldRule &r : rules())
+            out.append({QLatin1String(r.column), QLatin1String(r.caption)});
+        return out;
+    }();
+    return fields;
+}
+
+int ImportFieldIndex(const QString &column)
+{
+    const auto &fields = ImportFields();
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields.at(i).column == column)
+            return i;
+    return -1;
+}
+
+bool ReadImportFile(const QString &fileName, QByteArray *data, QString *error)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("The file %1 cannot be read: %2").arg(fileName, f.errorString());
+        return false;
+    }
+    *data = f.readAll();
+    return true;
+}
+
+ImportTable ParseImportTable(const QByteArray &data, char delimiter)
+{
+    ImportTable table;
+    CsvReader reader(data, delimiter);
+    CsvRecord record;
+    bool header = true;
+    while (reader.next(&record)) {
+        bool blank = record.error.isEmpty();
+        for (const QString &f : record.fields)
+            blank = blank && f.isEmpty();
+        // Blank lines, and rows of empty fields that spreadsheets leave, hold
+        // no company.
+        if (blank)
+            continue;
+        if (header) {
+            table.headers = record.fields;
+            header = false;
+            continue;
+        }
+        table.records.append(record);
+    }
+    return table;
+}
+
+QList<int> MatchHeaders(const QStringList &headers)
+{
+    const auto &r = rules();
+    QList<int> mapping(r.size(), -1);
+    for (int h = 0; h < headers.size(); ++h) {
+        const QString name = normalized(headers.at(h));
+        if (name.isEmpty())
+            continue;
+        for (int f = 0; f < r.size(); ++f) {
+            if (mapping.at(f) >= 0)
+                continue;
+            bool match =
+                name == normalized(QLatin1String(r.at(f).caption)) || name == normalized(QLatin1String(r.at(f).column));
+            for (const QString &label : r.at(f).labels)
+                match = match || name == normalized(label);
+            if (match) {
+                mapping[f] = h;
+                break;
+            }
+        }
+    }
+    return mapping;
+}
+
+QStringList StoredValues(const CsvRecord &record, const ImportOptions &options)
+{
+    const auto &r = rules();
+    QStringList values;
+    values.reserve(r.size());
+    for (int f = 0; f < r.size(); ++f) {
+        const int source = f < options.mapping.size() ? options.mapping.at(f) : -1;
+        QString v = source >= 0 && source < record.fields.size() ? CsvReader::unprotect(record.fields.at(source))
+                                                                 : QString::fromLatin1("");
+        if (r.at(f).upper)
+            v = upperAsTyped(v);
+        if (r.at(f).phone)
+            v = phoneRule(v);
+        if (QLatin1String(r.at(f).column) == QLatin1String("CACCT") && v.isEmpty())
+            v = options.defaultAccountType;
+        if (QLatin1String(r.at(f).column) == QLatin1String("LDATE")) {
+            const QString date = agreementDate(v);
+            v = date.isNull() ? v : date;
+        }
+        values << v;
+    }
+    return values;
+}
+
+SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, ImportCheck *check)
+{
+    *check = ImportCheck{};
+    const int name = ImportFieldIndex(QStringLiteral("CNAME"));
+    const int acct = ImportFieldIndex(QStringLiteral("CACCT"));
+    const int date = ImportFieldIndex(QStringLiteral("LDATE"));
+    const QList<int> lengths = columnLengths();
+    const auto &fields = ImportFields();
+    const int dateSource = options.mapping.value(date, -1);
+
+    for (const CsvRecord &record : table.records) {
+        if (!record.error.isEmpty()) {
+            check->invalid.append({record.line, QString(), record.error});
+            continue;
+        }
+        const QStringList values = StoredValues(record, options);
+        QString reason;
+        if (values.at(name).isEmpty())
+            reason = QStringLiteral("the company name is empty");
+        else if (!kAccountTypes.contains(values.at(acct)))
+            reason = QStringLiteral("the account type \"%1\" is not LEAD, PROSPECT or CLIENT").arg(values.at(acct));
+        else if (dateSource >= 0 && dateSource < record.fields.size() &&
+                 agreementDate(record.fields.at(dateSource)).isNull())
+            reason = QStringLiteral("the date of agreement \"%1\" is not a date").arg(record.fields.at(dateSource));
+        for (int f = 0; reason.isEmpty() && f < values.size(); ++f)
+            if (lengths.at(f) > 0 && values.at(f).size() > lengths.at(f))
+                reason = QStringLiteral("the %1 has %2 characters, more than the %3 its column holds")
+                             .arg(fields.at(f).caption.toLower())
+                             .arg(values.at(f).size())
+                             .arg(lengths.at(f));
+        if (!reason.isEmpty()) {
+            check->invalid.append({record.line, values.at(name), reason});
+            continue;
+        }
+        check->rows.append({record.line, values});
+    }
+
+    // Names already stored: looked up through the name's index, many at a time.
+    QSet<QString> stored;
+    constexpr int kChunk = 200;
+    for (int start = 0; start < check->rows.size(); start += kChunk) {
+        const int end = qMin(start + kChunk, static_cast<int>(check->rows.size()));
+        QStringList marks;
+        Binds binds;
+        for (int i = start; i < end; ++i) {
+            marks << QStringLiteral("?");
+            binds << check->rows.at(i).values.at(name);
+        }
+        QList<QSqlRecord> found;
+        if (SqlStatus s = ReadRows(QStringLiteral("SELECT DISTINCT CNAME FROM COMPANY WHERE CNAME IN (%1)")
+                                       .arg(marks.join(QLatin1Char(','))),
+                                   binds, &found);
+            !s)
+            return s;
+        for (const QSqlRecord &rec : found)
+            stored.insert(rec.value(0).toString());
+    }
+    QHash<QString, int> firstLine;
+    for (int i = 0; i < check->rows.size(); ++i) {
+        const ImportRow &row = check->rows.at(i);
+        const QString &n = row.values.at(name);
+        if (stored.contains(n)) {
+            check->duplicates.append({row.line, n, QStringLiteral("a company of this name is already stored")});
+            check->duplicateRows.insert(i);
+        } else if (auto it = firstLine.constFind(n); it != firstLine.constEnd()) {
+            check->duplicates.append({row.line, n, QStringLiteral("the name is also on line %1").arg(it.value())});
+            check->duplicateRows.insert(i);
+        } else {
+            firstLine.insert(n, row.line);
+        }
+    }
+    return {};
+}
+
+ImportResult WriteImport(const ImportCheck &check, bool skipDuplicates, const ImportProgress &progress)
+{
+    ImportResult result;
+    const auto &fields = ImportFields();
+    auto index = [](const char *column) { return ImportFieldIndex(QLatin1String(column)); };
+    const int cname = index("CNAME"), ctbu = index("CTBU"), cadd = index("CADD"), ppos = index("PPOS"),
+              pname = index("PNAME"), ldate = index("LDATE"), ccp = index("CCP"), cind = index("CIND"),
+              cacct = index("CACCT");
+
+    Transaction transaction;
+    if (!transaction.status()) {
+        result.error = transaction.status().error;
+        return result;
+    }
+    QStringList columns{QStringLiteral("ID")}, marks{QStringLiteral("?")};
+    for (const ImportField &f : fields) {
+        columns << f.column;
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery company(DbConnection()), sale(DbConnection());
+    if (!company.prepare(QStringLiteral("INSERT INTO COMPANY (%1) VALUES (%2)")
+                             .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))) ||
+        !sale.prepare(QStringLiteral("INSERT INTO sales (ID, CNAME, CTBU, CADD, PPOS, PNAME, LDATE, AMOUNT, TOS) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
+        result.error = company.lastError().isValid() ? company.lastError().text() : sale.lastError().text();
+        return result;
+    }
+
+    const int total = static_cast<int>(check.rows.size() - (skipDuplicates ? check.duplicateRows.size() : 0));
+    // Nothing counts as imported until the transaction is committed.
+    int written = 0;
+    for (int i = 0; i < check.rows.size(); ++i) {
+        if (skipDuplicates && check.duplicateRows.contains(i)) {
+            ++result.skipped;
+            continue;
+        }
+        const QStringList &v = check.rows.at(i).values;
+        QString id;
+        if (SqlStatus s = GenerateCompanyID(&id); !s) {
+            result.error = s.error;
+            return result;
+        }
+        // A client gets its sales row, as a save from Company Information
+        // gives it: the company's name, unit, address and contact, its date,
+        // its contract price as the amount and its industry as the service.
+        if (v.at(cacct) == QLatin1String("CLIENT")) {
+            for (const QString &value :
+                 {id, v.at(cname), v.at(ctbu), v.at(cadd), v.at(ppos), v.at(pname), v.at(ldate), v.at(ccp), v.at(cind)})
+                sale.addBindValue(value);
+            if (!sale.exec()) {
+                result.error = sale.lastError().text();
+                return result;
+            }
+        }
+        company.addBindValue(id);
+        for (const QString &value : v)
+            company.addBindValue(value);
+        if (!company.exec()) {
+            result.error = company.lastError().text();
+            return result;
+        }
+        ++written;
+        if (progress && written % 500 == 0 && !progress(written, total)) {
+            result.cancelled = true;
+            return result;
+        }
+    }
+    if (progress && !progress(written, total)) {
+        result.cancelled = true;
+        return result;
+    }
+    if (SqlStatus s = transaction.commit(); !s) {
+        result.error = s.error;
+        return result;
+    }
+    result.imported = written;
+    result.ok = true;
+    return result;
+}
+
+QString ImportRemarks(int imported)
+{
+    return QStringLiteral("IMPORT: %1 %2")
+        .arg(imported)
+        .arg(imported == 1 ? QStringLiteral("COMPANY") : QStringLiteral("COMPANIES"));
+}

@@ -1,0 +1,72 @@
+#include "company/ExportCommand.h"
+
+#include "core/Clock.h"
+#include "core/Messages.h"
+#include "session/Trail.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLocale>
+#include <QProgressDialog>
+#include <QStandardPaths>
+
+namespace {
+int g_progressDelay = 800;
+} // namespace
+
+int ProgressDialogDelay()
+{
+    return g_progressDelay;
+}
+
+void SetProgressDialogDelay(int ms)
+{
+    g_progressDelay = ms;
+}
+
+QString DefaultExportFileName(CompanyList list)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(
+        QStringLiteral("%1 %2.csv").arg(ExportSpec(list).name, Today().toString(QStringLiteral("yyyy-MM-dd"))));
+}
+
+void ExportListToCsv(QWidget *list, CompanyList which)
+{
+    const ListExportSpec spec = ExportSpec(which);
+    QFileDialog dialog(list, QStringLiteral("Export to CSV"), DefaultExportFileName(which),
+                       QStringLiteral("CSV files (*.csv);;All files (*)"));
+    dialog.setObjectName(QStringLiteral("dlgExportFile"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString fileName = dialog.selectedFiles().constFirst();
+
+    RecordModuleAccess(QStringLiteral("EXPORT ") + spec.tag);
+    QProgressDialog progress(QStringLiteral("Exporting %1...").arg(spec.name), QStringLiteral("Cancel"), 0, 0, list);
+    progress.setObjectName(QStringLiteral("dlgExportProgress"));
+    progress.setWindowTitle(AppTitle);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(ProgressDialogDelay());
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    const ExportResult result = ExportListToFile(which, fileName, [&progress](qint64 written, qint64 total) {
+        progress.setMaximum(static_cast<int>(qMin<qint64>(total, INT_MAX)));
+        progress.setValue(static_cast<int>(qMin<qint64>(written, INT_MAX)));
+        return !progress.wasCanceled();
+    });
+    progress.close();
+
+    if (result.cancelled)
+        ShowMessage(QStringLiteral("The export was cancelled; no file was written."), MsgIcon::Information);
+    else if (!result.ok)
+        ShowError(QStringLiteral("The list was not exported.\n\n%1").arg(result.error));
+    else
+        ShowMessage(QStringLiteral("%1 rows were written to %2.")
+                        .arg(QLocale::system().toString(result.rows), QDir::toNativeSeparators(fileName)),
+                    MsgIcon::Information);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Import Companies: a CSV file's columns matched to the company fields, a
+// preview of the first rows as they will be stored, and the import itself.
+// Used alone: the main window is disabled while it is open.
+#include "company/CompanyImport.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QWidget>
+
+namespace Ui {
+class frmImport;
+}
+class QComboBox;
+
+class frmImport : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmImport(QWidget *parent = nullptr);
+    ~frmImport() override;
+
+    Ui::frmImport *ui;
+    // One combo box a company field, in the order of ImportFields(), named
+    // "cbo" and the column (cboCNAME, ...): the file's column that fills it.
+    QList<QComboBox *> cboMap;
+
+    // The open window, shown and brought forward; a new one asks for a file.
+    static frmImport *Show();
+
+    // Reads a file and matches its columns; false (with a message) when it
+    // cannot be read.
+    bool OpenFile(const QString &fileName);
+
+    void Form_Load();
+    void cmdBrowse_Click();
+    void cboDelimiter_Click(int index);
+    void cmdImport_Click();
+    void cmdClose_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    char delimiter() const;
+    ImportOptions options() const;
+    void parse();
+    void showPreview();
+    QByteArray m_data;
+    ImportTable m_table;
+    bool m_filling = false;
+};

@@ -1,0 +1,946 @@
+// Companies in and out of CSV files: the file format, the export of the four
+// lists, the import window and its checks, the command-line forms, and the
+// question about a second company of the same name at save.
+#include "common/TestSupport.h"
+
+#include "company/CompanyExport.h"
+#include "company/CompanyImport.h"
+#include "company/ExportCommand.h"
+#include "company/frmClients.h"
+#include "company/frmImport.h"
+#include "company/frmLInfo.h"
+#include "company/frmLead.h"
+#include "company/frmProspects.h"
+#include "core/Csv.h"
+#include "core/Screens.h"
+#include "core/SessionContext.h"
+#include "core/Settings.h"
+#include "sales/frmLSales.h"
+#include "session/mdiMain.h"
+#include "ui_frmClients.h"
+#include "ui_frmImport.h"
+#include "ui_frmLInfo.h"
+#include "ui_frmLSales.h"
+#include "ui_frmLead.h"
+#include "ui_frmProspects.h"
+#include "ui_mdiMain.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+class tst_csv : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void format_roundTrip();
+    void format_read_data();
+    void format_read();
+    void format_sniff_data();
+    void format_sniff();
+    void export_eachListWritesEveryRow_data();
+    void export_eachListWritesEveryRow();
+    void export_cancelAndFailureLeaveNoFile_data();
+    void export_cancelAndFailureLeaveNoFile();
+    void roundTrip_exportThenImport_data();
+    void roundTrip_exportThenImport();
+    void import_mappingAndPreview();
+    void import_brokenLine_data();
+    void import_brokenLine();
+    void import_fieldLongerThanColumn_data();
+    void import_fieldLongerThanColumn();
+    void import_cancelStoresNothing_data();
+    void import_cancelStoresNothing();
+    void import_duplicates_data();
+    void import_duplicates();
+    void import_clientGetsSalesRow_data();
+    void import_clientGetsSalesRow();
+    void import_byKeyboardFromMenu();
+    void commandLine_data();
+    void commandLine();
+    void saveAsksAboutDuplicateName_data();
+    void saveAsksAboutDuplicateName();
+};
+
+namespace {
+
+// Each test that touches the database runs on SQLite and, when one is
+// configured, on the PostgreSQL server.
+void addBackends()
+{
+    QTest::addColumn<bool>("server");
+}
+void backendRow(const char *name, bool server)
+{
+    QTest::newRow(QByteArray(name).append(server ? " on server" : " on sqlite").constData()) << server;
+}
+#define FETCH_BACKEND()                                                                                                \
+    QFETCH(bool, server);                                                                                              \
+    if (server && qEnvironmentVariableIsEmpty("VANTORA_TEST_PG"))                                                      \
+        QSKIP("no PostgreSQL test database (VANTORA_TEST_PG) is configured");                                          \
+    TestEnv env(server ? TestEnv::Backend::Server : TestEnv::Backend::SQLite)
+
+// Answers the next file dialog with a file name, as a user would type it;
+// beforeAccept runs just before the dialog is accepted.
+void answerFileDialog(const QString &fileName, const std::function<void()> &beforeAccept = {})
+{
+    auto *timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, fileName, beforeAccept] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        // The name typed into the dialog's name field; the dialog may still
+        // be reading its folder, so this is tried again until it holds.
+        if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            edit->setText(fileName);
+        if (dialog->selectedFiles().value(0) != fileName)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (beforeAccept)
+            beforeAccept();
+        static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
+    });
+    timer->start(10);
+}
+
+// Cancels the progress dialog of the given name as soon as it runs events.
+void cancelProgress(const char *name)
+{
+    SetProgressDialogDelay(0);
+    auto *timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, name] {
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *p = qobject_cast<QProgressDialog *>(w); p && p->objectName() == QLatin1String(name)) {
+                timer->stop();
+                timer->deleteLater();
+                SetProgressDialogDelay(800);
+                p->cancel();
+                return;
+            }
+    });
+    timer->start(0);
+}
+
+QByteArray readFile(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &name, const QByteArray &data)
+{
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QList<QStringList> readCsv(const QByteArray &data)
+{
+    QList<QStringList> out;
+    CsvReader reader(data);
+    CsvRecord r;
+    while (reader.next(&r))
+        out << r.fields;
+    return out;
+}
+
+// The fixture: every kind of text a spreadsheet must give back as it was.
+const QList<QStringList> kAwkward{
+    {QStringLiteral("O'BRIEN & SONS"), QStringLiteral("12 MAIN ST, SUITE 4\nMAKATI CITY\r\nMETRO MANILA"),
+     QStringLiteral("=1+2"), QStringLiteral("SAYS \"HELLO\", THEN LEAVES")},
+    {QStringLiteral("ООО РОМАШКА 株式会社"), QString(), QStringLiteral("-5"), QStringLiteral("@HOME")},
+    {QStringLiteral("'=ALREADY QUOTED"), QStringLiteral("\tTAB FIRST"), QStringLiteral("+63 2 555 0101"),
+     QStringLiteral("''+TWICE")},
+};
+
+// Adds a company row with the given columns; the rest empty.
+void addCompany(TestEnv &env, const QString &id, const QString &name, const QString &acct,
+                const QList<QPair<QString, QString>> &more = {})
+{
+    QStringList cols{QStringLiteral("ID"), QStringLiteral("CNAME"), QStringLiteral("CACCT")};
+    QVariantList values{id, name, acct};
+    for (const auto &[c, v] : more) {
+        cols << c;
+        values << v;
+    }
+    QStringList marks;
+    for (int i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
+    env.exec(QStringLiteral("INSERT INTO COMPANY (%1) VALUES (%2)").arg(cols.join(','), marks.join(',')), values);
+}
+
+int companyCount(TestEnv &env)
+{
+    return env.value(QStringLiteral("SELECT COUNT(*) FROM COMPANY")).toInt();
+}
+
+frmImport *openImport(const QString &file)
+{
+    frmImport *w = OpenInstance<frmImport>();
+    w->show();
+    w->OpenFile(file);
+    return w;
+}
+
+QStringList problems(frmImport *w)
+{
+    QStringList out;
+    for (int i = 0; i < w->ui->lstProblems->count(); ++i)
+        out << w->ui->lstProblems->item(i)->text();
+    return out;
+}
+
+// Answers as TestEnv does, and keeps what the window listed when it asked
+// its first question (the window closes after a successful import).
+void keepProblemsAtQuestion(TestEnv &env, frmImport *w, QStringList *listed)
+{
+    QPointer<frmImport> window(w);
+    SetMessageResponder([&env, window, listed](const ShownMessage &m) {
+        env.messages.append(m);
+        if (m.buttons != MsgButtons::Ok && listed->isEmpty() && window)
+            *listed = problems(window);
+        if (!env.answers.isEmpty())
+            return env.answers.takeFirst();
+        return m.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
+    });
+}
+
+struct Run {
+    int code;
+    QString out, err;
+};
+Run vantora(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(VANTORA_EXE), args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace
+
+void tst_csv::initTestCase()
+{
+    // A file dialog's default folder lies in a home of the test's own.
+    static QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qunsetenv("XDG_DOCUMENTS_DIR");
+
+    // On a server, a database of this test's own, so that the other test
+    // programs that use the server can run at the same time.
+    if (qEnvironmentVariableIsEmpty("VANTORA_TEST_PG"))
+        return;
+    const QString own = qEnvironmentVariable("VANTORA_TEST_PG") + QStringLiteral("_csv");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("TestCsvServer"));
+        db.setHostName(qEnvironmentVariable("VANTORA_TEST_PG_HOST", QStringLiteral("/var/run/postgresql")));
+        db.setPort(qEnvironmentVariable("VANTORA_TEST_PG_PORT", QStringLiteral("5432")).toInt());
+        db.setDatabaseName(qEnvironmentVariable("VANTORA_TEST_PG"));
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(own)));
+        if (!q.next())
+            QVERIFY2(q.exec(QStringLiteral("CREATE DATABASE %1").arg(own)), qPrintable(q.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("TestCsvServer"));
+    qputenv("VANTORA_TEST_PG", own.toLocal8Bit());
+}
+
+void tst_csv::format_roundTrip()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    CsvWriter w(&buffer);
+    w.writeByteOrderMark();
+    for (const QStringList &r : kAwkward)
+        w.writeRecord(r);
+    QVERIFY(w.flush());
+    const QByteArray data = buffer.data();
+    // A spreadsheet sees no formula: every such field starts with an apostrophe.
+    QVERIFY(data.contains("'=1+2"));
+    QVERIFY(data.contains(",'-5,'@HOME"));
+    QVERIFY(data.contains("\"SAYS \"\"HELLO\"\", THEN LEAVES\""));
+
+    CsvReader reader(data);
+    CsvRecord rec;
+    for (const QStringList &expected : kAwkward) {
+        QVERIFY(reader.next(&rec));
+        QVERIFY2(rec.error.isEmpty(), qPrintable(rec.error));
+        QStringList back;
+        for (const QString &f : rec.fields)
+            back << CsvReader::unprotect(f);
+        QCOMPARE(back, expected);
+    }
+    QVERIFY(!reader.next(&rec));
+}
+
+void tst_csv::format_read_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QList<int>>("lines");
+    QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<QStringList>("lastFields");
+    QTest::newRow("quoted line break counts lines") << QByteArray("a,\"b\r\nc\"\r\nd,e\r\n") << QList<int>{1, 3}
+                                                    << QStringList{QString(), QString()} << QStringList{"d", "e"};
+    QTest::newRow("bare CR and LF line ends") << QByteArray("a\rb\nc") << QList<int>{1, 2, 3}
+                                              << QStringList{QString(), QString(), QString()} << QStringList{"c"};
+    QTest::newRow("text after a closing quote")
+        << QByteArray("a,b\n\"x\"y,z\nc,d\n") << QList<int>{1, 2, 3}
+        << QStringList{QString(), "text follows a closing quote", QString()} << QStringList{"c", "d"};
+    QTest::newRow("quote never closed") << QByteArray("a,b\n\"open,c\nd,e\n") << QList<int>{1, 2}
+                                        << QStringList{QString(), "a quoted field is not closed"} << QStringList{};
+    QTest::newRow("bytes that are not UTF-8")
+        << QByteArray("a,b\nx\xff,y\nc,d") << QList<int>{1, 2, 3}
+        << QStringList{QString(), "the line holds bytes that are not UTF-8 text", QString()} << QStringList{"c", "d"};
+    QTest::newRow("byte order mark and empty fields")
+        << QByteArray("\xEF\xBB\xBF,x,") << QList<int>{1} << QStringList{QString()} << QStringList{"", "x", ""};
+}
+
+void tst_csv::format_read()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QList<int>, lines);
+    QFETCH(QStringList, errors);
+    QFETCH(QStringList, lastFields);
+    CsvReader reader(data);
+    CsvRecord rec;
+    QList<int> gotLines;
+    QStringList gotErrors;
+    QStringList last;
+    while (reader.next(&rec)) {
+        gotLines << rec.line;
+        gotErrors << (rec.error.isEmpty() ? QString() : rec.error);
+        last = rec.error.isEmpty() ? rec.fields : QStringList{};
+    }
+    QCOMPARE(gotLines, lines);
+    QCOMPARE(gotErrors, errors);
+    QCOMPARE(last, lastFields);
+}
+
+void tst_csv::format_sniff_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<char>("delimiter");
+    QTest::newRow("comma") << QByteArray("Company Name,Account Type\nA;B,LEAD\n") << ',';
+    QTest::newRow("semicolon") << QByteArray("Company Name;Address\nACME, INC;\"1, MAIN\"\nB;C\n") << ';';
+    QTest::newRow("tab") << QByteArray("Company Name\tAddress\nA, B\tC\n") << '\t';
+    QTest::newRow("bar") << QByteArray("Company Name|Address\nA|C\n") << '|';
+    QTest::newRow("one column") << QByteArray("Company Name\nACME\n") << ',';
+}
+
+void tst_csv::format_sniff()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(char, delimiter);
+    QCOMPARE(CsvReader::sniffDelimiter(data), delimiter);
+}
+
+void tst_csv::export_eachListWritesEveryRow_data()
+{
+    addBackends();
+    for (bool server : {false, true})
+        backendRow("lists", server);
+}
+
+void tst_csv::export_eachListWritesEveryRow()
+{
+    FETCH_BACKEND();
+    // More rows than a grid reads at first, so that the grid holds only some.
+    constexpr int n = 700;
+    env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES (?, ?, ?)"),
+             {QStringLiteral("04-0000000"), QStringLiteral("=FIRST"), QStringLiteral("PROSPECT")});
+    {
+        QSqlDatabase db = DbConnection();
+        db.transaction();
+        for (int i = 1; i < n; ++i) {
+            const QString id = QStringLiteral("04-%1").arg(i, 7, 10, QLatin1Char('0'));
+            const QString name = QStringLiteral("COMPANY %1").arg(i, 4, 10, QLatin1Char('0'));
+            env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES (?, ?, ?)"),
+                     {id, name, QStringLiteral("PROSPECT")});
+            env.exec(QStringLiteral("INSERT INTO sales (ID, CNAME, AMOUNT) VALUES (?, ?, ?)"),
+                     {id, name, QString::number(i)});
+        }
+        db.commit();
+    }
+    auto *main = qobject_cast<mdiMain *>(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
+    QVERIFY(main);
+
+    struct Case {
+        QAction *open;
+        std::function<QMainWindow *()> list;
+        std::function<QAction *(QMainWindow *)> exportCommand;
+        QString header, tag;
+        int rows;
+    };
+    const QList<Case> cases{
+        {main->ui->mnuListInfo, [] { return ExistingInstance<frmLInfo>(); },
+         [](QMainWindow *w) { return static_cast<frmLInfo *>(w)->ui->mnuExport; },
+         QStringLiteral("Company Name,Account Category"), QStringLiteral("EXPORT COMPANY INFO"), n},
+        {main->ui->mnuProspects, [] { return ExistingInstance<frmProspects>(); },
+         [](QMainWindow *w) { return static_cast<frmProspects *>(w)->ui->mnuExport; },
+         QStringLiteral("Company Name,Company Address,Telephone"), QStringLiteral("EXPORT VIEW PROSPECTS"), n},
+        {main->ui->mnuClients, [] { return ExistingInstance<frmClients>(); },
+         [](QMainWindow *w) { return static_cast<frmClients *>(w)->ui->mnuExport; },
+         QStringLiteral("Company Name,Company Address,Contact Person"), QStringLiteral("EXPORT CLIENTS"), n - 1},
+        {main->ui->mnuListSale, [] { return ExistingInstance<frmLSales>(); },
+         [](QMainWindow *w) { return static_cast<frmLSales *>(w)->ui->mnuExport; },
+         QStringLiteral("Company Name,Type of Business Unit,Date of Agreement,Contract Price,Sales Consultant"),
+         QStringLiteral("EXPORT VIEW ALL COMPANY SALES INFO"), n - 1},
+    };
+    int i = 0;
+    for (const Case &c : cases) {
+        c.open->trigger();
+        Settle();
+        QMainWindow *list = c.list();
+        QVERIFY(list);
+        // The menu: Export after Print.
+        QMenu *file = list->menuBar()->findChildren<QMenu *>().first();
+        const QList<QAction *> actions = file->actions();
+        const int print = static_cast<int>(actions.indexOf(list->findChild<QAction *>(QStringLiteral("mnuPrint"))));
+        QCOMPARE(actions.at(print + 1)->text(), QStringLiteral("&Export to CSV..."));
+        auto *grid = list->findChild<QTableView *>(QStringLiteral("DG"));
+        // SQLite reads a long list as the grid needs it.
+        if (!server)
+            QVERIFY(grid->model()->rowCount() < c.rows);
+
+        const QString out = env.dir.filePath(QStringLiteral("list%1.csv").arg(i++));
+        answerFileDialog(out);
+        c.exportCommand(list)->trigger();
+        Settle();
+        QVERIFY2(QFile::exists(out), qPrintable(env.texts().join('|')));
+        const QList<QStringList> rows = readCsv(readFile(out));
+        QCOMPARE(rows.size(), c.rows + 1);
+        QVERIFY2(rows.first().join(',').startsWith(c.header), qPrintable(rows.first().join(',')));
+        if (c.rows == n)
+            QCOMPARE(rows.at(1).first(), QStringLiteral("'=FIRST"));
+        QCOMPARE(rows.last().first(), QStringLiteral("COMPANY 0699"));
+        QVERIFY(env.lastText().startsWith(QString::number(c.rows)));
+        QVERIFY(Session().AccessedModules.startsWith(c.tag + QStringLiteral(", ")));
+        list->close();
+        Settle();
+    }
+}
+
+void tst_csv::export_cancelAndFailureLeaveNoFile_data()
+{
+    addBackends();
+    for (bool server : {false, true})
+        backendRow("export", server);
+}
+
+void tst_csv::export_cancelAndFailureLeaveNoFile()
+{
+    FETCH_BACKEND();
+    {
+        QSqlDatabase db = DbConnection();
+        db.transaction();
+        for (int i = 0; i < 5000; ++i)
+            env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES (?, ?, 'LEAD')"),
+                     {QStringLiteral("04-%1").arg(i), QStringLiteral("C%1").arg(i)});
+        db.commit();
+    }
+    QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
+    frmLInfo *list = frmLInfo::Show();
+
+    // A cancel leaves an older file of the name as it was.
+    const QString out = env.dir.filePath(QStringLiteral("old.csv"));
+    writeFile(out, "older");
+    answerFileDialog(out);
+    cancelProgress("dlgExportProgress");
+    list->ui->mnuExport->trigger();
+    Settle();
+    QCOMPARE(readFile(out), QByteArray("older"));
+    QCOMPARE(env.lastText(), QStringLiteral("The export was cancelled; no file was written."));
+
+    // A folder that is gone when the file is written: the reason under
+    // "Error Found!", and no file.
+    const QString nowhere = env.dir.filePath(QStringLiteral("gone/list.csv"));
+    QVERIFY(QDir(env.folder()).mkdir(QStringLiteral("gone")));
+    answerFileDialog(nowhere, [&env] { QDir(env.dir.filePath(QStringLiteral("gone"))).removeRecursively(); });
+    list->ui->mnuExport->trigger();
+    Settle();
+    QCOMPARE(env.messages.last().title, QStringLiteral("Error Found!"));
+    QCOMPARE(env.messages.last().icon, MsgIcon::Critical);
+    QVERIFY2(env.lastText().startsWith(QStringLiteral("The list was not exported.")), qPrintable(env.lastText()));
+    QVERIFY(!QFile::exists(nowhere));
+}
+
+void tst_csv::roundTrip_exportThenImport_data()
+{
+    addBackends();
+    for (bool server : {false, true})
+        backendRow("fixture", server);
+}
+
+void tst_csv::roundTrip_exportThenImport()
+{
+    FETCH_BACKEND();
+    // Prospects with every awkward text in every kind of field.
+    const QStringList columns{"CNAME", "CADD",  "CTEL", "CFAX", "CWEB", "CMAIL", "PNAME", "PPOS",
+                              "PTEL",  "PMAIL", "CIND", "CTBU", "CCP",  "CPD",   "CSCN",  "LDATE"};
+    QList<QStringList> stored;
+    for (int r = 0; r < kAwkward.size(); ++r) {
+        QList<QPair<QString, QString>> more;
+        QStringList values;
+        for (int c = 1; c < columns.size(); ++c) {
+            // A number keeps its text only when it begins with no letter.
+            const bool phone = columns.at(c) == QLatin1String("CTEL") || columns.at(c) == QLatin1String("CFAX") ||
+                               columns.at(c) == QLatin1String("PTEL");
+            QString v = kAwkward.at(r).at(phone ? 2 : c % 4) + QString::number(c);
+            if (columns.at(c) == QLatin1String("LDATE"))
+                v = QStringLiteral("2/11/04");
+            more.append({columns.at(c), v});
+        }
+        addCompany(env, QStringLiteral("04-000000%1").arg(r), kAwkward.at(r).at(0), QStringLiteral("PROSPECT"), more);
+    }
+    const QString sql = QStringLiteral("SELECT %1, CACCT FROM COMPANY ORDER BY CNAME").arg(columns.join(','));
+    const QList<QSqlRecord> before = env.rows(sql);
+    QCOMPARE(before.size(), kAwkward.size());
+
+    const QString file = env.dir.filePath(QStringLiteral("prospects.csv"));
+    const ExportResult out = ExportListToFile(CompanyList::Prospects, file);
+    QVERIFY2(out.ok, qPrintable(out.error));
+    QCOMPARE(out.rows, kAwkward.size());
+    env.exec(QStringLiteral("DELETE FROM COMPANY"));
+
+    const QByteArray data = readFile(file);
+    const ImportTable table = ParseImportTable(data, CsvReader::sniffDelimiter(data));
+    ImportOptions options;
+    options.mapping = MatchHeaders(table.headers);
+    ImportCheck check;
+    QVERIFY(CheckImport(table, options, &check));
+    QVERIFY(check.invalid.isEmpty());
+    const ImportResult in = WriteImport(check, false);
+    QVERIFY2(in.ok, qPrintable(in.error));
+    QCOMPARE(in.imported, kAwkward.size());
+
+    const QList<QSqlRecord> after = env.rows(sql);
+    QCOMPARE(after.size(), before.size());
+    for (int r = 0; r < before.size(); ++r)
+        for (int c = 0; c < before.at(r).count(); ++c)
+            QCOMPARE(after.at(r).value(c).toString(), before.at(r).value(c).toString());
+}
+
+void tst_csv::import_mappingAndPreview()
+{
+    TestEnv env;
+    const QString file = env.dir.filePath(QStringLiteral("in.csv"));
+    // Headers in any case and spacing, in their own order; one the program
+    // does not know; a semicolon file.
+    writeFile(file, "  company NAME ;Telephone No.;Website;Notes about it;account type\n"
+                    "acme trading;ab-123;www.acme.ph;x;\n"
+                    "beta;02-555 x;;y;prospect\n");
+    frmImport *w = openImport(file);
+    QCOMPARE(w->ui->cboDelimiter->currentIndex(), 1);
+    auto mapped = [w](const char *column) {
+        return w->findChild<QComboBox *>(QStringLiteral("cbo") + column)->currentText();
+    };
+    QCOMPARE(mapped("CNAME"), QStringLiteral("  company NAME "));
+    QCOMPARE(mapped("CTEL"), QStringLiteral("Telephone No."));
+    QCOMPARE(mapped("CWEB"), QStringLiteral("Website"));
+    QCOMPARE(mapped("CACCT"), QStringLiteral("account type"));
+    QCOMPARE(mapped("CSCN"), QStringLiteral("(none)"));
+    QCOMPARE(w->ui->cboDefaultAcct->currentText(), QStringLiteral("LEAD"));
+
+    auto cell = [w](int row, const char *column) {
+        return w->ui->DGPreview->item(row, ImportFieldIndex(QLatin1String(column)))->text();
+    };
+    // As stored: upper-cased as typing does, the telephone rule, the default type.
+    QCOMPARE(cell(0, "CNAME"), QStringLiteral("ACME TRADING"));
+    QCOMPARE(cell(0, "CTEL"), QString());
+    QCOMPARE(cell(1, "CTEL"), QStringLiteral("02-555 x"));
+    QCOMPARE(cell(0, "CWEB"), QStringLiteral("WWW.ACME.PH"));
+    QCOMPARE(cell(0, "CACCT"), QStringLiteral("LEAD"));
+    QCOMPARE(cell(1, "CACCT"), QStringLiteral("PROSPECT"));
+
+    // The user changes a match and the default: the preview follows.
+    auto *notes = w->findChild<QComboBox *>(QStringLiteral("cboCSCN"));
+    notes->setCurrentIndex(notes->findText(QStringLiteral("Notes about it")));
+    w->ui->cboDefaultAcct->setCurrentText(QStringLiteral("PROSPECT"));
+    QCOMPARE(cell(0, "CSCN"), QStringLiteral("X"));
+    QCOMPARE(cell(0, "CACCT"), QStringLiteral("PROSPECT"));
+
+    // The wrong delimiter, chosen by hand, gives one column only.
+    w->ui->cboDelimiter->setCurrentIndex(0);
+    w->cboDelimiter_Click(0);
+    QCOMPARE(mapped("CTEL"), QStringLiteral("(none)"));
+}
+
+void tst_csv::import_brokenLine_data()
+{
+    addBackends();
+    QTest::addColumn<MsgResult>("answer");
+    QTest::addColumn<int>("stored");
+    for (bool server : {false, true}) {
+        QTest::newRow(server ? "rest imported on server" : "rest imported on sqlite") << server << MsgResult::Yes << 2;
+        QTest::newRow(server ? "nothing imported on server" : "nothing imported on sqlite")
+            << server << MsgResult::No << 0;
+    }
+}
+
+void tst_csv::import_brokenLine()
+{
+    FETCH_BACKEND();
+    QFETCH(MsgResult, answer);
+    QFETCH(int, stored);
+    const QString file = env.dir.filePath(QStringLiteral("broken.csv"));
+    writeFile(file, "Company Name,Account Type,Date of Agreement\n"
+                    "GOOD ONE,LEAD,2/11/04\n"
+                    "\"BROKEN\" LINE,LEAD,\n"
+                    ",LEAD,\n"
+                    "\"TWO\nLINES\",CUSTOMER,\n"
+                    "BAD DATE,LEAD,13/45/04\n"
+                    "GOOD TWO,PROSPECT,2004-03-01\n");
+    frmImport *w = openImport(file);
+    QStringList listed;
+    keepProblemsAtQuestion(env, w, &listed);
+    env.answers = {answer};
+    w->ui->cmdImport->click();
+    Settle();
+    QCOMPARE(listed, (QStringList{"Line 3: text follows a closing quote", "Line 4: the company name is empty",
+                                  "Line 5: the account type \"CUSTOMER\" is not LEAD, PROSPECT or CLIENT",
+                                  "Line 7: the date of agreement \"13/45/04\" is not a date"}));
+    QVERIFY(env.texts().contains(QStringLiteral(
+        "4 rows cannot be stored; they are listed with their line and reason. Import the other 2 rows?")));
+    QCOMPARE(companyCount(env), stored);
+    if (stored) {
+        QCOMPARE(env.value(QStringLiteral("SELECT LDATE FROM COMPANY WHERE CNAME = 'GOOD TWO'")).toString(),
+                 QStringLiteral("3/1/04"));
+        QCOMPARE(env.lastText(), QStringLiteral("2 companies imported. 4 rows could not be stored."));
+    }
+}
+
+void tst_csv::import_fieldLongerThanColumn_data()
+{
+    addBackends();
+    for (bool server : {false, true})
+        backendRow("sized columns", server);
+}
+
+void tst_csv::import_fieldLongerThanColumn()
+{
+    FETCH_BACKEND();
+    // A database whose columns have sizes, as one made by hand may declare.
+    QSqlQuery ddl(DbConnection());
+    QVERIFY(ddl.exec(QStringLiteral("DROP TABLE COMPANY")));
+    QVERIFY(ddl.exec(
+        QStringLiteral("CREATE TABLE COMPANY (ID VARCHAR(12), CNAME VARCHAR(10), CADD TEXT, CTEL TEXT, "
+                       "CFAX TEXT, CWEB TEXT, CMAIL TEXT, PNAME TEXT, PPOS TEXT, PTEL TEXT, PMAIL TEXT, CIND TEXT, "
+                       "CTBU TEXT, CACCT TEXT, CCP TEXT, CPD TEXT, CSCN TEXT, LDATE TEXT)")));
+    const QByteArray data("Company Name\nSHORT\nFAR TOO LONG A NAME\n");
+    ImportOptions options;
+    const ImportTable table = ParseImportTable(data, ',');
+    options.mapping = MatchHeaders(table.headers);
+    ImportCheck check;
+    QVERIFY(CheckImport(table, options, &check));
+    if (!server) {
+        // SQLite keeps a text of any length whatever the declared size.
+        QVERIFY(check.invalid.isEmpty());
+        QVERIFY(WriteImport(check, false).ok);
+        QCOMPARE(companyCount(env), 2);
+        return;
+    }
+    QCOMPARE(check.invalid.size(), 1);
+    QCOMPARE(check.invalid.first().line, 3);
+    QCOMPARE(check.invalid.first().reason,
+             QStringLiteral("the company name has 19 characters, more than the 10 its column holds"));
+    QVERIFY(WriteImport(check, false).ok);
+    QCOMPARE(companyCount(env), 1);
+}
+
+void tst_csv::import_cancelStoresNothing_data()
+{
+    addBackends();
+    for (bool server : {false, true})
+        backendRow("cancel", server);
+}
+
+void tst_csv::import_cancelStoresNothing()
+{
+    FETCH_BACKEND();
+    QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
+    QByteArray data("Company Name,Account Type\n");
+    for (int i = 0; i < 1200; ++i)
+        data += "COMPANY " + QByteArray::number(i) + (i % 2 ? ",CLIENT\n" : ",LEAD\n");
+    const QString file = env.dir.filePath(QStringLiteral("many.csv"));
+    writeFile(file, data);
+    frmImport *w = openImport(file);
+    cancelProgress("dlgImportProgress");
+    w->ui->cmdImport->click();
+    Settle();
+    QCOMPARE(env.lastText(), QStringLiteral("The import was cancelled; nothing was stored."));
+    QCOMPARE(companyCount(env), 0);
+    QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM sales")).toInt(), 0);
+    QVERIFY(w->isVisible());
+    QCOMPARE(env.value(QStringLiteral("SELECT REMARKS FROM log")).toString(), QStringLiteral("IMPORT: 0 COMPANIES"));
+}
+
+void tst_csv::import_duplicates_data()
+{
+    addBackends();
+    QTest::addColumn<MsgResult>("answer");
+    QTest::addColumn<QStringList>("stored");
+    const QStringList skipped{"ACME", "BETA", "GAMMA"};
+    const QStringList anyway{"ACME", "ACME", "BETA", "BETA", "BETA", "GAMMA"};
+    for (bool server : {false, true}) {
+        const QByteArray b = server ? " on server" : " on sqlite";
+        QTest::newRow(("skipped" + b).constData()) << server << MsgResult::Yes << skipped;
+        QTest::newRow(("imported anyway" + b).constData()) << server << MsgResult::No << anyway;
+        QTest::newRow(("cancelled" + b).constData()) << server << MsgResult::Cancel << QStringList{"ACME"};
+    }
+}
+
+void tst_csv::import_duplicates()
+{
+    FETCH_BACKEND();
+    QFETCH(MsgResult, answer);
+    QFETCH(QStringList, stored);
+    QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
+    addCompany(env, QStringLiteral("04-0000001"), QStringLiteral("ACME"), QStringLiteral("LEAD"));
+    const QString file = env.dir.filePath(QStringLiteral("dup.csv"));
+    writeFile(file, "Company Name\nacme\nBETA\nGAMMA\nBETA\nbeta\n");
+    QPointer<frmImport> w = openImport(file);
+    QStringList listed;
+    keepProblemsAtQuestion(env, w, &listed);
+    env.answers = {answer};
+    w->ui->cmdImport->click();
+    Settle();
+    QCOMPARE(listed,
+             (QStringList{"Line 2: ACME: a company of this name is already stored",
+                          "Line 5: BETA: the name is also on line 3", "Line 6: BETA: the name is also on line 3"}));
+    QCOMPARE(env.messages.first().buttons, MsgButtons::YesNoCancel);
+    QStringList names;
+    for (const QSqlRecord &r : env.rows(QStringLiteral("SELECT CNAME FROM COMPANY ORDER BY CNAME")))
+        names << r.value(0).toString();
+    QCOMPARE(names, stored);
+    if (answer != MsgResult::Cancel) {
+        const int imported = static_cast<int>(stored.size()) - 1;
+        QVERIFY(env.lastText().startsWith(QStringLiteral("%1 companies imported.").arg(imported)));
+        QVERIFY(Session().AccessedModules.startsWith(QStringLiteral("IMPORT")));
+        QCOMPARE(env.value(QStringLiteral("SELECT REMARKS FROM log")).toString(),
+                 QStringLiteral("IMPORT: %1 COMPANIES").arg(imported));
+        QVERIFY(!w);
+    }
+}
+
+void tst_csv::import_clientGetsSalesRow_data()
+{
+    addBackends();
+    for (bool server : {false, true})
+        backendRow("client", server);
+}
+
+void tst_csv::import_clientGetsSalesRow()
+{
+    FETCH_BACKEND();
+    const QString file = env.dir.filePath(QStringLiteral("clients.csv"));
+    writeFile(file, "Company Name,Account Type,Contract Price,Industry,Date of Agreement,Company Address,"
+                    "Company Position,Contact Person,Type of Business Unit\n"
+                    "delta foods,client,150000,food,2/11/2004,\"1 RIVER RD\nPASIG\",manager,ana cruz,(ITS) x\n"
+                    "epsilon,,,,,,,,\n");
+    frmImport *w = openImport(file);
+    w->ui->cmdImport->click();
+    Settle();
+    const auto company = env.rows(QStringLiteral("SELECT ID, CNAME, CACCT FROM COMPANY ORDER BY CNAME"));
+    QCOMPARE(company.size(), 2);
+    QCOMPARE(company.at(1).value(2).toString(), QStringLiteral("LEAD"));
+    const QString id = company.at(0).value(0).toString();
+    QVERIFY2(QRegularExpression(QStringLiteral("^0\\d{2}-\\d{7}$")).match(id).hasMatch(), qPrintable(id));
+    QVERIFY(id != company.at(1).value(0).toString());
+    const auto sales = env.rows(QStringLiteral("SELECT ID, CNAME, CTBU, CADD, PPOS, PNAME, LDATE, AMOUNT, TOS, SC "
+                                               "FROM sales"));
+    QCOMPARE(sales.size(), 1);
+    const QSqlRecord &s = sales.first();
+    QCOMPARE(s.value(0).toString(), id);
+    QCOMPARE(s.value(1).toString(), QStringLiteral("DELTA FOODS"));
+    QCOMPARE(s.value(2).toString(), QStringLiteral("(ITS) X"));
+    QCOMPARE(s.value(3).toString(), QStringLiteral("1 RIVER RD\nPASIG"));
+    QCOMPARE(s.value(4).toString(), QStringLiteral("MANAGER"));
+    QCOMPARE(s.value(5).toString(), QStringLiteral("ANA CRUZ"));
+    QCOMPARE(s.value(6).toString(), QStringLiteral("2/11/04"));
+    QCOMPARE(s.value(7).toString(), QStringLiteral("150000"));
+    QCOMPARE(s.value(8).toString(), QStringLiteral("FOOD"));
+    QVERIFY(s.value(9).isNull());
+}
+
+void tst_csv::import_byKeyboardFromMenu()
+{
+    TestEnv env;
+    auto *main = qobject_cast<mdiMain *>(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
+    QVERIFY(main);
+    QCOMPARE(main->ui->mnuTools->actions().last()->text(), QStringLiteral("&Import Companies..."));
+    const QString file = env.dir.filePath(QStringLiteral("k.csv"));
+    writeFile(file, "Name,Kind\nZETA,PROSPECT\n");
+    answerFileDialog(file);
+    main->ui->mnuImport->trigger();
+    Settle();
+    auto *w = FindScreen<frmImport>();
+    QVERIFY(w);
+    QVERIFY(!main->isEnabled());
+    // Nothing matches "Name" or "Kind": the user picks them by keyboard.
+    QCOMPARE(w->findChild<QComboBox *>(QStringLiteral("cboCNAME"))->currentIndex(), 0);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto *name = w->findChild<QComboBox *>(QStringLiteral("cboCNAME"));
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Down);
+    QCOMPARE(name->currentText(), QStringLiteral("Name"));
+    // Tab walks the fields in order: the address next.
+    QTest::keyClick(name, Qt::Key_Tab);
+    QCOMPARE(w->focusWidget()->objectName(), QStringLiteral("cboCADD"));
+    auto *acct = w->findChild<QComboBox *>(QStringLiteral("cboCACCT"));
+    QTest::keyClick(acct, Qt::Key_Down);
+    QTest::keyClick(acct, Qt::Key_Down);
+    QCOMPARE(w->ui->DGPreview->item(0, ImportFieldIndex(QStringLiteral("CACCT")))->text(), QStringLiteral("PROSPECT"));
+    // Tab from the problems list reaches Import; Enter presses it.
+    w->ui->lstProblems->setFocus();
+    QTest::keyClick(w->ui->lstProblems, Qt::Key_Tab);
+    QCOMPARE(w->focusWidget(), w->ui->cmdImport);
+    QTest::keyClick(w->ui->cmdImport, Qt::Key_Return);
+    Settle();
+    QCOMPARE(env.value(QStringLiteral("SELECT CACCT FROM COMPANY WHERE CNAME = 'ZETA'")).toString(),
+             QStringLiteral("PROSPECT"));
+    QVERIFY(!FindScreen<frmImport>());
+    QVERIFY(main->isEnabled());
+    // The imported prospect is listed at once.
+    main->ui->mnuProspects->trigger();
+    Settle();
+    auto *prospects = ExistingInstance<frmProspects>();
+    QVERIFY(prospects);
+    QCOMPARE(prospects->ui->DG->model()->index(0, 0).data().toString(), QStringLiteral("ZETA"));
+}
+
+void tst_csv::commandLine_data()
+{
+    addBackends();
+    for (bool server : {false, true})
+        backendRow("commands", server);
+}
+
+void tst_csv::commandLine()
+{
+    FETCH_BACKEND();
+    const QString dir = env.folder();
+    addCompany(env, QStringLiteral("04-0000001"), QStringLiteral("ACME"), QStringLiteral("CLIENT"));
+    env.exec(QStringLiteral("INSERT INTO sales (ID, CNAME) VALUES ('04-0000001', 'ACME')"));
+
+    const QString in = env.dir.filePath(QStringLiteral("in.csv"));
+    writeFile(in, "Company Name;Account Type\nACME;LEAD\nNEW ONE;CLIENT\n");
+    Run r = vantora({"--app-dir", dir, "--import-companies", in, "--skip-duplicates"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out.trimmed(), QStringLiteral("2 rows read, 1 imported, 1 duplicates skipped"));
+    QVERIFY(r.err.contains(QStringLiteral(":2: ACME: a company of this name is already stored (skipped)")));
+    QCOMPARE(companyCount(env), 2);
+    QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM sales")).toInt(), 2);
+
+    r = vantora({"--app-dir", dir, "--import-companies", in});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(companyCount(env), 4);
+
+    // All or nothing: one bad line stores nothing and is named.
+    const QString bad = env.dir.filePath(QStringLiteral("bad.csv"));
+    writeFile(bad, "Company Name\nFINE\n\"OPEN\n");
+    r = vantora({"--app-dir", dir, "--import-companies", bad});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(bad + QStringLiteral(":3: a quoted field is not closed")), qPrintable(r.err));
+    QCOMPARE(companyCount(env), 4);
+
+    for (const char *list : {"companies", "prospects", "clients", "sales"}) {
+        const QString out = env.dir.filePath(QStringLiteral("%1.csv").arg(QLatin1String(list)));
+        r = vantora({"--app-dir", dir, "--export", QLatin1String(list), "--csv", out});
+        QCOMPARE(r.code, 0);
+        QVERIFY(QFile::exists(out));
+    }
+    QCOMPARE(readCsv(readFile(env.dir.filePath(QStringLiteral("companies.csv")))).size(), 5);
+    QCOMPARE(readCsv(readFile(env.dir.filePath(QStringLiteral("sales.csv")))).size(), 4);
+    r = vantora({"--app-dir", dir, "--export", "everything", "--csv", env.dir.filePath("x.csv")});
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.err.contains(QStringLiteral("companies, prospects, clients or sales")));
+}
+
+void tst_csv::saveAsksAboutDuplicateName_data()
+{
+    addBackends();
+    QTest::addColumn<bool>("warn");
+    QTest::addColumn<MsgResult>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("stored");
+    for (bool server : {false, true}) {
+        const QByteArray b = server ? " on server" : " on sqlite";
+        QTest::newRow(("yes" + b).constData()) << server << true << MsgResult::Yes << true << 2;
+        QTest::newRow(("no" + b).constData()) << server << true << MsgResult::No << true << 1;
+        QTest::newRow(("setting off" + b).constData()) << server << false << MsgResult::No << false << 2;
+    }
+}
+
+void tst_csv::saveAsksAboutDuplicateName()
+{
+    FETCH_BACKEND();
+    QFETCH(bool, warn);
+    QFETCH(MsgResult, answer);
+    QFETCH(bool, asked);
+    QFETCH(int, stored);
+    if (!warn)
+        SetSetting(SettingKey::WarnDuplicateNames, false);
+    QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
+    addCompany(env, QStringLiteral("04-0000001"), QStringLiteral("ACME TRADING"), QStringLiteral("LEAD"));
+    addCompany(env, QStringLiteral("04-0000002"), QStringLiteral("BETA"), QStringLiteral("LEAD"));
+
+    frmLead *lead = frmLead::Show();
+    lead->ui->txtCNAME->setFocus();
+    QTest::keyClicks(lead->ui->txtCNAME, QStringLiteral("acme trading"));
+    env.answers = {answer};
+    lead->ui->cmdSave->click();
+    const QString question = QStringLiteral("A company named ACME TRADING already exists. Save another one?");
+    QCOMPARE(env.texts().contains(question), asked);
+    if (asked) {
+        const ShownMessage &m = env.messages.first();
+        QCOMPARE(m.icon, MsgIcon::Question);
+        QCOMPARE(m.buttons, MsgButtons::YesNo);
+        QCOMPARE(m.title, QStringLiteral("Kelvo System"));
+    }
+    QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM COMPANY WHERE CNAME = 'ACME TRADING'")).toInt(), stored);
+    if (stored == 1) {
+        // No leaves the screen as it was.
+        QCOMPARE(lead->ui->cmdSave->text(), QStringLiteral("Save"));
+        QCOMPARE(lead->ui->txtCNAME->text(), QStringLiteral("ACME TRADING"));
+        QVERIFY(lead->ui->txtCNAME->isEnabled());
+        return;
+    }
+    // An update that keeps the company's own name is not asked; one that
+    // takes another company's name is.
+    env.messages.clear();
+    lead->ui->cmdSave->click(); // Edit -> Update
+    lead->ui->cmdSave->click();
+    QVERIFY(!env.texts().contains(question));
+    QCOMPARE(env.lastText(), QStringLiteral("Company Information Updated!"));
+    env.messages.clear();
+    lead->ui->cmdSave->click();
+    lead->ui->txtCNAME->setText(QStringLiteral("BETA"));
+    env.answers = {MsgResult::No};
+    lead->ui->cmdSave->click();
+    QCOMPARE(env.texts().contains(QStringLiteral("A company named BETA already exists. Save another one?")), warn);
+    QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM COMPANY WHERE CNAME = 'BETA'")).toInt(), warn ? 1 : 2);
+}
+
+QTEST_MAIN(tst_csv)
+#include "tst_csv.moc"
