@@ -98,17 +98,7 @@ int runHeadless(int argc, char *argv[])
             err << "vantora: --create-database needs --admin-password-file FILE\n";
             return 2;
         }
-        QString password, error;
-        if (!readPasswordFile(p.value(QStringLiteral("admin-password-file")), &password, &error)) {
-            err << "vantora: " << error << "\n";
-            return 1;
-        }
-        if (SqlStatus s = CreateDatabase(password); !s) {
-            err << "vantora: " << s.error << "\n";
-            return 1;
-        }
-        out << DatabaseFilePath() << "\n";
-        return 0;
+        return CreateDatabaseCommand(p.value(QStringLiteral("admin-password-file")), out, err);
     }
 
     if (!p.isSet(QStringLiteral("pdf"))) {
@@ -157,6 +147,21 @@ void quitOnSignals()
 }
 
 } // namespace
+
+int CreateDatabaseCommand(const QString &passwordFile, QTextStream &out, QTextStream &err)
+{
+    QString password, error;
+    if (!readPasswordFile(passwordFile, &password, &error)) {
+        err << "vantora: " << error << "\n";
+        return 1;
+    }
+    if (SqlStatus s = CreateDatabase(password); !s) {
+        err << "vantora: " << s.error << "\n";
+        return 1;
+    }
+    out << DatabaseFilePath() << "\n";
+    return 0;
+}
 
 int Main(int argc, char *argv[])
 {

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QWindow>
 #include <map>
 
 namespace {
@@ -12,7 +13,49 @@ std::map<ScreenId, ScreenOpener> &openers()
     return table;
 }
 QPointer<QWidget> g_mainWindow;
+
+// Hands a screen's window to the window system as belonging to its owner,
+// each time the screen is shown (its window may be new by then).
+class OwnerWindow : public QObject
+{
+public:
+    using QObject::QObject;
+    QPointer<QWidget> owner;
+    void apply(QWidget *screen) const
+    {
+        if (!owner || !screen->isWindow() || screen == owner->window())
+            return;
+        QWindow *own = screen->windowHandle();
+        QWindow *above = owner->window()->windowHandle();
+        if (own && above && own->transientParent() != above)
+            own->setTransientParent(above);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent())
+            apply(static_cast<QWidget *>(watched));
+        return false;
+    }
+};
 } // namespace
+
+void SetOwnerWindow(QWidget *screen, QWidget *owner)
+{
+    if (!screen)
+        return;
+    OwnerWindow *link = nullptr;
+    for (QObject *child : screen->children())
+        if ((link = dynamic_cast<OwnerWindow *>(child)))
+            break;
+    if (!link) {
+        link = new OwnerWindow(screen);
+        screen->installEventFilter(link);
+    }
+    link->owner = owner;
+    link->apply(screen);
+}
 
 void SetScreenOpener(ScreenId id, ScreenOpener opener)
 {
@@ -52,6 +95,8 @@ void ShowAsChildWindow(QWidget *screen)
                                                             Qt::WindowCloseButtonHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->adjustSize();
+        // A record screen has a fixed border: its frame cannot be resized.
+        sub->setFixedSize(sub->size());
         sub->show();
     }
     screen->show();
