@@ -4,7 +4,6 @@
 #include "core/ReportQuery.h"
 #include "core/ReportRender.h"
 #include "core/ReportWindow.h"
-#include "core/Screens.h"
 
 namespace {
 ReportHook g_hook;
@@ -33,7 +32,6 @@ void ReportPrinter::setAction(int action)
         return;
     }
     auto *window = new ReportWindow(std::move(content));
-    SetOwnerWindow(window, MainWindow());
     if (!WindowTitle.isEmpty())
         window->setWindowTitle(WindowTitle);
     window->show();

@@ -1,8 +1,10 @@
 #include "core/Screens.h"
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QWindow>
 #include <map>
 
@@ -39,6 +41,41 @@ protected:
         return false;
     }
 };
+// Whether a window belongs to the owner, directly or through another owned
+// window (the log viewer belongs to the log browser).
+bool ownedBy(const QWidget *screen, const QWidget *owner)
+{
+    const QWindow *top = owner->windowHandle();
+    for (const QWindow *w = screen->windowHandle(); w && top; w = w->transientParent())
+        if (w->transientParent() == top)
+            return true;
+    return false;
+}
+
+// A click on the main window while a screen keeps it disabled hands the
+// keyboard back to that screen, so that keystrokes reach it.
+class ActivationToScreen : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *main = qobject_cast<QWidget *>(watched);
+        if (event->type() != QEvent::WindowActivate || !main || main->isEnabled())
+            return false;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != main && w->isVisible() && w->isEnabled() && ownedBy(w, main)) {
+                QTimer::singleShot(0, w, [w] {
+                    w->raise();
+                    w->activateWindow();
+                });
+                break;
+            }
+        return false;
+    }
+};
 } // namespace
 
 void SetOwnerWindow(QWidget *screen, QWidget *owner)
@@ -54,6 +91,14 @@ void SetOwnerWindow(QWidget *screen, QWidget *owner)
         screen->installEventFilter(link);
     }
     link->owner = owner;
+    // The window system keeps a window above its owner only when it is a
+    // dialog window: an owned screen is one, its border and buttons as given.
+    if (owner && screen->windowType() == Qt::Window) {
+        const bool shown = screen->isVisible();
+        screen->setWindowFlags((screen->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+        if (shown)
+            screen->show();
+    }
     link->apply(screen);
 }
 
@@ -73,6 +118,8 @@ QWidget *OpenScreen(ScreenId id)
 void SetMainWindow(QWidget *mainWindow)
 {
     g_mainWindow = mainWindow;
+    if (mainWindow)
+        mainWindow->installEventFilter(new ActivationToScreen(mainWindow));
 }
 
 QWidget *MainWindow()

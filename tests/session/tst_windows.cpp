@@ -44,10 +44,14 @@ QList<QWidget *> openScreens(QWidget *main)
     return out;
 }
 
+// Whether the window system keeps the screen above its owner: it is a dialog
+// window transient for the owner's window (the window system honours the
+// owner of a dialog window only).
 bool belongsTo(QWidget *screen, QWidget *owner)
 {
     return screen->windowHandle() && owner->windowHandle() &&
-           screen->windowHandle()->transientParent() == owner->windowHandle();
+           screen->windowHandle()->transientParent() == owner->windowHandle() &&
+           screen->windowHandle()->type() == Qt::Dialog;
 }
 
 // Answers every real message box as it comes: Yes where it asks, else OK;
@@ -102,6 +106,14 @@ void tst_windows::screensBelongToMain()
     const QList<QWidget *> screens = openScreens(main);
     QCOMPARE(screens.size(), 1);
     QVERIFY2(belongsTo(screens.first(), main), screens.first()->metaObject()->className());
+
+    // A click on the main window, which the screen keeps disabled, hands the
+    // keyboard back to the screen.
+    if (!main->isEnabled()) {
+        QVERIFY(QTest::qWaitForWindowActive(screens.first()));
+        main->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), screens.first());
+    }
 }
 
 void tst_windows::reopenedAndNestedScreens()
