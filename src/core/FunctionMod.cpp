@@ -195,10 +195,11 @@ SqlStatus CreateDatabase(const QString &adminPassword)
     for (const char *level : {"ADMINISTRATOR", "ENCODER"})
         if (SqlStatus s = AddRow(QStringLiteral("UserAccess"), {{QStringLiteral("UserLevel"), QString::fromLatin1(level)}}); !s)
             return fail(s.error);
-    if (SqlStatus s = AddRow(QStringLiteral("sysusers"), {{QStringLiteral("UserName"), QStringLiteral("ADMINISTRATOR")},
-                                                          {QStringLiteral("UserPass"), hash},
-                                                          {QStringLiteral("UserLevel"), QStringLiteral("ADMINISTRATOR")},
-                                                          {QStringLiteral("State"), 0}});
+    if (SqlStatus s =
+            AddRow(QStringLiteral("sysusers"), {{QStringLiteral("UserName"), QStringLiteral("ADMINISTRATOR")},
+                                                {QStringLiteral("UserPass"), hash},
+                                                {QStringLiteral("UserLevel"), QStringLiteral("ADMINISTRATOR")},
+                                                {QStringLiteral("State"), 0}});
         !s)
         return fail(s.error);
     if (!db.commit())

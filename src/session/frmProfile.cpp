@@ -109,20 +109,28 @@ bool frmProfile::List1_KeyPress(QKeyEvent *event)
 {
     QListWidget *list = ui->List1;
     const int count = list->count();
-    if (count == 0 || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    if (count == 0 || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
     const int current = list->currentRow();
     const bool chosen = !list->selectedItems().isEmpty();
-    auto choose = [list](int row) {
-        list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
-    };
-    switch (event->key()) {
+    // Shift only types capitals (below); it changes no key of the list.
+    const bool shifted = event->modifiers() & Qt::ShiftModifier;
+    auto choose = [list](int row) { list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect); };
+    switch (shifted ? 0 : event->key()) {
     // The first arrow key chooses the name that has the focus mark; the next
     // ones move from name to name.
-    case Qt::Key_Up: choose(!chosen || current < 0 ? qMax(current, 0) : qMax(current - 1, 0)); return true;
-    case Qt::Key_Down: choose(!chosen || current < 0 ? qMax(current, 0) : qMin(current + 1, count - 1)); return true;
-    case Qt::Key_Home: choose(0); return true;
-    case Qt::Key_End: choose(count - 1); return true;
+    case Qt::Key_Up:
+        choose(!chosen || current < 0 ? qMax(current, 0) : qMax(current - 1, 0));
+        return true;
+    case Qt::Key_Down:
+        choose(!chosen || current < 0 ? qMax(current, 0) : qMin(current + 1, count - 1));
+        return true;
+    case Qt::Key_Home:
+        choose(0);
+        return true;
+    case Qt::Key_End:
+        choose(count - 1);
+        return true;
     // Enter, Tab and Space choose the name as a click does, and are not typed
     // into the password box.
     case Qt::Key_Return:
@@ -135,7 +143,8 @@ bool frmProfile::List1_KeyPress(QKeyEvent *event)
             choose(current);
         List1_Click();
         return true;
-    default: break;
+    default:
+        break;
     }
     // Once a name is chosen, a typed character is the password's first: it
     // goes to the password box, not to the list's search by first letter.

@@ -142,7 +142,8 @@ void tst_records::lead_nothingOfThePrevious()
     QVERIFY(lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("BETA")));
     QCOMPARE(ui->lblID->text(), id);
     QCOMPARE(ui->txtCNAME->text(), QStringLiteral("BETA"));
-    for (QLineEdit *field : {ui->txtCTEL, ui->txtCFAX, ui->txtCWEB, ui->txtCMAIL, ui->txtPTEL, ui->txtPMAIL, ui->txtCPD})
+    for (QLineEdit *field :
+         {ui->txtCTEL, ui->txtCFAX, ui->txtCWEB, ui->txtCMAIL, ui->txtPTEL, ui->txtPMAIL, ui->txtCPD})
         QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName() + QLatin1Char(' ') + field->text()));
     QCOMPARE(ui->txtCSCN->toPlainText(), QString());
     // No date of agreement: the picker is disabled.
@@ -300,23 +301,40 @@ void tst_records::fieldNames_data()
     QTest::addColumn<bool>("sales");
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QStringList>("labels");
-    QTest::newRow("Company Information")
-        << false
-        << QStringList{"txtCNAME", "txtCADD",  "txtCTBU",  "txtCIND",  "txtCTEL",  "txtCFAX",
-                       "txtCWEB",  "txtCMAIL", "txtPNAME", "txtPPOS",  "txtPTEL",  "txtPMAIL",
-                       "txtCACCT", "txtCCP",   "dtpLDATE", "txtCPD",   "txtCSCN"}
-        << QStringList{"Company Name:",  "Company Address:",       "Type of Business Unit:", "Industry:",
-                       "Telephone No.:", "Fax No.:",               "Website:",               "E-Mail Address:",
-                       "Name of Contact Person:", "Company Position:", "Contact No.:",       "E-Mail Address:",
-                       "Account Type:",  "Contract Price:",        "Date of Agreement:",     "Project Duration:",
-                       "Sale's Consultant Notes:"};
+    QTest::newRow("Company Information") << false
+                                         << QStringList{"txtCNAME", "txtCADD",  "txtCTBU",  "txtCIND",  "txtCTEL",
+                                                        "txtCFAX",  "txtCWEB",  "txtCMAIL", "txtPNAME", "txtPPOS",
+                                                        "txtPTEL",  "txtPMAIL", "txtCACCT", "txtCCP",   "dtpLDATE",
+                                                        "txtCPD",   "txtCSCN"}
+                                         << QStringList{"Company Name:",
+                                                        "Company Address:",
+                                                        "Type of Business Unit:",
+                                                        "Industry:",
+                                                        "Telephone No.:",
+                                                        "Fax No.:",
+                                                        "Website:",
+                                                        "E-Mail Address:",
+                                                        "Name of Contact Person:",
+                                                        "Company Position:",
+                                                        "Contact No.:",
+                                                        "E-Mail Address:",
+                                                        "Account Type:",
+                                                        "Contract Price:",
+                                                        "Date of Agreement:",
+                                                        "Project Duration:",
+                                                        "Sale's Consultant Notes:"};
     QTest::newRow("Company Sales Information")
-        << true
-        << QStringList{"txtCNAME", "txtCADD", "txtCTBU", "txtPNAME", "txtPPOS", "txtTOS", "dtpLDATE", "txtAmount",
-                       "txtSC"}
-        << QStringList{"Company Name:",     "Company Address:", "Type of Business Unit:",
-                       "Name of Contact Person:", "Company Position:", "Type of Service:",
-                       "Date:",             "Contract Price:",  "Sales Consultant:"};
+        << true << QStringList{"txtCNAME", "txtCADD",  "txtCTBU",   "txtPNAME", "txtPPOS",
+                               "txtTOS",   "dtpLDATE", "txtAmount", "txtSC"}
+        << QStringList{"Company Name:",
+                       "Company Address:",
+                       "Type of Business Unit:",
+                       "Name of Contact Person:",
+                       "Company Position:",
+                       "Type of Service:",
+                       "Date:",
+                       "Contract Price:",
+                       "Sales Consultant:"};
 }
 
 void tst_records::fieldNames()

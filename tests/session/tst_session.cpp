@@ -83,7 +83,7 @@ void tst_session::login_keyboardThirdOfFive()
 {
     TestEnv env;
     for (const char *name : {"ANA", "BEA", "CID", "DAN"})
-        env.addUser(QString::fromLatin1(name), QStringLiteral("pw"), QStringLiteral("ENCODER"));
+        env.addUser(QString::fromLatin1(name), QStringLiteral("Pw"), QStringLiteral("ENCODER"));
     frmProfile *login = openActiveLogin();
     QCOMPARE(QApplication::focusWidget(), login->ui->List1);
     QVERIFY(login->ui->txtPassword->isHidden());
@@ -102,10 +102,12 @@ void tst_session::login_keyboardThirdOfFive()
     QCOMPARE(QApplication::focusWidget(), login->ui->List1);
     QCOMPARE(login->ui->List1->selectedItems().value(0)->text(), QStringLiteral("BEA"));
 
-    // The password typed on at once loses no letter to the list.
-    type(QStringLiteral("pw"));
+    // The password typed on at once loses no letter to the list, a capital
+    // (typed with Shift) included.
+    QTest::keyClick(QApplication::focusWidget(), 'P', Qt::ShiftModifier);
+    type(QStringLiteral("w"));
     QCOMPARE(QApplication::focusWidget(), login->ui->txtPassword);
-    QCOMPARE(login->ui->txtPassword->text(), QStringLiteral("pw"));
+    QCOMPARE(login->ui->txtPassword->text(), QStringLiteral("Pw"));
     press(Qt::Key_Return);
     Settle();
     QVERIFY(env.messages.isEmpty());
@@ -299,8 +301,9 @@ void tst_session::login_legacyKeptWhenHashFails()
 {
     TestEnv env;
     const QString scrambled = ScramblePassword(QStringLiteral("old1"));
-    env.exec(QStringLiteral("INSERT INTO sysusers (UserName, UserPass, UserLevel, State) VALUES ('OLD', ?, 'ENCODER', 0)"),
-             {scrambled});
+    env.exec(
+        QStringLiteral("INSERT INTO sysusers (UserName, UserPass, UserLevel, State) VALUES ('OLD', ?, 'ENCODER', 0)"),
+        {scrambled});
     // No hash can be made: the login goes on with the older value kept, never
     // with an empty one (which would be the empty password).
     SetPasswordHasher([](const QString &) { return QString(); });

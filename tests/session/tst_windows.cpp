@@ -87,9 +87,9 @@ struct BoxAnswerer {
 void tst_windows::screensBelongToMain_data()
 {
     QTest::addColumn<QString>("item");
-    for (const char *item : {"mnuUser", "mnuChangePass", "mnuDelUser", "mnuAbout", "mnuLog", "mnuBackup",
-                             "mnuProspects", "mnuClients", "mnuListInfo", "mnuListSale", "mnuCompany", "mnuContact",
-                             "mnuIndustry"})
+    for (const char *item :
+         {"mnuUser", "mnuChangePass", "mnuDelUser", "mnuAbout", "mnuLog", "mnuBackup", "mnuProspects", "mnuClients",
+          "mnuListInfo", "mnuListSale", "mnuCompany", "mnuContact", "mnuIndustry"})
         QTest::newRow(item) << QString::fromLatin1(item);
 }
 
@@ -164,8 +164,8 @@ void tst_windows::messageBoxesBelongToAsker_data()
     QTest::newRow("deletion for the day denied")
         << "cmdDeleteA" << today
         << QStringList{"Delete system logs for the day?", "System Logs deletion for the day denied."};
-    QTest::newRow("selected log deleted") << "cmdDelete" << past
-                                          << QStringList{"Delete selected log?", "Selected system log deleted!"};
+    QTest::newRow("selected log deleted")
+        << "cmdDelete" << past << QStringList{"Delete selected log?", "Selected system log deleted!"};
 }
 
 void tst_windows::messageBoxesBelongToAsker()
