@@ -182,6 +182,9 @@ void frmLead::setEditable(bool editable)
                        static_cast<QWidget *>(ui->fraAccount), static_cast<QWidget *>(ui->txtCSCN),
                        static_cast<QWidget *>(ui->Label17)})
         w->setEnabled(editable);
+    // A shown record waits on its Edit button, so Enter or Space opens it.
+    if (!editable)
+        ui->cmdSave->setFocus();
 }
 
 void frmLead::setClientFields(bool enabled)
@@ -246,11 +249,13 @@ bool frmLead::VIEWDATA(const QString &column, const QString &value)
                     QStringLiteral("Message"));
         return false;
     }
-    // A column that holds no value leaves its field as it was.
+    // A column that holds no value shows as an empty field, so that nothing
+    // of the company shown before stays on screen (and goes into this one by
+    // an update). An LDATE without a value is the empty text: no date.
     auto put = [&row](const char *column, auto setter) {
         const int i = row.indexOf(QLatin1String(column));
-        if (i >= 0 && !row.isNull(i))
-            setter(row.value(i).toString());
+        if (i >= 0)
+            setter(row.isNull(i) ? QString() : row.value(i).toString());
     };
     put("ID", [this](const QString &v) { ui->lblID->setText(v); });
     put("CTBU", [this](const QString &v) { ui->txtCTBU->setEditText(v); });
@@ -351,6 +356,13 @@ Fields salesFields(const Ui::frmLead *ui)
     };
 }
 
+// The column of a sales row that only the sales screen fills: a row created
+// here holds the empty text there, never no value.
+Fields newSalesRowOnly()
+{
+    return {{QStringLiteral("SC"), QString::fromLatin1("")}};
+}
+
 } // namespace
 
 bool frmLead::saveCompany()
@@ -369,7 +381,7 @@ bool frmLead::saveCompany()
         return fail(transaction.status().error);
     if (isClient()) {
         Fields sale{{QStringLiteral("ID"), id}};
-        sale << salesFields(ui);
+        sale << salesFields(ui) << newSalesRowOnly();
         if (SqlStatus s = AddRow(QStringLiteral("sales"), sale); !s)
             return fail(s.error);
     }
@@ -412,11 +424,17 @@ bool frmLead::updateCompany()
     if (isClient()) {
         // A company that becomes a client gets its sales row; a client keeps
         // its one row in step.
-        if (SqlStatus s = ChangeFirstRow(QStringLiteral("sales"), byId, {id}, salesFields(ui), &found); !s)
+        // A company shown without a date of agreement (picker disabled) keeps
+        // the date its sales row holds: the picker's date is then only the
+        // one some other company left there.
+        Fields change = salesFields(ui);
+        if (!pickerEnabled())
+            change.removeIf([](const auto &field) { return field.first == QLatin1String("LDATE"); });
+        if (SqlStatus s = ChangeFirstRow(QStringLiteral("sales"), byId, {id}, change, &found); !s)
             return fail(s.error);
         if (!found) {
             Fields sale{{QStringLiteral("ID"), id}};
-            sale << salesFields(ui);
+            sale << salesFields(ui) << newSalesRowOnly();
             if (SqlStatus s = AddRow(QStringLiteral("sales"), sale); !s)
                 return fail(s.error);
         }

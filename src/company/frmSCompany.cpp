@@ -36,6 +36,10 @@ void ShapeColumns(QTableView *grid)
     header->setDefaultSectionSize(115);
     if (header->count() > 0)
         header->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The caption of the current column is shown in bold: each column is wide
+    // enough for its caption so.
+    for (int c = 1; c < header->count(); ++c)
+        header->resizeSection(c, qMax(header->sectionSize(c), header->sectionSizeHint(c)));
 }
 
 void ViewDetails(QWidget *search, QTableView *grid, bool SessionContext::*flag)

@@ -24,6 +24,7 @@ static void initSchemaResource()
 namespace {
 
 std::function<double()> g_random;
+std::function<QString(const QString &)> g_hasher;
 
 double drawUniform()
 {
@@ -124,6 +125,13 @@ SqlStatus CreateDatabase(const QString &adminPassword)
     if (DatabaseExists() && !DatabaseFilePath().isEmpty())
         return SqlStatus::failure(
             QStringLiteral("The database %1 exists already; nothing was changed.").arg(databaseLabel()));
+    // A password that cannot be hashed creates no database: an empty UserPass
+    // would open the account with no password at all.
+    const QString hash = HashPassword(adminPassword);
+    if (hash.isEmpty())
+        return SqlStatus::failure(QStringLiteral("The database %1 cannot be created: the password of ADMINISTRATOR "
+                                                 "could not be encrypted (not enough memory); nothing was changed.")
+                                      .arg(databaseLabel()));
     if (!DatabaseFilePath().isEmpty()) {
         QDir().mkpath(QFileInfo(DatabaseFilePath()).absolutePath());
         // The engine gives its journal and log the mode of the file.
@@ -189,10 +197,11 @@ SqlStatus CreateDatabase(const QString &adminPassword)
     for (const char *level : {"ADMINISTRATOR", "ENCODER"})
         if (SqlStatus s = AddRow(QStringLiteral("UserAccess"), {{QStringLiteral("UserLevel"), QString::fromLatin1(level)}}); !s)
             return fail(s.error);
-    if (SqlStatus s = AddRow(QStringLiteral("sysusers"), {{QStringLiteral("UserName"), QStringLiteral("ADMINISTRATOR")},
-                                                          {QStringLiteral("UserPass"), HashPassword(adminPassword)},
-                                                          {QStringLiteral("UserLevel"), QStringLiteral("ADMINISTRATOR")},
-                                                          {QStringLiteral("State"), 0}});
+    if (SqlStatus s =
+            AddRow(QStringLiteral("sysusers"), {{QStringLiteral("UserName"), QStringLiteral("ADMINISTRATOR")},
+                                                {QStringLiteral("UserPass"), hash},
+                                                {QStringLiteral("UserLevel"), QStringLiteral("ADMINISTRATOR")},
+                                                {QStringLiteral("State"), 0}});
         !s)
         return fail(s.error);
     if (!db.commit())
@@ -280,8 +289,15 @@ QString NewScrambleKey()
     return key;
 }
 
+void SetPasswordHasher(std::function<QString(const QString &)> hasher)
+{
+    g_hasher = std::move(hasher);
+}
+
 QString HashPassword(const QString &plain)
 {
+    if (g_hasher)
+        return g_hasher(plain);
     ensureSodium();
     const QByteArray utf8 = plain.toUtf8();
     char out[crypto_pwhash_STRBYTES];

@@ -46,8 +46,13 @@ QString ScrambleKey();
 // A fresh random key of 12 letters and digits.
 QString NewScrambleKey();
 
-// A salted slow hash of a password, as stored in sysusers.UserPass.
+// A salted slow hash of a password, as stored in sysusers.UserPass. The empty
+// text when the hash cannot be made (no memory for it): callers then store
+// nothing, as the empty UserPass would stand for the empty password.
 QString HashPassword(const QString &plain);
+// Replaces the hash routine (tests make it fail); an empty function restores
+// the real one.
+void SetPasswordHasher(std::function<QString(const QString &)> hasher);
 // Whether a typed password matches a stored UserPass: a hash is verified, any
 // other value is an older scrambled password (empty: the empty password).
 // *legacy tells that the stored value should be replaced by a hash.

@@ -93,19 +93,8 @@ int runHeadless(int argc, char *argv[], const CommandLine &c)
     }
     applyAppFolder(c);
 
-    if (c.action == CommandLine::Action::CreateDatabase) {
-        QString password, error;
-        if (!readPasswordFile(c.adminPasswordFile, &password, &error)) {
-            err << "vantora: " << error << "\n";
-            return 1;
-        }
-        if (SqlStatus s = CreateDatabase(password); !s) {
-            err << "vantora: " << s.error << "\n";
-            return 1;
-        }
-        out << DatabaseFilePath() << "\n";
-        return 0;
-    }
+    if (c.action == CommandLine::Action::CreateDatabase)
+        return CreateDatabaseCommand(c.adminPasswordFile, out, err);
 
     if (c.action == CommandLine::Action::Export)
         return RunExportCommand(c.exportList, c.csv);
@@ -153,6 +142,21 @@ void quitOnSignals()
 }
 
 } // namespace
+
+int CreateDatabaseCommand(const QString &passwordFile, QTextStream &out, QTextStream &err)
+{
+    QString password, error;
+    if (!readPasswordFile(passwordFile, &password, &error)) {
+        err << "vantora: " << error << "\n";
+        return 1;
+    }
+    if (SqlStatus s = CreateDatabase(password); !s) {
+        err << "vantora: " << s.error << "\n";
+        return 1;
+    }
+    out << DatabaseFilePath() << "\n";
+    return 0;
+}
 
 int Main(int argc, char *argv[])
 {

@@ -1,6 +1,13 @@
 #pragma once
 // The program's start-up.
+class QString;
+class QTextStream;
 
 // Reads the command line, opens the database (creating it on a first run)
 // and shows the login screen. Returns the program's exit code.
 int Main(int argc, char *argv[]);
+
+// The command --create-database: reads the password of ADMINISTRATOR from the
+// file (- is standard input), creates the database and writes its path to
+// out, or the reason to err. Returns the program's exit code (0 on success).
+int CreateDatabaseCommand(const QString &passwordFile, QTextStream &out, QTextStream &err);

@@ -2,19 +2,40 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
+
+#include "core/Screens.h"
 
 namespace {
 MessageResponder g_responder;
 EndProgramHook g_endHook;
+// The window that the last box belonged to.
+QPointer<QWidget> g_lastOwner;
 } // namespace
+
+QWidget *MessageOwner()
+{
+    QWidget *owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    if (!owner && g_lastOwner && g_lastOwner->isVisible())
+        owner = g_lastOwner;
+    if (!owner && MainWindow() && MainWindow()->isVisible())
+        owner = MainWindow();
+    return owner;
+}
 
 MsgResult ShowMessage(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title)
 {
     if (g_responder)
         return g_responder(ShownMessage{text, icon, buttons, title});
 
-    QMessageBox box(QApplication::activeWindow());
+    // A second box right after a first finds no active window yet: it still
+    // belongs to the window that asked, and is centred on it.
+    QWidget *owner = MessageOwner();
+    g_lastOwner = owner;
+    QMessageBox box(owner);
     box.setWindowTitle(title);
     box.setText(text);
     switch (icon) {

@@ -21,6 +21,13 @@ inline const QString AppTitle = QStringLiteral("Vantora");
 MsgResult ShowMessage(const QString &text, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok,
                       const QString &title = AppTitle);
 
+// The window a message box belongs to and is centred on: the window that
+// asked. That is the active window, or while none is active (a box just
+// closed, or the asking window hid itself) the window that asked last, else
+// the main window. Null when no window is open.
+class QWidget;
+QWidget *MessageOwner();
+
 // Shorthand for the failure of a statement: critical icon, title "Error Found!".
 void ShowError(const QString &reason);
 

@@ -1,8 +1,11 @@
 #include "core/Screens.h"
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
+#include <QWindow>
 #include <map>
 
 namespace {
@@ -12,7 +15,92 @@ std::map<ScreenId, ScreenOpener> &openers()
     return table;
 }
 QPointer<QWidget> g_mainWindow;
+
+// Hands a screen's window to the window system as belonging to its owner,
+// each time the screen is shown (its window may be new by then).
+class OwnerWindow : public QObject
+{
+public:
+    using QObject::QObject;
+    QPointer<QWidget> owner;
+    void apply(QWidget *screen) const
+    {
+        if (!owner || !screen->isWindow() || screen == owner->window())
+            return;
+        QWindow *own = screen->windowHandle();
+        QWindow *above = owner->window()->windowHandle();
+        if (own && above && own->transientParent() != above)
+            own->setTransientParent(above);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent())
+            apply(static_cast<QWidget *>(watched));
+        return false;
+    }
+};
+// Whether a window belongs to the owner, directly or through another owned
+// window (the log viewer belongs to the log browser).
+bool ownedBy(const QWidget *screen, const QWidget *owner)
+{
+    const QWindow *top = owner->windowHandle();
+    for (const QWindow *w = screen->windowHandle(); w && top; w = w->transientParent())
+        if (w->transientParent() == top)
+            return true;
+    return false;
+}
+
+// A click on the main window while a screen keeps it disabled hands the
+// keyboard back to that screen, so that keystrokes reach it.
+class ActivationToScreen : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *main = qobject_cast<QWidget *>(watched);
+        if (event->type() != QEvent::WindowActivate || !main || main->isEnabled())
+            return false;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != main && w->isVisible() && w->isEnabled() && ownedBy(w, main)) {
+                QTimer::singleShot(0, w, [w] {
+                    w->raise();
+                    w->activateWindow();
+                });
+                break;
+            }
+        return false;
+    }
+};
 } // namespace
+
+void SetOwnerWindow(QWidget *screen, QWidget *owner)
+{
+    if (!screen)
+        return;
+    OwnerWindow *link = nullptr;
+    for (QObject *child : screen->children())
+        if ((link = dynamic_cast<OwnerWindow *>(child)))
+            break;
+    if (!link) {
+        link = new OwnerWindow(screen);
+        screen->installEventFilter(link);
+    }
+    link->owner = owner;
+    // The window system keeps a window above its owner only when it is a
+    // dialog window: an owned screen is one, its border and buttons as given.
+    if (owner && screen->windowType() == Qt::Window) {
+        const bool shown = screen->isVisible();
+        screen->setWindowFlags((screen->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+        if (shown)
+            screen->show();
+    }
+    link->apply(screen);
+}
 
 void SetScreenOpener(ScreenId id, ScreenOpener opener)
 {
@@ -30,6 +118,8 @@ QWidget *OpenScreen(ScreenId id)
 void SetMainWindow(QWidget *mainWindow)
 {
     g_mainWindow = mainWindow;
+    if (mainWindow)
+        mainWindow->installEventFilter(new ActivationToScreen(mainWindow));
 }
 
 QWidget *MainWindow()
@@ -52,6 +142,8 @@ void ShowAsChildWindow(QWidget *screen)
                                                             Qt::WindowCloseButtonHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->adjustSize();
+        // A record screen has a fixed border: its frame cannot be resized.
+        sub->setFixedSize(sub->size());
         sub->show();
     }
     screen->show();

@@ -27,6 +27,13 @@ void SetMainWindow(QWidget *mainWindow);
 QWidget *MainWindow();
 void SetMainWindowEnabled(bool enabled);
 
+// Makes a top-level screen belong to its owner window (transient for it), so
+// that the window system keeps it above the owner: a click on a disabled main
+// window no longer hides the screen that disabled it. Applied each time the
+// screen is shown; a null owner, or a screen that is not a window (a record
+// screen inside the main window), is left alone.
+void SetOwnerWindow(QWidget *screen, QWidget *owner);
+
 // Adds a record screen to the main window as a child window.
 void ShowAsChildWindow(QWidget *screen);
 
@@ -56,6 +63,7 @@ template <class T> T *OpenInstance()
     if (!instance) {
         instance = new T();
         instance->setAttribute(Qt::WA_DeleteOnClose);
+        SetOwnerWindow(instance, MainWindow());
     }
     return instance.data();
 }

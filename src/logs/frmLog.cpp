@@ -162,6 +162,8 @@ void frmLog::cmdView_Click()
         return;
     }
     frmLogViewer *viewer = OpenInstance<frmLogViewer>();
+    // The viewer belongs to this window, which it disables.
+    SetOwnerWindow(viewer, this);
     viewer->displaydata(cell.text);
     viewer->show();
     viewer->raise();

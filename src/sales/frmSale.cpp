@@ -58,6 +58,16 @@ Fields companyFields(const Ui::frmSale *ui)
     };
 }
 
+// The columns of a company row that only Company Information fills: a row
+// created here holds the empty text there, never no value.
+Fields newCompanyRowOnly()
+{
+    Fields fields;
+    for (const char *column : {"CTEL", "CFAX", "CWEB", "CMAIL", "PTEL", "PMAIL", "CPD", "CSCN", "LDATE"})
+        fields.append({QString::fromLatin1(column), QString::fromLatin1("")});
+    return fields;
+}
+
 } // namespace
 
 frmSale::frmSale(QWidget *parent) : QWidget(parent), ui(new Ui::frmSale)
@@ -149,11 +159,13 @@ bool frmSale::viewRow(const QString &column, const QString &value, const QString
         ShowMessage(notFound, MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Message"));
         return false;
     }
-    // A column that holds no value leaves its control as it was.
+    // A column that holds no value shows as an empty field, so that nothing
+    // of the record shown before stays on screen (and goes into this one by
+    // an update). An LDATE without a value is the empty text: no date.
     auto put = [&row](const char *column, auto setter) {
         const int i = row.indexOf(QLatin1String(column));
-        if (i >= 0 && !row.isNull(i))
-            setter(row.value(i).toString());
+        if (i >= 0)
+            setter(row.isNull(i) ? QString() : row.value(i).toString());
     };
     put("CTBU", [this](const QString &v) { ui->txtCTBU->setEditText(v); });
     put("CNAME", [this](const QString &v) { ui->txtCNAME->setText(v); });
@@ -181,6 +193,8 @@ void frmSale::setViewMode()
 {
     ui->cmdSave->setText(QStringLiteral("Edit"));
     ui->Frame1->setEnabled(false);
+    // A shown record waits on its Edit button, so Enter or Space opens it.
+    ui->cmdSave->setFocus();
 }
 
 void frmSale::cmdSave_Click()
@@ -221,7 +235,7 @@ bool frmSale::saveNew()
     if (SqlStatus s = AddRow(QStringLiteral("sales"), sale); !s)
         return fail(s.error);
     Fields company{{QStringLiteral("ID"), id}};
-    company << companyFields(ui);
+    company << companyFields(ui) << newCompanyRowOnly();
     if (SqlStatus s = AddRow(QStringLiteral("COMPANY"), company); !s)
         return fail(s.error);
     if (SqlStatus s = transaction.commit(); !s)

@@ -23,13 +23,21 @@ frmProfile::frmProfile(QWidget *parent) : QDialog(parent), ui(new Ui::frmProfile
     Timer1.setInterval(500);
     datetimer.setInterval(1000);
 
-    connect(ui->List1, &QListWidget::itemClicked, this, &frmProfile::List1_Click);
-    // Choosing an entry with the arrow keys is the same click as with the mouse.
+    // The blinking label keeps its room, so that the list below it stays put.
+    QSizePolicy keepRoom = ui->lblVersion->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    ui->lblVersion->setSizePolicy(keepRoom);
+
+    // A mouse click chooses a name and moves on to the password. The arrow
+    // keys choose too, but the list keeps the focus to move on through the
+    // names; Enter, Tab or Space then moves on (List1_KeyPress).
     // (Taking the focus makes an entry current without choosing it.)
+    connect(ui->List1, &QListWidget::itemClicked, this, &frmProfile::List1_Click);
     connect(ui->List1, &QListWidget::itemSelectionChanged, this, [this] {
         if (!ui->List1->selectedItems().isEmpty())
-            List1_Click();
+            showPasswordBox();
     });
+    ui->List1->installEventFilter(this);
     connect(ui->cmdOk, &QPushButton::clicked, this, &frmProfile::cmdOk_Click);
     connect(ui->cmdQuit, &QPushButton::clicked, this, &frmProfile::cmdQuit_Click);
     connect(&Timer1, &QTimer::timeout, this, &frmProfile::Timer1_Timer);
@@ -85,12 +93,76 @@ void frmProfile::Timer1_Timer()
     }
 }
 
-void frmProfile::List1_Click()
+void frmProfile::showPasswordBox()
 {
     ui->cmdOk->setEnabled(true);
     ui->Label1->show();
     ui->txtPassword->show();
+}
+
+void frmProfile::List1_Click()
+{
+    showPasswordBox();
     ui->txtPassword->setFocus();
+}
+
+bool frmProfile::List1_KeyPress(QKeyEvent *event)
+{
+    QListWidget *list = ui->List1;
+    const int count = list->count();
+    if (count == 0 || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const int current = list->currentRow();
+    const bool chosen = !list->selectedItems().isEmpty();
+    // Shift only types capitals (below); it changes no key of the list.
+    const bool shifted = event->modifiers() & Qt::ShiftModifier;
+    auto choose = [list](int row) { list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect); };
+    switch (shifted ? 0 : event->key()) {
+    // The first arrow key chooses the name that has the focus mark; the next
+    // ones move from name to name.
+    case Qt::Key_Up:
+        choose(!chosen || current < 0 ? qMax(current, 0) : qMax(current - 1, 0));
+        return true;
+    case Qt::Key_Down:
+        choose(!chosen || current < 0 ? qMax(current, 0) : qMin(current + 1, count - 1));
+        return true;
+    case Qt::Key_Home:
+        choose(0);
+        return true;
+    case Qt::Key_End:
+        choose(count - 1);
+        return true;
+    // Enter, Tab and Space choose the name as a click does, and are not typed
+    // into the password box.
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Space:
+        if (current < 0 && !chosen)
+            return false;
+        if (!chosen)
+            choose(current);
+        List1_Click();
+        return true;
+    default:
+        break;
+    }
+    // Once a name is chosen, a typed character is the password's first: it
+    // goes to the password box, not to the list's search by first letter.
+    const QString text = event->text();
+    if (chosen && !text.isEmpty() && text.at(0).isPrint()) {
+        List1_Click();
+        QCoreApplication::sendEvent(ui->txtPassword, event);
+        return true;
+    }
+    return false;
+}
+
+bool frmProfile::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->List1 && event->type() == QEvent::KeyPress)
+        return List1_KeyPress(static_cast<QKeyEvent *>(event));
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmProfile::failedAttempt()
@@ -155,8 +227,10 @@ void frmProfile::cmdOk_Click()
         Transaction tx;
         SqlStatus s = tx.status();
         Fields userFields{{QStringLiteral("State"), 1}};
-        if (legacy)
-            userFields.append({QStringLiteral("UserPass"), HashPassword(ui->txtPassword->text())});
+        // The older form is replaced by a hash; when none can be made now, the
+        // older value stays and the next login tries again.
+        if (const QString hash = legacy ? HashPassword(ui->txtPassword->text()) : QString(); !hash.isEmpty())
+            userFields.append({QStringLiteral("UserPass"), hash});
         if (s)
             s = ChangeFirstRow(QStringLiteral("sysusers"), QStringLiteral("UserName = ?"), {name}, userFields);
         if (s)

@@ -28,8 +28,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A name is chosen: the password box and the Login button are offered.
+    void showPasswordBox();
+    // The keys of the list of users (see eventFilter).
+    bool List1_KeyPress(QKeyEvent *event);
     void showDateAndTime();
     void failedAttempt();
     int m_blinkTicks = 0;

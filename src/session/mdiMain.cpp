@@ -58,6 +58,13 @@ void mdiMain::mnuLogOff_Click()
     if (ShowMessage(QStringLiteral("Are you sure you want to log off?"), MsgIcon::Question, MsgButtons::YesNo)
         != MsgResult::Yes)
         return;
+    // The windows that belong to this one go first: the backup window gives
+    // the database back as it closes, and the login screen needs it.
+    for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w->isWindow() && w->isVisible())
+            w->close();
+    if (!DbConnection().isOpen())
+        OpenDatabase();
     // The login screen is shown before this window goes, so that the program
     // never finds itself without a window in between.
     auto *login = new frmProfile();

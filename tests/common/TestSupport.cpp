@@ -85,6 +85,7 @@ TestEnv::~TestEnv()
     SetReportHook({});
     SetClock(std::nullopt);
     SetRandomSource({});
+    SetPasswordHasher({});
     CloseDatabase();
     QSqlDatabase::removeDatabase(DbConnectionName);
     Session() = SessionContext{};

@@ -385,7 +385,8 @@ void tst_company::save()
         QCOMPARE(r.value("AMOUNT").toString(), QStringLiteral("1,500.50"));
         QCOMPARE(r.value("TOS").toString(), QStringLiteral("IT SERVICES"));
         QCOMPARE(r.value("LDATE").toString(), QStringLiteral("2/11/04"));
-        QVERIFY(r.isNull("SC"));
+        // The sales consultant is the sales screen's: the empty text here.
+        QVERIFY(!r.isNull("SC") && r.value("SC").toString().isEmpty());
         QCOMPARE(c.value("CPD").toString(), QStringLiteral("6 MONTHS"));
         QVERIFY(frmLead::Show() == s.lead); // No: the screen stays
     }
@@ -481,7 +482,8 @@ void tst_company::viewdata_storedDate_data()
     QTest::newRow("year 00") << QVariant("1/1/00") << true << QDate(2000, 1, 1);
     QTest::newRow("four-digit year") << QVariant("7/4/1998") << true << QDate(1998, 7, 4);
     QTest::newRow("empty") << QVariant("") << false << today;
-    QTest::newRow("null") << QVariant() << true << today;
+    // No value at all is no date either (a row the sales screen created).
+    QTest::newRow("null") << QVariant() << false << today;
     QTest::newRow("not a date") << QVariant("SOON") << true << today;
     QTest::newRow("no such day") << QVariant("2/30/04") << true << today;
 }

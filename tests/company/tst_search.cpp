@@ -15,6 +15,8 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QStyle>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -122,6 +124,8 @@ private slots:
     void viewDetails();
     void viewDetails_reopensFresh_data();
     void viewDetails_reopensFresh();
+    void keyboard_tabLeavesGrid_data();
+    void keyboard_tabLeavesGrid();
 };
 
 void tst_search::nameSearch_data()
@@ -328,6 +332,61 @@ void tst_search::viewDetails_reopensFresh()
     s.screen->close();
     Settle();
     QVERIFY(s.main->isEnabled());
+}
+
+void tst_search::keyboard_tabLeavesGrid_data()
+{
+    viewDetails_reopensFresh_data();
+}
+
+void tst_search::keyboard_tabLeavesGrid()
+{
+    QFETCH(QString, kind);
+    SearchScreen s(kind);
+    s.screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.screen));
+    auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY(target);
+        QTest::keyClick(target, key, modifiers);
+    };
+    // Tab reaches the grid, the arrow keys move in it.
+    for (int i = 0; i < 4 && QApplication::focusWidget() != s.grid(); ++i)
+        press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), s.grid());
+    s.grid()->setCurrentIndex(s.grid()->model()->index(0, 0));
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    const QString name = s.grid()->currentIndex().data().toString();
+    QCOMPARE(s.grid()->currentIndex().row(), 2);
+
+    // The bold caption of the current column fits its column.
+    QHeaderView *header = s.grid()->horizontalHeader();
+    const int last = header->count() - 1;
+    press(Qt::Key_End);
+    QCOMPARE(s.grid()->currentIndex().column(), last);
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QString caption = s.grid()->model()->headerData(last, Qt::Horizontal).toString();
+    QCOMPARE(caption, QStringLiteral("Account Category"));
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    QVERIFY2(header->sectionSize(last) >= QFontMetrics(bold).horizontalAdvance(caption) + 2 * margin,
+             qPrintable(QString::number(header->sectionSize(last))));
+    press(Qt::Key_Home);
+
+    // Tab leaves the grid for View Details, which Enter presses.
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), s.screen->findChild<QPushButton *>(QStringLiteral("cmdView")));
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), s.grid());
+    press(Qt::Key_Tab);
+    press(Qt::Key_Return);
+    Settle();
+    QVERIFY(s.env.messages.isEmpty());
+    QVERIFY(!s.current());
+    frmLead *lead = ExistingInstance<frmLead>();
+    QVERIFY(lead && lead->isVisible());
+    QCOMPARE(lead->ui->txtCNAME->text(), name);
 }
 
 QTEST_MAIN(tst_search)

@@ -9,9 +9,15 @@
 #include "maintenance/BackupCopy.h"
 
 #include <QDir>
+#include "core/MainMod.h"
+#include "core/frmFirstRun.h"
+#include "ui_frmFirstRun.h"
+
+#include <QFile>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTextStream>
 
 #include <sys/stat.h>
 
@@ -32,6 +38,7 @@ private slots:
     void database_namesAnyCase();
     void database_missingTable();
     void createDatabase_refusesExisting();
+    void createDatabase_hashFails();
     void password_hashAndLegacy();
     void settings_defaults();
     void appIdentity();
@@ -215,6 +222,57 @@ void tst_core::createDatabase_refusesExisting()
     QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM sysusers")).toInt(), 1);
     QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM UserAccess")).toInt(), 2);
     QCOMPARE(env.value(QStringLiteral("SELECT State FROM sysusers WHERE UserName = 'ADMINISTRATOR'")).toInt(), 0);
+}
+
+void tst_core::createDatabase_hashFails()
+{
+    QTemporaryDir dir;
+    SetAppFolder(dir.path());
+    const QString passwordFile = dir.filePath(QStringLiteral("password.txt"));
+    {
+        QFile f(passwordFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("s3cret\n");
+    }
+    QStringList shown;
+    SetMessageResponder([&](const ShownMessage &m) {
+        shown << m.text;
+        return MsgResult::Ok;
+    });
+    // No hash can be made: no database with an empty password (which would
+    // open ADMINISTRATOR to anybody), but a failure that says why.
+    SetPasswordHasher([](const QString &) { return QString(); });
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    QCOMPARE(CreateDatabaseCommand(passwordFile, out, err), 1);
+    err.flush();
+    QVERIFY2(errText.contains(QStringLiteral("could not be encrypted")), qPrintable(errText));
+    QVERIFY(outText.isEmpty());
+    QVERIFY(!DatabaseExists());
+    QVERIFY(ScrambleKey().isEmpty());
+
+    {
+        frmFirstRun first;
+        first.ui->txtPassword->setText(QStringLiteral("pw1"));
+        first.ui->txtConfirm->setText(QStringLiteral("pw1"));
+        first.ui->cmdCreate->click();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.first().contains(QStringLiteral("could not be encrypted")));
+        QVERIFY(first.result() != QDialog::Accepted);
+        QVERIFY(!DatabaseExists());
+    }
+
+    // With the hash back, the same command creates the database.
+    SetPasswordHasher({});
+    QCOMPARE(CreateDatabaseCommand(passwordFile, out, err), 0);
+    QVERIFY(DatabaseExists());
+    QVERIFY(OpenDatabase());
+    QSqlRecord row;
+    bool found = false;
+    QVERIFY(ReadFirstRow(QStringLiteral("SELECT UserPass FROM sysusers"), {}, &row, &found) && found);
+    QVERIFY(VerifyPassword(row.value(0).toString(), QStringLiteral("s3cret")));
+    CloseDatabase();
+    SetMessageResponder({});
 }
 
 void tst_core::password_hashAndLegacy()

@@ -225,7 +225,9 @@ void tst_sales::newSave()
     QCOMPARE(c.value("CIND").toString(), QStringLiteral("SOFTWARE"));
     QCOMPARE(c.value("CCP").toString(), QStringLiteral("1,500.50"));
     QCOMPARE(c.value("PNAME").toString(), QStringLiteral("JO"));
-    QVERIFY(c.isNull("LDATE") && c.isNull("CTEL"));
+    // The columns that only Company Information fills hold the empty text.
+    for (const char *column : {"CTEL", "CFAX", "CWEB", "CMAIL", "PTEL", "PMAIL", "CPD", "CSCN", "LDATE"})
+        QVERIFY2(!c.isNull(column) && c.value(column).toString().isEmpty(), column);
     QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Edit"));
     QVERIFY(!s.ui->Frame1->isEnabled());
 

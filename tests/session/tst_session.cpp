@@ -5,6 +5,7 @@
 #include "core/Screens.h"
 #include "core/SessionContext.h"
 #include "session/SessionLock.h"
+#include "maintenance/frmBackup.h"
 #include "session/Trail.h"
 #include "session/frmProfile.h"
 #include "session/mdiMain.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QTest>
 
@@ -21,7 +23,10 @@ class tst_session : public QObject
 {
     Q_OBJECT
 private slots:
-    void login_arrowKeysCountAsClick();
+    void login_keyboardThirdOfFive();
+    void login_keyboardOnlyName_data();
+    void login_keyboardOnlyName();
+    void login_blinkKeepsListInPlace();
     void login_loginDisabledUntilNameChosen();
     void login_threeFailuresEndProgram_data();
     void login_threeFailuresEndProgram();
@@ -31,11 +36,13 @@ private slots:
     void login_holderOnAnotherMachine();
     void login_encoderMenus();
     void login_legacyPasswordRehashed();
+    void login_legacyKeptWhenHashFails();
     void login_failingStatementLeavesSignedOut();
     void close_signsOutOnce_data();
     void close_signsOutOnce();
     void trail_orderAndRowByKey();
     void logoff_secondSessionOwnRow();
+    void logoff_withBackupOpen();
 };
 
 namespace {
@@ -52,26 +59,117 @@ void choose(frmProfile *login, const QString &name)
 }
 } // namespace
 
-void tst_session::login_arrowKeysCountAsClick()
+namespace {
+// Keys as a person types them: each goes to the widget that has the focus.
+void press(Qt::Key key)
+{
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyClick(target, key);
+}
+void type(const QString &text)
+{
+    for (QChar c : text) {
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY(target);
+        QTest::keyClicks(target, QString(c));
+    }
+}
+frmProfile *openActiveLogin()
+{
+    frmProfile *login = openLogin();
+    login->activateWindow();
+    if (!QTest::qWaitForWindowActive(login))
+        qWarning("the login screen did not become active");
+    return login;
+}
+} // namespace
+
+void tst_session::login_keyboardThirdOfFive()
 {
     TestEnv env;
-    env.addUser(QStringLiteral("BEA"), QStringLiteral("pw"), QStringLiteral("ENCODER"));
-    frmProfile *login = openLogin();
+    for (const char *name : {"ANA", "BEA", "CID", "DAN"})
+        env.addUser(QString::fromLatin1(name), QStringLiteral("Pw"), QStringLiteral("ENCODER"));
+    frmProfile *login = openActiveLogin();
+    QCOMPARE(QApplication::focusWidget(), login->ui->List1);
     QVERIFY(login->ui->txtPassword->isHidden());
-    login->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(login));
-    login->ui->List1->setFocus();
-    QTest::keyClick(login->ui->List1, Qt::Key_Down);
-    QCOMPARE(login->ui->List1->selectedItems().value(0)->text(), QStringLiteral("BEA"));
+
+    // The arrow keys move through the names; the list keeps the focus, and
+    // the chosen name offers the password box.
+    press(Qt::Key_Down);
+    QCOMPARE(login->ui->List1->selectedItems().value(0)->text(), QStringLiteral("ADMINISTRATOR"));
     QVERIFY(login->ui->txtPassword->isVisible());
     QVERIFY(login->ui->cmdOk->isEnabled());
-    QVERIFY(login->ui->txtPassword->hasFocus());
-    QTest::keyClicks(login->ui->txtPassword, QStringLiteral("pw"));
-    QTest::keyClick(login->ui->txtPassword, Qt::Key_Return);
+    press(Qt::Key_End);
+    QCOMPARE(login->ui->List1->currentItem()->text(), QStringLiteral("DAN"));
+    press(Qt::Key_Home);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), login->ui->List1);
+    QCOMPARE(login->ui->List1->selectedItems().value(0)->text(), QStringLiteral("BEA"));
+
+    // The password typed on at once loses no letter to the list, a capital
+    // (typed with Shift) included.
+    QTest::keyClick(QApplication::focusWidget(), 'P', Qt::ShiftModifier);
+    type(QStringLiteral("w"));
+    QCOMPARE(QApplication::focusWidget(), login->ui->txtPassword);
+    QCOMPARE(login->ui->txtPassword->text(), QStringLiteral("Pw"));
+    press(Qt::Key_Return);
     Settle();
+    QVERIFY(env.messages.isEmpty());
     QVERIFY(MainWindow());
-    QCOMPARE(MainWindow()->windowTitle(), QStringLiteral("Vantora - Encoder"));
+    QCOMPARE(Session().CurrentUser, QStringLiteral("BEA"));
     QCOMPARE(env.value(QStringLiteral("SELECT State FROM sysusers WHERE UserName = 'BEA'")).toInt(), 1);
+}
+
+void tst_session::login_keyboardOnlyName_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("mouse click") << 0;
+}
+
+void tst_session::login_keyboardOnlyName()
+{
+    QFETCH(int, key);
+    TestEnv env;
+    env.exec(QStringLiteral("UPDATE sysusers SET UserPass = ?"), {HashPassword(QStringLiteral("abcd1234"))});
+    frmProfile *login = openActiveLogin();
+    QCOMPARE(QApplication::focusWidget(), login->ui->List1);
+    // With one name the arrows have nowhere to go; the name is chosen by
+    // Enter, Tab or Space as by a click, and nothing is typed with it.
+    if (key) {
+        press(Qt::Key_Up);
+        press(Qt::Key(key));
+    } else {
+        QListWidget *list = login->ui->List1;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    }
+    QCOMPARE(QApplication::focusWidget(), login->ui->txtPassword);
+    QCOMPARE(login->ui->txtPassword->text(), QString());
+    type(QStringLiteral("abcd1234"));
+    QCOMPARE(login->ui->txtPassword->text(), QStringLiteral("abcd1234"));
+    press(Qt::Key_Return);
+    Settle();
+    QVERIFY2(env.messages.isEmpty(), qPrintable(env.lastText()));
+    QVERIFY(MainWindow());
+    QCOMPARE(Session().CurrentUser, QStringLiteral("ADMINISTRATOR"));
+}
+
+void tst_session::login_blinkKeepsListInPlace()
+{
+    TestEnv env;
+    frmProfile *login = openLogin();
+    Settle();
+    const QRect list = login->ui->List1->geometry();
+    for (int tick = 0; tick < 12; ++tick) {
+        login->Timer1_Timer();
+        Settle();
+        QCOMPARE(login->ui->lblVersion->isVisible(), tick % 2 == 1 || tick == 11);
+        QCOMPARE(login->ui->List1->geometry(), list);
+    }
 }
 
 void tst_session::login_loginDisabledUntilNameChosen()
@@ -268,6 +366,31 @@ void tst_session::login_legacyPasswordRehashed()
     QVERIFY(env.messages.size() == 1); // the Exit question only
 }
 
+void tst_session::login_legacyKeptWhenHashFails()
+{
+    TestEnv env;
+    const QString scrambled = ScramblePassword(QStringLiteral("old1"));
+    env.exec(
+        QStringLiteral("INSERT INTO sysusers (UserName, UserPass, UserLevel, State) VALUES ('OLD', ?, 'ENCODER', 0)"),
+        {scrambled});
+    // No hash can be made: the login goes on with the older value kept, never
+    // with an empty one (which would be the empty password).
+    SetPasswordHasher([](const QString &) { return QString(); });
+    QVERIFY(env.login(QStringLiteral("OLD"), QStringLiteral("old1")));
+    QCOMPARE(Session().CurrentUser, QStringLiteral("OLD"));
+    QCOMPARE(env.value(QStringLiteral("SELECT UserPass FROM sysusers WHERE UserName = 'OLD'")).toString(), scrambled);
+    QCOMPARE(env.value(QStringLiteral("SELECT State FROM sysusers WHERE UserName = 'OLD'")).toInt(), 1);
+    qobject_cast<mdiMain *>(MainWindow())->ui->mnuExit->trigger();
+    Settle();
+
+    // The next login makes the hash.
+    SetPasswordHasher({});
+    QVERIFY(env.login(QStringLiteral("OLD"), QStringLiteral("old1")));
+    const QString stored = env.value(QStringLiteral("SELECT UserPass FROM sysusers WHERE UserName = 'OLD'")).toString();
+    QVERIFY(stored.startsWith(QStringLiteral("$argon2id$")));
+    QVERIFY(VerifyPassword(stored, QStringLiteral("old1")));
+}
+
 void tst_session::login_failingStatementLeavesSignedOut()
 {
     TestEnv env;
@@ -385,6 +508,32 @@ void tst_session::logoff_secondSessionOwnRow()
              QStringLiteral("CLIENTS"));
     QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM log WHERE logout = ''")).toInt(), 1);
     QCOMPARE(env.value(QStringLiteral("SELECT \"User\" FROM log WHERE logout = ''")).toString(), QStringLiteral("ENC"));
+}
+
+void tst_session::logoff_withBackupOpen()
+{
+    TestEnv env;
+    auto *main = qobject_cast<mdiMain *>(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
+    QVERIFY(main);
+    const QString key = Session().LogKey;
+    main->ui->mnuBackup->trigger();
+    Settle();
+    QVERIFY(FindScreen<frmBackup>());
+    QVERIFY(!DbConnection().isOpen());
+
+    // Log Off with the backup window open: the database is open again before
+    // the login screen reads its users, and the session is closed.
+    main->ui->mnuLogOff->trigger();
+    Settle();
+    QCOMPARE(env.texts(), QStringList{QStringLiteral("Are you sure you want to log off?")});
+    QVERIFY(!FindScreen<frmBackup>());
+    QVERIFY(DbConnection().isOpen());
+    auto *login = FindScreen<frmProfile>();
+    QVERIFY(login);
+    QCOMPARE(login->ui->List1->count(), 1);
+    QVERIFY(!env.value(QStringLiteral("SELECT logout FROM log WHERE \"Key\" = ?"), {key}).toString().isEmpty());
+    QCOMPARE(env.value(QStringLiteral("SELECT State FROM sysusers")).toInt(), 0);
+    QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
 }
 
 QTEST_MAIN(tst_session)

@@ -1,0 +1,367 @@
+// The two record screens one after the other: a record shown after another
+// shows and stores nothing of the first; the hand-over from Company
+// Information to the sales screen; the focus and size of a shown record; the
+// names a screen reader hears.
+#include "common/TestSupport.h"
+
+#include "company/frmLead.h"
+#include "core/Clock.h"
+#include "core/Screens.h"
+#include "core/SessionContext.h"
+#include "sales/frmSale.h"
+#include "session/mdiMain.h"
+#include "ui_frmLead.h"
+#include "ui_frmSale.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QSqlField>
+#include <QTest>
+
+class tst_records : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lead_nothingOfThePrevious_data();
+    void lead_nothingOfThePrevious();
+    void sale_nothingOfThePrevious_data();
+    void sale_nothingOfThePrevious();
+    void handOver_afterAnotherSale_data();
+    void handOver_afterAnotherSale();
+    void shownRecord_focusAndFixedSize_data();
+    void shownRecord_focusAndFixedSize();
+    void fieldNames_data();
+    void fieldNames();
+};
+
+namespace {
+
+// A test database on each backend: SQLite, and the server when one is set.
+void addBackends()
+{
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<bool>("older");
+    for (bool server : {false, true})
+        for (bool older : {false, true})
+            QTest::addRow("%s, %s", server ? "server" : "SQLite",
+                          older ? "older row without values" : "row saved by the other screen")
+                << server << older;
+}
+
+// The main window on 11 February 2004, on the backend of the data row.
+struct Records {
+    TestEnv env;
+    mdiMain *main = nullptr;
+    explicit Records(bool server) : env(server ? TestEnv::Backend::Server : TestEnv::Backend::SQLite)
+    {
+        SetClock(QDateTime(QDate(2004, 2, 11), QTime(10, 0)));
+        main = new mdiMain;
+        main->show();
+        main->activateWindow();
+        if (!QTest::qWaitForWindowActive(main))
+            qWarning("the main window did not become active");
+    }
+    // A row as text, column by column; no value counts as the empty text.
+    QStringList row(const QString &table, const QString &id)
+    {
+        QStringList out;
+        const auto rows = env.rows(QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(table), {id});
+        if (rows.size() != 1)
+            return {QStringLiteral("%1 rows").arg(rows.size())};
+        for (int i = 0; i < rows.first().count(); ++i)
+            out << rows.first().fieldName(i).toUpper() + QLatin1Char('=') + rows.first().value(i).toString();
+        return out;
+    }
+    // Company A, a client with every column filled, and its sales row.
+    void addCompanyA()
+    {
+        env.exec(QStringLiteral(
+            "INSERT INTO COMPANY (ID, CNAME, CADD, CTEL, CFAX, CWEB, CMAIL, PNAME, PPOS, PTEL, PMAIL, CIND, CTBU, "
+            "CACCT, CCP, CPD, CSCN, LDATE) VALUES ('03-1000001', 'ALPHA', 'A STREET', '02-111', '02-112', "
+            "'WWW.ALPHA', 'A@ALPHA', 'ANN', 'CEO', '0917', 'ANN@ALPHA', 'MINING', 'Other..', 'CLIENT', '900', "
+            "'2 YEARS', 'A NOTES', '5/6/03')"));
+        env.exec(QStringLiteral("INSERT INTO sales (ID, CNAME, CADD, CTBU, PNAME, PPOS, LDATE, AMOUNT, SC, TOS) "
+                                "VALUES ('03-1000001', 'ALPHA', 'A STREET', 'Other..', 'ANN', 'CEO', '5/6/03', "
+                                "'900', 'A CONSULTANT', 'MINING')"));
+    }
+    // Company B of an older database: a client whose rows hold no value in
+    // most columns.
+    void addOlderB()
+    {
+        env.exec(QStringLiteral(
+            "INSERT INTO COMPANY (ID, CNAME, CADD, CTBU, PNAME, PPOS, CIND, CCP, CACCT) VALUES ('03-2000002', "
+            "'BETA', 'B STREET', 'Other..', 'BEN', 'CFO', 'FISHING', '700', 'CLIENT')"));
+        env.exec(QStringLiteral("INSERT INTO sales (ID, CNAME, CADD, CTBU, PNAME, PPOS, AMOUNT, TOS) VALUES "
+                                "('03-2000002', 'BETA', 'B STREET', 'Other..', 'BEN', 'CFO', '700', 'FISHING')"));
+    }
+    QString idOf(const QString &name)
+    {
+        return env.value(QStringLiteral("SELECT ID FROM COMPANY WHERE CNAME = ?"), {name}).toString();
+    }
+};
+
+} // namespace
+
+void tst_records::lead_nothingOfThePrevious_data()
+{
+    addBackends();
+}
+
+void tst_records::lead_nothingOfThePrevious()
+{
+    QFETCH(bool, server);
+    QFETCH(bool, older);
+    if (server && qEnvironmentVariableIsEmpty("VANTORA_TEST_PG"))
+        QSKIP("no PostgreSQL test database (VANTORA_TEST_PG) is configured");
+    Records r(server);
+    r.addCompanyA();
+    if (older) {
+        r.addOlderB();
+    } else {
+        // B is saved by the sales screen, which fills only its own columns.
+        frmSale *sale = frmSale::Show();
+        sale->ui->txtCNAME->setText(QStringLiteral("BETA"));
+        sale->ui->txtCADD->setPlainText(QStringLiteral("B STREET"));
+        sale->ui->txtAmount->setText(QStringLiteral("700"));
+        sale->ui->txtSC->setText(QStringLiteral("B CONSULTANT"));
+        sale->ui->cmdSave->click();
+        QCOMPARE(r.env.lastText(), QStringLiteral("New Company Sales Information Saved!"));
+        sale->ui->cmdClose->click();
+        Settle();
+    }
+    const QString id = r.idOf(QStringLiteral("BETA"));
+    const QStringList company = r.row(QStringLiteral("COMPANY"), id), sales = r.row(QStringLiteral("sales"), id);
+
+    frmLead *lead = frmLead::Show();
+    Ui::frmLead *ui = lead->ui;
+    QVERIFY(lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("ALPHA")));
+    QCOMPARE(ui->txtCTEL->text(), QStringLiteral("02-111"));
+    QCOMPARE(ui->dtpLDATE->date(), QDate(2003, 5, 6));
+    QVERIFY(lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("BETA")));
+    QCOMPARE(ui->lblID->text(), id);
+    QCOMPARE(ui->txtCNAME->text(), QStringLiteral("BETA"));
+    for (QLineEdit *field :
+         {ui->txtCTEL, ui->txtCFAX, ui->txtCWEB, ui->txtCMAIL, ui->txtPTEL, ui->txtPMAIL, ui->txtCPD})
+        QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName() + QLatin1Char(' ') + field->text()));
+    QCOMPARE(ui->txtCSCN->toPlainText(), QString());
+    // No date of agreement: the picker is disabled.
+    QVERIFY(!ui->dtpLDATE->isEnabledTo(ui->fraAccount));
+
+    // Edit, Update with no edits stores what B held, nothing of A.
+    r.env.answers = {MsgResult::Ok, MsgResult::No};
+    ui->cmdSave->click();
+    ui->cmdSave->click();
+    QCOMPARE(r.env.texts().mid(r.env.texts().size() - 2),
+             (QStringList{QStringLiteral("Company Information Updated!"),
+                          QStringLiteral("Do you want to view the Company Sales Information?")}));
+    QCOMPARE(r.row(QStringLiteral("COMPANY"), id), company);
+    QCOMPARE(r.row(QStringLiteral("sales"), id), sales);
+}
+
+void tst_records::sale_nothingOfThePrevious_data()
+{
+    addBackends();
+}
+
+void tst_records::sale_nothingOfThePrevious()
+{
+    QFETCH(bool, server);
+    QFETCH(bool, older);
+    if (server && qEnvironmentVariableIsEmpty("VANTORA_TEST_PG"))
+        QSKIP("no PostgreSQL test database (VANTORA_TEST_PG) is configured");
+    Records r(server);
+    r.addCompanyA();
+    if (older) {
+        r.addOlderB();
+    } else {
+        // B is saved as a client by Company Information, which has no sales
+        // consultant.
+        frmLead *lead = frmLead::Show();
+        lead->ui->txtCNAME->setText(QStringLiteral("BETA"));
+        lead->ui->txtCACCT->setEditText(QStringLiteral("CLIENT"));
+        lead->ui->txtCCP->setText(QStringLiteral("700"));
+        r.env.answers = {MsgResult::Ok, MsgResult::No};
+        lead->ui->cmdSave->click();
+        QCOMPARE(r.env.texts().value(0), QStringLiteral("Company Information Saved!"));
+        lead->ui->cmdClose->click();
+        Settle();
+    }
+    const QString id = r.idOf(QStringLiteral("BETA"));
+    const QStringList company = r.row(QStringLiteral("COMPANY"), id), sales = r.row(QStringLiteral("sales"), id);
+
+    frmSale *sale = frmSale::Show();
+    Ui::frmSale *ui = sale->ui;
+    QVERIFY(sale->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("ALPHA")));
+    QCOMPARE(ui->txtSC->text(), QStringLiteral("A CONSULTANT"));
+    QVERIFY(sale->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("BETA")));
+    QCOMPARE(ui->lblID->text(), id);
+    QCOMPARE(ui->txtSC->text(), QString());
+    // An older row holds no date either: the picker is disabled.
+    QCOMPARE(ui->dtpLDATE->isEnabledTo(ui->Frame1), !older);
+
+    ui->cmdSave->click();
+    ui->cmdSave->click();
+    QCOMPARE(r.env.lastText(), QStringLiteral("Company Sales Information Updated!"));
+    QCOMPARE(r.row(QStringLiteral("sales"), id), sales);
+    QCOMPARE(r.row(QStringLiteral("COMPANY"), id), company);
+}
+
+void tst_records::handOver_afterAnotherSale_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::newRow("SQLite") << false;
+    QTest::newRow("server") << true;
+}
+
+void tst_records::handOver_afterAnotherSale()
+{
+    QFETCH(bool, server);
+    if (server && qEnvironmentVariableIsEmpty("VANTORA_TEST_PG"))
+        QSKIP("no PostgreSQL test database (VANTORA_TEST_PG) is configured");
+    Records r(server);
+    r.addCompanyA();
+    frmSale *sale = frmSale::Show();
+    QVERIFY(sale->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("ALPHA")));
+
+    // A new client saved in Company Information is handed over to the open
+    // sales screen, which shows nothing of ALPHA's sale.
+    frmLead *lead = frmLead::Show();
+    QTest::keyClicks(lead->ui->txtCNAME, QStringLiteral("gamma"));
+    lead->ui->txtCACCT->setEditText(QStringLiteral("CLIENT"));
+    QTest::keyClicks(lead->ui->txtCCP, QStringLiteral("300"));
+    r.env.answers = {MsgResult::Ok, MsgResult::Yes};
+    lead->ui->cmdSave->click();
+    Settle();
+    QVERIFY(!ExistingInstance<frmLead>());
+    QCOMPARE(ExistingInstance<frmSale>(), sale);
+    const QString id = r.idOf(QStringLiteral("GAMMA"));
+    QCOMPARE(sale->ui->lblID->text(), id);
+    QCOMPARE(sale->ui->txtCNAME->text(), QStringLiteral("GAMMA"));
+    QCOMPARE(sale->ui->txtAmount->text(), QStringLiteral("300"));
+    QCOMPARE(sale->ui->txtSC->text(), QString());
+    QCOMPARE(sale->ui->txtPNAME->text(), QString());
+
+    const QStringList sales = r.row(QStringLiteral("sales"), id);
+    sale->ui->cmdSave->click();
+    sale->ui->cmdSave->click();
+    QCOMPARE(r.env.lastText(), QStringLiteral("Company Sales Information Updated!"));
+    QCOMPARE(r.row(QStringLiteral("sales"), id), sales);
+}
+
+void tst_records::shownRecord_focusAndFixedSize_data()
+{
+    QTest::addColumn<bool>("sales");
+    QTest::newRow("Company Information") << false;
+    QTest::newRow("Company Sales Information") << true;
+}
+
+void tst_records::shownRecord_focusAndFixedSize()
+{
+    QFETCH(bool, sales);
+    Records r(false);
+    r.addCompanyA();
+    QWidget *screen = nullptr;
+    QPushButton *save = nullptr;
+    if (sales) {
+        frmSale *sale = frmSale::Show();
+        QVERIFY(sale->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("ALPHA")));
+        screen = sale;
+        save = sale->ui->cmdSave;
+    } else {
+        frmLead *lead = frmLead::Show();
+        QTest::keyClicks(lead->ui->txtCNAME, QStringLiteral("typed first"));
+        QVERIFY(lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("ALPHA")));
+        screen = lead;
+        save = lead->ui->cmdSave;
+    }
+    // The shown record waits on Edit: Space opens it, Enter then updates it.
+    QCOMPARE(QApplication::focusWidget(), save);
+    QCOMPARE(save->text(), QStringLiteral("Edit"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(save->text(), QStringLiteral("Update"));
+    r.env.answers = {MsgResult::Ok, MsgResult::No};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(save->text(), QStringLiteral("Edit"));
+    QCOMPARE(QApplication::focusWidget(), save);
+
+    // The window has a fixed border: it keeps its size.
+    auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget());
+    QVERIFY(frame);
+    const QSize size = frame->size();
+    frame->resize(size + QSize(150, 100));
+    QCOMPARE(frame->size(), size);
+    frame->resize(size - QSize(100, 80));
+    QCOMPARE(frame->size(), size);
+}
+
+void tst_records::fieldNames_data()
+{
+    QTest::addColumn<bool>("sales");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("Company Information") << false
+                                         << QStringList{"txtCNAME", "txtCADD",  "txtCTBU",  "txtCIND",  "txtCTEL",
+                                                        "txtCFAX",  "txtCWEB",  "txtCMAIL", "txtPNAME", "txtPPOS",
+                                                        "txtPTEL",  "txtPMAIL", "txtCACCT", "txtCCP",   "dtpLDATE",
+                                                        "txtCPD",   "txtCSCN"}
+                                         << QStringList{"Company Name:",
+                                                        "Company Address:",
+                                                        "Type of Business Unit:",
+                                                        "Industry:",
+                                                        "Telephone No.:",
+                                                        "Fax No.:",
+                                                        "Website:",
+                                                        "E-Mail Address:",
+                                                        "Name of Contact Person:",
+                                                        "Company Position:",
+                                                        "Contact No.:",
+                                                        "E-Mail Address:",
+                                                        "Account Type:",
+                                                        "Contract Price:",
+                                                        "Date of Agreement:",
+                                                        "Project Duration:",
+                                                        "Sale's Consultant Notes:"};
+    QTest::newRow("Company Sales Information")
+        << true << QStringList{"txtCNAME", "txtCADD",  "txtCTBU",   "txtPNAME", "txtPPOS",
+                               "txtTOS",   "dtpLDATE", "txtAmount", "txtSC"}
+        << QStringList{"Company Name:",
+                       "Company Address:",
+                       "Type of Business Unit:",
+                       "Name of Contact Person:",
+                       "Company Position:",
+                       "Type of Service:",
+                       "Date:",
+                       "Contract Price:",
+                       "Sales Consultant:"};
+}
+
+void tst_records::fieldNames()
+{
+    QFETCH(bool, sales);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, labels);
+    Records r(false);
+    QWidget *screen = sales ? static_cast<QWidget *>(frmSale::Show()) : frmLead::Show();
+    // Each field is announced by its own label, not by its frame's caption:
+    // the label is its name, and the first label it is labelled by (an
+    // editable combo box's name is the text it holds, its label comes by
+    // that relation alone on this platform).
+    for (int i = 0; i < fields.size(); ++i) {
+        auto *field = screen->findChild<QWidget *>(fields.at(i));
+        QVERIFY2(field, qPrintable(fields.at(i)));
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(a);
+        const auto labelledBy = a->relations(QAccessible::Label);
+        const QString label = labelledBy.isEmpty() ? QString() : labelledBy.first().first->text(QAccessible::Name);
+        QVERIFY2(label == labels.at(i), qPrintable(fields.at(i) + QStringLiteral(" is labelled ") + label));
+        const auto *combo = qobject_cast<QComboBox *>(field);
+        const QString name = a->text(QAccessible::Name);
+        QVERIFY2(name == labels.at(i) || (combo && name == combo->currentText()),
+                 qPrintable(fields.at(i) + QStringLiteral(" is named ") + name));
+    }
+}
+
+QTEST_MAIN(tst_records)
+#include "tst_records.moc"

@@ -1,0 +1,207 @@
+// The screens as windows over the main window: each belongs to it, so the
+// window system keeps it above; a message box belongs to the window that
+// asked, and is centred on it.
+#include "common/TestSupport.h"
+
+#include "company/frmLInfo.h"
+#include "company/frmLead.h"
+#include "core/Clock.h"
+#include "core/Screens.h"
+#include "logs/frmLog.h"
+#include "logs/frmLogViewer.h"
+#include "session/mdiMain.h"
+#include "ui_frmLInfo.h"
+#include "ui_frmLead.h"
+#include "ui_frmLog.h"
+#include "ui_mdiMain.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+class tst_windows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void screensBelongToMain_data();
+    void screensBelongToMain();
+    void reopenedAndNestedScreens();
+    void messageBoxesBelongToAsker_data();
+    void messageBoxesBelongToAsker();
+};
+
+namespace {
+
+// The visible top-level windows other than the main window.
+QList<QWidget *> openScreens(QWidget *main)
+{
+    QList<QWidget *> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != main)
+            out << w;
+    return out;
+}
+
+// Whether the window system keeps the screen above its owner: it is a dialog
+// window transient for the owner's window (the window system honours the
+// owner of a dialog window only).
+bool belongsTo(QWidget *screen, QWidget *owner)
+{
+    return screen->windowHandle() && owner->windowHandle() &&
+           screen->windowHandle()->transientParent() == owner->windowHandle() &&
+           screen->windowHandle()->type() == Qt::Dialog;
+}
+
+// Answers every real message box as it comes: Yes where it asks, else OK;
+// records its text, the window it belongs to and its place.
+struct BoxAnswerer {
+    struct Box {
+        QString text;
+        QWidget *owner;
+        QRect frame;
+    };
+    QList<Box> seen;
+    QTimer timer;
+    BoxAnswerer()
+    {
+        SetMessageResponder({});
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            seen.append({box->text(), box->parentWidget(), box->frameGeometry()});
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->button(QMessageBox::Ok)->click();
+        });
+        timer.start();
+    }
+};
+
+} // namespace
+
+void tst_windows::screensBelongToMain_data()
+{
+    QTest::addColumn<QString>("item");
+    for (const char *item :
+         {"mnuUser", "mnuChangePass", "mnuDelUser", "mnuAbout", "mnuLog", "mnuBackup", "mnuProspects", "mnuClients",
+          "mnuListInfo", "mnuListSale", "mnuCompany", "mnuContact", "mnuIndustry"})
+        QTest::newRow(item) << QString::fromLatin1(item);
+}
+
+void tst_windows::screensBelongToMain()
+{
+    QFETCH(QString, item);
+    TestEnv env;
+    QWidget *main = env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin"));
+    QVERIFY(main);
+    auto *action = main->findChild<QAction *>(item);
+    QVERIFY(action);
+    action->trigger();
+    Settle();
+    const QList<QWidget *> screens = openScreens(main);
+    QCOMPARE(screens.size(), 1);
+    QVERIFY2(belongsTo(screens.first(), main), screens.first()->metaObject()->className());
+
+    // A click on the main window, which the screen keeps disabled, hands the
+    // keyboard back to the screen.
+    if (!main->isEnabled()) {
+        QVERIFY(QTest::qWaitForWindowActive(screens.first()));
+        main->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), screens.first());
+    }
+}
+
+void tst_windows::reopenedAndNestedScreens()
+{
+    TestEnv env;
+    SetClock(QDateTime(QDate(2004, 3, 3), QTime(9, 0)));
+    auto *main = qobject_cast<mdiMain *>(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
+    QVERIFY(main);
+    env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES ('04-0000001', 'ACME', 'LEAD')"));
+
+    // A list that comes back after the record screen it fed belongs to the
+    // main window as it did the first time.
+    main->ui->mnuListInfo->trigger();
+    Settle();
+    frmLInfo *list = ExistingInstance<frmLInfo>();
+    QVERIFY(list && belongsTo(list, main));
+    list->ui->DG->setCurrentIndex(list->ui->DG->model()->index(0, 0));
+    list->ui->mnuInfo->trigger();
+    Settle();
+    QVERIFY(!ExistingInstance<frmLInfo>());
+    ExistingInstance<frmLead>()->ui->cmdClose->click();
+    Settle();
+    list = ExistingInstance<frmLInfo>();
+    QVERIFY(list && list->isVisible());
+    QVERIFY(belongsTo(list, main));
+    list->close();
+    Settle();
+
+    // The log viewer belongs to the log browser, which it disables.
+    main->ui->mnuLog->trigger();
+    Settle();
+    frmLog *browser = ExistingInstance<frmLog>();
+    QVERIFY(browser && belongsTo(browser, main));
+    browser->ui->DataGrid1->setCurrentIndex(browser->ui->DataGrid1->model()->index(0, 0));
+    browser->ui->cmdView->click();
+    Settle();
+    frmLogViewer *viewer = ExistingInstance<frmLogViewer>();
+    QVERIFY(viewer && viewer->isVisible());
+    QVERIFY(belongsTo(viewer, browser));
+}
+
+void tst_windows::messageBoxesBelongToAsker_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QStringList>("texts");
+    const QDate today(2004, 3, 3), past(2004, 2, 11);
+    QTest::newRow("deletion for the day denied")
+        << "cmdDeleteA" << today
+        << QStringList{"Delete system logs for the day?", "System Logs deletion for the day denied."};
+    QTest::newRow("selected log deleted")
+        << "cmdDelete" << past << QStringList{"Delete selected log?", "Selected system log deleted!"};
+}
+
+void tst_windows::messageBoxesBelongToAsker()
+{
+    QFETCH(QString, command);
+    QFETCH(QDate, day);
+    QFETCH(QStringList, texts);
+    TestEnv env;
+    SetClock(QDateTime(QDate(2004, 3, 3), QTime(9, 0)));
+    auto *main = qobject_cast<mdiMain *>(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
+    QVERIFY(main);
+    env.exec(QStringLiteral("INSERT INTO log (\"Key\", \"Date\", Login, logout, \"User\", State) VALUES "
+                            "('000000011', '02/11/2004', '08:00:00', '17:00:00', 'ANNA', '1')"));
+    main->ui->mnuLog->trigger();
+    Settle();
+    frmLog *browser = ExistingInstance<frmLog>();
+    QVERIFY(browser);
+    browser->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(browser));
+    browser->ui->dtpDate->setDate(day);
+    browser->ui->DataGrid1->setCurrentIndex(browser->ui->DataGrid1->model()->index(0, 0));
+
+    // The answer to the question is followed by a second box at once, while
+    // no window is active yet: it too belongs to the browser, centred on it.
+    BoxAnswerer answerer;
+    browser->findChild<QPushButton *>(command)->click();
+    Settle();
+    QCOMPARE(answerer.seen.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const BoxAnswerer::Box &box = answerer.seen.at(i);
+        QCOMPARE(box.text, texts.at(i));
+        QVERIFY2(box.owner == browser, qPrintable(texts.at(i)));
+        const QPoint offset = box.frame.center() - browser->frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 4, qPrintable(texts.at(i)));
+    }
+}
+
+QTEST_MAIN(tst_windows)
+#include "tst_windows.moc"
