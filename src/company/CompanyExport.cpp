@@ -80,7 +80,7 @@ std::optional<CompanyList> CompanyListFromName(const QString &name)
 ExportResult ExportListToFile(CompanyList list, const QString &fileName, const ExportProgress &progress)
 {
     ExportResult result;
-    const ListExportSpec spec = ExportSpec(list);
+    const ListExportSpec def = ExportSpec(list);
     if (!DbConnection().isOpen()) {
         result.error = QStringLiteral("The database is not open.");
         return result;
@@ -89,8 +89,8 @@ ExportResult ExportListToFile(CompanyList list, const QString &fileName, const E
     qint64 total = 0;
     {
         QSqlQuery count(DbConnection());
-        count.prepare(spec.countSql);
-        for (const QVariant &v : spec.binds)
+        count.prepare(def.countSql);
+        for (const QVariant &v : def.binds)
             count.addBindValue(v);
         if (count.exec() && count.next())
             total = count.value(0).toLongLong();
@@ -103,22 +103,22 @@ ExportResult ExportListToFile(CompanyList list, const QString &fileName, const E
     }
     CsvWriter csv(&file);
     csv.writeByteOrderMark();
-    csv.writeRecord(spec.captions);
+    csv.writeRecord(def.captions);
 
     // Rows are read one by one and written at once: nothing is kept.
     QSqlQuery q(DbConnection());
     q.setForwardOnly(true);
-    if (!q.prepare(spec.sql)) {
+    if (!q.prepare(def.sql)) {
         result.error = q.lastError().text();
         return result;
     }
-    for (const QVariant &v : spec.binds)
+    for (const QVariant &v : def.binds)
         q.addBindValue(v);
     if (!q.exec()) {
         result.error = q.lastError().text();
         return result;
     }
-    const int columns = static_cast<int>(spec.captions.size());
+    const int columns = static_cast<int>(def.captions.size());
     while (q.next()) {
         for (int c = 0; c < columns; ++c)
             csv.writeField(q.value(c).toString());

@@ -35,7 +35,7 @@ QString DefaultExportFileName(CompanyList list)
 
 void ExportListToCsv(QWidget *list, CompanyList which)
 {
-    const ListExportSpec spec = ExportSpec(which);
+    const ListExportSpec def = ExportSpec(which);
     QFileDialog dialog(list, QStringLiteral("Export to CSV"), DefaultExportFileName(which),
                        QStringLiteral("CSV files (*.csv);;All files (*)"));
     dialog.setObjectName(QStringLiteral("dlgExportFile"));
@@ -46,8 +46,8 @@ void ExportListToCsv(QWidget *list, CompanyList which)
         return;
     const QString fileName = dialog.selectedFiles().constFirst();
 
-    RecordModuleAccess(QStringLiteral("EXPORT ") + spec.tag);
-    QProgressDialog progress(QStringLiteral("Exporting %1...").arg(spec.name), QStringLiteral("Cancel"), 0, 0, list);
+    RecordModuleAccess(QStringLiteral("EXPORT ") + def.tag);
+    QProgressDialog progress(QStringLiteral("Exporting %1...").arg(def.name), QStringLiteral("Cancel"), 0, 0, list);
     progress.setObjectName(QStringLiteral("dlgExportProgress"));
     progress.setWindowTitle(AppTitle);
     progress.setWindowModality(Qt::WindowModal);
