@@ -25,24 +25,29 @@ int main(int argc, char *argv[])
 
     const double start = ElapsedMs();
     ReportContent content;
+    ReportStatement statement;
     QString error;
-    if (!PrepareReport(QStringLiteral("company.rpt"), QStringLiteral("All Company"), QString(), &content, &error)) {
+    if (!PrepareReport(QStringLiteral("company.rpt"), QStringLiteral("All Company"), QString(), &content, &statement,
+                       &error)) {
         out << "report failed: " << error << "\n";
         return 1;
     }
-    const double read = ElapsedMs();
-    const LaidReport laid = LayOutReportPages(content);
-    const double laidOut = ElapsedMs();
-    if (!WriteReportPdf(content, laid, pdf, &error)) {
+    SqlReportRows rows(statement);
+    ReportPlan plan;
+    if (!PlanReportPages(content, rows, &plan, &error)) {
+        out << "report failed: " << error << "\n";
+        return 1;
+    }
+    const double planned = ElapsedMs();
+    if (!WriteReportPdf(content, rows, plan, pdf, &error)) {
         out << "report failed: " << error << "\n";
         return 1;
     }
     const double written = ElapsedMs();
-    out << "company.rpt, " << content.rows.size() << " companies, " << laid.pages.size() << " pages, "
+    out << "company.rpt, " << plan.rows << " companies, " << plan.pageCount() << " pages, "
         << QFileInfo(pdf).size() / 1024 << " KiB\n"
-        << "  read rows  " << qRound(read - start) << " ms\n"
-        << "  lay out    " << qRound(laidOut - read) << " ms\n"
-        << "  write PDF  " << qRound(written - laidOut) << " ms\n"
+        << "  plan pages " << qRound(planned - start) << " ms\n"
+        << "  write PDF  " << qRound(written - planned) << " ms\n"
         << "  total      " << qRound(written - start) << " ms\n";
 
     // The same through the entry point scripts use, with a selection.

@@ -20,8 +20,8 @@ constexpr int PageSpacing = 16;
 const int ZoomSteps[] = {50, 75, 100, 125, 150, 200};
 } // namespace
 
-ReportPageView::ReportPageView(const ReportContent &content, const LaidReport &report, QWidget *parent)
-    : QWidget(parent), m_content(content), m_report(report)
+ReportPageView::ReportPageView(const ReportContent &content, const ReportPlan &plan, PageSource page, QWidget *parent)
+    : QWidget(parent), m_content(content), m_plan(plan), m_page(std::move(page))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setZoom(1);
@@ -30,7 +30,7 @@ ReportPageView::ReportPageView(const ReportContent &content, const LaidReport &r
 QSizeF ReportPageView::pageSize() const
 {
     const double scale = m_zoom * logicalDpiX() / ReportUnitsPerInch;
-    return {m_report.page.width * scale, m_report.page.height * scale};
+    return {m_plan.page.width * scale, m_plan.page.height * scale};
 }
 
 void ReportPageView::setZoom(double zoom)
@@ -43,14 +43,14 @@ void ReportPageView::setZoom(double zoom)
 QSize ReportPageView::sizeHint() const
 {
     const QSizeF page = pageSize();
-    const qsizetype n = std::max<qsizetype>(1, m_report.pages.size());
+    const qsizetype n = std::max(1, m_plan.pageCount());
     return {int(page.width()) + 2 * PageSpacing, int(n * (page.height() + PageSpacing)) + PageSpacing};
 }
 
 int ReportPageView::pageAt(int y) const
 {
     const double step = pageSize().height() + PageSpacing;
-    return std::clamp(int((y - PageSpacing / 2) / step), 0, std::max(0, int(m_report.pages.size()) - 1));
+    return std::clamp(int((y - PageSpacing / 2) / step), 0, std::max(0, m_plan.pageCount() - 1));
 }
 
 void ReportPageView::paintEvent(QPaintEvent *event)
@@ -61,9 +61,9 @@ void ReportPageView::paintEvent(QPaintEvent *event)
     p.setRenderHint(QPainter::TextAntialiasing);
     const QSizeF page = pageSize();
     const double step = page.height() + PageSpacing;
-    const double scale = page.width() / m_report.page.width;
+    const double scale = page.width() / m_plan.page.width;
     const int first = std::max(0, int((event->rect().top() - PageSpacing) / step));
-    const int last = std::min(int(m_report.pages.size()) - 1, int(event->rect().bottom() / step));
+    const int last = std::min(m_plan.pageCount() - 1, int(event->rect().bottom() / step));
     for (int i = first; i <= last; ++i) {
         const QRectF r(PageSpacing, PageSpacing + i * step, page.width(), page.height());
         p.fillRect(r.translated(3, 3), palette().color(QPalette::Shadow));
@@ -71,19 +71,20 @@ void ReportPageView::paintEvent(QPaintEvent *event)
         p.save();
         p.translate(r.topLeft());
         p.scale(scale, scale);
-        PaintReportPage(p, m_content.definition, m_report, i);
+        if (const LaidPage *laid = m_page(i))
+            PaintReportPage(p, m_content.definition, m_plan, *laid);
         p.restore();
     }
 }
 
-ReportWindow::ReportWindow(ReportContent content, QWidget *parent)
-    : QWidget(parent, Qt::Window), ui(new Ui::ReportWindow), m_content(std::move(content))
+ReportWindow::ReportWindow(ReportContent content, std::unique_ptr<ReportRows> rows, ReportPlan plan, QWidget *parent)
+    : QWidget(parent, Qt::Window), ui(new Ui::ReportWindow), m_content(std::move(content)), m_rows(std::move(rows)),
+      m_plan(std::move(plan))
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(m_content.title);
-    m_report = LayOutReportPages(m_content);
-    m_view = new ReportPageView(m_content, m_report);
+    m_view = new ReportPageView(m_content, m_plan, [this](int page) { return this->page(page); });
     ui->scrPages->setWidget(m_view);
     ui->scrPages->setBackgroundRole(QPalette::Dark);
     for (int z : ZoomSteps)
@@ -106,14 +107,43 @@ ReportWindow::~ReportWindow()
     delete ui;
 }
 
+const LaidPage *ReportWindow::page(int page)
+{
+    if (page < 0 || page >= m_plan.pageCount())
+        return nullptr;
+    if (auto it = m_pages.constFind(page); it != m_pages.constEnd()) {
+        m_used.removeOne(page);
+        m_used.append(page);
+        return &*it;
+    }
+    // The page and the few after it, read in one go: pages are mostly
+    // looked at one after the other.
+    constexpr int Ahead = 3, Kept = 12;
+    QString error;
+    const bool laid = LayOutReportPages(
+        m_content, *m_rows, m_plan, page, std::min(page + Ahead, m_plan.pageCount() - 1),
+        [this](int p, const LaidPage &l) {
+            m_pages.insert(p, l);
+            m_used.removeOne(p);
+            m_used.append(p);
+        },
+        &error);
+    while (m_used.size() > Kept)
+        m_pages.remove(m_used.takeFirst());
+    if (!laid || !m_pages.contains(page))
+        return nullptr;
+    // The page asked for stays among those kept.
+    m_used.removeOne(page);
+    m_used.append(page);
+    return &m_pages[page];
+}
+
 void ReportWindow::updatePageLabel()
 {
     const int page =
         m_view->pageAt(ui->scrPages->verticalScrollBar()->value() + ui->scrPages->viewport()->height() / 3);
-    ui->lblPages->setText(QStringLiteral("Page %1 of %2   %3")
-                              .arg(page + 1)
-                              .arg(m_report.pages.size())
-                              .arg(ReportCountText(m_content.rows.size())));
+    ui->lblPages->setText(
+        QStringLiteral("Page %1 of %2   %3").arg(page + 1).arg(m_plan.pageCount()).arg(ReportCountText(m_plan.rows)));
 }
 
 void ReportWindow::cboZoom_Change(int index)
@@ -131,13 +161,13 @@ void ReportWindow::cmdPrint_Click()
     printer.setPageOrientation(ReportOrientation(m_content.definition));
     printer.setFullPage(true);
     printer.setDocName(m_content.title);
-    printer.setFromTo(1, int(m_report.pages.size()));
+    printer.setFromTo(1, m_plan.pageCount());
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Print %1").arg(m_content.title));
-    dialog.setMinMax(1, int(m_report.pages.size()));
+    dialog.setMinMax(1, m_plan.pageCount());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    int from = 0, to = int(m_report.pages.size()) - 1;
+    int from = 0, to = m_plan.pageCount() - 1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         from = printer.fromPage() - 1;
         to = std::min(to, printer.toPage() - 1);
@@ -148,16 +178,22 @@ void ReportWindow::cmdPrint_Click()
         return;
     }
     const QRectF paper = printer.pageLayout().fullRectPixels(printer.resolution());
-    const double scale = std::min(paper.width() / m_report.page.width, paper.height() / m_report.page.height);
-    for (int i = from; i <= to; ++i) {
-        if (i > from)
-            printer.newPage();
-        p.save();
-        p.scale(scale, scale);
-        PaintReportPage(p, m_content.definition, m_report, i);
-        p.restore();
-    }
+    const double scale = std::min(paper.width() / m_plan.page.width, paper.height() / m_plan.page.height);
+    QString error;
+    const bool printed = LayOutReportPages(
+        m_content, *m_rows, m_plan, from, to,
+        [&](int i, const LaidPage &laid) {
+            if (i > from)
+                printer.newPage();
+            p.save();
+            p.scale(scale, scale);
+            PaintReportPage(p, m_content.definition, m_plan, laid);
+            p.restore();
+        },
+        &error);
     p.end();
+    if (!printed)
+        ShowMessage(error, MsgIcon::Exclamation);
 }
 
 void ReportWindow::cmdSavePdf_Click()
@@ -179,7 +215,7 @@ void ReportWindow::cmdSavePdf_Click()
 bool ReportWindow::SavePdf(const QString &path)
 {
     QString error;
-    if (!WriteReportPdf(m_content, m_report, path, &error)) {
+    if (!WriteReportPdf(m_content, *m_rows, m_plan, path, &error)) {
         ShowMessage(error, MsgIcon::Exclamation);
         return false;
     }
