@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSqlDriver>
@@ -27,6 +28,18 @@ class CellPainter : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // A short text of Latin letters fits without being measured: even its
+    // widest characters would leave room.
+    static bool surelyFits(const QString &text, const QFontMetrics &fm, int width)
+    {
+        if (qsizetype(text.size()) * fm.maxWidth() > width)
+            return false;
+        for (QChar c : text)
+            if (c.unicode() >= 0x250)
+                return false;
+        return true;
+    }
+
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const QStyle::State state = option.state;
@@ -45,7 +58,7 @@ public:
                 text.replace(QLatin1Char('\r'), QLatin1Char(' '));
                 text.replace(QLatin1Char('\n'), QLatin1Char(' '));
             }
-            if (fm.horizontalAdvance(text) > r.width())
+            if (!surelyFits(text, fm, r.width()) && fm.horizontalAdvance(text) > r.width())
                 text = fm.elidedText(text, Qt::ElideRight, r.width());
             p->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
             p->drawText(QPoint(r.left(), r.top() + (r.height() - fm.height()) / 2 + fm.ascent()), text);
@@ -112,6 +125,32 @@ bool serverNullsLast()
     return DbConnection().driverName() == QLatin1String("QPSQL");
 }
 
+// Ctrl+Home and Ctrl+End go to the first and the last row of the list and
+// stay in the column of the current cell, as Up and Down do.
+class RowEnds : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() != Qt::ControlModifier || (key->key() != Qt::Key_Home && key->key() != Qt::Key_End))
+            return false;
+        auto *grid = static_cast<QTableView *>(watched);
+        QAbstractItemModel *model = grid->model();
+        if (!model || model->rowCount() == 0)
+            return false;
+        const int row = key->key() == Qt::Key_Home ? 0 : model->rowCount() - 1;
+        const int column = grid->currentIndex().isValid() ? grid->currentIndex().column() : keptColumn(grid);
+        const QModelIndex target = model->index(row, std::min(column, model->columnCount() - 1));
+        grid->setCurrentIndex(target);
+        grid->scrollTo(target);
+        return true;
+    }
+};
+
 } // namespace
 
 void SetUpGrid(QTableView *grid)
@@ -132,6 +171,7 @@ void SetUpGrid(QTableView *grid)
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     grid->setItemDelegate(new CellPainter(grid));
+    grid->installEventFilter(new RowEnds(grid));
     followCurrentColumn(grid);
 }
 
