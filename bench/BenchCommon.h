@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 // The number of companies: the first argument or VANTORA_BENCH_SIZE, as a
 // number or with k or M ("10k", "100k", "1M").
@@ -62,6 +63,15 @@ inline void ResetPeakRss()
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
+}
+
+// The processor time of the whole process, in milliseconds: next to the
+// wall-clock figures, it shows what a busy machine adds.
+inline double CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 inline double Median(QList<double> v)

@@ -38,14 +38,13 @@ struct Column {
 
 double alignedX(const Column &c, const QString &text, const ReportMetrics &m, bool bold)
 {
-    const double w = m.width(text, bold);
     switch (c.align) {
     case ReportAlign::Left:
         return c.x;
     case ReportAlign::Right:
-        return c.x + std::max(0.0, c.width - w);
+        return c.x + std::max(0.0, c.width - m.width(text, bold));
     case ReportAlign::Center:
-        return c.x + std::max(0.0, std::floor((c.width - w) / 2));
+        return c.x + std::max(0.0, std::floor((c.width - m.width(text, bold)) / 2));
     }
     return c.x;
 }
@@ -76,33 +75,6 @@ QString fillFields(const QString &text, const ReportContent &c, int page, int pa
     }
     return out + text.mid(last);
 }
-
-// Measures each text once: the widths of the texts met lately are kept, so
-// that repeated texts (an account type, a date, a unit) and the second look
-// at a cell cost nothing. The store is emptied when it grows large, so that
-// memory stays flat over any number of rows.
-class MeasuredOnce : public ReportMetrics
-{
-public:
-    explicit MeasuredOnce(const ReportMetrics &m) : m_m(m), m_lineHeight(m.lineHeight()) {}
-    double width(const QString &text, bool bold) const override
-    {
-        QHash<QString, double> &known = m_known[bold ? 1 : 0];
-        if (auto it = known.constFind(text); it != known.constEnd())
-            return *it;
-        if (known.size() >= 50000)
-            known.clear();
-        const double w = m_m.width(text, bold);
-        known.insert(text, w);
-        return w;
-    }
-    double lineHeight() const override { return m_lineHeight; }
-
-private:
-    const ReportMetrics &m_m;
-    double m_lineHeight;
-    mutable QHash<QString, double> m_known[2];
-};
 
 // Lays a report out page by page. The same code runs both passes: the first
 // only follows the heights and notes where each page starts; the second
@@ -363,6 +335,9 @@ QString ReportCountText(qsizetype rows)
 
 QStringList WrapText(const QString &text, double width, const ReportMetrics &m, bool bold)
 {
+    // Most texts are one line that fits.
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && m.width(text, bold) <= width)
+        return QStringList{text};
     QStringList out;
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -396,7 +371,7 @@ QStringList WrapText(const QString &text, double width, const ReportMetrics &m, 
 
 QString ElideText(const QString &text, double width, const ReportMetrics &m, bool bold)
 {
-    const QString t = oneLine(text);
+    const QString t = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ? oneLine(text) : text;
     if (m.width(t, bold) <= width)
         return t;
     const QString ellipsis(QChar(0x2026));
@@ -412,8 +387,7 @@ bool PlanReport(const ReportContent &content, ReportRows &rows, const ReportMetr
     *plan = ReportPlan{page, metrics.lineHeight(), 0, {ReportPageStart{}}};
     if (content.definition.columns.isEmpty())
         return true;
-    const MeasuredOnce measured(metrics);
-    return Layout(content, measured, page).plan(rows, plan, error);
+    return Layout(content, metrics, page).plan(rows, plan, error);
 }
 
 bool LayOutPlannedPages(const ReportContent &content, ReportRows &rows, const ReportMetrics &metrics,
@@ -424,8 +398,7 @@ bool LayOutPlannedPages(const ReportContent &content, ReportRows &rows, const Re
             take(p, LaidPage{});
         return true;
     }
-    const MeasuredOnce measured(metrics);
-    return Layout(content, measured, plan.page).lay(rows, plan, first, last, take, error);
+    return Layout(content, metrics, plan.page).lay(rows, plan, first, last, take, error);
 }
 
 LaidReport LayOutReport(const ReportContent &content, ReportRows &rows, const ReportMetrics &metrics,

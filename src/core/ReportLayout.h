@@ -6,7 +6,6 @@
 #include "core/ReportDefinition.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -132,7 +131,7 @@ bool PlanReport(const ReportContent &content, ReportRows &rows, const ReportMetr
 
 // The second pass: lays out the pages from `first` to `last` of a plan, in
 // order, and hands each to `take` as soon as it is done; the rows are read
-// from the first page's start. A page's texts are measured once each.
+// from the first page's start.
 using ReportPageSink = std::function<void(int page, const LaidPage &laid)>;
 bool LayOutPlannedPages(const ReportContent &content, ReportRows &rows, const ReportMetrics &metrics,
                         const ReportPlan &plan, int first, int last, const ReportPageSink &take, QString *error);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -15,17 +16,43 @@ namespace {
 class FontMetrics : public ReportMetrics
 {
 public:
-    explicit FontMetrics(const ReportDefinition &def) : m_normal(ReportFont(def, false)), m_bold(ReportFont(def, true))
+    explicit FontMetrics(const ReportDefinition &def)
+        : m_normal(ReportFont(def, false)), m_bold(ReportFont(def, true)),
+          m_pixelSize(ReportFont(def, false).pixelSize())
     {
     }
+    // Each text is measured once: the widths of the texts met lately are
+    // kept for both passes and for the next report in the same font, so that
+    // repeated texts (an account type, a unit, a date) and the second pass
+    // cost nothing. The store is emptied when it grows large, so that memory
+    // stays flat over any number of rows.
     double width(const QString &text, bool bold) const override
     {
-        return (bold ? m_bold : m_normal).horizontalAdvance(text);
+        struct Known {
+            int pixelSize = 0;
+            QHash<QString, double> widths[2];
+        };
+        static Known known;
+        const int size = m_pixelSize;
+        if (known.pixelSize != size) {
+            known.widths[0].clear();
+            known.widths[1].clear();
+            known.pixelSize = size;
+        }
+        QHash<QString, double> &widths = known.widths[bold ? 1 : 0];
+        if (auto it = widths.constFind(text); it != widths.constEnd())
+            return *it;
+        if (widths.size() >= 100000)
+            widths.clear();
+        const double w = (bold ? m_bold : m_normal).horizontalAdvance(text);
+        widths.insert(text, w);
+        return w;
     }
     double lineHeight() const override { return std::ceil(m_normal.lineSpacing() * 1.15); }
 
 private:
     QFontMetricsF m_normal, m_bold;
+    int m_pixelSize;
 };
 
 } // namespace
