@@ -91,6 +91,9 @@ inline QSqlDatabase RawConnection()
     QSqlDatabase raw = QSqlDatabase::cloneDatabase(DbConnection(), name);
     if (!raw.open())
         qFatal("the second connection does not open: %s", qPrintable(raw.lastError().text()));
+    // The same page cache as the program's own connection.
+    if (raw.driverName() == QLatin1String("QSQLITE"))
+        QSqlQuery(raw).exec(QStringLiteral("PRAGMA cache_size = -32768"));
     return raw;
 }
 

@@ -8,8 +8,8 @@
 //   - Ctrl+End in a freshly opened list until the last row is painted;
 //   - a refill in place (the list loaded again) until painted;
 // each beside the same statements run raw on a second connection, as a
-// ratio. Then the peak resident memory with the list of all companies open
-// and scrolled to its end. With VANTORA_TEST_PG set, the same again on the
+// ratio. Then the peak resident memory of a fresh program process with the
+// list of all companies open and scrolled to its end. With VANTORA_TEST_PG set, the same again on the
 // PostgreSQL test server.
 #include "BenchCommon.h"
 #include "BenchData.h"
@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -290,7 +291,9 @@ void MeasureLists(const char *where)
                 .arg(1.5 * r + 1, 0, 'f', 2)
                 .arg(Median(refill) <= 1.5 * r + 1 ? QStringLiteral("met") : QStringLiteral("missed"))
                 .toUtf8();
-        std::printf("%-10s %d rows; %d paints at open; %d rows held after Ctrl+End\n", l.name, rows, paints, held);
+        std::printf("%-10s %d rows; %d paints at open; %d rows held after Ctrl+End; the first open %.2f ms "
+                    "(raw %.2f ms)\n",
+                    l.name, rows, paints, held, first.first(), firstRaw.first());
         Line(l.name, "first rows painted", Median(first), Median(firstRaw));
         Line(l.name, "one drag to the end", Median(drag), Median(endRaw));
         Line(l.name, "Ctrl+End", Median(ctrlEnd), Median(endRaw));
@@ -302,16 +305,39 @@ void MeasureLists(const char *where)
     CloseAll();
     raw.close();
 
-    // Memory: the list of all companies open and scrolled to its end, from
-    // what the process held before it opened.
-    ResetPeakRss();
+    // Memory: a fresh process of its own opens the same database, the list
+    // of all companies, drags it to its end and goes there with Ctrl+End.
+    std::fflush(stdout);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), AppFolder()});
+    if (!child.waitForFinished(300000) || child.exitCode() != 0)
+        std::printf("memory     the measuring process failed (%s)\n", qPrintable(child.errorString()));
+}
+
+// The child process of the memory figure.
+int MeasureMemory(const QString &folder)
+{
+    SetAppFolder(folder);
+    if (SqlStatus s = OpenDatabase(); !s) {
+        std::printf("memory: %s\n", qPrintable(s.error));
+        return 1;
+    }
     const double before = RssMb();
-    Opened o = Open(lists.first());
+    const List all{
+        "companies", [] { return static_cast<QMainWindow *>(frmLInfo::Show()); }, {}, "CNAME, CACCT, ID", "COMPANY", {},
+        {}};
+    Opened o = Open(all);
+    const double open = RssMb();
     DragToEnd(o);
     CtrlEnd(o);
-    std::printf("memory     with the company list open at its end: peak %.1f MB (%.1f MB before it opened)\n",
-                PeakRssMb(), before);
+    std::printf("memory     a fresh program with the company list open at its end: peak %.1f MB, now %.1f MB "
+                "(%.1f MB before the list opened, %.1f MB once it showed); %d rows held\n",
+                PeakRssMb(), RssMb(), before, open, qobject_cast<ListModel *>(o.grid->model())->rowsHeld());
+    std::fflush(stdout);
     CloseAll();
+    CloseDatabase();
+    return 0;
 }
 
 } // namespace
@@ -319,6 +345,8 @@ void MeasureLists(const char *where)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--memory")
+        return MeasureMemory(QString::fromLocal8Bit(argv[2]));
     const int n = BenchSize(argc, argv, 100000);
     g_repeat = qEnvironmentVariableIntValue("VANTORA_BENCH_REPEAT") > 0
                    ? qEnvironmentVariableIntValue("VANTORA_BENCH_REPEAT")
