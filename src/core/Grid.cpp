@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -22,7 +23,8 @@ const char *kSetUp = "vantoraGridSetUp";
 const char *kFollowed = "vantoraFollowedModel";
 
 // Draws a cell as one line of text, cut with "…" when it is too wide: no
-// text layout, no style sheet, so a grid full of cells paints at once.
+// style sheet, no text layout on each paint, so a grid full of cells paints
+// at once.
 class CellPainter : public QStyledItemDelegate
 {
 public:
@@ -38,6 +40,30 @@ public:
             if (c.unicode() >= 0x250)
                 return false;
         return true;
+    }
+
+    // The text as a cell of that width shows it, laid out once: a grid
+    // painted again (scrolled back, refilled with the same rows) lays out
+    // nothing. The texts of the cells seen lately are kept.
+    const QStaticText &laidText(const QString &text, int width, const QStyleOptionViewItem &option) const
+    {
+        if (const QString font = option.font.key(); font != m_font) {
+            m_texts.clear();
+            m_font = font;
+        }
+        const QPair<int, QString> key(width, text);
+        if (auto it = m_texts.constFind(key); it != m_texts.constEnd())
+            return *it;
+        const QFontMetrics &fm = option.fontMetrics;
+        QString shown = text;
+        if (!surelyFits(text, fm, width) && fm.horizontalAdvance(text) > width)
+            shown = fm.elidedText(text, Qt::ElideRight, width);
+        if (m_texts.size() >= 4096)
+            m_texts.clear();
+        QStaticText laid(shown);
+        laid.setTextFormat(Qt::PlainText);
+        laid.prepare(QTransform(), option.font);
+        return *m_texts.insert(key, laid);
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -58,10 +84,9 @@ public:
                 text.replace(QLatin1Char('\r'), QLatin1Char(' '));
                 text.replace(QLatin1Char('\n'), QLatin1Char(' '));
             }
-            if (!surelyFits(text, fm, r.width()) && fm.horizontalAdvance(text) > r.width())
-                text = fm.elidedText(text, Qt::ElideRight, r.width());
             p->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-            p->drawText(QPoint(r.left(), r.top() + (r.height() - fm.height()) / 2 + fm.ascent()), text);
+            p->drawStaticText(QPointF(r.left(), r.top() + (r.height() - fm.height()) / 2),
+                              laidText(text, r.width(), option));
         }
         if (state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect focus;
@@ -73,6 +98,10 @@ public:
             (w ? w->style() : QApplication::style())->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, p, w);
         }
     }
+
+private:
+    mutable QHash<QPair<int, QString>, QStaticText> m_texts;
+    mutable QString m_font;
 };
 
 // Keeps the grid's current column in a property when the current cell moves,

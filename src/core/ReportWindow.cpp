@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QScrollBar>
 
+#include <climits>
+
 namespace {
 constexpr int PageSpacing = 16;
 const int ZoomSteps[] = {50, 75, 100, 125, 150, 200};
@@ -36,15 +38,26 @@ QSizeF ReportPageView::pageSize() const
 void ReportPageView::setZoom(double zoom)
 {
     m_zoom = zoom;
-    resize(sizeHint());
     update();
+}
+
+void ReportPageView::setOffset(QPoint offset)
+{
+    m_offset = offset;
+    update();
+}
+
+QSize ReportPageView::contentSize() const
+{
+    const QSizeF page = pageSize();
+    const double n = std::max(1, m_plan.pageCount());
+    const double height = std::min(n * (page.height() + PageSpacing) + PageSpacing, double(INT_MAX / 2));
+    return {int(page.width()) + 2 * PageSpacing, int(height)};
 }
 
 QSize ReportPageView::sizeHint() const
 {
-    const QSizeF page = pageSize();
-    const qsizetype n = std::max(1, m_plan.pageCount());
-    return {int(page.width()) + 2 * PageSpacing, int(n * (page.height() + PageSpacing)) + PageSpacing};
+    return contentSize();
 }
 
 int ReportPageView::pageAt(int y) const
@@ -53,6 +66,9 @@ int ReportPageView::pageAt(int y) const
     return std::clamp(int((y - PageSpacing / 2) / step), 0, std::max(0, m_plan.pageCount() - 1));
 }
 
+// The view is as large as the window shows; it draws the pages that lie in
+// it from where the scroll bars stand, so that a report of any number of
+// pages scrolls to its end.
 void ReportPageView::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
@@ -62,10 +78,13 @@ void ReportPageView::paintEvent(QPaintEvent *event)
     const QSizeF page = pageSize();
     const double step = page.height() + PageSpacing;
     const double scale = page.width() / m_plan.page.width;
-    const int first = std::max(0, int((event->rect().top() - PageSpacing) / step));
-    const int last = std::min(m_plan.pageCount() - 1, int(event->rect().bottom() / step));
+    const double left = std::max(0, (width() - contentSize().width()) / 2) - m_offset.x();
+    const double top = -double(m_offset.y());
+    const double from = event->rect().top() - top, to = event->rect().bottom() - top;
+    const int first = std::max(0, int((from - PageSpacing) / step));
+    const int last = std::min(m_plan.pageCount() - 1, int(to / step));
     for (int i = first; i <= last; ++i) {
-        const QRectF r(PageSpacing, PageSpacing + i * step, page.width(), page.height());
+        const QRectF r(left + PageSpacing, top + PageSpacing + i * step, page.width(), page.height());
         p.fillRect(r.translated(3, 3), palette().color(QPalette::Shadow));
         p.fillRect(r, Qt::white);
         p.save();
@@ -84,8 +103,10 @@ ReportWindow::ReportWindow(ReportContent content, std::unique_ptr<ReportRows> ro
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(m_content.title);
-    m_view = new ReportPageView(m_content, m_plan, [this](int page) { return this->page(page); });
-    ui->scrPages->setWidget(m_view);
+    QWidget *viewport = ui->scrPages->viewport();
+    m_view = new ReportPageView(
+        m_content, m_plan, [this](int page) { return this->page(page); }, viewport);
+    viewport->installEventFilter(this);
     ui->scrPages->setBackgroundRole(QPalette::Dark);
     for (int z : ZoomSteps)
         ui->cboZoom->addItem(QStringLiteral("%1%").arg(z), z);
@@ -95,7 +116,13 @@ ReportWindow::ReportWindow(ReportContent content, std::unique_ptr<ReportRows> ro
     connect(ui->cmdSavePdf, &QPushButton::clicked, this, &ReportWindow::cmdSavePdf_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(ui->cboZoom, &QComboBox::currentIndexChanged, this, &ReportWindow::cboZoom_Change);
+    for (QScrollBar *bar : {ui->scrPages->verticalScrollBar(), ui->scrPages->horizontalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            m_view->setOffset(
+                QPoint(ui->scrPages->horizontalScrollBar()->value(), ui->scrPages->verticalScrollBar()->value()));
+        });
     connect(ui->scrPages->verticalScrollBar(), &QScrollBar::valueChanged, this, &ReportWindow::updatePageLabel);
+    updateScrollRanges();
     updatePageLabel();
 
     const double width = m_view->sizeHint().width() + 40;
@@ -138,6 +165,28 @@ const LaidPage *ReportWindow::page(int page)
     return &m_pages[page];
 }
 
+bool ReportWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->scrPages->viewport() && event->type() == QEvent::Resize) {
+        m_view->resize(ui->scrPages->viewport()->size());
+        updateScrollRanges();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReportWindow::updateScrollRanges()
+{
+    const QSize content = m_view->contentSize();
+    const QSize shown = ui->scrPages->viewport()->size();
+    QScrollBar *v = ui->scrPages->verticalScrollBar(), *h = ui->scrPages->horizontalScrollBar();
+    v->setRange(0, std::max(0, content.height() - shown.height()));
+    v->setPageStep(std::max(1, shown.height()));
+    v->setSingleStep(20);
+    h->setRange(0, std::max(0, content.width() - shown.width()));
+    h->setPageStep(std::max(1, shown.width()));
+    h->setSingleStep(20);
+}
+
 void ReportWindow::updatePageLabel()
 {
     const int page =
@@ -151,6 +200,7 @@ void ReportWindow::cboZoom_Change(int index)
     if (index < 0)
         return;
     m_view->setZoom(ui->cboZoom->itemData(index).toInt() / 100.0);
+    updateScrollRanges();
     updatePageLabel();
 }
 

@@ -12,7 +12,8 @@ namespace Ui {
 class ReportWindow;
 }
 
-// The pages one below the other, drawn at the zoom asked for.
+// The pages one below the other, drawn at the zoom asked for, from where
+// the report window's scroll bars stand.
 class ReportPageView : public QWidget
 {
     Q_OBJECT
@@ -22,6 +23,10 @@ public:
     ReportPageView(const ReportContent &content, const ReportPlan &plan, PageSource page, QWidget *parent = nullptr);
     void setZoom(double zoom);
     double zoom() const { return m_zoom; }
+    // Where the view stands in the pages laid one below the other, and how
+    // large they are together.
+    void setOffset(QPoint offset);
+    QSize contentSize() const;
     // The page shown at a height of the view, from 0.
     int pageAt(int y) const;
     QSize sizeHint() const override;
@@ -35,6 +40,7 @@ private:
     const ReportPlan &m_plan;
     PageSource m_page;
     double m_zoom = 1;
+    QPoint m_offset;
 };
 
 class ReportWindow : public QWidget
@@ -57,7 +63,11 @@ public:
     // Writes the report to a PDF file; a failure shows its reason.
     bool SavePdf(const QString &path);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void updateScrollRanges();
     void cmdPrint_Click();
     void cmdSavePdf_Click();
     void cboZoom_Change(int index);

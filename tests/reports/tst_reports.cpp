@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -155,6 +156,7 @@ private slots:
     void layout();
     void reportWindow();
     void headlessPdf();
+    void reportWindowScrollsToTheLastOfManyPages();
     void pagesLaidAloneMatchTheWhole_data();
     void pagesLaidAloneMatchTheWhole();
 };
@@ -563,6 +565,32 @@ void tst_reports::headlessPdf()
     QVERIFY(run({QStringLiteral("--print-report"), QStringLiteral("nosuch.rpt"), QStringLiteral("--pdf"), pdf}, &err) !=
             0);
     QVERIFY2(err.contains(QLatin1String("nosuch.rpt was not found")), qPrintable(err));
+}
+
+// More pages than a window could be high: the scroll bar still reaches the
+// last one, at any zoom, and the pages there are laid out as they show.
+void tst_reports::reportWindowScrollsToTheLastOfManyPages()
+{
+    TestEnv env;
+    ReportContent content;
+    content.title = QStringLiteral("Many Pages");
+    ReportPlan plan;
+    plan.page = PageGeometry{4960, 7016, 300, 72, 20};
+    plan.lineHeight = 100;
+    plan.starts = QList<ReportPageStart>(20000, ReportPageStart{});
+    auto *w = new ReportWindow(content, std::make_unique<ReportRowList>(), plan);
+    w->show();
+    Settle();
+    QCOMPARE(w->ui->lblPages->text(), QStringLiteral("Page 1 of 20000   This report has no records."));
+    for (int zoom : {2, 5}) {
+        w->ui->cboZoom->setCurrentIndex(zoom);
+        QScrollBar *bar = w->ui->scrPages->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        w->pages()->repaint();
+        QCOMPARE(w->ui->lblPages->text(), QStringLiteral("Page 20000 of 20000   This report has no records."));
+        QVERIFY(w->page(19999));
+    }
+    w->close();
 }
 
 void tst_reports::pagesLaidAloneMatchTheWhole_data()
