@@ -1,65 +1,366 @@
-// How fast the lists open and scroll over a large database: 100,000
-// companies (a third of them clients with sales rows, a third prospects).
-// For each list: the time from the menu command until the grid has painted
-// its first rows, how many rows had been read by then, and the time to
-// scroll to the last row, step by step as a user dragging the scroll bar to
-// the end would, with the slowest single step.
+// How fast the four lists open, reach their end and refill over a large
+// database, with the windows shown and painted for real. The size is the
+// first argument or VANTORA_BENCH_SIZE (10k, 100k, 1M; 100k by default). For
+// each list, the median of several runs of:
+//   - the menu command until the grid has painted its first rows;
+//   - one drag of the scroll bar's handle to its end (press, move, release)
+//     until the last row is painted;
+//   - Ctrl+End in a freshly opened list until the last row is painted;
+//   - a refill in place (the list loaded again) until painted;
+// each beside the same statements run raw on a second connection, as a
+// ratio. Then the peak resident memory of a fresh program process with the
+// list of all companies open and scrolled to its end. With VANTORA_TEST_PG set, the same again on the
+// PostgreSQL test server.
+#include "BenchCommon.h"
 #include "BenchData.h"
 
 #include "company/frmClients.h"
 #include "company/frmLInfo.h"
 #include "company/frmProspects.h"
+#include "core/Grid.h"
 #include "sales/frmLSales.h"
 
-#include <QAbstractItemModel>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTableView>
-#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
-template <class T> void Measure(const char *name)
+
+int g_repeat = 5;
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Runs events until the grid has painted again; the time is taken after
+// the paint is done.
+bool WaitPainted(const PaintCounter &counter, int before)
+{
+    const double limit = ElapsedMs() + 20000;
+    while (counter.paints <= before && ElapsedMs() < limit)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return counter.paints > before;
+}
+
+void CloseAll()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            w->close();
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+struct List {
+    const char *name;
+    std::function<QMainWindow *()> show;
+    std::function<void(QMainWindow *)> reload;
+    QString columns, table, where;
+    QVariantList binds;
+};
+
+QString Where(const List &l, const QString &more)
+{
+    QStringList parts;
+    if (!l.where.isEmpty())
+        parts << QLatin1Char('(') + l.where + QLatin1Char(')');
+    if (!more.isEmpty())
+        parts << QLatin1Char('(') + more + QLatin1Char(')');
+    return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QLatin1String(" AND "));
+}
+
+// The statements a list runs for its first rows, raw: the columns, the two
+// counts and the first page.
+double RawFirstRows(QSqlDatabase raw, const List &l)
 {
     const double start = ElapsedMs();
-    T *list = T::Show();
-    QTableView *grid = list->template findChild<QTableView *>(QStringLiteral("DG"));
-    grid->viewport()->repaint();
-    const double shown = ElapsedMs();
-    QAbstractItemModel *model = grid->model();
-    const int readAtOpen = model->rowCount();
-
-    int steps = 0;
-    double slowest = 0;
-    const double scrollStart = ElapsedMs();
-    do {
-        const double stepStart = ElapsedMs();
-        grid->scrollToBottom();
-        QCoreApplication::processEvents();
-        grid->viewport()->repaint();
-        slowest = std::max(slowest, ElapsedMs() - stepStart);
-        ++steps;
-    } while (model->canFetchMore(QModelIndex()));
-    const double scrolled = ElapsedMs();
-
-    std::printf("%-14s open until first rows painted: %7.1f ms (%d rows read)\n", name, shown - start, readAtOpen);
-    std::printf("%-14s scroll to the end: %7.1f ms over %d steps, slowest step %.1f ms, %d rows\n", name,
-                scrolled - scrollStart, steps, slowest, model->rowCount());
-    list->close();
-    QCoreApplication::processEvents();
+    RunRaw(raw, QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(l.columns, l.table));
+    RunRaw(raw, QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(l.table, Where(l, {})), l.binds);
+    RunRaw(raw, QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(l.table, Where(l, QStringLiteral("CNAME IS NULL"))),
+           l.binds);
+    RunRaw(raw,
+           QStringLiteral("SELECT %1, CNAME, %2 FROM %3%4 ORDER BY CNAME, %2 LIMIT %5")
+               .arg(l.columns, RowKeyColumn(), l.table, Where(l, QStringLiteral("CNAME IS NOT NULL")))
+               .arg(ListModel::PageRows),
+           l.binds);
+    return ElapsedMs() - start;
 }
+
+// The statement that reads the last page, raw.
+double RawLastRows(QSqlDatabase raw, const List &l)
+{
+    const double start = ElapsedMs();
+    RunRaw(raw,
+           QStringLiteral("SELECT %1, CNAME, %2 FROM %3%4 ORDER BY CNAME DESC, %2 DESC LIMIT %5")
+               .arg(l.columns, RowKeyColumn(), l.table, Where(l, QStringLiteral("CNAME IS NOT NULL")))
+               .arg(ListModel::PageRows),
+           l.binds);
+    return ElapsedMs() - start;
+}
+
+struct Opened {
+    QMainWindow *window = nullptr;
+    QTableView *grid = nullptr;
+    PaintCounter *counter = nullptr;
+    double ms = 0;
+};
+
+Opened Open(const List &l)
+{
+    CloseAll();
+    Opened o;
+    auto *counter = new PaintCounter;
+    const double start = ElapsedMs();
+    o.window = l.show();
+    o.grid = o.window->findChild<QTableView *>(QStringLiteral("DG"));
+    o.grid->viewport()->installEventFilter(counter);
+    o.counter = counter;
+    if (!WaitPainted(*counter, 0))
+        std::printf("  (%s: the grid never painted)\n", l.name);
+    o.ms = ElapsedMs() - start;
+    counter->setParent(o.window);
+    return o;
+}
+
+bool ShowsLastRow(QTableView *grid)
+{
+    const int last = grid->model()->rowCount() - 1;
+    const QModelIndex index = grid->model()->index(last, 0);
+    return grid->visualRect(index).intersects(grid->viewport()->rect()) && !index.data().toString().isEmpty();
+}
+
+double DragToEnd(const Opened &o)
+{
+    QScrollBar *bar = o.grid->verticalScrollBar();
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QPointF from = handle.center();
+    const QPointF to(from.x(), bar->height() + 40);
+    const int before = o.counter->paints;
+    const double start = ElapsedMs();
+    auto send = [bar](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, bar->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+        QApplication::sendEvent(bar, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int step = 1; step <= 8; ++step)
+        send(QEvent::MouseMove, from + (to - from) * step / 8, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    WaitPainted(*o.counter, before);
+    const double ms = ElapsedMs() - start;
+    if (!ShowsLastRow(o.grid))
+        std::printf("  (the drag did not show the last row)\n");
+    return ms;
+}
+
+double CtrlEnd(const Opened &o)
+{
+    o.grid->setFocus();
+    const int before = o.counter->paints;
+    const double start = ElapsedMs();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(o.grid, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(o.grid, &release);
+    WaitPainted(*o.counter, before);
+    const double ms = ElapsedMs() - start;
+    if (o.grid->currentIndex().row() != o.grid->model()->rowCount() - 1 || !ShowsLastRow(o.grid))
+        std::printf("  (Ctrl+End did not reach the last row)\n");
+    return ms;
+}
+
+// The grid refilled with the list's own statements, until painted.
+double Refill(const List &l, const Opened &o, double *sqlMs)
+{
+    const int before = o.counter->paints;
+    const double start = ElapsedMs();
+    FillList(o.grid, {l.columns, l.table, l.where, l.binds, QStringLiteral("CNAME")}, {});
+    *sqlMs = ElapsedMs() - start;
+    WaitPainted(*o.counter, before);
+    return ElapsedMs() - start;
+}
+
+// The list's whole loading again, with the trail it records, until painted.
+double Reload(const List &l, const Opened &o)
+{
+    const int before = o.counter->paints;
+    const double start = ElapsedMs();
+    l.reload(o.window);
+    WaitPainted(*o.counter, before);
+    return ElapsedMs() - start;
+}
+
+// One paint of the grid as it is.
+double Repaint(const Opened &o)
+{
+    const double start = ElapsedMs();
+    o.grid->viewport()->repaint();
+    return ElapsedMs() - start;
+}
+
+void Line(const char *list, const char *what, double ms, double raw, const char *target = nullptr)
+{
+    std::printf("%-10s %-22s %8.2f ms   raw %8.2f ms   ratio %5.2f%s%s\n", list, what, ms, raw,
+                raw > 0 ? ms / raw : 0.0, target ? "   " : "", target ? target : "");
+}
+
+void MeasureLists(const char *where)
+{
+    std::printf("\n%s\n", where);
+    const QList<List> lists{
+        {"companies",
+         [] { return static_cast<QMainWindow *>(frmLInfo::Show()); },
+         [](QMainWindow *w) { static_cast<frmLInfo *>(w)->Form_Load(); },
+         "CNAME, CACCT, ID",
+         "COMPANY",
+         {},
+         {}},
+        {"prospects",
+         [] { return static_cast<QMainWindow *>(frmProspects::Show()); },
+         [](QMainWindow *w) { static_cast<frmProspects *>(w)->Form_Load(); },
+         "CNAME, CADD, CTEL, CFAX, CWEB, CMAIL, PNAME, PPOS, PTEL, PMAIL, CIND, CTBU, CACCT, CCP, CPD, CSCN, ID, LDATE",
+         "COMPANY",
+         "CACCT = ?",
+         {QStringLiteral("PROSPECT")}},
+        {"clients",
+         [] { return static_cast<QMainWindow *>(frmClients::Show()); },
+         [](QMainWindow *w) { static_cast<frmClients *>(w)->Form_Load(); },
+         "CNAME, CADD, PNAME, PPOS, CTBU, ID, LDATE, AMOUNT, SC, TOS",
+         "sales",
+         {},
+         {}},
+        {"sales",
+         [] { return static_cast<QMainWindow *>(frmLSales::Show()); },
+         [](QMainWindow *w) { static_cast<frmLSales *>(w)->Form_Load(); },
+         "CNAME, CTBU, LDATE, AMOUNT, SC, ID",
+         "sales",
+         {},
+         {}},
+    };
+    QSqlDatabase raw = RawConnection();
+    for (const List &l : lists) {
+        QList<double> first, firstRaw, drag, ctrlEnd, endRaw, refill, refillSql, refillRaw, reload, paint;
+        int paints = 0, held = 0, rows = 0;
+        for (int i = 0; i < g_repeat; ++i) {
+            firstRaw << RawFirstRows(raw, l);
+            Opened o = Open(l);
+            first << o.ms;
+            paints = o.counter->paints;
+            rows = o.grid->model()->rowCount();
+            endRaw << RawLastRows(raw, l);
+            drag << DragToEnd(o);
+            refillRaw << RawFirstRows(raw, l);
+            double sql = 0;
+            refill << Refill(l, o, &sql);
+            refillSql << sql;
+            paint << Repaint(o);
+            reload << Reload(l, o);
+            Opened again = Open(l);
+            ctrlEnd << CtrlEnd(again);
+            held = qobject_cast<ListModel *>(again.grid->model())->rowsHeld();
+        }
+        const double r = Median(refillRaw);
+        const QByteArray target =
+            QStringLiteral("(target %1 ms: %2)")
+                .arg(1.5 * r + 1, 0, 'f', 2)
+                .arg(Median(refill) <= 1.5 * r + 1 ? QStringLiteral("met") : QStringLiteral("missed"))
+                .toUtf8();
+        std::printf("%-10s %d rows; %d paints at open; %d rows held after Ctrl+End; the first open %.2f ms "
+                    "(raw %.2f ms)\n",
+                    l.name, rows, paints, held, first.first(), firstRaw.first());
+        Line(l.name, "first rows painted", Median(first), Median(firstRaw));
+        Line(l.name, "one drag to the end", Median(drag), Median(endRaw));
+        Line(l.name, "Ctrl+End", Median(ctrlEnd), Median(endRaw));
+        Line(l.name, "refill in place", Median(refill), r, target.constData());
+        std::printf("%-10s   of which the model %.2f ms; one paint alone %.2f ms; the whole reload with its trail "
+                    "%.2f ms\n",
+                    l.name, Median(refillSql), Median(paint), Median(reload));
+    }
+    CloseAll();
+    raw.close();
+
+    // Memory: a fresh process of its own opens the same database, the list
+    // of all companies, drags it to its end and goes there with Ctrl+End.
+    std::fflush(stdout);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), AppFolder()});
+    if (!child.waitForFinished(300000) || child.exitCode() != 0)
+        std::printf("memory     the measuring process failed (%s)\n", qPrintable(child.errorString()));
+}
+
+// The child process of the memory figure.
+int MeasureMemory(const QString &folder)
+{
+    SetAppFolder(folder);
+    if (SqlStatus s = OpenDatabase(); !s) {
+        std::printf("memory: %s\n", qPrintable(s.error));
+        return 1;
+    }
+    const double before = RssMb();
+    const List all{
+        "companies", [] { return static_cast<QMainWindow *>(frmLInfo::Show()); }, {}, "CNAME, CACCT, ID", "COMPANY", {},
+        {}};
+    Opened o = Open(all);
+    const double open = RssMb();
+    DragToEnd(o);
+    CtrlEnd(o);
+    std::printf("memory     a fresh program with the company list open at its end: peak %.1f MB, now %.1f MB "
+                "(%.1f MB before the list opened, %.1f MB once it showed); %d rows held\n",
+                PeakRssMb(), RssMb(), before, open, qobject_cast<ListModel *>(o.grid->model())->rowsHeld());
+    std::fflush(stdout);
+    CloseAll();
+    CloseDatabase();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--memory")
+        return MeasureMemory(QString::fromLocal8Bit(argv[2]));
+    const int n = BenchSize(argc, argv, 100000);
+    g_repeat = qEnvironmentVariableIntValue("VANTORA_BENCH_REPEAT") > 0
+                   ? qEnvironmentVariableIntValue("VANTORA_BENCH_REPEAT")
+                   : 5;
     BenchDatabase db;
     const double t0 = ElapsedMs();
-    db.addCompanies(100000);
-    std::printf("100,000 companies written in %.0f ms\n", ElapsedMs() - t0);
-
-    Measure<frmLInfo>("companies");
-    Measure<frmProspects>("prospects");
-    Measure<frmClients>("clients");
-    Measure<frmLSales>("sales");
+    db.addCompanies(n);
+    std::printf("%d companies written in %.0f ms; medians of %d runs\n", n, ElapsedMs() - t0, g_repeat);
+    MeasureLists("SQLite");
+    if (ServerConfigured()) {
+        const double c0 = ElapsedMs();
+        CopyToServer();
+        std::printf("\ncopied to the PostgreSQL server in %.0f ms\n", ElapsedMs() - c0);
+        MeasureLists("PostgreSQL server");
+    }
     return 0;
 }

@@ -56,10 +56,13 @@ void frmClients::Form_Load()
     // A failing step is skipped: an empty grid is what the user sees.
     RecordModuleAccess(QStringLiteral("CLIENTS"));
     SetMainWindowEnabled(false);
-    FillGrid(
-        ui->DG,
-        QStringLiteral("SELECT CNAME, CADD, PNAME, PPOS, CTBU, ID, LDATE, AMOUNT, SC, TOS FROM sales ORDER BY CNAME"),
-        {}, kCaptions);
+    FillList(ui->DG,
+             {QStringLiteral("CNAME, CADD, PNAME, PPOS, CTBU, ID, LDATE, AMOUNT, SC, TOS"),
+              QStringLiteral("sales"),
+              {},
+              {},
+              QStringLiteral("CNAME")},
+             kCaptions);
     SizeGridColumns(ui->DG, kCaptions, kWidths);
 }
 

@@ -56,7 +56,8 @@ void frmLInfo::Form_Load()
 {
     // A failing step is skipped: an empty grid is what the user sees.
     RecordModuleAccess(QStringLiteral("COMPANY INFO"));
-    FillGrid(ui->DG, QStringLiteral("SELECT CNAME, CACCT, ID FROM COMPANY ORDER BY CNAME"), {}, kCaptions);
+    FillList(ui->DG, {QStringLiteral("CNAME, CACCT, ID"), QStringLiteral("COMPANY"), {}, {}, QStringLiteral("CNAME")},
+             kCaptions);
     SizeGridColumns(ui->DG, kCaptions, kWidths);
     ui->DG->setColumnHidden(kIdColumn, true);
     SetMainWindowEnabled(false);

@@ -25,9 +25,8 @@ const QStringList kCaptions{QStringLiteral("Company Name"),     QStringLiteral("
                             QStringLiteral("Account Type"),     QStringLiteral("Contract Price"),
                             QStringLiteral("Project Duration"), QStringLiteral("Sales Consultant Notes"),
                             QStringLiteral("Company ID"),       QStringLiteral("Date of Agreement")};
-const QString kSelect = QStringLiteral("SELECT CNAME, CADD, CTEL, CFAX, CWEB, CMAIL, PNAME, PPOS, PTEL, PMAIL, CIND, "
-                                       "CTBU, CACCT, CCP, CPD, CSCN, ID, LDATE FROM COMPANY WHERE CACCT = ? "
-                                       "ORDER BY CNAME");
+const QString kColumns = QStringLiteral("CNAME, CADD, CTEL, CFAX, CWEB, CMAIL, PNAME, PPOS, PTEL, PMAIL, CIND, "
+                                        "CTBU, CACCT, CCP, CPD, CSCN, ID, LDATE");
 // The row's company ID, so that a delete removes the very row the user chose.
 constexpr int kIdColumn = 16;
 // Column widths in characters; a caption is never cut.
@@ -64,7 +63,13 @@ void frmProspects::Form_Load()
     // A failing step is skipped: an empty grid is what the user sees.
     RecordModuleAccess(QStringLiteral("VIEW PROSPECTS"));
     SetMainWindowEnabled(false);
-    FillGrid(ui->DG, kSelect, {QStringLiteral("PROSPECT")}, kCaptions);
+    FillList(ui->DG,
+             {kColumns,
+              QStringLiteral("COMPANY"),
+              QStringLiteral("CACCT = ?"),
+              {QStringLiteral("PROSPECT")},
+              QStringLiteral("CNAME")},
+             kCaptions);
     SizeGridColumns(ui->DG, kCaptions, kWidths);
 }
 

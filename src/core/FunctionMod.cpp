@@ -108,6 +108,11 @@ SqlStatus OpenDatabase()
         db.close();
         return s;
     }
+    if (db.driverName() == QLatin1String("QSQLITE")) {
+        // A page cache (32 MB) that holds the index a long list is counted
+        // by, so that counting it again walks memory instead of the file.
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -32768"));
+    }
     return {};
 }
 

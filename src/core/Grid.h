@@ -1,13 +1,99 @@
 #pragma once
-// Read-only data grids: a table view over a snapshot query. Rows are fetched
-// as the view needs them, so a large list shows its first rows at once.
+// Read-only data grids. A list reads its rows a page at a time, by its sort
+// order, as the view needs them, and keeps only the pages around what is
+// shown; a search's grid holds the snapshot of its query. Every grid is set
+// up the same way: no row header, rows of one height, cells drawn as one line
+// of text cut with "…" when it is too wide.
 #include "core/Sql.h"
 
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QMap>
 #include <QStringList>
 #include <QTableView>
 
-// Fills the grid from a query; captions name the columns in order.
+// Sets a grid up as every list and search shows it. Running it again on the
+// same grid changes nothing.
+void SetUpGrid(QTableView *grid);
+
+// Fills the grid from a query, a snapshot read as the view needs it;
+// captions name the columns in order.
 SqlStatus FillGrid(QTableView *grid, const QString &sql, const Binds &binds, const QStringList &captions);
+
+// A list: the columns of one table, the rows that a condition selects,
+// ordered by one column and, among rows that share its value, by the row's
+// own key.
+struct ListQuery {
+    QString columns;    // the select list, the columns the grid shows
+    QString table;      // the table they come from
+    QString where;      // a condition with ? for each bound value, or empty
+    Binds binds;        // the values of the condition
+    QString sortColumn; // the column the list is ordered by
+};
+
+// The rows of a list. The row count comes from the database; rows are read a
+// page at a time, each page found from the sort key of a page next to it, or
+// from the nearer end of the list, and only the pages last used are kept.
+class ListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    static constexpr int PageRows = 128;
+    static constexpr int PagesKept = 16;
+
+    explicit ListModel(QObject *parent = nullptr);
+
+    // Reads the row count of a new list and starts over; on failure the list
+    // is empty and the reason returned.
+    SqlStatus setQuery(const ListQuery &query, const QStringList &captions);
+    void clear();
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // How many rows are held now, and how many statements have read pages.
+    int rowsHeld() const;
+    int pagesRead() const { return m_pagesRead; }
+
+private:
+    // Rows without a value in the sort column come in a part of their own
+    // (first on SQLite, last on a server), ordered by the row key alone.
+    struct Part {
+        bool named = true; // the sort column holds a value
+        qint64 start = 0;  // the part's first row in the list
+        qint64 count = 0;
+    };
+    struct Page {
+        QList<QVariantList> rows;
+    };
+    struct Bounds {
+        QVariantList first, last; // the sort keys of the page's first and last rows
+    };
+
+    const QVariantList *row(qint64 r) const;
+    bool loadPage(int part, qint64 page) const;
+    QString partCondition(int part) const;
+    QString keyCondition(int part, bool after, bool inclusive, Binds *binds, const QVariantList &key) const;
+    QString orderBy(int part, bool descending) const;
+    static quint64 pageId(int part, qint64 page) { return (quint64(part) << 48) | quint64(page); }
+
+    ListQuery m_query;
+    QStringList m_captions;
+    int m_columns = 0;
+    QList<Part> m_parts;
+    qint64 m_rows = 0;
+    mutable QHash<quint64, Page> m_pages;
+    mutable QList<quint64> m_used; // pages held, the last used last
+    mutable QList<QMap<qint64, Bounds>> m_bounds;
+    mutable int m_pagesRead = 0;
+};
+
+// Fills a list grid; captions name the columns in order. The current cell
+// goes to the first row, in the column the user was in.
+SqlStatus FillList(QTableView *grid, const ListQuery &query, const QStringList &captions);
 
 // Sizes the grid's columns: each at least its caption's width, else the
 // given number of average characters.

@@ -38,14 +38,13 @@ struct Column {
 
 double alignedX(const Column &c, const QString &text, const ReportMetrics &m, bool bold)
 {
-    const double w = m.width(text, bold);
     switch (c.align) {
     case ReportAlign::Left:
         return c.x;
     case ReportAlign::Right:
-        return c.x + std::max(0.0, c.width - w);
+        return c.x + std::max(0.0, c.width - m.width(text, bold));
     case ReportAlign::Center:
-        return c.x + std::max(0.0, std::floor((c.width - w) / 2));
+        return c.x + std::max(0.0, std::floor((c.width - m.width(text, bold)) / 2));
     }
     return c.x;
 }
@@ -77,6 +76,9 @@ QString fillFields(const QString &text, const ReportContent &c, int page, int pa
     return out + text.mid(last);
 }
 
+// Lays a report out page by page. The same code runs both passes: the first
+// only follows the heights and notes where each page starts; the second
+// places the texts of the pages asked for, from the start of the first one.
 class Layout
 {
 public:
@@ -115,79 +117,157 @@ public:
         m_bodyHeight = std::max(m_lh, bodyBottom - m_bodyTop);
     }
 
-    LaidReport run()
+    // The first pass.
+    bool plan(ReportRows &rows, ReportPlan *plan, QString *error)
     {
-        newPage();
-        for (const QStringList &row : m_c.rows)
-            placeRow(row);
-        if (m_c.rows.isEmpty()) {
-            addLine({LaidText{m_left, 0, ReportCountText(0), false}});
-        } else {
-            if (m_y > 0 && !fits(2))
-                newPage();
-            ruleLine();
-            addLine({LaidText{m_left, 0, ReportCountText(m_c.rows.size()), true}});
+        m_plan = plan;
+        plan->page = m_g;
+        plan->lineHeight = m_lh;
+        plan->starts = {ReportPageStart{}};
+        plan->rows = 0;
+        if (!rows.seek(0, error))
+            return false;
+        QStringList row;
+        for (qint64 r = 0; rows.next(&row); ++r) {
+            placeRow(row, r, 0);
+            ++plan->rows;
         }
-        decorate();
-        LaidReport r;
-        r.page = m_g;
-        r.lineHeight = m_lh;
-        r.pages = m_pages;
-        return r;
+        if (!rows.error().isEmpty()) {
+            *error = rows.error();
+            return false;
+        }
+        close(plan->rows, 0);
+        return true;
+    }
+
+    // The second pass, for the pages first to last of a plan.
+    bool lay(ReportRows &rows, const ReportPlan &plan, int first, int last, const ReportPageSink &take, QString *error)
+    {
+        if (first < 0 || first > last || first >= plan.pageCount())
+            return true;
+        m_laying = true;
+        m_pageCount = plan.pageCount();
+        m_lastPage = std::min(last, m_pageCount - 1);
+        m_take = &take;
+        m_pageNo = first;
+        m_page = LaidPage{};
+        const ReportPageStart start = plan.starts.at(first);
+        if (start.row < plan.rows) {
+            if (!rows.seek(start.row, error))
+                return false;
+            QStringList row;
+            int line = start.line;
+            for (qint64 r = start.row; !m_done && r < plan.rows && rows.next(&row); ++r, line = 0)
+                placeRow(row, r, line);
+            if (!rows.error().isEmpty()) {
+                *error = rows.error();
+                return false;
+            }
+        }
+        if (!m_done)
+            close(plan.rows, start.row < plan.rows ? 0 : start.line);
+        if (!m_done)
+            finishPage();
+        return true;
     }
 
 private:
-    void newPage()
+    // Ends the page and begins the next, whose first line is `line` of the
+    // row `row`.
+    void newPage(qint64 row, int line)
     {
-        m_pages.append(LaidPage{});
+        if (m_laying) {
+            finishPage();
+            if (m_pageNo > m_lastPage)
+                m_done = true;
+        } else {
+            m_plan->starts << ReportPageStart{row, line};
+        }
         m_y = 0;
+    }
+
+    void finishPage()
+    {
+        if (m_done)
+            return;
+        decorate(m_page, m_pageNo + 1);
+        (*m_take)(m_pageNo, m_page);
+        m_page = LaidPage{};
+        ++m_pageNo;
     }
 
     bool fits(int lines) const { return m_y + lines * m_lh <= m_bodyHeight + 1e-6; }
 
-    void addLine(QList<LaidText> texts)
+    // Takes the next line of the page body; false when the pages asked for
+    // are done.
+    bool takeLine(qint64 row, int line)
     {
         if (m_y > 0 && !fits(1))
-            newPage();
-        const double y = m_bodyTop + m_y;
-        for (LaidText &t : texts) {
-            t.y = y;
-            m_pages.last().texts << t;
-        }
-        m_y += m_lh;
+            newPage(row, line);
+        return !m_done;
     }
 
-    void ruleLine()
+    void placeRow(const QStringList &row, qint64 r, int firstLine)
     {
-        if (m_y > 0 && !fits(1))
-            newPage();
-        m_pages.last().rules << LaidRule{m_left, m_right, m_bodyTop + m_y + m_lh / 2};
-        m_y += m_lh;
-    }
-
-    void placeRow(const QStringList &row)
-    {
+        if (m_done)
+            return;
+        // The first pass needs only the heights: a column that is cut to one
+        // line is not measured.
         QList<QStringList> cells;
         int height = 1;
         for (int i = 0; i < m_cols.size(); ++i) {
             const QString text = i < row.size() ? row[i] : QString();
-            QStringList lines = m_cols[i].wrap ? WrapText(text, m_cols[i].width, m_m)
-                                               : QStringList{ElideText(text, m_cols[i].width, m_m)};
+            QStringList lines;
+            if (m_cols[i].wrap)
+                lines = WrapText(text, m_cols[i].width, m_m);
+            else if (m_laying)
+                lines = QStringList{ElideText(text, m_cols[i].width, m_m)};
             height = std::max(height, int(lines.size()));
             cells << lines;
         }
         // A row that fits on a page is never split; a longer one goes on
         // over as many pages as it needs.
-        if (m_y > 0 && !fits(height) && height * m_lh <= m_bodyHeight + 1e-6)
-            newPage();
-        for (int line = 0; line < height; ++line) {
-            QList<LaidText> texts;
-            for (int i = 0; i < m_cols.size(); ++i)
-                if (line < cells[i].size() && !cells[i][line].isEmpty())
-                    texts << LaidText{alignedX(m_cols[i], cells[i][line], m_m, false), 0, cells[i][line], false};
-            addLine(texts);
+        if (firstLine == 0 && m_y > 0 && !fits(height) && height * m_lh <= m_bodyHeight + 1e-6)
+            newPage(r, 0);
+        for (int line = firstLine; line < height; ++line) {
+            if (!takeLine(r, line))
+                return;
+            if (m_laying) {
+                const double y = m_bodyTop + m_y;
+                for (int i = 0; i < m_cols.size(); ++i)
+                    if (line < cells[i].size() && !cells[i][line].isEmpty())
+                        m_page.texts << LaidText{alignedX(m_cols[i], cells[i][line], m_m, false), y, cells[i][line],
+                                                 false};
+            }
+            m_y += m_lh;
         }
         m_y += m_g.rowGap;
+    }
+
+    // The lines that close the report: a rule and the row count, or that it
+    // has no records. They count as one more row, after the last.
+    void close(qint64 rows, int firstLine)
+    {
+        if (m_done)
+            return;
+        if (rows == 0) {
+            if (takeLine(rows, 0) && m_laying)
+                m_page.texts << LaidText{m_left, m_bodyTop + m_y, ReportCountText(0), false};
+            m_y += m_lh;
+            return;
+        }
+        if (firstLine == 0 && m_y > 0 && !fits(2))
+            newPage(rows, 0);
+        if (firstLine == 0) {
+            if (!takeLine(rows, 0))
+                return;
+            if (m_laying)
+                m_page.rules << LaidRule{m_left, m_right, m_bodyTop + m_y + m_lh / 2};
+            m_y += m_lh;
+        }
+        if (takeLine(rows, 1) && m_laying)
+            m_page.texts << LaidText{m_left, m_bodyTop + m_y, ReportCountText(rows), true};
+        m_y += m_lh;
     }
 
     void segmentLine(LaidPage &page, const QString &line, double y, bool bold, int pageNo)
@@ -196,11 +276,9 @@ private:
         while (parts.size() < 3)
             parts << QString();
         const double width = m_right - m_left;
-        const QString left =
-            ElideText(fillFields(parts[0].trimmed(), m_c, pageNo, int(m_pages.size())), width, m_m, bold);
-        const QString centre = fillFields(parts[1].trimmed(), m_c, pageNo, int(m_pages.size()));
-        const QString right =
-            fillFields(parts.mid(2).join(QLatin1Char('|')).trimmed(), m_c, pageNo, int(m_pages.size()));
+        const QString left = ElideText(fillFields(parts[0].trimmed(), m_c, pageNo, m_pageCount), width, m_m, bold);
+        const QString centre = fillFields(parts[1].trimmed(), m_c, pageNo, m_pageCount);
+        const QString right = fillFields(parts.mid(2).join(QLatin1Char('|')).trimmed(), m_c, pageNo, m_pageCount);
         if (!left.isEmpty())
             page.texts << LaidText{m_left, y, left, bold};
         if (!centre.isEmpty())
@@ -209,24 +287,22 @@ private:
             page.texts << LaidText{std::max(m_left, m_right - m_m.width(right, bold)), y, right, bold};
     }
 
-    void decorate()
+    // The page's header, captions and footer, after its body.
+    void decorate(LaidPage &page, int pageNo)
     {
         const auto &def = m_c.definition;
-        for (int p = 0; p < m_pages.size(); ++p) {
-            LaidPage &page = m_pages[p];
-            double y = m_g.margin;
-            for (int i = 0; i < def.header.size(); ++i, y += m_lh)
-                segmentLine(page, def.header[i], y, i == 0, p + 1);
-            for (int i = 0; i < m_cols.size(); ++i)
-                for (int l = 0; l < m_captions[i].size(); ++l)
-                    page.texts << LaidText{alignedX(m_cols[i], m_captions[i][l], m_m, true), m_captionTop + l * m_lh,
-                                           m_captions[i][l], true};
-            page.rules << LaidRule{m_left, m_right, m_bodyTop - m_lh / 2};
-            if (!def.footer.isEmpty())
-                page.rules << LaidRule{m_left, m_right, m_footerTop - m_lh / 2};
-            for (int i = 0; i < def.footer.size(); ++i)
-                segmentLine(page, def.footer[i], m_footerTop + i * m_lh, false, p + 1);
-        }
+        double y = m_g.margin;
+        for (int i = 0; i < def.header.size(); ++i, y += m_lh)
+            segmentLine(page, def.header[i], y, i == 0, pageNo);
+        for (int i = 0; i < m_cols.size(); ++i)
+            for (int l = 0; l < m_captions[i].size(); ++l)
+                page.texts << LaidText{alignedX(m_cols[i], m_captions[i][l], m_m, true), m_captionTop + l * m_lh,
+                                       m_captions[i][l], true};
+        page.rules << LaidRule{m_left, m_right, m_bodyTop - m_lh / 2};
+        if (!def.footer.isEmpty())
+            page.rules << LaidRule{m_left, m_right, m_footerTop - m_lh / 2};
+        for (int i = 0; i < def.footer.size(); ++i)
+            segmentLine(page, def.footer[i], m_footerTop + i * m_lh, false, pageNo);
     }
 
     const ReportContent &m_c;
@@ -237,7 +313,13 @@ private:
     double m_bodyHeight = 1, m_y = 0; // the body's height, the height used on the current page
     QList<Column> m_cols;
     QList<QStringList> m_captions;
-    QList<LaidPage> m_pages;
+    // The first pass.
+    ReportPlan *m_plan = nullptr;
+    // The second pass.
+    bool m_laying = false, m_done = false;
+    int m_pageCount = 1, m_pageNo = 0, m_lastPage = 0;
+    const ReportPageSink *m_take = nullptr;
+    LaidPage m_page;
 };
 
 } // namespace
@@ -253,6 +335,9 @@ QString ReportCountText(qsizetype rows)
 
 QStringList WrapText(const QString &text, double width, const ReportMetrics &m, bool bold)
 {
+    // Most texts are one line that fits.
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && m.width(text, bold) <= width)
+        return QStringList{text};
     QStringList out;
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -286,7 +371,7 @@ QStringList WrapText(const QString &text, double width, const ReportMetrics &m, 
 
 QString ElideText(const QString &text, double width, const ReportMetrics &m, bool bold)
 {
-    const QString t = oneLine(text);
+    const QString t = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ? oneLine(text) : text;
     if (m.width(t, bold) <= width)
         return t;
     const QString ellipsis(QChar(0x2026));
@@ -296,11 +381,38 @@ QString ElideText(const QString &text, double width, const ReportMetrics &m, boo
     return t.left(fittingLength(t, room, m, bold)) + ellipsis;
 }
 
-LaidReport LayOutReport(const ReportContent &content, const ReportMetrics &metrics, const PageGeometry &page)
+bool PlanReport(const ReportContent &content, ReportRows &rows, const ReportMetrics &metrics, const PageGeometry &page,
+                ReportPlan *plan, QString *error)
 {
+    *plan = ReportPlan{page, metrics.lineHeight(), 0, {ReportPageStart{}}};
     if (content.definition.columns.isEmpty())
-        return LaidReport{page, metrics.lineHeight(), {LaidPage{}}};
-    return Layout(content, metrics, page).run();
+        return true;
+    return Layout(content, metrics, page).plan(rows, plan, error);
+}
+
+bool LayOutPlannedPages(const ReportContent &content, ReportRows &rows, const ReportMetrics &metrics,
+                        const ReportPlan &plan, int first, int last, const ReportPageSink &take, QString *error)
+{
+    if (content.definition.columns.isEmpty()) {
+        for (int p = std::max(0, first); p <= last && p < plan.pageCount(); ++p)
+            take(p, LaidPage{});
+        return true;
+    }
+    return Layout(content, metrics, plan.page).lay(rows, plan, first, last, take, error);
+}
+
+LaidReport LayOutReport(const ReportContent &content, ReportRows &rows, const ReportMetrics &metrics,
+                        const PageGeometry &page)
+{
+    LaidReport laid{page, metrics.lineHeight(), {}};
+    ReportPlan plan;
+    QString error;
+    if (!PlanReport(content, rows, metrics, page, &plan, &error))
+        return laid;
+    LayOutPlannedPages(
+        content, rows, metrics, plan, 0, plan.pageCount() - 1, [&laid](int, const LaidPage &p) { laid.pages << p; },
+        &error);
+    return laid;
 }
 
 QString ReportAsText(const LaidReport &report)

@@ -9,14 +9,52 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
-// What a report shows: its definition, its title, when it was printed and the
-// rows, one text a column.
+// What a report shows besides its rows: its definition, its title and when
+// it was printed.
 struct ReportContent {
     ReportDefinition definition;
     QString title;
     QDateTime printed;
-    QList<QStringList> rows;
+};
+
+// The rows of a report, one text a column, read in order; reading can start
+// again at any row, so that a page is laid out without the rows before it.
+class ReportRows
+{
+public:
+    virtual ~ReportRows() = default;
+    // Goes to the row `first` (from 0): the next row read is that one.
+    virtual bool seek(qint64 first, QString *error) = 0;
+    // The next row; false at the end, or when reading fails (see error()).
+    virtual bool next(QStringList *row) = 0;
+    // Why the last read failed; empty when it came to the end.
+    virtual QString error() const { return {}; }
+};
+
+// Rows held in memory.
+class ReportRowList : public ReportRows
+{
+public:
+    ReportRowList() = default;
+    explicit ReportRowList(QList<QStringList> rows) : m_rows(std::move(rows)) {}
+    bool seek(qint64 first, QString *) override
+    {
+        m_next = first;
+        return true;
+    }
+    bool next(QStringList *row) override
+    {
+        if (m_next >= m_rows.size())
+            return false;
+        *row = m_rows.at(m_next++);
+        return true;
+    }
+
+private:
+    QList<QStringList> m_rows;
+    qint64 m_next = 0;
 };
 
 class ReportMetrics
@@ -57,6 +95,26 @@ struct LaidPage {
     QList<LaidRule> rules;
 };
 
+// Where a page starts: its first row (the rows' count for the lines that
+// close the report) and the first line of that row on the page, when the row
+// began on the page before.
+struct ReportPageStart {
+    qint64 row = 0;
+    int line = 0;
+};
+
+// The pages of a report, found by a first pass over its rows: how many there
+// are and where each starts, so that "Page N of M" is known on every page and
+// any page can be laid out alone.
+struct ReportPlan {
+    PageGeometry page;
+    double lineHeight = 1;
+    qint64 rows = 0;
+    QList<ReportPageStart> starts; // one a page
+    int pageCount() const { return int(starts.size()); }
+};
+
+// A report laid out whole, every page held.
 struct LaidReport {
     PageGeometry page;
     double lineHeight = 1;
@@ -66,7 +124,21 @@ struct LaidReport {
 // The text that closes a report: the row count, or that it has no records.
 QString ReportCountText(qsizetype rows);
 
-LaidReport LayOutReport(const ReportContent &content, const ReportMetrics &metrics, const PageGeometry &page);
+// The first pass: reads every row once, measuring only what decides a row's
+// height, and finds where each page starts.
+bool PlanReport(const ReportContent &content, ReportRows &rows, const ReportMetrics &metrics, const PageGeometry &page,
+                ReportPlan *plan, QString *error);
+
+// The second pass: lays out the pages from `first` to `last` of a plan, in
+// order, and hands each to `take` as soon as it is done; the rows are read
+// from the first page's start.
+using ReportPageSink = std::function<void(int page, const LaidPage &laid)>;
+bool LayOutPlannedPages(const ReportContent &content, ReportRows &rows, const ReportMetrics &metrics,
+                        const ReportPlan &plan, int first, int last, const ReportPageSink &take, QString *error);
+
+// Both passes, every page kept: for small reports and for rendering as text.
+LaidReport LayOutReport(const ReportContent &content, ReportRows &rows, const ReportMetrics &metrics,
+                        const PageGeometry &page);
 
 // A report laid out with CharacterMetrics as plain text: each page as many
 // lines as it is high, pages separated by a form feed line.

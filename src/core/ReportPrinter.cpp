@@ -5,6 +5,8 @@
 #include "core/ReportRender.h"
 #include "core/ReportWindow.h"
 
+#include <QApplication>
+
 namespace {
 ReportHook g_hook;
 }
@@ -26,12 +28,22 @@ void ReportPrinter::setAction(int action)
         return;
     }
     ReportContent content;
+    ReportStatement statement;
+    ReportPlan plan;
     QString error;
-    if (!PrepareReport(ReportFileName, WindowTitle, SelectionFormula, &content, &error)) {
+    if (!PrepareReport(ReportFileName, WindowTitle, SelectionFormula, &content, &statement, &error)) {
         ShowMessage(error, MsgIcon::Exclamation);
         return;
     }
-    auto *window = new ReportWindow(std::move(content));
+    auto rows = std::make_unique<SqlReportRows>(statement);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool planned = PlanReportPages(content, *rows, &plan, &error);
+    QApplication::restoreOverrideCursor();
+    if (!planned) {
+        ShowMessage(error, MsgIcon::Exclamation);
+        return;
+    }
+    auto *window = new ReportWindow(std::move(content), std::move(rows), std::move(plan));
     if (!WindowTitle.isEmpty())
         window->setWindowTitle(WindowTitle);
     window->show();
@@ -43,7 +55,12 @@ bool PrintReportToPdf(const QString &reportFile, const QString &title, const QSt
                       QString *error)
 {
     ReportContent content;
-    if (!PrepareReport(reportFile, title, formula, &content, error))
+    ReportStatement statement;
+    if (!PrepareReport(reportFile, title, formula, &content, &statement, error))
         return false;
-    return WriteReportPdf(content, LayOutReportPages(content), pdfPath, error);
+    SqlReportRows rows(statement);
+    ReportPlan plan;
+    if (!PlanReportPages(content, rows, &plan, error))
+        return false;
+    return WriteReportPdf(content, rows, plan, pdfPath, error);
 }

@@ -200,14 +200,17 @@ bool BuildReportStatement(const ReportDefinition &def, const QString &formula, R
             key = QStringLiteral("substr(%1, 7, 4) || substr(%1, 1, 2) || substr(%1, 4, 2)").arg(*f);
         order << key + (k.descending ? QStringLiteral(" DESC") : QString());
     }
-    if (!order.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", "));
+    // Rows that tie on every sort key keep one order, the tables' own, so
+    // that a page read again shows the same rows.
+    for (int i = 0; i < source.tables.size(); ++i)
+        order << source.aliasOf(i) + QLatin1Char('.') + RowKeyColumn();
+    sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", "));
     *statement = {sql, where.binds};
     return true;
 }
 
 bool PrepareReport(const QString &reportFile, const QString &title, const QString &formula, ReportContent *content,
-                   QString *error)
+                   ReportStatement *statement, QString *error)
 {
     const QString path = FindReportFile(reportFile);
     if (path.isEmpty()) {
@@ -220,33 +223,56 @@ bool PrepareReport(const QString &reportFile, const QString &title, const QStrin
     ReportStatement st;
     if (!BuildReportStatement(c.definition, formula, &st, error))
         return false;
-
-    QSqlQuery q(DbConnection());
-    q.setForwardOnly(true);
-    if (!q.prepare(st.sql)) {
-        *error = QStringLiteral("The report's rows cannot be read: %1").arg(q.lastError().text());
-        return false;
-    }
-    for (const QVariant &v : st.binds)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        *error = QStringLiteral("The report's rows cannot be read: %1").arg(q.lastError().text());
-        return false;
-    }
-    const int n = int(c.definition.columns.size());
-    while (q.next()) {
-        QStringList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row << q.value(i).toString();
-        c.rows << row;
-    }
-    if (q.lastError().isValid()) {
-        *error = QStringLiteral("The report's rows cannot be read: %1").arg(q.lastError().text());
-        return false;
-    }
     c.title = title.isEmpty() ? c.definition.title : title;
     c.printed = Now();
     *content = std::move(c);
+    *statement = std::move(st);
+    return true;
+}
+
+SqlReportRows::SqlReportRows(ReportStatement statement) : m_statement(std::move(statement)) {}
+
+SqlReportRows::~SqlReportRows() = default;
+
+bool SqlReportRows::seek(qint64 first, QString *error)
+{
+    m_error.clear();
+    m_query = std::make_unique<QSqlQuery>(DbConnection());
+    m_query->setForwardOnly(true);
+    QString sql = m_statement.sql;
+    if (first > 0) {
+        // A server takes an offset alone; SQLite wants a limit before it.
+        const bool server = DbConnection().driverName() == QLatin1String("QPSQL");
+        sql += (server ? QStringLiteral(" OFFSET %1") : QStringLiteral(" LIMIT -1 OFFSET %1")).arg(first);
+    }
+    auto fail = [&] {
+        *error = QStringLiteral("The report's rows cannot be read: %1").arg(m_query->lastError().text());
+        m_query.reset();
+        return false;
+    };
+    if (!m_query->prepare(sql))
+        return fail();
+    for (const QVariant &v : m_statement.binds)
+        m_query->addBindValue(v);
+    if (!m_query->exec())
+        return fail();
+    return true;
+}
+
+bool SqlReportRows::next(QStringList *row)
+{
+    if (!m_query)
+        return false;
+    if (!m_query->next()) {
+        if (m_query->lastError().isValid())
+            m_error = QStringLiteral("The report's rows cannot be read: %1").arg(m_query->lastError().text());
+        m_query.reset();
+        return false;
+    }
+    const int n = m_query->record().count();
+    row->clear();
+    row->reserve(n);
+    for (int i = 0; i < n; ++i)
+        *row << m_query->value(i).toString();
     return true;
 }

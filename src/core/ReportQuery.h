@@ -5,6 +5,9 @@
 
 #include <QString>
 #include <QVariantList>
+#include <memory>
+
+class QSqlQuery;
 
 // Finds a report file. `path` is a file name, or a folder, "\" or "/" and a
 // file name; the name is matched without regard to letter case. It is looked
@@ -28,8 +31,25 @@ struct ReportStatement {
 bool BuildReportStatement(const ReportDefinition &definition, const QString &formula, ReportStatement *statement,
                           QString *error);
 
-// Everything a report shows, read now: finds and reads the report file,
-// selects the rows and stamps the time of printing. An empty title takes the
-// definition's own.
+// The rows of a report statement, read from the shared connection a row at a
+// time, never all held.
+class SqlReportRows : public ReportRows
+{
+public:
+    explicit SqlReportRows(ReportStatement statement);
+    ~SqlReportRows() override;
+    bool seek(qint64 first, QString *error) override;
+    bool next(QStringList *row) override;
+    QString error() const override { return m_error; }
+
+private:
+    ReportStatement m_statement;
+    std::unique_ptr<QSqlQuery> m_query;
+    QString m_error;
+};
+
+// Everything a report shows, as of now: finds and reads the report file,
+// builds the statement that selects its rows and stamps the time of
+// printing. An empty title takes the definition's own.
 bool PrepareReport(const QString &reportFile, const QString &title, const QString &formula, ReportContent *content,
-                   QString *error);
+                   ReportStatement *statement, QString *error);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -15,17 +16,43 @@ namespace {
 class FontMetrics : public ReportMetrics
 {
 public:
-    explicit FontMetrics(const ReportDefinition &def) : m_normal(ReportFont(def, false)), m_bold(ReportFont(def, true))
+    explicit FontMetrics(const ReportDefinition &def)
+        : m_normal(ReportFont(def, false)), m_bold(ReportFont(def, true)),
+          m_pixelSize(ReportFont(def, false).pixelSize())
     {
     }
+    // Each text is measured once: the widths of the texts met lately are
+    // kept for both passes and for the next report in the same font, so that
+    // repeated texts (an account type, a unit, a date) and the second pass
+    // cost nothing. The store is emptied when it grows large, so that memory
+    // stays flat over any number of rows.
     double width(const QString &text, bool bold) const override
     {
-        return (bold ? m_bold : m_normal).horizontalAdvance(text);
+        struct Known {
+            int pixelSize = 0;
+            QHash<QString, double> widths[2];
+        };
+        static Known known;
+        const int size = m_pixelSize;
+        if (known.pixelSize != size) {
+            known.widths[0].clear();
+            known.widths[1].clear();
+            known.pixelSize = size;
+        }
+        QHash<QString, double> &widths = known.widths[bold ? 1 : 0];
+        if (auto it = widths.constFind(text); it != widths.constEnd())
+            return *it;
+        if (widths.size() >= 100000)
+            widths.clear();
+        const double w = (bold ? m_bold : m_normal).horizontalAdvance(text);
+        widths.insert(text, w);
+        return w;
     }
     double lineHeight() const override { return std::ceil(m_normal.lineSpacing() * 1.15); }
 
 private:
     QFontMetricsF m_normal, m_bold;
+    int m_pixelSize;
 };
 
 } // namespace
@@ -54,35 +81,47 @@ QFont ReportFont(const ReportDefinition &def, bool bold)
     return f;
 }
 
-LaidReport LayOutReportPages(const ReportContent &content)
+namespace {
+PageGeometry pageGeometry(const ReportDefinition &def, const ReportMetrics &metrics)
 {
-    const QSizeF inches = ReportPageSize(content.definition).size(QPageSize::Inch);
+    const QSizeF inches = ReportPageSize(def).size(QPageSize::Inch);
     PageGeometry g;
     g.width = std::floor(inches.width() * ReportUnitsPerInch);
     g.height = std::floor(inches.height() * ReportUnitsPerInch);
-    if (content.definition.landscape)
+    if (def.landscape)
         std::swap(g.width, g.height);
     g.margin = 0.5 * ReportUnitsPerInch;
     g.gap = 0.12 * ReportUnitsPerInch;
-    const FontMetrics metrics(content.definition);
     g.rowGap = std::round(metrics.lineHeight() * 0.35);
-    return LayOutReport(content, metrics, g);
+    return g;
+}
+} // namespace
+
+bool PlanReportPages(const ReportContent &content, ReportRows &rows, ReportPlan *plan, QString *error)
+{
+    const FontMetrics metrics(content.definition);
+    return PlanReport(content, rows, metrics, pageGeometry(content.definition, metrics), plan, error);
 }
 
-void PaintReportPage(QPainter &p, const ReportDefinition &def, const LaidReport &report, int page)
+bool LayOutReportPages(const ReportContent &content, ReportRows &rows, const ReportPlan &plan, int first, int last,
+                       const ReportPageSink &take, QString *error)
 {
-    if (page < 0 || page >= report.pages.size())
-        return;
+    const FontMetrics metrics(content.definition);
+    return LayOutPlannedPages(content, rows, metrics, plan, first, last, take, error);
+}
+
+void PaintReportPage(QPainter &p, const ReportDefinition &def, const ReportPlan &plan, const LaidPage &page)
+{
     const QFont normal = ReportFont(def, false), bold = ReportFont(def, true);
     const double ascent = QFontMetricsF(normal).ascent();
-    const double lead = (report.lineHeight - QFontMetricsF(normal).lineSpacing()) / 2;
+    const double lead = (plan.lineHeight - QFontMetricsF(normal).lineSpacing()) / 2;
     p.save();
     p.setPen(QPen(Qt::black, 3));
-    for (const LaidRule &r : report.pages[page].rules)
+    for (const LaidRule &r : page.rules)
         p.drawLine(QPointF(r.x1, r.y), QPointF(r.x2, r.y));
     bool isBold = false;
     p.setFont(normal);
-    for (const LaidText &t : report.pages[page].texts) {
+    for (const LaidText &t : page.texts) {
         if (t.bold != isBold) {
             isBold = t.bold;
             p.setFont(isBold ? bold : normal);
@@ -92,7 +131,8 @@ void PaintReportPage(QPainter &p, const ReportDefinition &def, const LaidReport 
     p.restore();
 }
 
-bool WriteReportPdf(const ReportContent &content, const LaidReport &report, const QString &pdfPath, QString *error)
+bool WriteReportPdf(const ReportContent &content, ReportRows &rows, const ReportPlan &plan, const QString &pdfPath,
+                    QString *error)
 {
     const QString shown = QDir::toNativeSeparators(pdfPath);
     {
@@ -114,15 +154,20 @@ bool WriteReportPdf(const ReportContent &content, const LaidReport &report, cons
         *error = QStringLiteral("The PDF file %1 cannot be written.").arg(shown);
         return false;
     }
-    for (int i = 0; i < report.pages.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        PaintReportPage(p, content.definition, report, i);
-    }
-    if (!p.end()) {
+    const bool laid = LayOutReportPages(
+        content, rows, plan, 0, plan.pageCount() - 1,
+        [&](int page, const LaidPage &laidPage) {
+            if (page > 0)
+                writer.newPage();
+            PaintReportPage(p, content.definition, plan, laidPage);
+        },
+        error);
+    if (!p.end() && laid) {
         *error = QStringLiteral("The PDF file %1 could not be finished.").arg(shown);
         return false;
     }
+    if (!laid)
+        return false;
     if (QFileInfo(pdfPath).size() == 0) {
         *error = QStringLiteral("The PDF file %1 is empty.").arg(shown);
         return false;

@@ -18,11 +18,19 @@ QPageLayout::Orientation ReportOrientation(const ReportDefinition &definition);
 // The font of a report, sized in layout units.
 QFont ReportFont(const ReportDefinition &definition, bool bold);
 
-// Lays a report out on its paper with its fonts.
-LaidReport LayOutReportPages(const ReportContent &content);
+// The first pass over a report's rows, on its paper with its fonts.
+bool PlanReportPages(const ReportContent &content, ReportRows &rows, ReportPlan *plan, QString *error);
+
+// The second pass: lays out the pages from `first` to `last`, handing each on
+// as soon as it is done.
+bool LayOutReportPages(const ReportContent &content, ReportRows &rows, const ReportPlan &plan, int first, int last,
+                       const ReportPageSink &take, QString *error);
 
 // Draws one page in layout units (the painter scaled to its device).
-void PaintReportPage(QPainter &painter, const ReportDefinition &definition, const LaidReport &report, int page);
+void PaintReportPage(QPainter &painter, const ReportDefinition &definition, const ReportPlan &plan,
+                     const LaidPage &page);
 
-// Writes the report as a PDF file; false with the reason when it cannot.
-bool WriteReportPdf(const ReportContent &content, const LaidReport &report, const QString &pdfPath, QString *error);
+// Writes the report as a PDF file, one page after the other, none held
+// longer than it takes to draw it; false with the reason when it cannot.
+bool WriteReportPdf(const ReportContent &content, ReportRows &rows, const ReportPlan &plan, const QString &pdfPath,
+                    QString *error);

@@ -76,7 +76,7 @@ bool isPostgres()
 // this condition finds" of a table.
 QString firstRowCondition(const QString &table, const QString &where)
 {
-    const QString rowKey = isPostgres() ? QStringLiteral("ctid") : QStringLiteral("rowid");
+    const QString rowKey = RowKeyColumn();
     return QStringLiteral("%1 IN (SELECT %1 FROM %2 WHERE %3 LIMIT 1)").arg(rowKey, table, where);
 }
 
@@ -144,6 +144,11 @@ void SetReconnectHandler(std::function<void()> handler)
 QString Col(const QString &name)
 {
     return QLatin1Char('"') + (isPostgres() ? name.toLower() : name) + QLatin1Char('"');
+}
+
+QString RowKeyColumn()
+{
+    return isPostgres() ? QStringLiteral("ctid") : QStringLiteral("rowid");
 }
 
 QString LikeOperator()

@@ -63,6 +63,10 @@ QString Col(const QString &name);
 // The operator of a case-insensitive LIKE on the shared connection's database.
 QString LikeOperator();
 
+// The column that tells the rows of a table apart on the shared connection's
+// database (its row address), for an order that has no ties.
+QString RowKeyColumn();
+
 // A transaction on the shared connection that rolls back unless committed.
 class Transaction
 {

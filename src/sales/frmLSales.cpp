@@ -58,7 +58,12 @@ void frmLSales::Form_Load()
 {
     // A failing step is skipped: an empty grid is what the user sees.
     RecordModuleAccess(QStringLiteral("VIEW ALL COMPANY SALES INFO"));
-    FillGrid(ui->DG, QStringLiteral("SELECT CNAME, CTBU, LDATE, AMOUNT, SC, ID FROM sales ORDER BY CNAME"), {},
+    FillList(ui->DG,
+             {QStringLiteral("CNAME, CTBU, LDATE, AMOUNT, SC, ID"),
+              QStringLiteral("sales"),
+              {},
+              {},
+              QStringLiteral("CNAME")},
              kCaptions);
     SizeGridColumns(ui->DG, kCaptions, kWidths);
     ui->DG->setColumnHidden(kIdColumn, true);

@@ -12,6 +12,7 @@
 #include "company/frmLead.h"
 #include "company/frmProspects.h"
 #include "core/Csv.h"
+#include "core/Grid.h"
 #include "core/Screens.h"
 #include "core/SessionContext.h"
 #include "core/Settings.h"
@@ -418,9 +419,10 @@ void tst_csv::export_eachListWritesEveryRow()
         const int print = static_cast<int>(actions.indexOf(list->findChild<QAction *>(QStringLiteral("mnuPrint"))));
         QCOMPARE(actions.at(print + 1)->text(), QStringLiteral("&Export to CSV..."));
         auto *grid = list->findChild<QTableView *>(QStringLiteral("DG"));
-        // SQLite reads a long list as the grid needs it.
-        if (!server)
-            QVERIFY(grid->model()->rowCount() < c.rows);
+        // A long list holds only the rows the grid has needed so far.
+        auto *model = qobject_cast<ListModel *>(grid->model());
+        QVERIFY(model);
+        QVERIFY(model->rowsHeld() < c.rows);
 
         const QString out = env.dir.filePath(QStringLiteral("list%1.csv").arg(i++));
         answerFileDialog(out);

@@ -1,11 +1,91 @@
 #include "common/TestSupport.h"
 
+#include "company/frmLInfo.h"
 #include "core/Grid.h"
+#include "ui_frmLInfo.h"
 
 #include <QScrollBar>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTableView>
 #include <QTest>
+
+namespace {
+using Backend = TestEnv::Backend;
+
+void addBackends()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::newRow("SQLite") << Backend::SQLite;
+    QTest::newRow("server") << Backend::Server;
+}
+
+#define SKIP_WITHOUT_SERVER(backend)                                                                                   \
+    if ((backend) == Backend::Server && qEnvironmentVariableIsEmpty("VANTORA_TEST_PG"))                                \
+        QSKIP("no PostgreSQL test database (VANTORA_TEST_PG) is configured");
+
+// A long list of companies: names shared by three rows each, a few without a
+// name, leads and prospects mixed.
+void addCompanies(int n)
+{
+    QSqlDatabase db = DbConnection();
+    db.transaction();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES (?, ?, ?)"));
+    for (int i = 0; i < n; ++i) {
+        q.addBindValue(QStringLiteral("04-%1").arg(i, 7, 10, QLatin1Char('0')));
+        q.addBindValue(i % 401 == 7 ? QVariant()
+                                    : QVariant(QStringLiteral("C%1").arg((n - i) / 3, 5, 10, QLatin1Char('0'))));
+        q.addBindValue(i % 5 == 0 ? QStringLiteral("LEAD") : QStringLiteral("PROSPECT"));
+        if (!q.exec())
+            qFatal("insert failed");
+    }
+    db.commit();
+}
+
+// The IDs of a list in the database's own order, ties by the row key.
+QStringList expectedIds(TestEnv &env, const QString &where = QString(), const Binds &binds = {})
+{
+    QStringList ids;
+    for (const QSqlRecord &r :
+         env.rows(QStringLiteral("SELECT ID FROM COMPANY %1 ORDER BY CNAME, %2")
+                      .arg(where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where, RowKeyColumn()),
+                  binds))
+        ids << r.value(0).toString();
+    return ids;
+}
+
+// Drags a scroll bar's handle with the mouse from where it is to the far end.
+void dragToEnd(QScrollBar *bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    QVERIFY(handle.isValid());
+    const QPoint start = handle.center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, start);
+    const QPoint end(start.x(), bar->height() + 40);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(bar, start + (end - start) * step / 4);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, end);
+}
+
+// Whether the grid shows the row, whole or in part.
+bool shows(QTableView *grid, int row)
+{
+    return grid->visualRect(grid->model()->index(row, 0)).intersects(grid->viewport()->rect());
+}
+} // namespace
 
 // The read-only grids of the lists and searches.
 class tst_grid : public QObject
@@ -14,6 +94,12 @@ class tst_grid : public QObject
 private slots:
     void firstRowsAtOnceAndEndInOneMove();
     void currentCell();
+    void list_readsByPages_data() { addBackends(); }
+    void list_readsByPages();
+    void list_dragAndCtrlEndReachTheLastRow_data() { addBackends(); }
+    void list_dragAndCtrlEndReachTheLastRow();
+    void list_deleteAndReloadInPlace_data() { addBackends(); }
+    void list_deleteAndReloadInPlace();
 };
 
 void tst_grid::firstRowsAtOnceAndEndInOneMove()
@@ -62,6 +148,123 @@ void tst_grid::currentCell()
     // A statement that fails is returned, and the grid is left empty.
     QVERIFY(!FillGrid(&grid, QStringLiteral("SELECT nothing FROM nowhere"), {}, {}));
     QCOMPARE(GridCurrentCell(&grid).state, GridCell::NoRow);
+}
+
+void tst_grid::list_readsByPages()
+{
+    QFETCH(Backend, backend);
+    SKIP_WITHOUT_SERVER(backend);
+    TestEnv env(backend);
+    addCompanies(3000);
+    const QStringList expected = expectedIds(env, QStringLiteral("CACCT = ?"), {QStringLiteral("PROSPECT")});
+    QTableView grid;
+    QVERIFY(FillList(&grid,
+                     {QStringLiteral("CNAME, ID"),
+                      QStringLiteral("COMPANY"),
+                      QStringLiteral("CACCT = ?"),
+                      {QStringLiteral("PROSPECT")},
+                      QStringLiteral("CNAME")},
+                     {QStringLiteral("Company Name"), QStringLiteral("ID")}));
+    auto *model = qobject_cast<ListModel *>(grid.model());
+    QVERIFY(model);
+    QCOMPARE(model->rowCount(), expected.size());
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Company Name"));
+    QCOMPARE(model->columnCount(), 2);
+    // Rows asked for in any order come in the list's order: the end, the
+    // middle, back to the start, then every row; never more than a few
+    // pages are held.
+    const int n = int(expected.size());
+    QList<int> order{n - 1, n / 2, n / 2 - 1, 0, n - ListModel::PageRows - 1, ListModel::PageRows};
+    for (int r = 0; r < n; ++r)
+        order << (r * 7919) % n;
+    for (int r : order) {
+        QCOMPARE(model->index(r, 1).data().toString(), expected.at(r));
+        QVERIFY(model->rowsHeld() <= ListModel::PageRows * ListModel::PagesKept);
+    }
+    for (int r = n - 1; r >= 0; --r)
+        QCOMPARE(model->index(r, 1).data().toString(), expected.at(r));
+    // A name without a value shows as an empty cell.
+    QVERIFY(model->index(backend == Backend::SQLite ? 0 : n - 1, 0).data().isNull());
+}
+
+void tst_grid::list_dragAndCtrlEndReachTheLastRow()
+{
+    QFETCH(Backend, backend);
+    SKIP_WITHOUT_SERVER(backend);
+    TestEnv env(backend);
+    addCompanies(5000);
+    const QStringList expected = expectedIds(env);
+    QTableView grid;
+    grid.resize(420, 300);
+    QVERIFY(FillList(&grid, {QStringLiteral("ID, CNAME"), QStringLiteral("COMPANY"), {}, {}, QStringLiteral("CNAME")},
+                     {QStringLiteral("ID"), QStringLiteral("Company Name")}));
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    const int last = int(expected.size()) - 1;
+    QCOMPARE(grid.model()->rowCount(), last + 1);
+    QVERIFY(shows(&grid, 0) && !shows(&grid, last));
+
+    // One drag of the handle to the end of the bar shows the last row.
+    dragToEnd(grid.verticalScrollBar());
+    QApplication::processEvents();
+    QCOMPARE(grid.verticalScrollBar()->value(), grid.verticalScrollBar()->maximum());
+    QVERIFY(shows(&grid, last));
+    QCOMPARE(grid.indexAt(grid.visualRect(grid.model()->index(last, 0)).center()).data().toString(), expected.last());
+
+    // A click there makes it the current row; Ctrl+Home and Ctrl+End move
+    // the current cell to the first and the last row.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(last, 0)).center());
+    QCOMPARE(grid.currentIndex().row(), last);
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(grid.currentIndex().row(), 0);
+    QVERIFY(shows(&grid, 0));
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(grid.currentIndex().row(), last);
+    QVERIFY(shows(&grid, last));
+    QCOMPARE(grid.model()->index(last, 0).data().toString(), expected.last());
+}
+
+void tst_grid::list_deleteAndReloadInPlace()
+{
+    // The list of all companies over a long table: the row chosen at the far
+    // end, or one of three of the same name in the middle, is the row that
+    // goes, and the list reloads in its window with the current cell on its
+    // first row.
+    QFETCH(Backend, backend);
+    SKIP_WITHOUT_SERVER(backend);
+    TestEnv env(backend);
+    addCompanies(2000);
+    frmLInfo *list = frmLInfo::Show();
+    QTableView *grid = list->ui->DG;
+    QStringList expected = expectedIds(env);
+    QCOMPARE(grid->model()->rowCount(), expected.size());
+    // The last row with a name, and the middle one of three of a name.
+    int lastNamed = int(expected.size()) - 1;
+    while (grid->model()->index(lastNamed, 0).data().isNull())
+        --lastNamed;
+    int tied = int(expected.size()) / 2;
+    while (grid->model()->index(tied - 1, 0).data() != grid->model()->index(tied, 0).data() ||
+           grid->model()->index(tied + 1, 0).data() != grid->model()->index(tied, 0).data())
+        ++tied;
+    for (int row : {lastNamed, tied}) {
+        grid->scrollTo(grid->model()->index(row, 0));
+        grid->setCurrentIndex(grid->model()->index(row, 0));
+        const QString name = grid->model()->index(row, 0).data().toString();
+        QCOMPARE(grid->model()->index(row, 2).data().toString(), expected.at(row));
+        env.answers = {MsgResult::Yes};
+        list->ui->mnuDelInfo->trigger();
+        Settle();
+        QCOMPARE(env.lastText(), QStringLiteral("Are you sure you want to delete %1's Company Information?").arg(name));
+        QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM COMPANY WHERE ID = ?"), {expected.at(row)}).toInt(), 0);
+        expected.removeAt(row);
+        QCOMPARE(expectedIds(env), expected);
+        QCOMPARE(grid->model()->rowCount(), expected.size());
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QCOMPARE(grid->currentIndex().column(), 0);
+        for (int r : {0, row - 1, std::min(row, int(expected.size()) - 1), int(expected.size()) - 1})
+            QCOMPARE(grid->model()->index(r, 2).data().toString(), expected.at(r));
+    }
 }
 
 QTEST_MAIN(tst_grid)

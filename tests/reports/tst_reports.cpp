@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -78,10 +79,24 @@ void addFixture(TestEnv &env)
            QStringLiteral("0"));
 }
 
-QString firstColumn(const ReportContent &c)
+// Every row of a report statement.
+QList<QStringList> readRows(const ReportStatement &statement)
+{
+    SqlReportRows rows(statement);
+    QString error;
+    QList<QStringList> out;
+    if (!rows.seek(0, &error))
+        qWarning("%s", qPrintable(error));
+    QStringList row;
+    while (rows.next(&row))
+        out << row;
+    return out;
+}
+
+QString firstColumn(const ReportStatement &statement)
 {
     QStringList out;
-    for (const QStringList &row : c.rows)
+    for (const QStringList &row : readRows(statement))
         out << row.value(0);
     return out.join(QLatin1Char('|'));
 }
@@ -141,6 +156,9 @@ private slots:
     void layout();
     void reportWindow();
     void headlessPdf();
+    void reportWindowScrollsToTheLastOfManyPages();
+    void pagesLaidAloneMatchTheWhole_data();
+    void pagesLaidAloneMatchTheWhole();
 };
 
 void tst_reports::formula_data()
@@ -326,10 +344,12 @@ void tst_reports::reportSelects()
     TestEnv env;
     addFixture(env);
     ReportContent content;
+    ReportStatement statement;
     QString error;
-    QVERIFY2(PrepareReport(QDir(AppFolder()).filePath(file), QStringLiteral("T"), formula, &content, &error),
-             qPrintable(error));
-    QCOMPARE(firstColumn(content), rows);
+    QVERIFY2(
+        PrepareReport(QDir(AppFolder()).filePath(file), QStringLiteral("T"), formula, &content, &statement, &error),
+        qPrintable(error));
+    QCOMPARE(firstColumn(statement), rows);
     QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM COMPANY")).toInt(), 7);
 }
 
@@ -395,12 +415,14 @@ void tst_reports::fileInAppFolderOverridesBuiltIn()
     f.write("Title: Our Companies\nSource: company\nSort: cname desc\nColumn: cname | Name | 20\n");
     f.close();
     ReportContent content;
+    ReportStatement statement;
     QString error;
-    QVERIFY2(PrepareReport(QStringLiteral("company.rpt"), QString(), QString(), &content, &error), qPrintable(error));
+    QVERIFY2(PrepareReport(QStringLiteral("company.rpt"), QString(), QString(), &content, &statement, &error),
+             qPrintable(error));
     QCOMPARE(content.title, QStringLiteral("Our Companies"));
-    QCOMPARE(content.rows.first().value(0), QStringLiteral("X' OR '1'='1"));
+    QCOMPARE(readRows(statement).first().value(0), QStringLiteral("X' OR '1'='1"));
     QVERIFY(f.remove());
-    QVERIFY(PrepareReport(QStringLiteral("company.rpt"), QString(), QString(), &content, &error));
+    QVERIFY(PrepareReport(QStringLiteral("company.rpt"), QString(), QString(), &content, &statement, &error));
     QCOMPARE(content.title, QStringLiteral("All Company"));
 }
 
@@ -450,14 +472,16 @@ void tst_reports::layout()
                    QStringLiteral("LEAD"));
     SetClock(PrintedAt);
     ReportContent content;
+    ReportStatement statement;
     QString error;
-    QVERIFY2(PrepareReport(file, QString(), formula, &content, &error), qPrintable(error));
+    QVERIFY2(PrepareReport(file, QString(), formula, &content, &statement, &error), qPrintable(error));
     PageGeometry page;
     page.width = width;
     page.height = height;
     page.margin = 1;
     page.gap = 1;
-    compareWithReference(ReportAsText(LayOutReport(content, CharacterMetrics(), page)), reference);
+    SqlReportRows rows(statement);
+    compareWithReference(ReportAsText(LayOutReport(content, rows, CharacterMetrics(), page)), reference);
 }
 
 void tst_reports::reportWindow()
@@ -478,7 +502,7 @@ void tst_reports::reportWindow()
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Company Clients"));
     QCOMPARE(w->ui->lblPages->text(), QStringLiteral("Page 1 of 1   2 records"));
-    QCOMPARE(w->laidOut().pages.size(), 1);
+    QCOMPARE(w->pageCount(), 1);
 
     // Print opens the print dialog; cancelling it prints nothing and keeps the window.
     bool dialogSeen = false;
@@ -578,6 +602,121 @@ void tst_reports::headlessPdf()
     QVERIFY(run({QStringLiteral("--print-report"), QStringLiteral("nosuch.rpt"), QStringLiteral("--pdf"), pdf}, &err) !=
             0);
     QVERIFY2(err.contains(QLatin1String("nosuch.rpt was not found")), qPrintable(err));
+}
+
+// More pages than a window could be high: the scroll bar still reaches the
+// last one, at any zoom, and the pages there are laid out as they show.
+void tst_reports::reportWindowScrollsToTheLastOfManyPages()
+{
+    TestEnv env;
+    ReportContent content;
+    content.title = QStringLiteral("Many Pages");
+    ReportPlan plan;
+    plan.page = PageGeometry{4960, 7016, 300, 72, 20};
+    plan.lineHeight = 100;
+    plan.starts = QList<ReportPageStart>(20000, ReportPageStart{});
+    auto *w = new ReportWindow(content, std::make_unique<ReportRowList>(), plan);
+    w->show();
+    Settle();
+    QCOMPARE(w->ui->lblPages->text(), QStringLiteral("Page 1 of 20000   This report has no records."));
+    for (int zoom : {2, 5}) {
+        w->ui->cboZoom->setCurrentIndex(zoom);
+        QScrollBar *bar = w->ui->scrPages->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        w->pages()->repaint();
+        QCOMPARE(w->ui->lblPages->text(), QStringLiteral("Page 20000 of 20000   This report has no records."));
+        QVERIFY(w->page(19999));
+    }
+    w->close();
+}
+
+void tst_reports::pagesLaidAloneMatchTheWhole_data()
+{
+    QTest::addColumn<TestEnv::Backend>("backend");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("height");
+    for (const auto &[name, backend] :
+         {std::pair{"SQLite", TestEnv::Backend::SQLite}, std::pair{"server", TestEnv::Backend::Server}}) {
+        // Wrapped names of many lengths, some pages ending on a row that
+        // must move whole to the next page.
+        QTest::addRow("%s companies", name) << backend << "company.rpt" << QString() << 67 << 24;
+        // Trails longer than a page: rows that go on over the next pages.
+        QTest::addRow("%s long trails", name)
+            << backend << "logs.rpt" << QStringLiteral("{log.state} = '1'") << 7 << 16;
+    }
+}
+
+// The first pass counts the pages that the second lays out, "Page N of M"
+// is right on each of them, and a page laid out alone, from the rows read
+// again at its start, is the same page as in the whole report.
+void tst_reports::pagesLaidAloneMatchTheWhole()
+{
+    QFETCH(TestEnv::Backend, backend);
+    QFETCH(QString, file);
+    QFETCH(QString, formula);
+    QFETCH(int, rows);
+    QFETCH(int, height);
+    if (backend == TestEnv::Backend::Server && qEnvironmentVariableIsEmpty("VANTORA_TEST_PG"))
+        QSKIP("no PostgreSQL test database (VANTORA_TEST_PG) is configured");
+    TestEnv env(backend);
+    SetClock(PrintedAt);
+    QStringList trail;
+    for (int i = 0; i < 70; ++i)
+        trail << QStringLiteral("COMPANY INFO");
+    for (int i = 0; i < 60; ++i) {
+        addCompany(
+            env, QStringLiteral("04-%1").arg(i, 7, 10, QLatin1Char('0')),
+            QStringLiteral("COMPANY %1 %2").arg(i, 2, 10, QLatin1Char('0')).arg(QString(i % 7 * 6, QLatin1Char('X'))),
+            QStringLiteral("LEAD"));
+        if (i < 7)
+            QVERIFY(AddRow(QStringLiteral("log"),
+                           {{QStringLiteral("Key"), QStringLiteral("1000000%1").arg(i, 2, 10, QLatin1Char('0'))},
+                            {QStringLiteral("Date"), QStringLiteral("02/11/2004")},
+                            {QStringLiteral("Login"), QStringLiteral("09:%1:00").arg(i, 2, 10, QLatin1Char('0'))},
+                            {QStringLiteral("User"), QStringLiteral("ADMINISTRATOR")},
+                            {QStringLiteral("module"), trail.mid(0, 10 + i * 10).join(QLatin1String(", "))},
+                            {QStringLiteral("State"), QStringLiteral("1")}}));
+    }
+    for (int i = 60; i < rows; ++i)
+        addCompany(env, QStringLiteral("04-%1").arg(i, 7, 10, QLatin1Char('0')), QStringLiteral("TWIN"),
+                   QStringLiteral("CLIENT"));
+    ReportContent content;
+    ReportStatement statement;
+    QString error;
+    QVERIFY2(PrepareReport(file, QString(), formula, &content, &statement, &error), qPrintable(error));
+    PageGeometry page;
+    page.width = 110;
+    page.height = height;
+    page.margin = 1;
+    page.gap = 1;
+    SqlReportRows source(statement);
+    ReportPlan plan;
+    QVERIFY2(PlanReport(content, source, CharacterMetrics(), page, &plan, &error), qPrintable(error));
+    QCOMPARE(plan.rows, qint64(rows));
+    const LaidReport whole = LayOutReport(content, source, CharacterMetrics(), page);
+    QCOMPARE(whole.pages.size(), plan.pageCount());
+    QVERIFY(plan.pageCount() >= 4);
+    bool rowOverPages = false;
+    for (int p = 0; p < plan.pageCount(); ++p) {
+        rowOverPages = rowOverPages || plan.starts.at(p).line > 0;
+        LaidReport alone{page, 1, {}};
+        QVERIFY2(LayOutPlannedPages(
+                     content, source, CharacterMetrics(), plan, p, p,
+                     [&](int n, const LaidPage &l) {
+                         QCOMPARE(n, p);
+                         alone.pages << l;
+                     },
+                     &error),
+                 qPrintable(error));
+        QCOMPARE(alone.pages.size(), 1);
+        const QString text = ReportAsText(alone);
+        QCOMPARE(text, ReportAsText(LaidReport{page, 1, {whole.pages.at(p)}}));
+        QVERIFY2(text.contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(plan.pageCount())), qPrintable(text));
+        QCOMPARE(text.contains(QStringLiteral("%1 records").arg(rows)), p == plan.pageCount() - 1);
+    }
+    QCOMPARE(rowOverPages, file == QLatin1String("logs.rpt"));
 }
 
 QTEST_MAIN(tst_reports)

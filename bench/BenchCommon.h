@@ -1,0 +1,206 @@
+#pragma once
+// What the list and report benchmarks share: the size asked for, the
+// process's memory, a second connection for the raw statements, and a copy
+// of the benchmark's companies on the PostgreSQL test server.
+#include "core/FunctionMod.h"
+#include "core/Settings.h"
+#include "core/Sql.h"
+
+#include <QFile>
+#include <QList>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+// The number of companies: the first argument or VANTORA_BENCH_SIZE, as a
+// number or with k or M ("10k", "100k", "1M").
+inline int BenchSize(int argc, char **argv, int fallback)
+{
+    QString text = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("VANTORA_BENCH_SIZE");
+    text = text.trimmed().toLower();
+    if (text.isEmpty())
+        return fallback;
+    int factor = 1;
+    if (text.endsWith(QLatin1Char('k')))
+        factor = 1000;
+    else if (text.endsWith(QLatin1Char('m')))
+        factor = 1000000;
+    if (factor > 1)
+        text.chop(1);
+    bool ok = false;
+    const double n = text.toDouble(&ok);
+    return ok && n > 0 ? int(n * factor) : fallback;
+}
+
+// Resident memory in MB: now, and the peak since the last reset.
+inline double ProcStatusMb(const char *field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+inline double RssMb()
+{
+    return ProcStatusMb("VmRSS:");
+}
+inline double PeakRssMb()
+{
+    return ProcStatusMb("VmHWM:");
+}
+// Starts the peak over from what is resident now (Linux: clear_refs 5).
+inline void ResetPeakRss()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// The processor time of the whole process, in milliseconds: next to the
+// wall-clock figures, it shows what a busy machine adds.
+inline double CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+inline double Median(QList<double> v)
+{
+    if (v.isEmpty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v.at(v.size() / 2) : (v.at(v.size() / 2 - 1) + v.at(v.size() / 2)) / 2;
+}
+
+// A second connection to the same database, for the raw statements.
+inline QSqlDatabase RawConnection()
+{
+    const QString name = QStringLiteral("BenchRaw");
+    if (QSqlDatabase::contains(name))
+        QSqlDatabase::removeDatabase(name);
+    QSqlDatabase raw = QSqlDatabase::cloneDatabase(DbConnection(), name);
+    if (!raw.open())
+        qFatal("the second connection does not open: %s", qPrintable(raw.lastError().text()));
+    // The same page cache as the program's own connection.
+    if (raw.driverName() == QLatin1String("QSQLITE"))
+        QSqlQuery(raw).exec(QStringLiteral("PRAGMA cache_size = -32768"));
+    return raw;
+}
+
+// Runs a statement on a connection and reads every value of every row.
+inline int RunRaw(QSqlDatabase db, const QString &sql, const QVariantList &binds = {})
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        qFatal("raw statement: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    for (const QVariant &v : binds)
+        q.addBindValue(v);
+    if (!q.exec())
+        qFatal("raw statement: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    int rows = 0;
+    while (q.next()) {
+        const int n = q.record().count();
+        for (int i = 0; i < n; ++i)
+            (void)q.value(i);
+        ++rows;
+    }
+    return rows;
+}
+
+inline bool ServerConfigured()
+{
+    return !qEnvironmentVariableIsEmpty("VANTORA_TEST_PG");
+}
+
+// Copies the companies and sales rows of the benchmark's SQLite database to
+// the server's test database, which is emptied first, and makes the server
+// the shared connection's database.
+inline void CopyToServer()
+{
+    const QString file = DbConnection().databaseName();
+    CloseDatabase();
+    SetSetting(SettingKey::DatabaseDriver, QStringLiteral("QPSQL"));
+    SetSetting(SettingKey::DatabaseHost,
+               qEnvironmentVariable("VANTORA_TEST_PG_HOST", QStringLiteral("/var/run/postgresql")));
+    SetSetting(SettingKey::DatabasePort, qEnvironmentVariable("VANTORA_TEST_PG_PORT", QStringLiteral("5432")).toInt());
+    SetSetting(SettingKey::DatabaseName, qEnvironmentVariable("VANTORA_TEST_PG"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("BenchReset"));
+        db.setHostName(Setting(SettingKey::DatabaseHost).toString());
+        db.setPort(Setting(SettingKey::DatabasePort).toInt());
+        db.setDatabaseName(Setting(SettingKey::DatabaseName).toString());
+        if (!db.open())
+            qFatal("cannot reach the server: %s", qPrintable(db.lastError().text()));
+        for (const char *t : {"company", "sales", "sysusers", "useraccess", "log"})
+            QSqlQuery(db).exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t)));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("BenchReset"));
+    if (SqlStatus s = CreateDatabase(QStringLiteral("admin")); !s)
+        qFatal("%s", qPrintable(s.error));
+    if (SqlStatus s = OpenDatabase(); !s)
+        qFatal("%s", qPrintable(s.error));
+
+    {
+        QSqlDatabase from = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("BenchFrom"));
+        from.setDatabaseName(file);
+        if (!from.open())
+            qFatal("cannot read %s", qPrintable(file));
+        QSqlDatabase to = DbConnection();
+        for (const QString &table : {QStringLiteral("COMPANY"), QStringLiteral("sales")}) {
+            QSqlQuery read(from);
+            read.setForwardOnly(true);
+            read.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+            const QSqlRecord rec = read.record();
+            QStringList cols;
+            for (int i = 0; i < rec.count(); ++i)
+                cols << rec.fieldName(i);
+            const int batch = 500;
+            const QString one = QLatin1Char('(') + QStringList(cols.size(), QStringLiteral("?")).join(',') + ')';
+            auto insert = [&](int rows) {
+                return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                    .arg(table, cols.join(QLatin1String(", ")), QStringList(rows, one).join(QLatin1Char(',')));
+            };
+            to.transaction();
+            QSqlQuery full(to);
+            full.prepare(insert(batch));
+            QVariantList values;
+            int pending = 0;
+            auto flush = [&](bool last) {
+                QSqlQuery partial(to);
+                QSqlQuery &q = last && pending < batch ? partial : full;
+                if (&q == &partial)
+                    partial.prepare(insert(pending));
+                for (const QVariant &v : values)
+                    q.addBindValue(v);
+                if (!q.exec())
+                    qFatal("copy to the server: %s", qPrintable(q.lastError().text()));
+                values.clear();
+                pending = 0;
+            };
+            while (read.next()) {
+                for (int i = 0; i < cols.size(); ++i)
+                    values << read.value(i);
+                if (++pending == batch)
+                    flush(false);
+            }
+            if (pending > 0)
+                flush(true);
+            to.commit();
+        }
+        QSqlQuery(to).exec(QStringLiteral("ANALYZE"));
+        from.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("BenchFrom"));
+}
