@@ -21,24 +21,24 @@ const QStringList kCompanyCaptions{QStringLiteral("Company Name"),     QStringLi
 
 } // namespace
 
-ListExportSpec ExportSpec(CompanyList list)
+CompanyListDefinition ListDefinition(CompanyList list)
 {
     switch (list) {
     case CompanyList::Companies:
         return {QStringLiteral("Lists of Company Information"),
                 QStringLiteral("COMPANY INFO"),
                 {QStringLiteral("Company Name"), QStringLiteral("Account Category")},
-                QStringLiteral("SELECT CNAME, CACCT FROM COMPANY ORDER BY CNAME"),
-                QStringLiteral("SELECT COUNT(*) FROM COMPANY"),
-                {}};
+                {QStringLiteral("CNAME, CACCT"), QStringLiteral("COMPANY"), {}, {}, QStringLiteral("CNAME")}};
     case CompanyList::Prospects:
         return {QStringLiteral("Prospects"),
                 QStringLiteral("VIEW PROSPECTS"),
                 kCompanyCaptions,
-                QStringLiteral("SELECT CNAME, CADD, CTEL, CFAX, CWEB, CMAIL, PNAME, PPOS, PTEL, PMAIL, CIND, CTBU, "
-                               "CACCT, CCP, CPD, CSCN, ID, LDATE FROM COMPANY WHERE CACCT = ? ORDER BY CNAME"),
-                QStringLiteral("SELECT COUNT(*) FROM COMPANY WHERE CACCT = ?"),
-                {QStringLiteral("PROSPECT")}};
+                {QStringLiteral("CNAME, CADD, CTEL, CFAX, CWEB, CMAIL, PNAME, PPOS, PTEL, PMAIL, CIND, CTBU, CACCT, CCP, "
+                                "CPD, CSCN, ID, LDATE"),
+                 QStringLiteral("COMPANY"),
+                 QStringLiteral("CACCT = ?"),
+                 {QStringLiteral("PROSPECT")},
+                 QStringLiteral("CNAME")}};
     case CompanyList::Clients:
         return {QStringLiteral("Clients"),
                 QStringLiteral("CLIENTS"),
@@ -46,19 +46,16 @@ ListExportSpec ExportSpec(CompanyList list)
                  QStringLiteral("Company Position"), QStringLiteral("Type of Business Unit"),
                  QStringLiteral("Company ID"), QStringLiteral("Date of Agreement"), QStringLiteral("Amount"),
                  QStringLiteral("Sales Consultant"), QStringLiteral("Type of Company Service")},
-                QStringLiteral("SELECT CNAME, CADD, PNAME, PPOS, CTBU, ID, LDATE, AMOUNT, SC, TOS FROM sales "
-                               "ORDER BY CNAME"),
-                QStringLiteral("SELECT COUNT(*) FROM sales"),
-                {}};
+                {QStringLiteral("CNAME, CADD, PNAME, PPOS, CTBU, ID, LDATE, AMOUNT, SC, TOS"), QStringLiteral("sales"),
+                 {}, {}, QStringLiteral("CNAME")}};
     case CompanyList::Sales:
         return {QStringLiteral("Lists of Company Sales Information"),
                 QStringLiteral("VIEW ALL COMPANY SALES INFO"),
                 {QStringLiteral("Company Name"), QStringLiteral("Type of Business Unit"),
                  QStringLiteral("Date of Agreement"), QStringLiteral("Contract Price"),
                  QStringLiteral("Sales Consultant")},
-                QStringLiteral("SELECT CNAME, CTBU, LDATE, AMOUNT, SC FROM sales ORDER BY CNAME"),
-                QStringLiteral("SELECT COUNT(*) FROM sales"),
-                {}};
+                {QStringLiteral("CNAME, CTBU, LDATE, AMOUNT, SC"), QStringLiteral("sales"), {}, {},
+                 QStringLiteral("CNAME")}};
     }
     return {};
 }
@@ -80,7 +77,7 @@ std::optional<CompanyList> CompanyListFromName(const QString &name)
 ExportResult ExportListToFile(CompanyList list, const QString &fileName, const ExportProgress &progress)
 {
     ExportResult result;
-    const ListExportSpec def = ExportSpec(list);
+    const CompanyListDefinition def = ListDefinition(list);
     if (!DbConnection().isOpen()) {
         result.error = QStringLiteral("The database is not open.");
         return result;
@@ -89,8 +86,8 @@ ExportResult ExportListToFile(CompanyList list, const QString &fileName, const E
     qint64 total = 0;
     {
         QSqlQuery count(DbConnection());
-        count.prepare(def.countSql);
-        for (const QVariant &v : def.binds)
+        count.prepare(ListCountSql(def.query));
+        for (const QVariant &v : def.query.binds)
             count.addBindValue(v);
         if (count.exec() && count.next())
             total = count.value(0).toLongLong();
@@ -108,11 +105,11 @@ ExportResult ExportListToFile(CompanyList list, const QString &fileName, const E
     // Rows are read one by one and written at once: nothing is kept.
     QSqlQuery q(DbConnection());
     q.setForwardOnly(true);
-    if (!q.prepare(def.sql)) {
+    if (!q.prepare(ListSelectSql(def.query))) {
         result.error = q.lastError().text();
         return result;
     }
-    for (const QVariant &v : def.binds)
+    for (const QVariant &v : def.query.binds)
         q.addBindValue(v);
     if (!q.exec()) {
         result.error = q.lastError().text();

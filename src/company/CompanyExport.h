@@ -17,16 +17,16 @@ enum class CompanyList {
     Sales,     // Lists of Company Sales Information
 };
 
-struct ListExportSpec {
+// A list as its window shows it and as it is exported: one definition, so
+// that the file always holds what the window lists.
+struct CompanyListDefinition {
     QString name; // the list's caption, also the default file name
     QString tag;  // the list's tag in the activity trail
     QStringList captions;
-    QString sql; // the list's query
-    QString countSql;
-    Binds binds;
+    ListQuery query; // the columns of the captions, in the list's order
 };
 
-ListExportSpec ExportSpec(CompanyList list);
+CompanyListDefinition ListDefinition(CompanyList list);
 // The list that a command-line name gives: companies, prospects, clients or
 // sales.
 std::optional<CompanyList> CompanyListFromName(const QString &name);

@@ -30,12 +30,12 @@ QString DefaultExportFileName(CompanyList list)
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     return QDir(folder).filePath(
-        QStringLiteral("%1 %2.csv").arg(ExportSpec(list).name, Today().toString(QStringLiteral("yyyy-MM-dd"))));
+        QStringLiteral("%1 %2.csv").arg(ListDefinition(list).name, Today().toString(QStringLiteral("yyyy-MM-dd"))));
 }
 
 void ExportListToCsv(QWidget *list, CompanyList which)
 {
-    const ListExportSpec def = ExportSpec(which);
+    const CompanyListDefinition def = ListDefinition(which);
     QFileDialog dialog(list, QStringLiteral("Export to CSV"), DefaultExportFileName(which),
                        QStringLiteral("CSV files (*.csv);;All files (*)"));
     dialog.setObjectName(QStringLiteral("dlgExportFile"));

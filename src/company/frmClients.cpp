@@ -1,6 +1,7 @@
 #include "company/frmClients.h"
 #include "ui_frmClients.h"
 
+#include "company/CompanyExport.h"
 #include "company/ExportCommand.h"
 #include "company/frmLead.h"
 #include "core/Grid.h"
@@ -17,11 +18,6 @@
 #include <QHeaderView>
 
 namespace {
-const QStringList kCaptions{QStringLiteral("Company Name"),          QStringLiteral("Company Address"),
-                            QStringLiteral("Contact Person"),        QStringLiteral("Company Position"),
-                            QStringLiteral("Type of Business Unit"), QStringLiteral("Company ID"),
-                            QStringLiteral("Date of Agreement"),     QStringLiteral("Amount"),
-                            QStringLiteral("Sales Consultant"),      QStringLiteral("Type of Company Service")};
 // Column widths in characters; a caption is never cut.
 const QList<int> kWidths{32, 32, 24, 18, 22, 10, 10, 12, 20, 22};
 
@@ -56,14 +52,10 @@ void frmClients::Form_Load()
     // A failing step is skipped: an empty grid is what the user sees.
     RecordModuleAccess(QStringLiteral("CLIENTS"));
     SetMainWindowEnabled(false);
-    FillList(ui->DG,
-             {QStringLiteral("CNAME, CADD, PNAME, PPOS, CTBU, ID, LDATE, AMOUNT, SC, TOS"),
-              QStringLiteral("sales"),
-              {},
-              {},
-              QStringLiteral("CNAME")},
-             kCaptions);
-    SizeGridColumns(ui->DG, kCaptions, kWidths);
+    const CompanyListDefinition list = ListDefinition(CompanyList::Clients);
+    ListQuery query = list.query;
+    FillList(ui->DG, query, list.captions);
+    SizeGridColumns(ui->DG, list.captions, kWidths);
 }
 
 void frmClients::closeEvent(QCloseEvent *event)

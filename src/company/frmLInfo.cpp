@@ -1,6 +1,7 @@
 #include "company/frmLInfo.h"
 #include "ui_frmLInfo.h"
 
+#include "company/CompanyExport.h"
 #include "company/ExportCommand.h"
 #include "company/frmLead.h"
 #include "core/Grid.h"
@@ -19,7 +20,6 @@
 namespace {
 // The grid's columns: the two shown, then the company ID, kept hidden so that
 // a delete removes the very row the user chose.
-const QStringList kCaptions{QStringLiteral("Company Name"), QStringLiteral("Account Category")};
 constexpr int kIdColumn = 2;
 // Column widths in characters; a caption is never cut.
 const QList<int> kWidths{42, 16};
@@ -56,9 +56,11 @@ void frmLInfo::Form_Load()
 {
     // A failing step is skipped: an empty grid is what the user sees.
     RecordModuleAccess(QStringLiteral("COMPANY INFO"));
-    FillList(ui->DG, {QStringLiteral("CNAME, CACCT, ID"), QStringLiteral("COMPANY"), {}, {}, QStringLiteral("CNAME")},
-             kCaptions);
-    SizeGridColumns(ui->DG, kCaptions, kWidths);
+    const CompanyListDefinition list = ListDefinition(CompanyList::Companies);
+    ListQuery query = list.query;
+    query.columns += QStringLiteral(", ID");
+    FillList(ui->DG, query, list.captions);
+    SizeGridColumns(ui->DG, list.captions, kWidths);
     ui->DG->setColumnHidden(kIdColumn, true);
     SetMainWindowEnabled(false);
 }

@@ -1,6 +1,7 @@
 #include "company/frmProspects.h"
 #include "ui_frmProspects.h"
 
+#include "company/CompanyExport.h"
 #include "company/ExportCommand.h"
 #include "company/frmLead.h"
 #include "core/Grid.h"
@@ -16,17 +17,6 @@
 #include <QHeaderView>
 
 namespace {
-const QStringList kCaptions{QStringLiteral("Company Name"),     QStringLiteral("Company Address"),
-                            QStringLiteral("Telephone"),        QStringLiteral("Fax Number"),
-                            QStringLiteral("Website"),          QStringLiteral("E-mail Address"),
-                            QStringLiteral("Contact Person"),   QStringLiteral("Company Position"),
-                            QStringLiteral("Contact Number"),   QStringLiteral("E-mail Address"),
-                            QStringLiteral("Type of Industry"), QStringLiteral("Type of Business Unit"),
-                            QStringLiteral("Account Type"),     QStringLiteral("Contract Price"),
-                            QStringLiteral("Project Duration"), QStringLiteral("Sales Consultant Notes"),
-                            QStringLiteral("Company ID"),       QStringLiteral("Date of Agreement")};
-const QString kColumns = QStringLiteral("CNAME, CADD, CTEL, CFAX, CWEB, CMAIL, PNAME, PPOS, PTEL, PMAIL, CIND, "
-                                        "CTBU, CACCT, CCP, CPD, CSCN, ID, LDATE");
 // The row's company ID, so that a delete removes the very row the user chose.
 constexpr int kIdColumn = 16;
 // Column widths in characters; a caption is never cut.
@@ -63,14 +53,10 @@ void frmProspects::Form_Load()
     // A failing step is skipped: an empty grid is what the user sees.
     RecordModuleAccess(QStringLiteral("VIEW PROSPECTS"));
     SetMainWindowEnabled(false);
-    FillList(ui->DG,
-             {kColumns,
-              QStringLiteral("COMPANY"),
-              QStringLiteral("CACCT = ?"),
-              {QStringLiteral("PROSPECT")},
-              QStringLiteral("CNAME")},
-             kCaptions);
-    SizeGridColumns(ui->DG, kCaptions, kWidths);
+    const CompanyListDefinition list = ListDefinition(CompanyList::Prospects);
+    ListQuery query = list.query;
+    FillList(ui->DG, query, list.captions);
+    SizeGridColumns(ui->DG, list.captions, kWidths);
 }
 
 void frmProspects::closeEvent(QCloseEvent *event)

@@ -21,17 +21,6 @@ void SetUpGrid(QTableView *grid);
 // captions name the columns in order.
 SqlStatus FillGrid(QTableView *grid, const QString &sql, const Binds &binds, const QStringList &captions);
 
-// A list: the columns of one table, the rows that a condition selects,
-// ordered by one column and, among rows that share its value, by the row's
-// own key.
-struct ListQuery {
-    QString columns;    // the select list, the columns the grid shows
-    QString table;      // the table they come from
-    QString where;      // a condition with ? for each bound value, or empty
-    Binds binds;        // the values of the condition
-    QString sortColumn; // the column the list is ordered by
-};
-
 // The rows of a list. The row count comes from the database; rows are read a
 // page at a time, each page found from the sort key of a page next to it, or
 // from the nearer end of the list, and only the pages last used are kept.

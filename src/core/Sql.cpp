@@ -268,3 +268,17 @@ SqlStatus Transaction::commit()
     }
     return {};
 }
+
+QString ListSelectSql(const ListQuery &query)
+{
+    return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4, %5")
+        .arg(query.columns, query.table,
+             query.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + query.where, query.sortColumn,
+             RowKeyColumn());
+}
+
+QString ListCountSql(const ListQuery &query)
+{
+    return QStringLiteral("SELECT COUNT(*) FROM %1%2")
+        .arg(query.table, query.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + query.where);
+}

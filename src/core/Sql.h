@@ -82,3 +82,18 @@ private:
     SqlStatus m_status;
     bool m_open = false;
 };
+
+// A list: the columns of one table, the rows that a condition selects,
+// ordered by one column and, among rows that share its value, by the row's
+// own key.
+struct ListQuery {
+    QString columns;    // the select list, the columns the list shows
+    QString table;      // the table they come from
+    QString where;      // a condition with ? for each bound value, or empty
+    Binds binds;        // the values of the condition
+    QString sortColumn; // the column the list is ordered by
+};
+
+// The whole list in its order, and its length, as statements.
+QString ListSelectSql(const ListQuery &query);
+QString ListCountSql(const ListQuery &query);

@@ -1,6 +1,7 @@
 #include "sales/frmLSales.h"
 #include "ui_frmLSales.h"
 
+#include "company/CompanyExport.h"
 #include "company/ExportCommand.h"
 #include "company/frmLead.h"
 #include "core/Grid.h"
@@ -19,9 +20,6 @@
 namespace {
 // The grid's columns: the five shown, then the company ID, kept hidden so
 // that a delete removes the very row the user chose.
-const QStringList kCaptions{QStringLiteral("Company Name"), QStringLiteral("Type of Business Unit"),
-                            QStringLiteral("Date of Agreement"), QStringLiteral("Contract Price"),
-                            QStringLiteral("Sales Consultant")};
 constexpr int kIdColumn = 5;
 // Column widths in characters; a caption is never cut.
 const QList<int> kWidths{34, 22, 10, 14, 20};
@@ -58,14 +56,11 @@ void frmLSales::Form_Load()
 {
     // A failing step is skipped: an empty grid is what the user sees.
     RecordModuleAccess(QStringLiteral("VIEW ALL COMPANY SALES INFO"));
-    FillList(ui->DG,
-             {QStringLiteral("CNAME, CTBU, LDATE, AMOUNT, SC, ID"),
-              QStringLiteral("sales"),
-              {},
-              {},
-              QStringLiteral("CNAME")},
-             kCaptions);
-    SizeGridColumns(ui->DG, kCaptions, kWidths);
+    const CompanyListDefinition list = ListDefinition(CompanyList::Sales);
+    ListQuery query = list.query;
+    query.columns += QStringLiteral(", ID");
+    FillList(ui->DG, query, list.captions);
+    SizeGridColumns(ui->DG, list.captions, kWidths);
     ui->DG->setColumnHidden(kIdColumn, true);
     SetMainWindowEnabled(false);
 }
