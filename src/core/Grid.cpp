@@ -256,16 +256,21 @@ SqlStatus FillGrid(QTableView *grid, const QString &sql, const Binds &binds, con
 
 ListModel::ListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-void ListModel::clear()
+void ListModel::forgetRows()
 {
-    beginResetModel();
-    m_query = {};
     m_columns = 0;
     m_parts.clear();
     m_rows = 0;
     m_pages.clear();
     m_used.clear();
     m_bounds.clear();
+}
+
+void ListModel::clear()
+{
+    beginResetModel();
+    m_query = {};
+    forgetRows();
     endResetModel();
 }
 
@@ -274,12 +279,7 @@ SqlStatus ListModel::setQuery(const ListQuery &query, const QStringList &caption
     beginResetModel();
     m_query = query;
     m_captions = captions;
-    m_columns = 0;
-    m_parts.clear();
-    m_rows = 0;
-    m_pages.clear();
-    m_used.clear();
-    m_bounds.clear();
+    forgetRows();
     auto fail = [this](const QSqlQuery &q) {
         m_parts.clear();
         m_rows = 0;

@@ -48,6 +48,8 @@ public:
     int pagesRead() const { return m_pagesRead; }
 
 private:
+    void forgetRows();
+
     // Rows without a value in the sort column come in a part of their own
     // (first on SQLite, last on a server), ordered by the row key alone.
     struct Part {
