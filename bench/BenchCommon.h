@@ -2,9 +2,9 @@
 // What the list and report benchmarks share: the size asked for, the
 // process's memory, a second connection for the raw statements, and a copy
 // of the benchmark's companies on the PostgreSQL test server.
-#include "core/FunctionMod.h"
-#include "core/Settings.h"
-#include "core/Sql.h"
+#include "base/FunctionMod.h"
+#include "base/Settings.h"
+#include "base/Sql.h"
 
 #include <QFile>
 #include <QList>

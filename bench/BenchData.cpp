@@ -1,7 +1,7 @@
 #include "BenchData.h"
 
-#include "core/FunctionMod.h"
-#include "core/Settings.h"
+#include "base/FunctionMod.h"
+#include "base/Settings.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>

@@ -10,10 +10,10 @@
 #include "BenchCommon.h"
 #include "BenchData.h"
 
-#include "core/ReportPrinter.h"
-#include "core/ReportQuery.h"
-#include "core/ReportRender.h"
-#include "core/ReportWindow.h"
+#include "report/ReportPrinter.h"
+#include "report/ReportQuery.h"
+#include "report/ReportRender.h"
+#include "report/ReportWindow.h"
 #include "ui_ReportWindow.h"
 
 #include <QApplication>

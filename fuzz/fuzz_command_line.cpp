@@ -1,6 +1,6 @@
 // The command line: any list of arguments (one a line) gives an action or an
 // error with its message, without acting on it.
-#include "core/CommandLine.h"
+#include "base/CommandLine.h"
 
 #include <cstddef>
 #include <cstdint>

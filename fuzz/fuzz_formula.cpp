@@ -1,6 +1,6 @@
 // The selection formula: parsing, writing back and turning into SQL never
 // crash, and a formula written back reads as the same formula.
-#include "core/ReportFormula.h"
+#include "report/ReportFormula.h"
 
 #include <cstddef>
 #include <cstdint>

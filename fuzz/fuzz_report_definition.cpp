@@ -1,5 +1,5 @@
 // The report definition file: any text is read or refused with a reason.
-#include "core/ReportDefinition.h"
+#include "report/ReportDefinition.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "core/MainMod.h"
+#include "session/MainMod.h"
 
 int main(int argc, char *argv[])
 {

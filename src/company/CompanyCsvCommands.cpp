@@ -2,7 +2,7 @@
 
 #include "company/CompanyExport.h"
 #include "company/CompanyImport.h"
-#include "core/FunctionMod.h"
+#include "base/FunctionMod.h"
 
 #include <QTextStream>
 

@@ -1,7 +1,7 @@
 #include "company/CompanyDuplicates.h"
 
 #include "core/Messages.h"
-#include "core/Settings.h"
+#include "base/Settings.h"
 
 #include <QSqlRecord>
 

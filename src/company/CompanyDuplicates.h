@@ -1,6 +1,6 @@
 #pragma once
 // Duplicate company names, caught when Company Information saves.
-#include "core/Sql.h"
+#include "base/Sql.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "company/CompanyExport.h"
 
-#include "core/Csv.h"
+#include "base/Csv.h"
 
 #include <QSaveFile>
 #include <QSqlError>

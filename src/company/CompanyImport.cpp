@@ -1,6 +1,6 @@
 #include "company/CompanyImport.h"
 
-#include "core/FunctionMod.h"
+#include "base/FunctionMod.h"
 
 #include <QDate>
 #include <QFile>

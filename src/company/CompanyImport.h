@@ -4,8 +4,8 @@
 // Information would store, the rows that cannot be stored and the duplicate
 // names found before anything is written, then every row written in one
 // transaction. Nothing here needs a window.
-#include "core/Csv.h"
-#include "core/Sql.h"
+#include "base/Csv.h"
+#include "base/Sql.h"
 
 #include <QList>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "company/ExportCommand.h"
 
-#include "core/Clock.h"
+#include "base/Clock.h"
 #include "core/Messages.h"
 #include "session/Trail.h"
 

@@ -8,9 +8,9 @@
 #include "core/ListCommands.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
-#include "core/SessionContext.h"
-#include "core/Settings.h"
-#include "core/Sql.h"
+#include "base/SessionContext.h"
+#include "base/Settings.h"
+#include "base/Sql.h"
 #include "sales/frmSale.h"
 #include "session/Trail.h"
 

@@ -3,7 +3,7 @@
 // Company Information or its sales record in Company Sales Information and
 // prints the clients. Used alone: the main window is disabled while it is
 // open.
-#include "core/ReportPrinter.h"
+#include "report/ReportPrinter.h"
 
 #include <QMainWindow>
 

@@ -3,7 +3,7 @@
 // Company Information, deletes one, starts a new company or sales record and
 // prints the list of all companies. Used alone: the main window is disabled
 // while it is open.
-#include "core/ReportPrinter.h"
+#include "report/ReportPrinter.h"
 
 #include <QMainWindow>
 

@@ -2,7 +2,7 @@
 // Prospects: every company whose account type is PROSPECT, with all its
 // columns. Opens a prospect in Company Information, deletes one and prints
 // the prospects. Used alone: the main window is disabled while it is open.
-#include "core/ReportPrinter.h"
+#include "report/ReportPrinter.h"
 
 #include <QMainWindow>
 

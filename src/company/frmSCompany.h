@@ -1,8 +1,8 @@
 #pragma once
 // Search by company name: the companies whose name contains the typed text,
 // refilled as the user types. View Details opens one in Company Information.
-#include "core/SessionContext.h"
-#include "core/Sql.h"
+#include "base/SessionContext.h"
+#include "base/Sql.h"
 
 #include <QWidget>
 

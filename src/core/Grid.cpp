@@ -1,5 +1,7 @@
 #include "core/Grid.h"
 
+#include "base/Dialect.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -151,7 +153,7 @@ QString joinConditions(const QStringList &parts)
 bool serverNullsLast()
 {
     // A server sorts rows without a value last, SQLite first.
-    return DbConnection().driverName() == QLatin1String("QPSQL");
+    return CurrentDialect().nullsSortLast();
 }
 
 // Ctrl+Home and Ctrl+End go to the first and the last row of the list and

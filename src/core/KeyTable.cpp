@@ -1,6 +1,6 @@
 #include "core/KeyTable.h"
 
-#include "core/FunctionMod.h"
+#include "base/FunctionMod.h"
 #include "core/PasteGuard.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,7 @@
 // The first steps that the list and search commands share on a grid of
 // companies: the current cell must lie in the first column (else "Please
 // select Company name!"), and the grid must hold a row.
-#include "core/SessionContext.h"
+#include "base/SessionContext.h"
 
 #include <QString>
 #include <QTableView>

@@ -21,6 +21,10 @@ void SetScreenOpener(ScreenId id, ScreenOpener opener);
 // opener is registered or it failed.
 QWidget *OpenScreen(ScreenId id);
 
+// Reopens the list or search screen that fed a record screen, as the origin
+// flags say, and clears the flags it acts on.
+void ReopenOriginScreen();
+
 // The main window: the record screens are its child windows, and screens that
 // must be used alone disable it while they are open.
 void SetMainWindow(QWidget *mainWindow);

@@ -1,12 +1,12 @@
 #include "logs/frmLog.h"
 #include "ui_frmLog.h"
 
-#include "core/Clock.h"
+#include "base/Clock.h"
 #include "core/Grid.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
-#include "core/Settings.h"
-#include "core/Sql.h"
+#include "base/Settings.h"
+#include "base/Sql.h"
 #include "logs/frmLogViewer.h"
 #include "session/Trail.h"
 

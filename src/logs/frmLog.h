@@ -1,7 +1,7 @@
 #pragma once
 // The system log browser: the live session rows of one day, their details,
 // their reports, and the marking of past days' rows as deleted.
-#include "core/ReportPrinter.h"
+#include "report/ReportPrinter.h"
 
 #include <QDate>
 #include <QWidget>

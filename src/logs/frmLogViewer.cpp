@@ -2,7 +2,7 @@
 #include "ui_frmLogViewer.h"
 
 #include "core/Screens.h"
-#include "core/Sql.h"
+#include "base/Sql.h"
 #include "logs/frmLog.h"
 
 #include <QCloseEvent>

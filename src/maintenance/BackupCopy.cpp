@@ -1,6 +1,6 @@
 #include "maintenance/BackupCopy.h"
 
-#include "core/PrivateFiles.h"
+#include "base/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 
 #include "core/Messages.h"
 #include "core/Screens.h"
-#include "core/Settings.h"
+#include "base/Settings.h"
 #include "session/Trail.h"
 
 #include <QCloseEvent>

@@ -1,11 +1,11 @@
 #include "maintenance/frmBackup.h"
 #include "ui_frmBackup.h"
 
-#include "core/Clock.h"
-#include "core/FunctionMod.h"
+#include "base/Clock.h"
+#include "base/FunctionMod.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
-#include "core/Settings.h"
+#include "base/Settings.h"
 #include "maintenance/BackupCopy.h"
 #include "session/Trail.h"
 

@@ -3,7 +3,7 @@
 // Opens a sales record in Company Sales Information, deletes one, starts a
 // new company or sales record and prints the sales report. Used alone: the
 // main window is disabled while it is open.
-#include "core/ReportPrinter.h"
+#include "report/ReportPrinter.h"
 
 #include <QMainWindow>
 

@@ -2,14 +2,14 @@
 #include "ui_frmSale.h"
 
 #include "company/frmLead.h"
-#include "core/Clock.h"
-#include "core/FunctionMod.h"
+#include "base/Clock.h"
+#include "base/FunctionMod.h"
 #include "core/KeyTable.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
-#include "core/SessionContext.h"
-#include "core/Settings.h"
-#include "core/Sql.h"
+#include "base/SessionContext.h"
+#include "base/Settings.h"
+#include "base/Sql.h"
 #include "session/Trail.h"
 
 #include <QCloseEvent>

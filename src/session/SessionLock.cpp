@@ -1,6 +1,6 @@
 #include "session/SessionLock.h"
 
-#include "core/FunctionMod.h"
+#include "base/FunctionMod.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

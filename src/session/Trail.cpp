@@ -1,8 +1,8 @@
 #include "session/Trail.h"
 
-#include "core/Clock.h"
-#include "core/SessionContext.h"
-#include "core/Sql.h"
+#include "base/Clock.h"
+#include "base/SessionContext.h"
+#include "base/Sql.h"
 #include "session/SessionLock.h"
 
 void RecordModuleAccess(const QString &tag, const QString &remarks)

@@ -1,10 +1,10 @@
 #include "session/frmProfile.h"
 #include "ui_frmProfile.h"
 
-#include "core/Clock.h"
-#include "core/FunctionMod.h"
+#include "base/Clock.h"
+#include "base/FunctionMod.h"
 #include "core/Messages.h"
-#include "core/SessionContext.h"
+#include "base/SessionContext.h"
 #include "session/SessionLock.h"
 #include "session/mdiMain.h"
 

@@ -1,10 +1,10 @@
 #include "session/mdiMain.h"
 #include "ui_mdiMain.h"
 
-#include "core/FunctionMod.h"
+#include "base/FunctionMod.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
-#include "core/SessionContext.h"
+#include "base/SessionContext.h"
 #include "session/Trail.h"
 #include "session/frmProfile.h"
 

@@ -1,6 +1,6 @@
 #include "users/UserRules.h"
 
-#include "core/FunctionMod.h"
+#include "base/FunctionMod.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,7 +1,7 @@
 #pragma once
 // The rules that Add user and Change password share: no two users have the
 // same password. Nothing here needs a window.
-#include "core/Sql.h"
+#include "base/Sql.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
 #include "users/frmAddUser.h"
 #include "ui_frmAddUser.h"
 
-#include "core/FunctionMod.h"
+#include "base/FunctionMod.h"
 #include "core/KeyTable.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
-#include "core/Sql.h"
+#include "base/Sql.h"
 #include "session/Trail.h"
 #include "users/UserRules.h"
 #include "users/UserScreens.h"

@@ -3,7 +3,7 @@
 
 #include "core/Messages.h"
 #include "core/Screens.h"
-#include "core/Sql.h"
+#include "base/Sql.h"
 #include "session/Trail.h"
 #include "users/UserScreens.h"
 

@@ -2,10 +2,10 @@
 // of an application folder through the real login screen, says so on its
 // standard output and keeps the session open until it is killed.
 //   vantora_session_holder FOLDER USER PASSWORD
-#include "core/FunctionMod.h"
+#include "base/FunctionMod.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
-#include "core/Settings.h"
+#include "base/Settings.h"
 #include "session/frmProfile.h"
 #include "ui_frmProfile.h"
 

@@ -3,7 +3,7 @@
 // program's own schema, a scripted answer to every message box, and hooks
 // that observe the end of the program and the report component.
 #include "core/Messages.h"
-#include "core/ReportPrinter.h"
+#include "report/ReportPrinter.h"
 
 #include <QList>
 #include <QProcess>

@@ -2,10 +2,10 @@
 #include "common/TestSupport.h"
 
 #include "company/frmLead.h"
-#include "core/Clock.h"
-#include "core/FunctionMod.h"
+#include "base/Clock.h"
+#include "base/FunctionMod.h"
 #include "core/Screens.h"
-#include "core/SessionContext.h"
+#include "base/SessionContext.h"
 #include "session/mdiMain.h"
 #include "ui_frmLead.h"
 #include "ui_mdiMain.h"

@@ -1,15 +1,15 @@
 #include "common/TestSupport.h"
 
 #include "core/AppIcon.h"
-#include "core/Clock.h"
-#include "core/FunctionMod.h"
+#include "base/Clock.h"
+#include "base/FunctionMod.h"
 #include "core/Screens.h"
-#include "core/SessionContext.h"
-#include "core/Settings.h"
+#include "base/SessionContext.h"
+#include "base/Settings.h"
 #include "maintenance/BackupCopy.h"
 
 #include <QDir>
-#include "core/MainMod.h"
+#include "session/MainMod.h"
 #include "core/frmFirstRun.h"
 #include "ui_frmFirstRun.h"
 

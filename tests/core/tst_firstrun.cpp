@@ -1,7 +1,7 @@
-#include "core/FunctionMod.h"
+#include "base/FunctionMod.h"
 #include "core/KeyTable.h"
 #include "core/Messages.h"
-#include "core/Settings.h"
+#include "base/Settings.h"
 #include "core/frmFirstRun.h"
 #include "ui_frmFirstRun.h"
 

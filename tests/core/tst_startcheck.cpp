@@ -1,7 +1,7 @@
 #include "common/TestSupport.h"
 
-#include "core/FunctionMod.h"
-#include "core/Settings.h"
+#include "base/FunctionMod.h"
+#include "base/Settings.h"
 
 #include <QDir>
 #include <QFile>

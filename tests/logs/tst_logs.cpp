@@ -1,9 +1,9 @@
 #include "common/TestSupport.h"
 
-#include "core/Clock.h"
+#include "base/Clock.h"
 #include "core/Screens.h"
-#include "core/SessionContext.h"
-#include "core/Settings.h"
+#include "base/SessionContext.h"
+#include "base/Settings.h"
 #include "logs/frmLog.h"
 #include "logs/frmLogViewer.h"
 #include "session/mdiMain.h"

@@ -2,14 +2,14 @@
 // small database, the laid-out pages, the report window and the headless PDF.
 #include "common/TestSupport.h"
 
-#include "core/Clock.h"
-#include "core/FunctionMod.h"
-#include "core/ReportDefinition.h"
-#include "core/ReportFormula.h"
-#include "core/ReportPrinter.h"
-#include "core/ReportQuery.h"
-#include "core/ReportWindow.h"
-#include "core/Settings.h"
+#include "base/Clock.h"
+#include "base/FunctionMod.h"
+#include "report/ReportDefinition.h"
+#include "report/ReportFormula.h"
+#include "report/ReportPrinter.h"
+#include "report/ReportQuery.h"
+#include "report/ReportWindow.h"
+#include "base/Settings.h"
 #include "ui_ReportWindow.h"
 
 #include <QDir>

@@ -2,9 +2,9 @@
 #include "common/TestSupport.h"
 
 #include "company/frmLead.h"
-#include "core/Clock.h"
+#include "base/Clock.h"
 #include "core/Screens.h"
-#include "core/SessionContext.h"
+#include "base/SessionContext.h"
 #include "sales/frmSale.h"
 #include "session/mdiMain.h"
 #include "ui_frmLead.h"

@@ -1,9 +1,9 @@
 #include "common/TestSupport.h"
 
-#include "core/Clock.h"
-#include "core/FunctionMod.h"
+#include "base/Clock.h"
+#include "base/FunctionMod.h"
 #include "core/Screens.h"
-#include "core/SessionContext.h"
+#include "base/SessionContext.h"
 #include "session/SessionLock.h"
 #include "maintenance/frmBackup.h"
 #include "session/Trail.h"

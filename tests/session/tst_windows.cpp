@@ -5,7 +5,7 @@
 
 #include "company/frmLInfo.h"
 #include "company/frmLead.h"
-#include "core/Clock.h"
+#include "base/Clock.h"
 #include "core/Screens.h"
 #include "logs/frmLog.h"
 #include "logs/frmLogViewer.h"

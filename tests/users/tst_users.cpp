@@ -1,8 +1,8 @@
 #include "common/TestSupport.h"
 
-#include "core/FunctionMod.h"
+#include "base/FunctionMod.h"
 #include "core/Screens.h"
-#include "core/SessionContext.h"
+#include "base/SessionContext.h"
 #include "session/mdiMain.h"
 #include "ui_frmAddUser.h"
 #include "ui_frmChangePass.h"

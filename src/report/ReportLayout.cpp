@@ -1,4 +1,4 @@
-#include "core/ReportLayout.h"
+#include "report/ReportLayout.h"
 
 #include <QLocale>
 #include <QRegularExpression>

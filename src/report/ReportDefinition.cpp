@@ -1,4 +1,4 @@
-#include "core/ReportDefinition.h"
+#include "report/ReportDefinition.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,6 @@
-#include "core/Sql.h"
+#include "base/Sql.h"
+
+#include "base/Dialect.h"
 
 #include <QCoreApplication>
 #include <QSqlDriver>
@@ -67,13 +69,8 @@ bool isRead(const QString &sql)
     return sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
 }
 
-bool isPostgres()
-{
-    return DbConnection().driverName() == QLatin1String("QPSQL");
-}
-
-// The one dialect-specific line: how a statement names "the first row that
-// this condition finds" of a table.
+// How a statement names "the first row that this condition finds" of a
+// table: by the dialect's hidden row key.
 QString firstRowCondition(const QString &table, const QString &where)
 {
     const QString rowKey = RowKeyColumn();
@@ -143,17 +140,17 @@ void SetReconnectHandler(std::function<void()> handler)
 
 QString Col(const QString &name)
 {
-    return QLatin1Char('"') + (isPostgres() ? name.toLower() : name) + QLatin1Char('"');
+    return QLatin1Char('"') + CurrentDialect().columnName(name) + QLatin1Char('"');
 }
 
 QString RowKeyColumn()
 {
-    return isPostgres() ? QStringLiteral("ctid") : QStringLiteral("rowid");
+    return CurrentDialect().rowKeyColumn();
 }
 
 QString LikeOperator()
 {
-    return isPostgres() ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");
+    return CurrentDialect().likeOperator();
 }
 
 SqlStatus ReadRows(const QString &sql, const Binds &binds, QList<QSqlRecord> *rows, int limit)
@@ -193,8 +190,8 @@ SqlStatus AddRow(const QString &table, const Fields &fields)
                 values);
 }
 
-SqlStatus ChangeFirstRow(const QString &table, const QString &where, const Binds &binds,
-                         const Fields &fields, bool *found)
+SqlStatus ChangeFirstRow(const QString &table, const QString &where, const Binds &binds, const Fields &fields,
+                         bool *found)
 {
     QStringList sets;
     Binds values;
@@ -215,8 +212,8 @@ SqlStatus ChangeFirstRow(const QString &table, const QString &where, const Binds
 SqlStatus DeleteFirstRow(const QString &table, const QString &where, const Binds &binds, bool *found)
 {
     int affected = 0;
-    SqlStatus s = Exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, firstRowCondition(table, where)),
-                       binds, &affected);
+    SqlStatus s =
+        Exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, firstRowCondition(table, where)), binds, &affected);
     if (found)
         *found = s && affected > 0;
     return s;
@@ -272,9 +269,8 @@ SqlStatus Transaction::commit()
 QString ListSelectSql(const ListQuery &query)
 {
     return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4, %5")
-        .arg(query.columns, query.table,
-             query.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + query.where, query.sortColumn,
-             RowKeyColumn());
+        .arg(query.columns, query.table, query.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + query.where,
+             query.sortColumn, RowKeyColumn());
 }
 
 QString ListCountSql(const ListQuery &query)

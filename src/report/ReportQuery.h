@@ -1,7 +1,7 @@
 #pragma once
 // Finding a report file, reading its definition and selecting its rows from
 // the shared connection by the selection formula.
-#include "core/ReportLayout.h"
+#include "report/ReportLayout.h"
 
 #include <QString>
 #include <QVariantList>

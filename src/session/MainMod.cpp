@@ -1,13 +1,13 @@
-#include "core/MainMod.h"
+#include "session/MainMod.h"
 
 #include "company/CompanyCsvCommands.h"
 #include "core/AppIcon.h"
-#include "core/CommandLine.h"
-#include "core/FunctionMod.h"
+#include "base/CommandLine.h"
+#include "base/FunctionMod.h"
 #include "core/KeyTable.h"
 #include "core/Messages.h"
-#include "core/ReportPrinter.h"
-#include "core/Settings.h"
+#include "report/ReportPrinter.h"
+#include "base/Settings.h"
 #include "core/frmFirstRun.h"
 #include "session/frmProfile.h"
 
@@ -36,7 +36,8 @@ QStringList rawArguments(int argc, char *argv[])
 bool readPasswordFile(const QString &name, QString *password, QString *error)
 {
     QFile f;
-    bool ok = name == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly) : (f.setFileName(name), f.open(QIODevice::ReadOnly));
+    bool ok = name == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly)
+                                         : (f.setFileName(name), f.open(QIODevice::ReadOnly));
     if (!ok) {
         *error = QStringLiteral("The password file %1 cannot be read: %2").arg(name, f.errorString());
         return false;

@@ -1,9 +1,10 @@
-#include "core/FunctionMod.h"
+#include "base/FunctionMod.h"
 
-#include "core/Clock.h"
-#include "core/PrivateFiles.h"
-#include "core/SchemaCheck.h"
-#include "core/Settings.h"
+#include "base/Clock.h"
+#include "base/Dialect.h"
+#include "base/PrivateFiles.h"
+#include "base/SchemaCheck.h"
+#include "base/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +19,7 @@
 // The schema is compiled into the program's library as a resource.
 static void initSchemaResource()
 {
-    Q_INIT_RESOURCE(core);
+    Q_INIT_RESOURCE(base);
 }
 
 namespace {
@@ -35,9 +36,8 @@ double drawUniform()
 
 const QStringList &tableNames()
 {
-    static const QStringList names{QStringLiteral("COMPANY"), QStringLiteral("sales"),
-                                   QStringLiteral("sysusers"), QStringLiteral("UserAccess"),
-                                   QStringLiteral("log")};
+    static const QStringList names{QStringLiteral("COMPANY"), QStringLiteral("sales"), QStringLiteral("sysusers"),
+                                   QStringLiteral("UserAccess"), QStringLiteral("log")};
     return names;
 }
 
@@ -53,17 +53,7 @@ QSqlDatabase configuredConnection()
         QSqlDatabase::removeDatabase(DbConnectionName);
     const QString driver = Setting(SettingKey::DatabaseDriver).toString();
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, DbConnectionName);
-    if (driver == QLatin1String("QPSQL")) {
-        // The password comes from the client's own means (PGPASSWORD, ~/.pgpass).
-        db.setHostName(Setting(SettingKey::DatabaseHost).toString());
-        db.setPort(Setting(SettingKey::DatabasePort).toInt());
-        db.setDatabaseName(Setting(SettingKey::DatabaseName).toString());
-        db.setUserName(Setting(SettingKey::DatabaseUser).toString());
-    } else {
-        db.setDatabaseName(DatabaseFilePath());
-        // Two running copies wait for each other instead of failing.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    }
+    DialectOfDriver(driver).configure(db);
     return db;
 }
 
@@ -77,7 +67,7 @@ QString databaseLabel()
 
 QString DatabaseFilePath()
 {
-    if (Setting(SettingKey::DatabaseDriver).toString() == QLatin1String("QPSQL"))
+    if (DialectOfDriver(Setting(SettingKey::DatabaseDriver).toString()).isServer())
         return QString();
     return QDir(AppFolder()).absoluteFilePath(Setting(SettingKey::DatabaseFile).toString());
 }
@@ -154,7 +144,7 @@ SqlStatus CreateDatabase(const QString &adminPassword)
     }
 
     initSchemaResource();
-    QFile schema(QStringLiteral(":/core/schema.sql"));
+    QFile schema(QStringLiteral(":/base/schema.sql"));
     if (!schema.open(QIODevice::ReadOnly))
         return SqlStatus::failure(QStringLiteral("The schema of a new database is missing from the program."));
     QString text = QString::fromUtf8(schema.readAll());
@@ -200,7 +190,9 @@ SqlStatus CreateDatabase(const QString &adminPassword)
     if (ScrambleKey().isEmpty())
         SetSetting(SettingKey::ScrambleKey, NewScrambleKey());
     for (const char *level : {"ADMINISTRATOR", "ENCODER"})
-        if (SqlStatus s = AddRow(QStringLiteral("UserAccess"), {{QStringLiteral("UserLevel"), QString::fromLatin1(level)}}); !s)
+        if (SqlStatus s =
+                AddRow(QStringLiteral("UserAccess"), {{QStringLiteral("UserLevel"), QString::fromLatin1(level)}});
+            !s)
             return fail(s.error);
     if (SqlStatus s =
             AddRow(QStringLiteral("sysusers"), {{QStringLiteral("UserName"), QStringLiteral("ADMINISTRATOR")},
@@ -221,8 +213,9 @@ SqlStatus GenerateLogKey(QString *key)
         const QString candidate = QStringLiteral("%1").arg(n, 9, 10, QLatin1Char('0'));
         bool taken = false;
         QSqlRecord row;
-        if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT %1 FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))),
-                                       {candidate}, &row, &taken);
+        if (SqlStatus s =
+                ReadFirstRow(QStringLiteral("SELECT %1 FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))),
+                             {candidate}, &row, &taken);
             !s)
             return s;
         if (!taken) {
@@ -241,7 +234,9 @@ SqlStatus GenerateCompanyID(QString *id)
         const QString candidate = prefix + QStringLiteral("-%1").arg(n, 7, 10, QLatin1Char('0'));
         bool taken = false;
         QSqlRecord row;
-        if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT ID FROM COMPANY WHERE ID = ?"), {candidate}, &row, &taken); !s)
+        if (SqlStatus s =
+                ReadFirstRow(QStringLiteral("SELECT ID FROM COMPANY WHERE ID = ?"), {candidate}, &row, &taken);
+            !s)
             return s;
         if (!taken) {
             *id = candidate;

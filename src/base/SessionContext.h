@@ -27,7 +27,3 @@ SessionContext &Session();
 
 // The session's log date as stored: "MM/DD/YYYY".
 QString LoginDateText();
-
-// Reopens the list or search screen that fed a record screen, as the origin
-// flags say, and clears the flags it acts on.
-void ReopenOriginScreen();

@@ -3,7 +3,7 @@
 // long texts wrapped or cut to their column, a footer on every page and the
 // row count at the end. The layout measures text through ReportMetrics, so
 // the same code places text on a PDF page and on a grid of characters.
-#include "core/ReportDefinition.h"
+#include "report/ReportDefinition.h"
 
 #include <QDateTime>
 #include <QList>

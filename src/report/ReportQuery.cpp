@@ -1,10 +1,11 @@
-#include "core/ReportQuery.h"
+#include "report/ReportQuery.h"
 
-#include "core/Clock.h"
-#include "core/Paths.h"
-#include "core/ReportFormula.h"
-#include "core/Settings.h"
-#include "core/Sql.h"
+#include "base/Clock.h"
+#include "base/Dialect.h"
+#include "base/Paths.h"
+#include "report/ReportFormula.h"
+#include "base/Settings.h"
+#include "base/Sql.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -241,9 +242,7 @@ bool SqlReportRows::seek(qint64 first, QString *error)
     m_query->setForwardOnly(true);
     QString sql = m_statement.sql;
     if (first > 0) {
-        // A server takes an offset alone; SQLite wants a limit before it.
-        const bool server = DbConnection().driverName() == QLatin1String("QPSQL");
-        sql += (server ? QStringLiteral(" OFFSET %1") : QStringLiteral(" LIMIT -1 OFFSET %1")).arg(first);
+        sql += DialectOf(DbConnection()).offsetClause(first);
     }
     auto fail = [&] {
         *error = QStringLiteral("The report's rows cannot be read: %1").arg(m_query->lastError().text());

@@ -8,9 +8,9 @@
 
 // Keys of vantora.ini.
 namespace SettingKey {
-inline constexpr const char *DatabaseDriver = "Database/Driver";   // QSQLITE or QPSQL
-inline constexpr const char *DatabaseFile = "Database/File";       // SQLite file, relative to the application folder
-inline constexpr const char *DatabaseHost = "Database/Host";       // PostgreSQL server
+inline constexpr const char *DatabaseDriver = "Database/Driver"; // QSQLITE or QPSQL
+inline constexpr const char *DatabaseFile = "Database/File";     // SQLite file, relative to the application folder
+inline constexpr const char *DatabaseHost = "Database/Host";     // PostgreSQL server
 inline constexpr const char *DatabasePort = "Database/Port";
 inline constexpr const char *DatabaseName = "Database/Name";
 inline constexpr const char *DatabaseUser = "Database/User";

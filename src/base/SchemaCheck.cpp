@@ -1,4 +1,6 @@
-#include "core/SchemaCheck.h"
+#include "base/SchemaCheck.h"
+
+#include "base/Dialect.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +17,7 @@
 
 static void initSchemaResource()
 {
-    Q_INIT_RESOURCE(core);
+    Q_INIT_RESOURCE(base);
 }
 
 namespace {
@@ -89,7 +91,7 @@ const SchemaTables &RequiredSchema()
 {
     static const SchemaTables schema = [] {
         initSchemaResource();
-        QFile f(QStringLiteral(":/core/schema.sql"));
+        QFile f(QStringLiteral(":/base/schema.sql"));
         SchemaTables out;
         if (!f.open(QIODevice::ReadOnly))
             return out;
@@ -125,7 +127,7 @@ SqlStatus CheckDatabaseFile(const QString &path, const QString &label)
 
 SqlStatus CheckSchema(const QSqlDatabase &db, const QString &label)
 {
-    const bool server = db.driverName() == QLatin1String("QPSQL");
+    const bool server = DialectOf(db).isServer();
     auto unreadable = [&](const QSqlError &e) {
         // SQLITE_NOTADB
         if (!server && e.nativeErrorCode() == QLatin1String("26"))

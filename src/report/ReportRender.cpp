@@ -1,4 +1,4 @@
-#include "core/ReportRender.h"
+#include "report/ReportRender.h"
 
 #include <QDir>
 #include <QFile>

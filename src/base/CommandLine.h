@@ -16,8 +16,8 @@ struct CommandLine {
     QString exportList, csv;     // Action::Export
     QString importFile;          // Action::ImportCompanies
     bool skipDuplicates = false; // Action::ImportCompanies
-    QString error;    // Action::Error: the message
-    int exitCode = 0; // Action::Error: the exit code
+    QString error;               // Action::Error: the message
+    int exitCode = 0;            // Action::Error: the exit code
 };
 
 // The options the program knows, with their help texts.

@@ -1,9 +1,9 @@
-#include "core/ReportPrinter.h"
+#include "report/ReportPrinter.h"
 
 #include "core/Messages.h"
-#include "core/ReportQuery.h"
-#include "core/ReportRender.h"
-#include "core/ReportWindow.h"
+#include "report/ReportQuery.h"
+#include "report/ReportRender.h"
+#include "report/ReportWindow.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "core/CommandLine.h"
+#include "base/CommandLine.h"
 
 void AddCommandLineOptions(QCommandLineParser &p)
 {
@@ -6,12 +6,11 @@ void AddCommandLineOptions(QCommandLineParser &p)
         QStringLiteral("Vantora keeps a sales team's companies, prospects, clients and sales records."));
     p.addHelpOption();
     p.addVersionOption();
-    p.addOption(
-        {QStringLiteral("app-dir"),
-         QStringLiteral("The folder of the database, vantora.ini and the reports (default: VANTORA_APP_DIR, "
-                        "else the program's folder when it holds Pardo.mdb or vantora.ini, "
-                        "else ~/.local/share/vantora)."),
-         QStringLiteral("DIR")});
+    p.addOption({QStringLiteral("app-dir"),
+                 QStringLiteral("The folder of the database, vantora.ini and the reports (default: VANTORA_APP_DIR, "
+                                "else the program's folder when it holds Pardo.mdb or vantora.ini, "
+                                "else ~/.local/share/vantora)."),
+                 QStringLiteral("DIR")});
     p.addOption(
         {QStringLiteral("create-database"), QStringLiteral("Create a new database without a window and exit.")});
     p.addOption(

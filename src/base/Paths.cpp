@@ -1,4 +1,4 @@
-#include "core/Paths.h"
+#include "base/Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>

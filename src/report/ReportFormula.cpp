@@ -1,4 +1,4 @@
-#include "core/ReportFormula.h"
+#include "report/ReportFormula.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
-#include "core/ReportWindow.h"
+#include "report/ReportWindow.h"
 
 #include "core/Messages.h"
-#include "core/ReportRender.h"
-#include "core/Settings.h"
+#include "report/ReportRender.h"
+#include "base/Settings.h"
 #include "ui_ReportWindow.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "core/Settings.h"
+#include "base/Settings.h"
 
-#include "core/Paths.h"
+#include "base/Paths.h"
 
-#include "core/PrivateFiles.h"
+#include "base/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // Drawing a laid-out report with a painter, and writing it as a PDF. Pages
 // are laid out in units of 1/600 inch with the definition's paper, so the
 // preview, the printer and the PDF show the same pages.
-#include "core/ReportLayout.h"
+#include "report/ReportLayout.h"
 
 #include <QFont>
 #include <QPageLayout>

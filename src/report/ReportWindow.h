@@ -1,7 +1,7 @@
 #pragma once
 // The report window: the pages of a report as they print, with Print
 // (through the print dialog) and Save PDF.
-#include "core/ReportLayout.h"
+#include "report/ReportLayout.h"
 
 #include <QMap>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "core/Csv.h"
+#include "base/Csv.h"
 
 #include <QStringDecoder>
 

@@ -48,11 +48,10 @@ SqlStatus ReadFirstRow(const QString &sql, const Binds &binds, QSqlRecord *row, 
 // Adds one row from column/value pairs.
 SqlStatus AddRow(const QString &table, const Fields &fields);
 // Changes the first row that `where` finds; *found tells whether there was one.
-SqlStatus ChangeFirstRow(const QString &table, const QString &where, const Binds &binds,
-                         const Fields &fields, bool *found = nullptr);
-// Deletes the first row that `where` finds; *found tells whether there was one.
-SqlStatus DeleteFirstRow(const QString &table, const QString &where, const Binds &binds,
+SqlStatus ChangeFirstRow(const QString &table, const QString &where, const Binds &binds, const Fields &fields,
                          bool *found = nullptr);
+// Deletes the first row that `where` finds; *found tells whether there was one.
+SqlStatus DeleteFirstRow(const QString &table, const QString &where, const Binds &binds, bool *found = nullptr);
 // Runs one statement; *rowsAffected receives the count where asked.
 SqlStatus Exec(const QString &sql, const Binds &binds, int *rowsAffected = nullptr);
 
