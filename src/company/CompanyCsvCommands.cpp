@@ -1,6 +1,6 @@
 #include "company/CompanyCsvCommands.h"
 
-#include "company/CompanyExport.h"
+#include "base/CompanyExport.h"
 #include "company/CompanyImport.h"
 #include "base/FunctionMod.h"
 

@@ -1,16 +1,16 @@
-// The main window's menu items that open frmLead and the three searches, and
-// how a search comes back after the record screen it fed closes.
-#include "session/ScreenTable.h"
-#include "ui_mdiMain.h"
+// The company subsystem's entry points, and how its lists, searches and
+// Company Information are opened from elsewhere.
+#include "company/CompanyScreens.h"
 
+#include "company/frmClients.h"
 #include "company/frmImport.h"
+#include "company/frmLInfo.h"
 #include "company/frmLead.h"
+#include "company/frmProspects.h"
 #include "company/frmSBusiness.h"
 #include "company/frmSCompany.h"
 #include "company/frmSContact.h"
 #include "core/Screens.h"
-
-#include <QAction>
 
 namespace {
 // A search that comes back starts afresh: an empty box and the full list.
@@ -22,13 +22,44 @@ template <class T> QWidget *OpenFresh()
 }
 } // namespace
 
-void ConnectCompanyMenus(Ui::mdiMain *ui)
+void OpenCompanyInformation()
 {
-    QObject::connect(ui->mnuLead, &QAction::triggered, ui->mnuLead, [] { frmLead::Show(); });
-    QObject::connect(ui->mnuCompany, &QAction::triggered, ui->mnuCompany, [] { frmSCompany::Show(); });
-    QObject::connect(ui->mnuContact, &QAction::triggered, ui->mnuContact, [] { frmSContact::Show(); });
-    QObject::connect(ui->mnuIndustry, &QAction::triggered, ui->mnuIndustry, [] { frmSBusiness::Show(); });
-    QObject::connect(ui->mnuImport, &QAction::triggered, ui->mnuImport, [] { frmImport::Show(); });
+    frmLead::Show();
+}
+
+void ShowCompanySearch()
+{
+    frmSCompany::Show();
+}
+
+void ShowContactSearch()
+{
+    frmSContact::Show();
+}
+
+void ShowBusinessSearch()
+{
+    frmSBusiness::Show();
+}
+
+void ShowImport()
+{
+    frmImport::Show();
+}
+
+void ShowProspects()
+{
+    frmProspects::Show();
+}
+
+void ShowClients()
+{
+    frmClients::Show();
+}
+
+void ShowCompanyList()
+{
+    frmLInfo::Show();
 }
 
 void RegisterCompanyScreens()
@@ -36,4 +67,12 @@ void RegisterCompanyScreens()
     SetScreenOpener(ScreenId::CompanySearch, &OpenFresh<frmSCompany>);
     SetScreenOpener(ScreenId::BusinessSearch, &OpenFresh<frmSBusiness>);
     SetScreenOpener(ScreenId::ContactSearch, &OpenFresh<frmSContact>);
+    // Each list is reopened freshly loaded.
+    SetScreenOpener(ScreenId::CompanyList, []() -> QWidget * { return frmLInfo::Show(); });
+    SetScreenOpener(ScreenId::Prospects, []() -> QWidget * { return frmProspects::Show(); });
+    SetScreenOpener(ScreenId::Clients, []() -> QWidget * { return frmClients::Show(); });
+    SetRecordOpener(RecordScreenId::Company, [](const QString &column, const QString &value) {
+        frmLead *screen = frmLead::Show();
+        return column.isEmpty() || screen->VIEWDATA(column, value);
+    });
 }

@@ -1,8 +1,8 @@
 #include "company/frmClients.h"
 #include "ui_frmClients.h"
 
-#include "company/CompanyExport.h"
-#include "company/ExportCommand.h"
+#include "base/CompanyExport.h"
+#include "core/ExportCommand.h"
 #include "company/frmLead.h"
 #include "core/Grid.h"
 #include "core/ListCommands.h"
@@ -11,8 +11,7 @@
 #include "base/SessionContext.h"
 #include "base/Settings.h"
 #include "base/Sql.h"
-#include "sales/frmSale.h"
-#include "session/Trail.h"
+#include "base/Trail.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -68,7 +67,7 @@ void frmClients::openRecord(bool salesRecord)
 {
     const bool opened = OpenFromGrid(ui->DG, &SessionContext::FromClients, false, [salesRecord](const QString &name) {
         if (salesRecord)
-            frmSale::Show()->VIEWDATA(QStringLiteral("CNAME"), name);
+            OpenRecord(RecordScreenId::Sale, QStringLiteral("CNAME"), name);
         else
             frmLead::Show()->VIEWDATA(QStringLiteral("CNAME"), name);
     });

@@ -1,10 +1,10 @@
 #include "company/frmImport.h"
 #include "ui_frmImport.h"
 
-#include "company/ExportCommand.h"
+#include "core/ExportCommand.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
-#include "session/Trail.h"
+#include "base/Trail.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "company/frmLInfo.h"
 #include "ui_frmLInfo.h"
 
-#include "company/CompanyExport.h"
-#include "company/ExportCommand.h"
+#include "base/CompanyExport.h"
+#include "core/ExportCommand.h"
 #include "company/frmLead.h"
 #include "core/Grid.h"
 #include "core/ListCommands.h"
@@ -11,8 +11,7 @@
 #include "base/SessionContext.h"
 #include "base/Settings.h"
 #include "base/Sql.h"
-#include "sales/frmSale.h"
-#include "session/Trail.h"
+#include "base/Trail.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -109,7 +108,7 @@ void frmLInfo::mnuNewInfo_Click()
 
 void frmLInfo::mnuNewSales_Click()
 {
-    frmSale::Show();
+    OpenRecord(RecordScreenId::Sale);
     close();
 }
 

@@ -1,6 +1,8 @@
 #include "company/frmLead.h"
 #include "ui_frmLead.h"
 
+#include "base/DateText.h"
+
 #include "company/CompanyDuplicates.h"
 #include "base/Clock.h"
 #include "base/FunctionMod.h"
@@ -10,8 +12,7 @@
 #include "base/SessionContext.h"
 #include "base/Settings.h"
 #include "base/Sql.h"
-#include "sales/frmSale.h"
-#include "session/Trail.h"
+#include "base/Trail.h"
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
@@ -60,29 +61,6 @@ private:
 };
 
 } // namespace
-
-QString AgreementDateText(const QDate &date)
-{
-    return date.toString(QStringLiteral("M/d/yy"));
-}
-
-QDate AgreementDateFromText(const QString &text)
-{
-    const QStringList parts = text.trimmed().split(QLatin1Char('/'));
-    if (parts.size() != 3)
-        return {};
-    bool okMonth = false, okDay = false, okYear = false;
-    const int month = parts.at(0).toInt(&okMonth);
-    const int day = parts.at(1).toInt(&okDay);
-    int year = parts.at(2).toInt(&okYear);
-    if (!okMonth || !okDay || !okYear || year < 0)
-        return {};
-    // The stored year has two digits: it is a year of this century, so that
-    // 2/11/04 is 11 February 2004 and 12/31/99 is 31 December 2099.
-    if (parts.at(2).size() <= 2)
-        year += 2000;
-    return QDate(year, month, day);
-}
 
 frmLead::frmLead(QWidget *parent) : QWidget(parent), ui(new Ui::frmLead)
 {
@@ -453,7 +431,7 @@ void frmLead::showSalesInformation()
     // Neither closing may reopen a list: the sales screen takes over.
     Session().clearOriginFlags();
     const QString id = ui->lblID->text();
-    frmSale::Show()->VIEWDATA0(QStringLiteral("ID"), id);
+    OpenRecord(RecordScreenId::SaleOfNewClient, QStringLiteral("ID"), id);
     cmdClose_Click();
 }
 

@@ -1,8 +1,8 @@
 #include "company/frmProspects.h"
 #include "ui_frmProspects.h"
 
-#include "company/CompanyExport.h"
-#include "company/ExportCommand.h"
+#include "base/CompanyExport.h"
+#include "core/ExportCommand.h"
 #include "company/frmLead.h"
 #include "core/Grid.h"
 #include "core/ListCommands.h"
@@ -11,7 +11,7 @@
 #include "base/SessionContext.h"
 #include "base/Settings.h"
 #include "base/Sql.h"
-#include "session/Trail.h"
+#include "base/Trail.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>

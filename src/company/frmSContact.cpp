@@ -4,7 +4,7 @@
 #include "company/frmSCompany.h"
 #include "core/KeyTable.h"
 #include "core/Screens.h"
-#include "session/Trail.h"
+#include "base/Trail.h"
 
 #include <QCloseEvent>
 

@@ -16,6 +16,11 @@ std::map<ScreenId, ScreenOpener> &openers()
     static std::map<ScreenId, ScreenOpener> table;
     return table;
 }
+std::map<RecordScreenId, RecordOpener> &recordOpeners()
+{
+    static std::map<RecordScreenId, RecordOpener> table;
+    return table;
+}
 QPointer<QWidget> g_mainWindow;
 
 // Hands a screen's window to the window system as belonging to its owner,
@@ -115,6 +120,19 @@ QWidget *OpenScreen(ScreenId id)
     if (it == openers().end() || !it->second)
         return nullptr;
     return it->second();
+}
+
+void SetRecordOpener(RecordScreenId id, RecordOpener opener)
+{
+    recordOpeners()[id] = std::move(opener);
+}
+
+bool OpenRecord(RecordScreenId id, const QString &column, const QString &value)
+{
+    auto it = recordOpeners().find(id);
+    if (it == recordOpeners().end() || !it->second)
+        return false;
+    return it->second(column, value);
 }
 
 void SetMainWindow(QWidget *mainWindow)

@@ -1,6 +1,7 @@
 #pragma once
-// The screens that one subsystem opens in another, by name. The main window
-// registers how each is opened; ReopenOriginScreen and the lists use it.
+// The screens that one subsystem opens in another, by name. The subsystem
+// that owns a screen registers how it is opened; ReopenOriginScreen and the
+// lists use it.
 #include <QWidget>
 #include <QPointer>
 #include <functional>
@@ -24,6 +25,22 @@ QWidget *OpenScreen(ScreenId id);
 // Reopens the list or search screen that fed a record screen, as the origin
 // flags say, and clears the flags it acts on.
 void ReopenOriginScreen();
+
+// The record screens that the screens of another subsystem open: the
+// subsystem that owns each registers how it is shown and how it shows a
+// stored record, so that no subsystem includes another's screens.
+enum class RecordScreenId {
+    Company,         // frmLead, Company Information
+    Sale,            // frmSale, Company Sales Information
+    SaleOfNewClient, // frmSale, handed a client just saved ("Record not found!" on a miss)
+};
+// Shows the screen; with a column, shows the stored record whose column
+// equals value and returns whether there was one.
+using RecordOpener = std::function<bool(const QString &column, const QString &value)>;
+void SetRecordOpener(RecordScreenId id, RecordOpener opener);
+// Opens a record screen, empty when no column is given. False when the
+// record was not found or no opener is registered.
+bool OpenRecord(RecordScreenId id, const QString &column = QString(), const QString &value = QString());
 
 // The main window: the record screens are its child windows, and screens that
 // must be used alone disable it while they are open.

@@ -1,16 +1,13 @@
-// The main window's menu items that open the system logs.
-#include "logs/frmLog.h"
-#include "session/ScreenTable.h"
-#include "ui_mdiMain.h"
+// The logs subsystem's entry point.
+#include "logs/LogScreens.h"
 
 #include "core/Screens.h"
+#include "logs/frmLog.h"
 
-void ConnectLogMenus(Ui::mdiMain *ui)
+void ShowLogBrowser()
 {
-    QObject::connect(ui->mnuLog, &QAction::triggered, ui->mnuLog, [] {
-        frmLog *browser = OpenInstance<frmLog>();
-        browser->show();
-        browser->raise();
-        browser->activateWindow();
-    });
+    frmLog *browser = OpenInstance<frmLog>();
+    browser->show();
+    browser->raise();
+    browser->activateWindow();
 }

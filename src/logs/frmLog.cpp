@@ -8,7 +8,7 @@
 #include "base/Settings.h"
 #include "base/Sql.h"
 #include "logs/frmLogViewer.h"
-#include "session/Trail.h"
+#include "base/Trail.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>

@@ -1,10 +1,9 @@
-// The main window's menu items that open backup and About.
-#include "maintenance/frmAbout.h"
-#include "maintenance/frmBackup.h"
-#include "session/ScreenTable.h"
-#include "ui_mdiMain.h"
+// The maintenance subsystem's entry points.
+#include "maintenance/MaintenanceScreens.h"
 
 #include "core/Screens.h"
+#include "maintenance/frmAbout.h"
+#include "maintenance/frmBackup.h"
 
 namespace {
 template <class T> void showScreen()
@@ -16,8 +15,12 @@ template <class T> void showScreen()
 }
 } // namespace
 
-void ConnectMaintenanceMenus(Ui::mdiMain *ui)
+void ShowBackup()
 {
-    QObject::connect(ui->mnuBackup, &QAction::triggered, ui->mnuBackup, [] { showScreen<frmBackup>(); });
-    QObject::connect(ui->mnuAbout, &QAction::triggered, ui->mnuAbout, [] { showScreen<frmAbout>(); });
+    showScreen<frmBackup>();
+}
+
+void ShowAbout()
+{
+    showScreen<frmAbout>();
 }

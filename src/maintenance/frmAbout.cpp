@@ -4,7 +4,7 @@
 #include "core/Messages.h"
 #include "core/Screens.h"
 #include "base/Settings.h"
-#include "session/Trail.h"
+#include "base/Trail.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

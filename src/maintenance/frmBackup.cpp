@@ -7,7 +7,7 @@
 #include "core/Screens.h"
 #include "base/Settings.h"
 #include "maintenance/BackupCopy.h"
-#include "session/Trail.h"
+#include "base/Trail.h"
 
 #include <QCloseEvent>
 #include <QDir>

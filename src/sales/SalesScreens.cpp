@@ -1,12 +1,30 @@
-// The main window's menu items that open frmSale.
-#include "session/ScreenTable.h"
-#include "ui_mdiMain.h"
+// The sales subsystem's entry points, and how its screens are opened from
+// elsewhere.
+#include "sales/SalesScreens.h"
 
+#include "core/Screens.h"
+#include "sales/frmLSales.h"
 #include "sales/frmSale.h"
 
-#include <QAction>
-
-void ConnectSalesMenus(Ui::mdiMain *ui)
+void OpenSalesInformation()
 {
-    QObject::connect(ui->mnuSales, &QAction::triggered, ui->mnuSales, [] { frmSale::Show(); });
+    frmSale::Show();
+}
+
+void ShowSalesList()
+{
+    frmLSales::Show();
+}
+
+void RegisterSalesScreens()
+{
+    SetScreenOpener(ScreenId::SalesList, []() -> QWidget * { return frmLSales::Show(); });
+    SetRecordOpener(RecordScreenId::Sale, [](const QString &column, const QString &value) {
+        frmSale *screen = frmSale::Show();
+        return column.isEmpty() || screen->VIEWDATA(column, value);
+    });
+    SetRecordOpener(RecordScreenId::SaleOfNewClient, [](const QString &column, const QString &value) {
+        frmSale *screen = frmSale::Show();
+        return column.isEmpty() || screen->VIEWDATA0(column, value);
+    });
 }

@@ -1,9 +1,8 @@
 #include "sales/frmLSales.h"
 #include "ui_frmLSales.h"
 
-#include "company/CompanyExport.h"
-#include "company/ExportCommand.h"
-#include "company/frmLead.h"
+#include "base/CompanyExport.h"
+#include "core/ExportCommand.h"
 #include "core/Grid.h"
 #include "core/ListCommands.h"
 #include "core/Messages.h"
@@ -12,7 +11,7 @@
 #include "base/Settings.h"
 #include "base/Sql.h"
 #include "sales/frmSale.h"
-#include "session/Trail.h"
+#include "base/Trail.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -108,7 +107,7 @@ void frmLSales::mnuDelSales_Click()
 
 void frmLSales::mnuNewInfo_Click()
 {
-    frmLead::Show();
+    OpenRecord(RecordScreenId::Company);
     close();
 }
 

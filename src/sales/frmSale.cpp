@@ -1,7 +1,7 @@
 #include "sales/frmSale.h"
 #include "ui_frmSale.h"
 
-#include "company/frmLead.h"
+#include "base/DateText.h"
 #include "base/Clock.h"
 #include "base/FunctionMod.h"
 #include "core/KeyTable.h"
@@ -10,7 +10,7 @@
 #include "base/SessionContext.h"
 #include "base/Settings.h"
 #include "base/Sql.h"
-#include "session/Trail.h"
+#include "base/Trail.h"
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>

@@ -9,9 +9,12 @@
 #include "report/ReportPrinter.h"
 #include "base/Settings.h"
 #include "core/frmFirstRun.h"
+#include "session/SessionFlow.h"
 #include "session/frmProfile.h"
+#include "session/mdiMain.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QTextStream>
@@ -159,6 +162,24 @@ int CreateDatabaseCommand(const QString &passwordFile, QTextStream &out, QTextSt
     return 0;
 }
 
+void WireSessionFlow()
+{
+    SetSessionFlow(
+        [] {
+            auto *login = new frmProfile();
+            login->show();
+            return static_cast<QWidget *>(login);
+        },
+        [](const QString &level, QScreen *screen) {
+            auto *main = new mdiMain();
+            main->applyLevel(level);
+            // Fill the screen also where no window manager maximises windows.
+            if (screen)
+                main->setGeometry(screen->availableGeometry());
+            main->showMaximized();
+        });
+}
+
 int Main(int argc, char *argv[])
 {
     const CommandLine c = ParseCommandLine(rawArguments(argc, argv));
@@ -183,7 +204,7 @@ int Main(int argc, char *argv[])
         ShowMessage(s.error, MsgIcon::Critical, MsgButtons::Ok, AppTitle);
         return 1;
     }
-    auto *login = new frmProfile();
-    login->show();
+    WireSessionFlow();
+    ShowLogin();
     return QApplication::exec();
 }

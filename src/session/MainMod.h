@@ -7,6 +7,10 @@ class QTextStream;
 // and shows the login screen. Returns the program's exit code.
 int Main(int argc, char *argv[]);
 
+// Wires the session's two steps (session/SessionFlow.h): the login screen,
+// and the main window that a login opens and Log Off leaves for a new login.
+void WireSessionFlow();
+
 // The command --create-database: reads the password of ADMINISTRATOR from the
 // file (- is standard input), creates the database and writes its path to
 // out, or the reason to err. Returns the program's exit code (0 on success).

@@ -5,8 +5,8 @@
 #include "base/FunctionMod.h"
 #include "core/Messages.h"
 #include "base/SessionContext.h"
-#include "session/SessionLock.h"
-#include "session/mdiMain.h"
+#include "base/SessionLock.h"
+#include "session/SessionFlow.h"
 
 #include <QKeyEvent>
 #include <QLocale>
@@ -257,12 +257,7 @@ void frmProfile::cmdOk_Click()
     Session().LogKey = key;
     Session().AccessedModules.clear();
 
-    auto *main = new mdiMain();
-    main->applyLevel(level);
-    // Fill the screen also where no window manager maximises windows.
-    if (QScreen *screen = this->screen())
-        main->setGeometry(screen->availableGeometry());
-    main->showMaximized();
+    StartSession(level, screen());
     close();
 }
 

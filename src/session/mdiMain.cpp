@@ -5,8 +5,14 @@
 #include "core/Messages.h"
 #include "core/Screens.h"
 #include "base/SessionContext.h"
-#include "session/Trail.h"
-#include "session/frmProfile.h"
+#include "base/Trail.h"
+#include "session/SessionFlow.h"
+
+#include "company/CompanyScreens.h"
+#include "logs/LogScreens.h"
+#include "maintenance/MaintenanceScreens.h"
+#include "sales/SalesScreens.h"
+#include "users/UserScreens.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,6 +40,36 @@ mdiMain::mdiMain(QWidget *parent) : QMainWindow(parent), ui(new Ui::mdiMain)
             OpenDatabase();
         SessionClose();
     });
+}
+
+void RegisterScreens()
+{
+    RegisterCompanyScreens();
+    RegisterSalesScreens();
+}
+
+void mdiMain::connectMenus()
+{
+    const std::pair<QAction *, void (*)()> items[] = {
+        {ui->mnuLead, &OpenCompanyInformation},
+        {ui->mnuCompany, &ShowCompanySearch},
+        {ui->mnuContact, &ShowContactSearch},
+        {ui->mnuIndustry, &ShowBusinessSearch},
+        {ui->mnuImport, &ShowImport},
+        {ui->mnuProspects, &ShowProspects},
+        {ui->mnuClients, &ShowClients},
+        {ui->mnuListInfo, &ShowCompanyList},
+        {ui->mnuSales, &OpenSalesInformation},
+        {ui->mnuListSale, &ShowSalesList},
+        {ui->mnuUser, &ShowAddUser},
+        {ui->mnuChangePass, &ShowChangePassword},
+        {ui->mnuDelUser, &ShowDeleteUser},
+        {ui->mnuLog, &ShowLogBrowser},
+        {ui->mnuBackup, &ShowBackup},
+        {ui->mnuAbout, &ShowAbout},
+    };
+    for (const auto &[action, open] : items)
+        connect(action, &QAction::triggered, this, [open = open] { open(); });
 }
 
 mdiMain::~mdiMain()
@@ -67,10 +103,10 @@ void mdiMain::mnuLogOff_Click()
         OpenDatabase();
     // The login screen is shown before this window goes, so that the program
     // never finds itself without a window in between.
-    auto *login = new frmProfile();
-    login->show();
+    QWidget *login = ShowLogin();
     if (!close()) {
-        login->close();
+        if (login)
+            login->close();
         return;
     }
 }

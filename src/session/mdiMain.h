@@ -27,10 +27,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Connects each menu item to the screen it opens (ScreenTable.cpp).
+    // Connects each menu item to the entry point of the screen it opens.
     void connectMenus();
     bool m_sessionClosed = false;
 };
 
-// Registers how the lists and searches are opened, for ReopenOriginScreen.
+// Registers how each subsystem's screens are opened from the others: the lists
+// and searches for ReopenOriginScreen, the record screens for OpenRecord.
 void RegisterScreens();

@@ -1,10 +1,8 @@
-// The main window's menu items that open user management, and what the three
-// user screens share as windows.
+// The users subsystem's entry points, and what the three user screens share
+// as windows.
 #include "users/UserScreens.h"
 
 #include "core/Screens.h"
-#include "session/ScreenTable.h"
-#include "ui_mdiMain.h"
 #include "users/frmAddUser.h"
 #include "users/frmChangePass.h"
 #include "users/frmDelUser.h"
@@ -41,11 +39,17 @@ void ShowUserWindow(QWidget *screen)
     screen->activateWindow();
 }
 
-void ConnectUserMenus(Ui::mdiMain *ui)
+void ShowAddUser()
 {
-    QObject::connect(ui->mnuUser, &QAction::triggered, ui->mnuUser, [] { ShowUserWindow(OpenInstance<frmAddUser>()); });
-    QObject::connect(ui->mnuChangePass, &QAction::triggered, ui->mnuChangePass,
-                     [] { ShowUserWindow(OpenInstance<frmChangePass>()); });
-    QObject::connect(ui->mnuDelUser, &QAction::triggered, ui->mnuDelUser,
-                     [] { ShowUserWindow(OpenInstance<frmDelUser>()); });
+    ShowUserWindow(OpenInstance<frmAddUser>());
+}
+
+void ShowChangePassword()
+{
+    ShowUserWindow(OpenInstance<frmChangePass>());
+}
+
+void ShowDeleteUser()
+{
+    ShowUserWindow(OpenInstance<frmDelUser>());
 }

@@ -1,5 +1,6 @@
 #pragma once
-// What the three user screens share as windows.
+// The users subsystem's entry points, for the main window's menus, and what
+// the three user screens share as windows.
 class QWidget;
 
 // A separate window with a fixed single border, no minimise or maximise
@@ -9,3 +10,7 @@ void SetUpUserWindow(QWidget *screen);
 
 // Shows the single instance of a user screen in front (core/Screens.h).
 void ShowUserWindow(QWidget *screen);
+
+void ShowAddUser();        // frmAddUser
+void ShowChangePassword(); // frmChangePass
+void ShowDeleteUser();     // frmDelUser

@@ -7,7 +7,7 @@
 #include "core/Screens.h"
 #include "base/SessionContext.h"
 #include "base/Sql.h"
-#include "session/Trail.h"
+#include "base/Trail.h"
 #include "users/UserRules.h"
 #include "users/UserScreens.h"
 

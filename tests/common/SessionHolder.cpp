@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/Screens.h"
 #include "base/Settings.h"
+#include "session/MainMod.h"
 #include "session/frmProfile.h"
 #include "ui_frmProfile.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
         std::printf("MESSAGE %s\n", qPrintable(s.error));
         return 1;
     }
+    WireSessionFlow();
     auto *login = new frmProfile();
     login->show();
     const auto items = login->ui->List1->findItems(QString::fromLocal8Bit(argv[2]), Qt::MatchExactly);

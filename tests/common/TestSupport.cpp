@@ -7,6 +7,7 @@
 #include "base/SessionContext.h"
 #include "base/Sql.h"
 #include "base/Settings.h"
+#include "session/MainMod.h"
 #include "session/mdiMain.h"
 #include "session/frmProfile.h"
 #include "ui_frmProfile.h"
@@ -69,6 +70,7 @@ TestEnv::TestEnv(Backend backend)
     SetReportHook([this](const ReportRequest &r) { reports.append(r); });
     InstallDesktopConventions();
     RegisterScreens();
+    WireSessionFlow();
 }
 
 TestEnv::~TestEnv()

@@ -3,9 +3,9 @@
 // question about a second company of the same name at save.
 #include "common/TestSupport.h"
 
-#include "company/CompanyExport.h"
+#include "base/CompanyExport.h"
 #include "company/CompanyImport.h"
-#include "company/ExportCommand.h"
+#include "core/ExportCommand.h"
 #include "company/frmClients.h"
 #include "company/frmImport.h"
 #include "company/frmLInfo.h"

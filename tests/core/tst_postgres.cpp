@@ -8,7 +8,7 @@
 #include "core/Grid.h"
 #include "core/Screens.h"
 #include "base/SessionContext.h"
-#include "session/Trail.h"
+#include "base/Trail.h"
 #include "session/mdiMain.h"
 #include "ui_frmLInfo.h"
 #include "ui_frmLead.h"

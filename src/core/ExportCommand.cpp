@@ -1,8 +1,8 @@
-#include "company/ExportCommand.h"
+#include "core/ExportCommand.h"
 
 #include "base/Clock.h"
 #include "core/Messages.h"
-#include "session/Trail.h"
+#include "base/Trail.h"
 
 #include <QDir>
 #include <QFileDialog>

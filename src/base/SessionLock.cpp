@@ -1,4 +1,4 @@
-#include "session/SessionLock.h"
+#include "base/SessionLock.h"
 
 #include "base/FunctionMod.h"
 

@@ -1,9 +1,9 @@
-#include "session/Trail.h"
+#include "base/Trail.h"
 
 #include "base/Clock.h"
 #include "base/SessionContext.h"
 #include "base/Sql.h"
-#include "session/SessionLock.h"
+#include "base/SessionLock.h"
 
 void RecordModuleAccess(const QString &tag, const QString &remarks)
 {

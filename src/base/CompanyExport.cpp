@@ -1,4 +1,4 @@
-#include "company/CompanyExport.h"
+#include "base/CompanyExport.h"
 
 #include "base/Csv.h"
 
@@ -30,15 +30,16 @@ CompanyListDefinition ListDefinition(CompanyList list)
                 {QStringLiteral("Company Name"), QStringLiteral("Account Category")},
                 {QStringLiteral("CNAME, CACCT"), QStringLiteral("COMPANY"), {}, {}, QStringLiteral("CNAME")}};
     case CompanyList::Prospects:
-        return {QStringLiteral("Prospects"),
-                QStringLiteral("VIEW PROSPECTS"),
-                kCompanyCaptions,
-                {QStringLiteral("CNAME, CADD, CTEL, CFAX, CWEB, CMAIL, PNAME, PPOS, PTEL, PMAIL, CIND, CTBU, CACCT, CCP, "
-                                "CPD, CSCN, ID, LDATE"),
-                 QStringLiteral("COMPANY"),
-                 QStringLiteral("CACCT = ?"),
-                 {QStringLiteral("PROSPECT")},
-                 QStringLiteral("CNAME")}};
+        return {
+            QStringLiteral("Prospects"),
+            QStringLiteral("VIEW PROSPECTS"),
+            kCompanyCaptions,
+            {QStringLiteral("CNAME, CADD, CTEL, CFAX, CWEB, CMAIL, PNAME, PPOS, PTEL, PMAIL, CIND, CTBU, CACCT, CCP, "
+                            "CPD, CSCN, ID, LDATE"),
+             QStringLiteral("COMPANY"),
+             QStringLiteral("CACCT = ?"),
+             {QStringLiteral("PROSPECT")},
+             QStringLiteral("CNAME")}};
     case CompanyList::Clients:
         return {QStringLiteral("Clients"),
                 QStringLiteral("CLIENTS"),
@@ -46,15 +47,21 @@ CompanyListDefinition ListDefinition(CompanyList list)
                  QStringLiteral("Company Position"), QStringLiteral("Type of Business Unit"),
                  QStringLiteral("Company ID"), QStringLiteral("Date of Agreement"), QStringLiteral("Amount"),
                  QStringLiteral("Sales Consultant"), QStringLiteral("Type of Company Service")},
-                {QStringLiteral("CNAME, CADD, PNAME, PPOS, CTBU, ID, LDATE, AMOUNT, SC, TOS"), QStringLiteral("sales"),
-                 {}, {}, QStringLiteral("CNAME")}};
+                {QStringLiteral("CNAME, CADD, PNAME, PPOS, CTBU, ID, LDATE, AMOUNT, SC, TOS"),
+                 QStringLiteral("sales"),
+                 {},
+                 {},
+                 QStringLiteral("CNAME")}};
     case CompanyList::Sales:
         return {QStringLiteral("Lists of Company Sales Information"),
                 QStringLiteral("VIEW ALL COMPANY SALES INFO"),
                 {QStringLiteral("Company Name"), QStringLiteral("Type of Business Unit"),
                  QStringLiteral("Date of Agreement"), QStringLiteral("Contract Price"),
                  QStringLiteral("Sales Consultant")},
-                {QStringLiteral("CNAME, CTBU, LDATE, AMOUNT, SC"), QStringLiteral("sales"), {}, {},
+                {QStringLiteral("CNAME, CTBU, LDATE, AMOUNT, SC"),
+                 QStringLiteral("sales"),
+                 {},
+                 {},
                  QStringLiteral("CNAME")}};
     }
     return {};

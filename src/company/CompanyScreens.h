@@ -1,0 +1,16 @@
+#pragma once
+// The company subsystem's entry points: what the main window's menu items
+// open, and the registration of the screens other subsystems open.
+void OpenCompanyInformation(); // frmLead
+void ShowCompanySearch();      // frmSCompany
+void ShowContactSearch();      // frmSContact
+void ShowBusinessSearch();     // frmSBusiness
+void ShowImport();             // frmImport
+void ShowProspects();          // frmProspects
+void ShowClients();            // frmClients
+void ShowCompanyList();        // frmLInfo
+
+// Registers how the three searches and the three company lists come back
+// after the record screen they fed closes (ReopenOriginScreen), and how
+// Company Information is opened on a record (core/Screens.h).
+void RegisterCompanyScreens();

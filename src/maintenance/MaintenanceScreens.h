@@ -1,0 +1,4 @@
+#pragma once
+// The maintenance subsystem's entry points, for the main window's menus.
+void ShowBackup(); // frmBackup
+void ShowAbout();  // frmAbout

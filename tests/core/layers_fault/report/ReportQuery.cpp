@@ -1,0 +1,2 @@
+// The report model with a message box.
+#include "core/Messages.h"

@@ -1,0 +1,2 @@
+// The main window reaching into a screen instead of its entry header.
+#include "company/frmLead.h"
