@@ -91,3 +91,28 @@ bool GridCurrentInFirstColumn(QTableView *grid)
         return index.column() == 0;
     return grid->property(kColumn).toInt() == 0;
 }
+
+void SetGridModel(QTableView *grid, QAbstractItemModel *model)
+{
+    grid->setModel(model);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setAlternatingRowColors(true);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, grid,
+                     [grid](const QModelIndex &current) {
+                         if (current.isValid())
+                             grid->setProperty(kColumn, current.column());
+                     });
+}
+
+void SelectFirstRow(QTableView *grid)
+{
+    QAbstractItemModel *model = grid->model();
+    const int keepColumn = grid->property(kColumn).isValid() ? grid->property(kColumn).toInt() : 0;
+    const int column = model->columnCount() > 0 ? qMin(keepColumn, model->columnCount() - 1) : keepColumn;
+    if (model->rowCount() > 0)
+        grid->setCurrentIndex(model->index(0, column));
+    grid->setProperty(kColumn, model->rowCount() > 0 ? column : keepColumn);
+}

@@ -9,6 +9,13 @@
 // Fills the grid from a query; captions name the columns in order.
 SqlStatus FillGrid(QTableView *grid, const QString &sql, const Binds &binds, const QStringList &captions);
 
+// Shows a model of the caller's in the grid, with the settings FillGrid
+// gives a grid (a search fills its model off the window's thread).
+void SetGridModel(QTableView *grid, QAbstractItemModel *model);
+// After the grid's rows were replaced: the current cell is the first row's,
+// in the column that was current.
+void SelectFirstRow(QTableView *grid);
+
 // Sizes the grid's columns: each at least its caption's width, else the
 // given number of average characters.
 void SizeGridColumns(QTableView *grid, const QStringList &captions, const QList<int> &widthsInChars);

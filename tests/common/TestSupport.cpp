@@ -4,6 +4,7 @@
 #include "core/FunctionMod.h"
 #include "core/KeyTable.h"
 #include "core/Screens.h"
+#include "core/SearchWorker.h"
 #include "core/SessionContext.h"
 #include "core/Settings.h"
 #include "session/mdiMain.h"
@@ -146,6 +147,8 @@ void TestEnv::exec(const QString &sql, const QVariantList &binds)
 
 void Settle()
 {
+    // The searches' rows come from their own thread.
+    WaitForSearches();
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();

@@ -1,0 +1,446 @@
+#include "core/SearchWorker.h"
+
+#include "core/SearchIndex.h"
+#include "core/Sql.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+const QString kConnection = QStringLiteral("SearchConnection");
+
+// One request to the search thread: the first page of a search, or a later one.
+struct Task {
+    bool more = false;
+    quint64 model = 0;
+    quint64 ticket = 0;
+    SearchQuery query;
+    int offset = 0;
+    int count = 0;
+};
+
+// The shared connection's settings, taken on the window's thread.
+struct Connection {
+    QString driver, database, host, user, password, options;
+    int port = -1;
+};
+
+// The parts of a LIKE text between its wildcards "%" and "_".
+QStringList literalRuns(const QString &text)
+{
+    QStringList runs;
+    QString run;
+    for (QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_')) {
+            if (!run.isEmpty())
+                runs << run;
+            run.clear();
+        } else {
+            run += c;
+        }
+    }
+    if (!run.isEmpty())
+        runs << run;
+    return runs;
+}
+
+// The runs of three characters or more: what the trigram index can look up.
+QStringList indexedRuns(const QString &text)
+{
+    QStringList out;
+    for (const QString &r : literalRuns(text))
+        if (r.size() >= 3)
+            out << r;
+    return out;
+}
+
+class Worker
+{
+public:
+    static Worker &instance()
+    {
+        static Worker *w = new Worker;
+        return *w;
+    }
+
+    void add(quint64 id, SearchModel *model)
+    {
+        std::lock_guard lock(m_mutex);
+        m_models.insert(id, model);
+    }
+
+    void remove(quint64 id)
+    {
+        std::lock_guard lock(m_mutex);
+        m_models.remove(id);
+        m_latest.remove(id);
+        dropPending(id);
+    }
+
+    void post(const Task &task)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_thread.joinable()) {
+            const QSqlDatabase db = DbConnection();
+            Connection c{db.driverName(), db.databaseName(), db.hostName(), db.userName(),
+                         db.password(),   db.connectOptions(), db.port()};
+            m_stopping = false;
+            m_thread = std::thread([this, c] { loop(c); });
+            static bool registered = false;
+            if (!registered) {
+                registered = true;
+                qAddPostRoutine(StopSearches);
+            }
+        }
+        if (!task.more) {
+            // A newer search of the same grid makes the pending ones stale.
+            dropPending(task.model);
+            m_latest.insert(task.model, task.ticket);
+        }
+        m_tasks.push_back(task);
+        m_wake.notify_one();
+    }
+
+    void stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+            m_wake.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+        std::lock_guard lock(m_mutex);
+        m_tasks.clear();
+        m_stopping = false;
+    }
+
+private:
+    void dropPending(quint64 id)
+    {
+        for (auto it = m_tasks.begin(); it != m_tasks.end();)
+            it = it->model == id ? m_tasks.erase(it) : it + 1;
+    }
+
+    bool stale(const Task &t)
+    {
+        std::lock_guard lock(m_mutex);
+        return m_latest.value(t.model) != t.ticket;
+    }
+
+    void send(const Task &t, const QList<QStringList> &rows, bool atEnd, SearchPath path, const QString &error)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_latest.value(t.model) != t.ticket)
+            return;
+        SearchModel *model = m_models.value(t.model);
+        if (!model)
+            return;
+        // A model destroyed before this arrives takes the call with it.
+        QMetaObject::invokeMethod(
+            model, [model, ticket = t.ticket, rows, first = !t.more, atEnd, path, error] {
+                model->deliver(ticket, rows, first, atEnd, path, error);
+            },
+            Qt::QueuedConnection);
+    }
+
+    void loop(const Connection &c)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(c.driver, kConnection);
+            db.setDatabaseName(c.database);
+            db.setHostName(c.host);
+            db.setUserName(c.user);
+            db.setPassword(c.password);
+            db.setConnectOptions(c.options);
+            db.setPort(c.port);
+            const bool open = db.open();
+            const QString openError = open ? QString() : db.lastError().text();
+            m_server = c.driver == QLatin1String("QPSQL");
+            m_containment = open && HasContainmentIndex(db);
+            m_mode = Mode::Unset;
+            for (;;) {
+                Task t;
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_wake.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
+                    if (m_stopping)
+                        break;
+                    t = m_tasks.front();
+                    m_tasks.pop_front();
+                }
+                if (stale(t))
+                    continue;
+                if (!open) {
+                    send(t, {}, true, SearchPath::NameOrder, openError);
+                    continue;
+                }
+                run(db, t);
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(kConnection);
+    }
+
+    // On the server, the planner is told which index to walk.
+    enum class Mode { Unset, NameOrder, Containment };
+    void setMode(QSqlDatabase &db, Mode mode)
+    {
+        if (!m_server || mode == m_mode)
+            return;
+        QSqlQuery q(db);
+        if (mode == Mode::NameOrder)
+            q.exec(QStringLiteral("SET enable_bitmapscan = off; SET enable_seqscan = off; SET enable_indexscan = on"));
+        else
+            q.exec(QStringLiteral("SET enable_indexscan = off; SET enable_seqscan = off; SET enable_bitmapscan = on"));
+        m_mode = mode;
+    }
+
+    bool read(QSqlDatabase &db, const QString &sql, const Binds &binds, QList<QStringList> *rows, QString *error)
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) {
+            *error = q.lastError().text();
+            return false;
+        }
+        for (const QVariant &v : binds)
+            q.addBindValue(v);
+        if (!q.exec()) {
+            *error = q.lastError().text();
+            return false;
+        }
+        const int columns = q.record().count();
+        while (q.next()) {
+            QStringList row;
+            row.reserve(columns);
+            for (int i = 0; i < columns; ++i)
+                row << q.value(i).toString();
+            rows->append(row);
+        }
+        return true;
+    }
+
+    void run(QSqlDatabase &db, const Task &t)
+    {
+        const SearchQuery &s = t.query;
+        const QString like = m_server ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");
+        QString where;
+        Binds binds;
+        switch (s.kind) {
+        case SearchQuery::Kind::Name:
+            where = m_server ? QStringLiteral("id <> ''") : QStringLiteral("+ID <> ''");
+            if (!s.text.isEmpty()) {
+                where += QStringLiteral(" AND CNAME %1 ?").arg(like);
+                binds << QString(QLatin1Char('%') + s.text + QLatin1Char('%'));
+            }
+            break;
+        case SearchQuery::Kind::Unit:
+            where = QStringLiteral("CTBU = ?");
+            binds << s.text;
+            break;
+        case SearchQuery::Kind::All:
+            break;
+        }
+        const QString select = QStringLiteral("SELECT %1 FROM COMPANY").arg(s.columns);
+        QList<QStringList> rows;
+        QString error;
+
+        // A text of three characters or more that few names contain: the
+        // containment index finds them, and they are ordered by name.
+        const QStringList runs = indexedRuns(s.text);
+        if (!t.more && s.kind == SearchQuery::Kind::Name && m_containment && !runs.isEmpty()) {
+            QString match;
+            Binds probe;
+            QString probeSql, sql;
+            if (m_server) {
+                setMode(db, Mode::Containment);
+                probeSql = QStringLiteral("SELECT 1 FROM company WHERE cname ILIKE ? LIMIT ?");
+                probe << binds.first() << SearchContainmentLimit + 1;
+                sql = select + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY CNAME");
+            } else {
+                QStringList phrases;
+                for (QString r : runs)
+                    phrases << QLatin1Char('"') + r.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+                match = phrases.join(QStringLiteral(" AND "));
+                probeSql = QStringLiteral("SELECT 1 FROM %1 WHERE %1 MATCH ? LIMIT ?").arg(SearchTableName);
+                probe << match << SearchContainmentLimit + 1;
+                sql = select
+                      + QStringLiteral(" WHERE rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?) AND ").arg(SearchTableName)
+                      + where + QStringLiteral(" ORDER BY +CNAME, rowid");
+            }
+            QList<QStringList> found;
+            if (read(db, probeSql, probe, &found, &error) && found.size() <= SearchContainmentLimit) {
+                Binds all = binds;
+                if (!m_server)
+                    all.prepend(match);
+                if (read(db, sql, all, &rows, &error))
+                    send(t, rows, true, SearchPath::Containment, QString());
+                else
+                    send(t, {}, true, SearchPath::Containment, error);
+                return;
+            }
+            if (stale(t))
+                return;
+        }
+
+        // Otherwise the ordered index is walked and a page is read.
+        setMode(db, Mode::NameOrder);
+        const int count = t.more ? t.count : SearchFirstPage;
+        QString sql = select;
+        if (!where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + where;
+        sql += QStringLiteral(" ORDER BY CNAME LIMIT ? OFFSET ?");
+        binds << count << t.offset;
+        error.clear();
+        if (read(db, sql, binds, &rows, &error))
+            send(t, rows, rows.size() < count, SearchPath::NameOrder, QString());
+        else
+            send(t, {}, true, SearchPath::NameOrder, error);
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Task> m_tasks;
+    QHash<quint64, SearchModel *> m_models;
+    QHash<quint64, quint64> m_latest;
+    bool m_stopping = false;
+    std::thread m_thread;
+    // Used on the search thread only.
+    bool m_server = false;
+    bool m_containment = false;
+    Mode m_mode = Mode::Unset;
+};
+
+std::atomic<quint64> g_nextModel{1};
+QSet<SearchModel *> g_models; // on the window's thread
+
+} // namespace
+
+SearchModel::SearchModel(const QStringList &captions, QObject *parent)
+    : QAbstractTableModel(parent), m_id(g_nextModel++), m_captions(captions)
+{
+    g_models.insert(this);
+    Worker::instance().add(m_id, this);
+}
+
+SearchModel::~SearchModel()
+{
+    g_models.remove(this);
+    Worker::instance().remove(m_id);
+}
+
+void SearchModel::search(const SearchQuery &query)
+{
+    m_query = query;
+    ++m_ticket;
+    m_waitingFirst = true;
+    m_waitingMore = false;
+    Worker::instance().post(Task{false, m_id, m_ticket, query, 0, SearchFirstPage});
+}
+
+bool SearchModel::busy() const
+{
+    return m_waitingFirst || m_waitingMore;
+}
+
+int SearchModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int SearchModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_captions.size());
+}
+
+QVariant SearchModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const QStringList &row = m_rows.at(index.row());
+    return index.column() < row.size() ? row.at(index.column()) : QString();
+}
+
+QVariant SearchModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section < m_captions.size() ? m_captions.at(section) : QVariant();
+    return section + 1;
+}
+
+bool SearchModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && !m_waitingFirst && !m_waitingMore && !m_atEnd;
+}
+
+void SearchModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    m_waitingMore = true;
+    Worker::instance().post(Task{true, m_id, m_ticket, m_query, static_cast<int>(m_rows.size()), SearchPage});
+}
+
+void SearchModel::deliver(quint64 ticket, const QList<QStringList> &rows, bool first, bool atEnd, SearchPath path,
+                          const QString &error)
+{
+    if (ticket != m_ticket)
+        return;
+    if (first) {
+        beginResetModel();
+        m_rows = error.isEmpty() ? rows : QList<QStringList>();
+        m_atEnd = atEnd || !error.isEmpty();
+        m_path = path;
+        m_waitingFirst = false;
+        m_waitingMore = false;
+        endResetModel();
+        emit searched(error.isEmpty(), error);
+        return;
+    }
+    m_waitingMore = false;
+    m_atEnd = atEnd || !error.isEmpty();
+    if (!error.isEmpty() || rows.isEmpty())
+        return;
+    const int from = static_cast<int>(m_rows.size());
+    beginInsertRows({}, from, from + static_cast<int>(rows.size()) - 1);
+    m_rows += rows;
+    endInsertRows();
+}
+
+void WaitForSearches(int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto anyBusy = [] {
+        for (SearchModel *m : std::as_const(g_models))
+            if (m->busy())
+                return true;
+        return false;
+    };
+    while (anyBusy() && timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents();
+        if (anyBusy())
+            QThread::usleep(200);
+    }
+}
+
+void StopSearches()
+{
+    Worker::instance().stop();
+    for (SearchModel *m : std::as_const(g_models))
+        m->stopWaiting();
+}
