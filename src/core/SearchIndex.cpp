@@ -16,14 +16,15 @@ bool isServer(const QSqlDatabase &db)
 bool run(QSqlDatabase &db, const QString &sql, QString *error = nullptr, const QVariantList &binds = {})
 {
     QSqlQuery q(db);
-    if (!q.prepare(sql)) {
+    // The server prepares no statement that makes or changes objects.
+    if (binds.isEmpty() ? !q.exec(sql) : !q.prepare(sql)) {
         if (error)
             *error = q.lastError().text();
         return false;
     }
     for (const QVariant &v : binds)
         q.addBindValue(v);
-    if (!q.exec()) {
+    if (!binds.isEmpty() && !q.exec()) {
         if (error)
             *error = q.lastError().text();
         return false;
