@@ -13,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -63,6 +64,54 @@ QStringList indexedRuns(const QString &text)
         if (r.size() >= 3)
             out << r;
     return out;
+}
+
+
+// On the server, the planner is told which index to walk; each connection
+// keeps the last choice.
+enum class Mode { Unset, NameOrder, Containment };
+struct ConnectionState {
+    bool known = false;
+    bool containment = false;
+    Mode mode = Mode::Unset;
+};
+thread_local QHash<QString, ConnectionState> t_connections;
+
+void setMode(QSqlDatabase &db, ConnectionState &state, Mode mode)
+{
+    if (db.driverName() != QLatin1String("QPSQL") || mode == state.mode)
+        return;
+    QSqlQuery q(db);
+    if (mode == Mode::NameOrder)
+        q.exec(QStringLiteral("SET enable_bitmapscan = off; SET enable_seqscan = off; SET enable_indexscan = on"));
+    else
+        q.exec(QStringLiteral("SET enable_indexscan = off; SET enable_seqscan = off; SET enable_bitmapscan = on"));
+    state.mode = mode;
+}
+
+bool readRows(QSqlDatabase &db, const QString &sql, const Binds &binds, QList<QStringList> *rows, QString *error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        *error = q.lastError().text();
+        return false;
+    }
+    for (const QVariant &v : binds)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    const int columns = q.record().count();
+    while (q.next()) {
+        QStringList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row << q.value(i).toString();
+        rows->append(row);
+    }
+    return true;
 }
 
 class Worker
@@ -167,9 +216,6 @@ private:
             db.setPort(c.port);
             const bool open = db.open();
             const QString openError = open ? QString() : db.lastError().text();
-            m_server = c.driver == QLatin1String("QPSQL");
-            m_containment = open && HasContainmentIndex(db);
-            m_mode = Mode::Unset;
             for (;;) {
                 Task t;
                 {
@@ -193,121 +239,18 @@ private:
         QSqlDatabase::removeDatabase(kConnection);
     }
 
-    // On the server, the planner is told which index to walk.
-    enum class Mode { Unset, NameOrder, Containment };
-    void setMode(QSqlDatabase &db, Mode mode)
-    {
-        if (!m_server || mode == m_mode)
-            return;
-        QSqlQuery q(db);
-        if (mode == Mode::NameOrder)
-            q.exec(QStringLiteral("SET enable_bitmapscan = off; SET enable_seqscan = off; SET enable_indexscan = on"));
-        else
-            q.exec(QStringLiteral("SET enable_indexscan = off; SET enable_seqscan = off; SET enable_bitmapscan = on"));
-        m_mode = mode;
-    }
-
-    bool read(QSqlDatabase &db, const QString &sql, const Binds &binds, QList<QStringList> *rows, QString *error)
-    {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.prepare(sql)) {
-            *error = q.lastError().text();
-            return false;
-        }
-        for (const QVariant &v : binds)
-            q.addBindValue(v);
-        if (!q.exec()) {
-            *error = q.lastError().text();
-            return false;
-        }
-        const int columns = q.record().count();
-        while (q.next()) {
-            QStringList row;
-            row.reserve(columns);
-            for (int i = 0; i < columns; ++i)
-                row << q.value(i).toString();
-            rows->append(row);
-        }
-        return true;
-    }
-
     void run(QSqlDatabase &db, const Task &t)
     {
-        const SearchQuery &s = t.query;
-        const QString like = m_server ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");
-        QString where;
-        Binds binds;
-        switch (s.kind) {
-        case SearchQuery::Kind::Name:
-            where = m_server ? QStringLiteral("id <> ''") : QStringLiteral("+ID <> ''");
-            if (!s.text.isEmpty()) {
-                where += QStringLiteral(" AND CNAME %1 ?").arg(like);
-                binds << QString(QLatin1Char('%') + s.text + QLatin1Char('%'));
-            }
-            break;
-        case SearchQuery::Kind::Unit:
-            where = QStringLiteral("CTBU = ?");
-            binds << s.text;
-            break;
-        case SearchQuery::Kind::All:
-            break;
-        }
-        const QString select = QStringLiteral("SELECT %1 FROM COMPANY").arg(s.columns);
         QList<QStringList> rows;
         QString error;
-
-        // A text of three characters or more that few names contain: the
-        // containment index finds them, and they are ordered by name.
-        const QStringList runs = indexedRuns(s.text);
-        if (!t.more && s.kind == SearchQuery::Kind::Name && m_containment && !runs.isEmpty()) {
-            QString match;
-            Binds probe;
-            QString probeSql, sql;
-            if (m_server) {
-                setMode(db, Mode::Containment);
-                probeSql = QStringLiteral("SELECT 1 FROM company WHERE cname ILIKE ? LIMIT ?");
-                probe << binds.first() << SearchContainmentLimit + 1;
-                sql = select + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY CNAME");
-            } else {
-                QStringList phrases;
-                for (QString r : runs)
-                    phrases << QLatin1Char('"') + r.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-                match = phrases.join(QStringLiteral(" AND "));
-                probeSql = QStringLiteral("SELECT 1 FROM %1 WHERE %1 MATCH ? LIMIT ?").arg(SearchTableName);
-                probe << match << SearchContainmentLimit + 1;
-                sql = select
-                      + QStringLiteral(" WHERE rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?) AND ").arg(SearchTableName)
-                      + where + QStringLiteral(" ORDER BY +CNAME, rowid");
-            }
-            QList<QStringList> found;
-            if (read(db, probeSql, probe, &found, &error) && found.size() <= SearchContainmentLimit) {
-                Binds all = binds;
-                if (!m_server)
-                    all.prepend(match);
-                if (read(db, sql, all, &rows, &error))
-                    send(t, rows, true, SearchPath::Containment, QString());
-                else
-                    send(t, {}, true, SearchPath::Containment, error);
-                return;
-            }
-            if (stale(t))
-                return;
-        }
-
-        // Otherwise the ordered index is walked and a page is read.
-        setMode(db, Mode::NameOrder);
         const int count = t.more ? t.count : SearchFirstPage;
-        QString sql = select;
-        if (!where.isEmpty())
-            sql += QStringLiteral(" WHERE ") + where;
-        sql += QStringLiteral(" ORDER BY CNAME LIMIT ? OFFSET ?");
-        binds << count << t.offset;
-        error.clear();
-        if (read(db, sql, binds, &rows, &error))
-            send(t, rows, rows.size() < count, SearchPath::NameOrder, QString());
+        const SearchPath path = RunSearchQuery(db, t.query, t.offset, count, &rows, &error, [this, &t] { return stale(t); });
+        if (!error.isEmpty())
+            send(t, {}, true, path, error);
+        else if (path == SearchPath::Containment)
+            send(t, rows, true, path, QString());
         else
-            send(t, {}, true, SearchPath::NameOrder, error);
+            send(t, rows, rows.size() < count, path, QString());
     }
 
     std::mutex m_mutex;
@@ -317,10 +260,6 @@ private:
     QHash<quint64, quint64> m_latest;
     bool m_stopping = false;
     std::thread m_thread;
-    // Used on the search thread only.
-    bool m_server = false;
-    bool m_containment = false;
-    Mode m_mode = Mode::Unset;
 };
 
 std::atomic<quint64> g_nextModel{1};
@@ -419,6 +358,84 @@ void SearchModel::deliver(quint64 ticket, const QList<QStringList> &rows, bool f
     beginInsertRows({}, from, from + static_cast<int>(rows.size()) - 1);
     m_rows += rows;
     endInsertRows();
+}
+
+SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int count, QList<QStringList> *rows,
+                          QString *error, const std::function<bool()> &stale)
+{
+    ConnectionState &state =
+        t_connections[db.connectionName() + QLatin1Char('|') + db.driverName() + QLatin1Char('|') + db.hostName()
+                      + QLatin1Char('|') + db.databaseName()];
+    if (!state.known) {
+        state.known = true;
+        state.containment = HasContainmentIndex(db);
+    }
+    const bool server = db.driverName() == QLatin1String("QPSQL");
+    const QString like = server ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");
+    QString where;
+    Binds binds;
+    switch (s.kind) {
+    case SearchQuery::Kind::Name:
+        where = server ? QStringLiteral("id <> ''") : QStringLiteral("+ID <> ''");
+        if (!s.text.isEmpty()) {
+            where += QStringLiteral(" AND CNAME %1 ?").arg(like);
+            binds << QString(QLatin1Char('%') + s.text + QLatin1Char('%'));
+        }
+        break;
+    case SearchQuery::Kind::Unit:
+        where = QStringLiteral("CTBU = ?");
+        binds << s.text;
+        break;
+    case SearchQuery::Kind::All:
+        break;
+    }
+    const QString select = QStringLiteral("SELECT %1 FROM COMPANY").arg(s.columns);
+
+    // A text of three characters or more that few names contain: the
+    // containment index finds them, and they are ordered by name.
+    const QStringList runs = indexedRuns(s.text);
+    if (offset == 0 && s.kind == SearchQuery::Kind::Name && state.containment && !runs.isEmpty()) {
+        QString match;
+        Binds probe;
+        QString probeSql, sql;
+        if (server) {
+            setMode(db, state, Mode::Containment);
+            probeSql = QStringLiteral("SELECT 1 FROM company WHERE cname ILIKE ? LIMIT ?");
+            probe << binds.first() << SearchContainmentLimit + 1;
+            sql = select + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY CNAME");
+        } else {
+            QStringList phrases;
+            for (QString r : runs)
+                phrases << QLatin1Char('"') + r.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+            match = phrases.join(QStringLiteral(" AND "));
+            probeSql = QStringLiteral("SELECT 1 FROM %1 WHERE %1 MATCH ? LIMIT ?").arg(SearchTableName);
+            probe << match << SearchContainmentLimit + 1;
+            sql = select + QStringLiteral(" WHERE rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?) AND ").arg(SearchTableName)
+                  + where + QStringLiteral(" ORDER BY +CNAME, rowid");
+        }
+        QList<QStringList> found;
+        if (!readRows(db, probeSql, probe, &found, error))
+            return SearchPath::Containment;
+        if (found.size() <= SearchContainmentLimit) {
+            Binds all = binds;
+            if (!server)
+                all.prepend(match);
+            readRows(db, sql, all, rows, error);
+            return SearchPath::Containment;
+        }
+        if (stale && stale())
+            return SearchPath::NameOrder;
+    }
+
+    // Otherwise the ordered index is walked and a page is read.
+    setMode(db, state, Mode::NameOrder);
+    QString sql = select;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    sql += QStringLiteral(" ORDER BY CNAME LIMIT ? OFFSET ?");
+    binds << count << offset;
+    readRows(db, sql, binds, rows, error);
+    return SearchPath::NameOrder;
 }
 
 void WaitForSearches(int timeoutMs)

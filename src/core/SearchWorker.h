@@ -6,6 +6,8 @@
 // still come, are never shown. The grid shows the rows of the newest text
 // only, a page at a time as the view needs them. Nothing here needs a window.
 #include <QAbstractTableModel>
+#include <QSqlDatabase>
+#include <functional>
 #include <QStringList>
 
 // What a search lists. Every kind is ordered by company name.
@@ -76,6 +78,14 @@ inline constexpr int SearchPage = 256;
 // Up to this many names found by the containment index are read and
 // ordered; more, and the ordered name index finds the first page sooner.
 inline constexpr int SearchContainmentLimit = 2000;
+
+// Runs one page of a search on the given connection, on the caller's thread:
+// the first page (offset 0) of a name search may come from the containment
+// index, and then holds every row; any other page is read from the ordered
+// index, count rows from offset. stale() is asked between steps. This is what
+// the search thread runs; benchmarks run it raw on a connection of theirs.
+SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &query, int offset, int count, QList<QStringList> *rows,
+                          QString *error, const std::function<bool()> &stale = {});
 
 // Processes window events until no search has rows to come (tests,
 // benchmarks), at most timeoutMs.
