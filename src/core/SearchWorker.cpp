@@ -10,7 +10,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -74,7 +76,30 @@ struct ConnectionState {
     bool known = false;
     bool containment = false;
     Mode mode = Mode::Unset;
+    int limit = SearchContainmentLimit; // the containment index's share, for the table's size
+    QElapsedTimer measured;
 };
+
+// How many names found by the containment index are worth reading and
+// ordering: reading k of N names costs about k row reads; walking the name
+// index to a first page costs about SearchFirstPage * N / k index steps, a
+// few times cheaper each. The two meet near the square root of 2N.
+int containmentLimit(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    qint64 rows = -1;
+    if (db.driverName() == QLatin1String("QPSQL")) {
+        if (q.exec(QStringLiteral("SELECT reltuples::bigint FROM pg_class WHERE relname = 'company'")) && q.next())
+            rows = q.value(0).toLongLong();
+        if (rows <= 0 && q.exec(QStringLiteral("SELECT count(*) FROM company")) && q.next())
+            rows = q.value(0).toLongLong();
+    } else if (q.exec(QStringLiteral("SELECT max(rowid) FROM COMPANY")) && q.next()) {
+        rows = q.value(0).toLongLong();
+    }
+    const auto limit = static_cast<int>(std::sqrt(2.0 * static_cast<double>(std::max<qint64>(rows, 0))));
+    return std::clamp(limit, SearchFirstPage, SearchContainmentLimit);
+}
 thread_local QHash<QString, ConnectionState> t_connections;
 
 void setMode(QSqlDatabase &db, ConnectionState &state, Mode mode)
@@ -370,6 +395,10 @@ SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int
         state.known = true;
         state.containment = HasContainmentIndex(db);
     }
+    if (!state.measured.isValid() || state.measured.elapsed() > 60000) {
+        state.limit = containmentLimit(db);
+        state.measured.start();
+    }
     const bool server = db.driverName() == QLatin1String("QPSQL");
     const QString like = server ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");
     QString where;
@@ -401,7 +430,7 @@ SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int
         if (server) {
             setMode(db, state, Mode::Containment);
             probeSql = QStringLiteral("SELECT 1 FROM company WHERE cname ILIKE ? LIMIT ?");
-            probe << binds.first() << SearchContainmentLimit + 1;
+            probe << binds.first() << state.limit + 1;
             sql = select + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY CNAME");
         } else {
             QStringList phrases;
@@ -409,14 +438,14 @@ SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int
                 phrases << QLatin1Char('"') + r.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
             match = phrases.join(QStringLiteral(" AND "));
             probeSql = QStringLiteral("SELECT 1 FROM %1 WHERE %1 MATCH ? LIMIT ?").arg(SearchTableName);
-            probe << match << SearchContainmentLimit + 1;
+            probe << match << state.limit + 1;
             sql = select + QStringLiteral(" WHERE rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?) AND ").arg(SearchTableName)
                   + where + QStringLiteral(" ORDER BY +CNAME, rowid");
         }
         QList<QStringList> found;
         if (!readRows(db, probeSql, probe, &found, error))
             return SearchPath::Containment;
-        if (found.size() <= SearchContainmentLimit) {
+        if (found.size() <= state.limit) {
             Binds all = binds;
             if (!server)
                 all.prepend(match);

@@ -76,7 +76,9 @@ private:
 inline constexpr int SearchFirstPage = 64;
 inline constexpr int SearchPage = 256;
 // Up to this many names found by the containment index are read and
-// ordered; more, and the ordered name index finds the first page sooner.
+// ordered (fewer on a smaller table: about the square root of twice its
+// rows, at least a first page); more, and the ordered name index finds the
+// first page sooner.
 inline constexpr int SearchContainmentLimit = 2000;
 
 // Runs one page of a search on the given connection, on the caller's thread:
