@@ -85,10 +85,31 @@ void BenchDatabase::addCompanies(int n)
     auto pick = [&random](const QStringList &list) { return list.at(static_cast<int>(random() % list.size())); };
 
     QSqlDatabase db = DbConnection();
+    if (qEnvironmentVariableIsSet("VANTORA_BENCH_TRACE"))
+        qInfo("start: %.0f ms", ElapsedMs());
     db.transaction();
+    // The indexes and triggers of the two tables are made again after the
+    // rows: many times faster than keeping them in step row by row.
+    QStringList remake;
+    {
+        QSqlQuery q(db);
+        if (server)
+            q.exec(QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE tablename IN ('company', 'sales')"));
+        else
+            q.exec(QStringLiteral("SELECT name, sql, type FROM sqlite_master WHERE tbl_name IN ('COMPANY', 'sales') "
+                                  "AND type IN ('index', 'trigger') AND sql IS NOT NULL"));
+        QStringList drop;
+        while (q.next()) {
+            const QString kind = server ? QStringLiteral("INDEX") : q.value(2).toString().toUpper();
+            drop << QStringLiteral("DROP %1 %2").arg(kind, q.value(0).toString());
+            remake << q.value(1).toString();
+        }
+        for (const QString &sql : drop)
+            QSqlQuery(db).exec(sql);
+    }
     const QString companyRow = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const QString saleRow = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    const int perStatement = 500;
+    const int perStatement = server ? 500 : 20;
     auto statement = [&](const QString &head, const QString &row, int rows) {
         QStringList all;
         for (int i = 0; i < rows; ++i)
@@ -170,7 +191,16 @@ void BenchDatabase::addCompanies(int n)
         flush(false);
     }
     flush(true);
+    if (qEnvironmentVariableIsSet("VANTORA_BENCH_TRACE"))
+        qInfo("rows written: %.0f ms", ElapsedMs());
+    if (!server)
+        QSqlQuery(db).exec(QStringLiteral("INSERT INTO COMPANY_SEARCH (COMPANY_SEARCH) VALUES ('rebuild')"));
+    for (const QString &sql : std::as_const(remake))
+        if (QSqlQuery q(db); !q.exec(sql))
+            qFatal("cannot remake %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
     db.commit();
+    if (qEnvironmentVariableIsSet("VANTORA_BENCH_TRACE"))
+        qInfo("indexes made: %.0f ms", ElapsedMs());
     if (server)
         QSqlQuery(db).exec(QStringLiteral("VACUUM ANALYZE"));
     else
