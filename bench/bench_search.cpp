@@ -212,6 +212,23 @@ void nameSearch(const char *title, QWidget *screen, const QString &columns, doub
              path);
     }
 
+    // A key that comes while the statement of the key before still runs
+    // (a rare text of two letters walks the whole name index): the stale
+    // statement is stopped, and the new text's rows come at once.
+    {
+        QList<double> ms;
+        for (int i = 0; i < kRepeats; ++i) {
+            box->setText(QStringLiteral("Q"));
+            watch.settle();
+            sendKey(box, Qt::Key_U, QStringLiteral("U"));
+            QCoreApplication::processEvents();
+            const double t0 = ElapsedMs();
+            sendKey(box, Qt::Key_I, QStringLiteral("I"));
+            ms << watch.waitPainted(t0) - t0;
+        }
+        std::printf("\"QUI\" typed while \"QU\" still runs: keystroke to painted rows %.2f ms (median)\n", median(ms));
+    }
+
     // Ten characters typed quickly, a key every 30 ms: the longest the
     // window's thread is busy with one event or one turn of its loop.
     const QString typed = BenchRareWord + QStringLiteral(" ABC");

@@ -4,6 +4,7 @@
 #include "core/Sql.h"
 
 #include <QCoreApplication>
+#include <QSqlDriver>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
@@ -18,6 +19,13 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+
+#ifdef VANTORA_SQLITE_INTERRUPT
+#include <sqlite3.h>
+#endif
+#ifdef VANTORA_PG_CANCEL
+#include <libpq-fe.h>
+#endif
 
 namespace {
 
@@ -178,9 +186,12 @@ public:
             }
         }
         if (!task.more) {
-            // A newer search of the same grid makes the pending ones stale.
+            // A newer search of the same grid makes the pending ones stale,
+            // and the one under way is stopped.
             dropPending(task.model);
             m_latest.insert(task.model, task.ticket);
+            if (m_running && m_runningModel == task.model)
+                interrupt();
         }
         m_tasks.push_back(task);
         m_wake.notify_one();
@@ -241,6 +252,8 @@ private:
             db.setPort(c.port);
             const bool open = db.open();
             const QString openError = open ? QString() : db.lastError().text();
+            if (open)
+                keepHandle(db);
             for (;;) {
                 Task t;
                 {
@@ -257,11 +270,59 @@ private:
                     send(t, {}, true, SearchPath::NameOrder, openError);
                     continue;
                 }
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_running = true;
+                    m_runningModel = t.model;
+                }
                 run(db, t);
+                std::lock_guard lock(m_mutex);
+                m_running = false;
+            }
+            {
+                std::lock_guard lock(m_mutex);
+                m_sqlite = nullptr;
+#ifdef VANTORA_PG_CANCEL
+                if (m_cancel)
+                    PQfreeCancel(static_cast<PGcancel *>(m_cancel));
+#endif
+                m_cancel = nullptr;
             }
             db.close();
         }
         QSqlDatabase::removeDatabase(kConnection);
+    }
+
+    // The connection's own handle, to stop a statement from another thread.
+    void keepHandle(QSqlDatabase &db)
+    {
+        const QVariant h = db.driver()->handle();
+        std::lock_guard lock(m_mutex);
+#ifdef VANTORA_SQLITE_INTERRUPT
+        if (qstrcmp(h.typeName(), "sqlite3*") == 0)
+            m_sqlite = *static_cast<void *const *>(h.constData());
+#endif
+#ifdef VANTORA_PG_CANCEL
+        if (qstrcmp(h.typeName(), "PGconn*") == 0)
+            m_cancel = PQgetCancel(*static_cast<PGconn *const *>(h.constData()));
+#endif
+        Q_UNUSED(h);
+    }
+
+    // Called with the lock held, while a stale statement runs.
+    void interrupt()
+    {
+        ++m_interrupts;
+#ifdef VANTORA_SQLITE_INTERRUPT
+        if (m_sqlite)
+            sqlite3_interrupt(static_cast<sqlite3 *>(m_sqlite));
+#endif
+#ifdef VANTORA_PG_CANCEL
+        if (m_cancel) {
+            char reason[256];
+            PQcancel(static_cast<PGcancel *>(m_cancel), reason, sizeof reason);
+        }
+#endif
     }
 
     void run(QSqlDatabase &db, const Task &t)
@@ -269,7 +330,19 @@ private:
         QList<QStringList> rows;
         QString error;
         const int count = t.more ? t.count : SearchFirstPage;
-        const SearchPath path = RunSearchQuery(db, t.query, t.offset, count, &rows, &error, [this, &t] { return stale(t); });
+        const auto interrupts = [this] {
+            std::lock_guard lock(m_mutex);
+            return m_interrupts;
+        };
+        const quint64 before = interrupts();
+        SearchPath path = RunSearchQuery(db, t.query, t.offset, count, &rows, &error, [this, &t] { return stale(t); });
+        // A stop meant for the statement before this one (the server takes
+        // it a moment later) is no failure of this one: it runs again.
+        if (!error.isEmpty() && !stale(t) && interrupts() != before) {
+            rows.clear();
+            error.clear();
+            path = RunSearchQuery(db, t.query, t.offset, count, &rows, &error, [this, &t] { return stale(t); });
+        }
         if (!error.isEmpty())
             send(t, {}, true, path, error);
         else if (path == SearchPath::Containment)
@@ -285,6 +358,12 @@ private:
     QHash<quint64, quint64> m_latest;
     bool m_stopping = false;
     std::thread m_thread;
+    // The statement under way, and what stops it.
+    bool m_running = false;
+    quint64 m_runningModel = 0;
+    quint64 m_interrupts = 0;
+    void *m_sqlite = nullptr;
+    void *m_cancel = nullptr;
 };
 
 std::atomic<quint64> g_nextModel{1};
