@@ -6,9 +6,11 @@
 // plain LIKE statement the searches once ran is shown too. Also: start to a
 // painted login window.
 //
-//   bench_search [SIZE]      SIZE 10k, 100k (default), 1M, or a number;
+//   bench_search [SIZE] [--server]
+//                            SIZE 10k, 100k (default), 1M, or a number;
 //                            also VANTORA_BENCH_SIZE. With VANTORA_TEST_PG set
-//                            the same runs follow on the PostgreSQL server.
+//                            the same runs follow on the PostgreSQL server
+//                            (--server: that run alone).
 #include "BenchData.h"
 
 #include "company/frmSBusiness.h"
@@ -339,6 +341,9 @@ void run(bool server, int n, double appMs)
         QSqlDatabase raw = QSqlDatabase::cloneDatabase(DbConnectionName, kRaw);
         if (!raw.open())
             qFatal("no second connection");
+        // The same settings as the search connection's.
+        if (server)
+            QSqlQuery(raw).exec(QStringLiteral("SET jit = off; SET max_parallel_workers_per_gather = 0"));
     }
     double worstFirst = 0, worstBlock = 0;
     {
@@ -376,7 +381,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const double appMs = ElapsedMs() - start;
     const int n = BenchSize(argc, argv, 100000);
-    run(false, n, appMs);
+    // --server: only the run on the server.
+    bool serverOnly = false;
+    for (int i = 1; i < argc; ++i)
+        serverOnly = serverOnly || qstrcmp(argv[i], "--server") == 0;
+    if (!serverOnly)
+        run(false, n, appMs);
     if (!qEnvironmentVariableIsEmpty("VANTORA_TEST_PG"))
         run(true, n, appMs);
     return 0;

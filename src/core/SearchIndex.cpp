@@ -116,7 +116,10 @@ SqlStatus AddSearchIndexes(QSqlDatabase db, const std::function<void(int, int)> 
 {
     const bool unitIndex = hasIndex(db, QStringLiteral("COMPANY_CTBU_CNAME"));
     const bool nameIndex = HasContainmentIndex(db);
-    if (unitIndex && nameIndex)
+    // On the server, the walk of the names in order reads the columns the
+    // searches show from the index itself, not from the table's rows.
+    const bool walkIndex = !isServer(db) || hasIndex(db, QStringLiteral("company_cname_search"));
+    if (unitIndex && nameIndex && walkIndex)
         return {};
     if (!inTransaction && !db.transaction())
         return SqlStatus::failure(db.lastError().text());
@@ -127,6 +130,10 @@ SqlStatus AddSearchIndexes(QSqlDatabase db, const std::function<void(int, int)> 
             db.rollback();
         return SqlStatus::failure(error);
     }
+    if (!walkIndex)
+        optional(db, [&] {
+            return run(db, QStringLiteral("CREATE INDEX company_cname_search ON company (cname) INCLUDE (id, cacct, pname, ptel)"));
+        });
     if (!nameIndex) {
         if (isServer(db)) {
             if (progress)

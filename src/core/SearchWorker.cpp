@@ -122,7 +122,8 @@ void setMode(QSqlDatabase &db, ConnectionState &state, Mode mode)
     state.mode = mode;
 }
 
-bool readRows(QSqlDatabase &db, const QString &sql, const Binds &binds, QList<QStringList> *rows, QString *error)
+bool readRows(QSqlDatabase &db, const QString &sql, const Binds &binds, QList<QStringList> *rows, QString *error,
+              const std::function<bool()> &stale = {})
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -132,6 +133,11 @@ bool readRows(QSqlDatabase &db, const QString &sql, const Binds &binds, QList<QS
     }
     for (const QVariant &v : binds)
         q.addBindValue(v);
+    // A stop that came while the statement was being prepared is not lost.
+    if (stale && stale()) {
+        *error = QStringLiteral("stale");
+        return false;
+    }
     if (!q.exec()) {
         *error = q.lastError().text();
         return false;
@@ -254,6 +260,10 @@ private:
             const QString openError = open ? QString() : db.lastError().text();
             if (open)
                 keepHandle(db);
+            // On the server: short statements, planned for a first page, on
+            // this connection alone.
+            if (open && c.driver == QLatin1String("QPSQL"))
+                QSqlQuery(db).exec(QStringLiteral("SET jit = off; SET max_parallel_workers_per_gather = 0"));
             for (;;) {
                 Task t;
                 {
@@ -522,13 +532,13 @@ SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int
                   + where + QStringLiteral(" ORDER BY +CNAME, rowid");
         }
         QList<QStringList> found;
-        if (!readRows(db, probeSql, probe, &found, error))
+        if (!readRows(db, probeSql, probe, &found, error, stale))
             return SearchPath::Containment;
         if (found.size() <= state.limit) {
             Binds all = binds;
             if (!server)
                 all.prepend(match);
-            readRows(db, sql, all, rows, error);
+            readRows(db, sql, all, rows, error, stale);
             return SearchPath::Containment;
         }
         if (stale && stale())
@@ -542,7 +552,7 @@ SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int
         sql += QStringLiteral(" WHERE ") + where;
     sql += QStringLiteral(" ORDER BY CNAME LIMIT ? OFFSET ?");
     binds << count << offset;
-    readRows(db, sql, binds, rows, error);
+    readRows(db, sql, binds, rows, error, stale);
     return SearchPath::NameOrder;
 }
 
