@@ -513,33 +513,46 @@ SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int
     // containment index finds them, and they are ordered by name.
     const QStringList runs = indexedRuns(s.text);
     if (offset == 0 && s.kind == SearchQuery::Kind::Name && state.containment && !runs.isEmpty()) {
-        QString match;
-        Binds probe;
-        QString probeSql, sql;
         if (server) {
-            setMode(db, state, Mode::Containment);
-            probeSql = QStringLiteral("SELECT 1 FROM company WHERE cname ILIKE ? LIMIT ?");
-            probe << binds.first() << state.limit + 1;
-            sql = select + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY CNAME");
+            // The server's trigram index cannot stop at a first few names, so
+            // the first names in order are read first: a text that many of
+            // them contain is answered by the walk of the ordered index.
+            setMode(db, state, Mode::NameOrder);
+            QList<QStringList> first;
+            if (!readRows(db,
+                          QStringLiteral("SELECT %1 FROM (SELECT id, %1 FROM company ORDER BY cname LIMIT ?) s WHERE %2 "
+                                         "ORDER BY cname LIMIT ?")
+                              .arg(s.columns, where),
+                          QVariantList{SearchServerProbe} + binds + QVariantList{count}, &first, error, stale))
+                return SearchPath::NameOrder;
+            if (first.size() >= count) {
+                *rows = first;
+                return SearchPath::NameOrder;
+            }
+            if (first.size() * 100 < SearchServerProbe / 2) {
+                // Fewer than one name in 200: the trigram index finds them.
+                setMode(db, state, Mode::Containment);
+                readRows(db, select + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY CNAME"), binds, rows,
+                         error, stale);
+                return SearchPath::Containment;
+            }
         } else {
             QStringList phrases;
             for (QString r : runs)
                 phrases << QLatin1Char('"') + r.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-            match = phrases.join(QStringLiteral(" AND "));
-            probeSql = QStringLiteral("SELECT 1 FROM %1 WHERE %1 MATCH ? LIMIT ?").arg(SearchTableName);
-            probe << match << state.limit + 1;
-            sql = select + QStringLiteral(" WHERE rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?) AND ").arg(SearchTableName)
-                  + where + QStringLiteral(" ORDER BY +CNAME, rowid");
-        }
-        QList<QStringList> found;
-        if (!readRows(db, probeSql, probe, &found, error, stale))
-            return SearchPath::Containment;
-        if (found.size() <= state.limit) {
-            Binds all = binds;
-            if (!server)
-                all.prepend(match);
-            readRows(db, sql, all, rows, error, stale);
-            return SearchPath::Containment;
+            const QString match = phrases.join(QStringLiteral(" AND "));
+            QList<QStringList> found;
+            if (!readRows(db, QStringLiteral("SELECT 1 FROM %1 WHERE %1 MATCH ? LIMIT ?").arg(SearchTableName),
+                          {match, state.limit + 1}, &found, error, stale))
+                return SearchPath::Containment;
+            if (found.size() <= state.limit) {
+                readRows(db,
+                         select
+                             + QStringLiteral(" WHERE rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?) AND ").arg(SearchTableName)
+                             + where + QStringLiteral(" ORDER BY +CNAME, rowid"),
+                         QVariantList{match} + binds, rows, error, stale);
+                return SearchPath::Containment;
+            }
         }
         if (stale && stale())
             return SearchPath::NameOrder;

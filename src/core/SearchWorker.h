@@ -89,6 +89,10 @@ inline constexpr int SearchContainmentLimit = 2000;
 SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &query, int offset, int count, QList<QStringList> *rows,
                           QString *error, const std::function<bool()> &stale = {});
 
+// On the server, a name search first reads this many names in order: a text
+// found in one of 200 of them or more is answered by the ordered index.
+inline constexpr int SearchServerProbe = 2000;
+
 // Processes window events until no search has rows to come (tests,
 // benchmarks), at most timeoutMs.
 void WaitForSearches(int timeoutMs = 10000);

@@ -188,8 +188,13 @@ void tst_searches::sameRowsAsPlainQuery()
         const SearchQuery q{SearchQuery::Kind::Name, text, QStringLiteral("CNAME, CACCT")};
         m.search(q);
         const QList<QStringList> got = allRows(m);
-        compareRows(got, plainRows(q));
-        QVERIFY2((m.lastPath() == SearchPath::Containment) == (path == QLatin1String("found")), qPrintable(text));
+        const QList<QStringList> want = plainRows(q);
+        compareRows(got, want);
+        // The server reads the first names in order before it asks its
+        // trigram index, which answers only a text that few of them hold.
+        const bool found = path == QLatin1String("found") && (!server || want.size() < 10);
+        if (!server || path == QLatin1String("order") || found)
+            QVERIFY2((m.lastPath() == SearchPath::Containment) == found, qPrintable(text));
     }
     // The other kinds: every company, and one unit (the index on unit and name).
     for (const SearchQuery &q : {SearchQuery{SearchQuery::Kind::All, {}, QStringLiteral("CNAME, CACCT")},
