@@ -13,6 +13,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -185,6 +186,7 @@ public:
                          db.password(),   db.connectOptions(), db.port()};
             m_stopping = false;
             m_thread = std::thread([this, c] { loop(c); });
+            m_watch = std::thread([this] { watch(); });
             static bool registered = false;
             if (!registered) {
                 registered = true;
@@ -209,9 +211,12 @@ public:
             std::lock_guard lock(m_mutex);
             m_stopping = true;
             m_wake.notify_all();
+            m_tick.notify_all();
         }
         if (m_thread.joinable())
             m_thread.join();
+        if (m_watch.joinable())
+            m_watch.join();
         std::lock_guard lock(m_mutex);
         m_tasks.clear();
         m_stopping = false;
@@ -284,6 +289,7 @@ private:
                     std::lock_guard lock(m_mutex);
                     m_running = true;
                     m_runningModel = t.model;
+                    m_runningTicket = t.ticket;
                 }
                 run(db, t);
                 std::lock_guard lock(m_mutex);
@@ -317,6 +323,18 @@ private:
             m_cancel = PQgetCancel(*static_cast<PGconn *const *>(h.constData()));
 #endif
         Q_UNUSED(h);
+    }
+
+    // A stop can reach the server while it is between two statements, where
+    // it is lost: a stale statement is stopped again until it ends.
+    void watch()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_stopping) {
+            m_tick.wait_for(lock, std::chrono::milliseconds(10));
+            if (m_running && m_latest.value(m_runningModel) != m_runningTicket)
+                interrupt();
+        }
     }
 
     // Called with the lock held, while a stale statement runs.
@@ -363,6 +381,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_tick;
     std::deque<Task> m_tasks;
     QHash<quint64, SearchModel *> m_models;
     QHash<quint64, quint64> m_latest;
@@ -371,6 +390,8 @@ private:
     // The statement under way, and what stops it.
     bool m_running = false;
     quint64 m_runningModel = 0;
+    quint64 m_runningTicket = 0;
+    std::thread m_watch;
     quint64 m_interrupts = 0;
     void *m_sqlite = nullptr;
     void *m_cancel = nullptr;
