@@ -86,14 +86,12 @@ struct ConnectionState {
     bool containment = false;
     Mode mode = Mode::Unset;
     int limit = SearchContainmentLimit; // the containment index's share, for the table's size
+    qint64 rows = 0;                    // the table's size, about
     QElapsedTimer measured;
 };
 
-// How many names found by the containment index are worth reading and
-// ordering: reading k of N names costs about k row reads; walking the name
-// index to a first page costs about SearchFirstPage * N / k index steps, a
-// few times cheaper each. The two meet near the square root of 2N.
-int containmentLimit(QSqlDatabase &db)
+// The number of companies, about, from the database's own count.
+qint64 tableRows(QSqlDatabase &db)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -106,8 +104,7 @@ int containmentLimit(QSqlDatabase &db)
     } else if (q.exec(QStringLiteral("SELECT max(rowid) FROM COMPANY")) && q.next()) {
         rows = q.value(0).toLongLong();
     }
-    const auto limit = static_cast<int>(std::sqrt(2.0 * static_cast<double>(std::max<qint64>(rows, 0))));
-    return std::clamp(limit, SearchFirstPage, SearchContainmentLimit);
+    return std::max<qint64>(rows, 0);
 }
 thread_local QHash<QString, ConnectionState> t_connections;
 
@@ -116,11 +113,12 @@ void setMode(QSqlDatabase &db, ConnectionState &state, Mode mode)
     if (db.driverName() != QLatin1String("QPSQL") || mode == state.mode)
         return;
     QSqlQuery q(db);
-    if (mode == Mode::NameOrder)
-        q.exec(QStringLiteral("SET enable_bitmapscan = off; SET enable_seqscan = off; SET enable_indexscan = on"));
-    else
-        q.exec(QStringLiteral("SET enable_indexscan = off; SET enable_seqscan = off; SET enable_bitmapscan = on"));
-    state.mode = mode;
+    const bool set =
+        q.exec(mode == Mode::NameOrder
+                   ? QStringLiteral("SET enable_bitmapscan = off; SET enable_seqscan = off; SET enable_indexscan = on")
+                   : QStringLiteral("SET enable_indexscan = off; SET enable_seqscan = off; SET enable_bitmapscan = on"));
+    // A statement stopped half way leaves the choice unknown.
+    state.mode = set ? mode : Mode::Unset;
 }
 
 bool readRows(QSqlDatabase &db, const QString &sql, const Binds &binds, QList<QStringList> *rows, QString *error,
@@ -506,7 +504,13 @@ SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int
         state.containment = HasContainmentIndex(db);
     }
     if (!state.measured.isValid() || state.measured.elapsed() > 60000) {
-        state.limit = containmentLimit(db);
+        // How many names found by the containment index are worth reading
+        // and ordering: reading k of N names costs about k row reads; walking
+        // the name index to a first page about SearchFirstPage * N / k index
+        // steps, a few times cheaper each. The two meet near sqrt(2N).
+        state.rows = tableRows(db);
+        state.limit = std::clamp(static_cast<int>(std::sqrt(2.0 * static_cast<double>(state.rows))), SearchFirstPage,
+                                 SearchContainmentLimit);
         state.measured.start();
     }
     const bool server = db.driverName() == QLatin1String("QPSQL");
@@ -550,11 +554,28 @@ SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int
                 *rows = first;
                 return SearchPath::NameOrder;
             }
-            if (first.size() * 100 < SearchServerProbe / 2) {
-                // Fewer than one name in 200: the trigram index finds them.
+            // Reading the d*N names the trigram index finds costs about three
+            // times as much a name as walking the 64/d names in order to a
+            // first page: the index is asked below a share of sqrt(21/N).
+            const double share = static_cast<double>(first.size()) / SearchServerProbe;
+            if (share * share * static_cast<double>(std::max<qint64>(state.rows, 1)) < 21.0) {
                 setMode(db, state, Mode::Containment);
-                readRows(db, select + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY CNAME"), binds, rows,
-                         error, stale);
+                // The index is asked for the longest word of the text alone:
+                // a trigram across a blank is in most names, and each one the
+                // index reads costs. The whole text is then tested on the rows.
+                QString word;
+                for (const QString &r : runs)
+                    for (const QString &w : r.split(QLatin1Char(' ')))
+                        if (w.size() > word.size())
+                            word = w;
+                QString filtered = where;
+                Binds wordBinds = binds;
+                if (word.size() >= 3 && !s.text.contains(QLatin1Char('\\')) && word != s.text) {
+                    filtered = QStringLiteral("id <> '' AND (cname || '') ILIKE ? AND cname ILIKE ?");
+                    wordBinds << QString(QLatin1Char('%') + word + QLatin1Char('%'));
+                }
+                readRows(db, select + QStringLiteral(" WHERE ") + filtered + QStringLiteral(" ORDER BY CNAME"), wordBinds,
+                         rows, error, stale);
                 return SearchPath::Containment;
             }
         } else {

@@ -90,7 +90,8 @@ SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &query, int offset,
                           QString *error, const std::function<bool()> &stale = {});
 
 // On the server, a name search first reads this many names in order: a text
-// found in one of 200 of them or more is answered by the ordered index.
+// that enough of them hold (more the smaller the table) is answered by the
+// ordered index, any other by the trigram index.
 inline constexpr int SearchServerProbe = 2000;
 
 // Processes window events until no search has rows to come (tests,
