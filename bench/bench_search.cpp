@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 
@@ -85,10 +86,14 @@ struct GridWatch {
     double waitPainted(double since)
     {
         const double deadline = ElapsedMs() + 20000;
+        // The loop sleeps until an event comes, as the program's does: the
+        // rows from the search thread, then the paint.
+        QTimer wake;
+        wake.start(5);
         while (ElapsedMs() < deadline) {
-            QCoreApplication::processEvents();
             if (searchedAt >= since && !model->busy() && paints.last >= searchedAt)
                 return paints.last;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         std::printf("  (no painted rows within 20 s)\n");
         return ElapsedMs();
