@@ -14,7 +14,8 @@ namespace {
 void useServer()
 {
     SetSetting(SettingKey::DatabaseDriver, QStringLiteral("QPSQL"));
-    SetSetting(SettingKey::DatabaseHost, qEnvironmentVariable("VANTORA_TEST_PG_HOST", QStringLiteral("/var/run/postgresql")));
+    SetSetting(SettingKey::DatabaseHost,
+               qEnvironmentVariable("VANTORA_TEST_PG_HOST", QStringLiteral("/var/run/postgresql")));
     SetSetting(SettingKey::DatabasePort, qEnvironmentVariable("VANTORA_TEST_PG_PORT", QStringLiteral("5432")).toInt());
     SetSetting(SettingKey::DatabaseName, qEnvironmentVariable("VANTORA_TEST_PG"));
     {
@@ -35,9 +36,9 @@ void useServer()
 // words below occur only where they are put.
 QStringList syllableWords()
 {
-    static const QStringList syllables{"BA", "KO", "RI", "TEN", "MAR", "LO", "VIS", "DRA", "NU", "PEL", "SAN",
-                                       "TO", "GRE", "MI", "CAR", "DEL", "FO", "HAN", "LU", "NOR", "PA", "SI",
-                                       "BRO", "KEN", "TA", "RO", "MEN", "DI", "SOL", "VER", "GA", "LIN"};
+    static const QStringList syllables{"BA",  "KO",  "RI", "TEN", "MAR", "LO", "VIS", "DRA", "NU",  "PEL", "SAN",
+                                       "TO",  "GRE", "MI", "CAR", "DEL", "FO", "HAN", "LU",  "NOR", "PA",  "SI",
+                                       "BRO", "KEN", "TA", "RO",  "MEN", "DI", "SOL", "VER", "GA",  "LIN"};
     QStringList words;
     for (const QString &a : syllables)
         for (const QString &b : syllables) {
@@ -71,15 +72,15 @@ BenchDatabase::~BenchDatabase()
 void BenchDatabase::addCompanies(int n)
 {
     static const QStringList words = syllableWords();
-    static const QStringList kinds{"CORPORATION", "INC.", "ENTERPRISES", "TRADING", "HOLDINGS", "SERVICES",
-                                   "MARKETING", "INDUSTRIES", "CO.", "DEVELOPMENT"};
+    static const QStringList kinds{"CORPORATION", "INC.",      "ENTERPRISES", "TRADING", "HOLDINGS",
+                                   "SERVICES",    "MARKETING", "INDUSTRIES",  "CO.",     "DEVELOPMENT"};
     static const QStringList streets{"RIZAL AVE.", "AYALA AVE.", "EDSA", "SHAW BLVD.", "TAFT AVE.", "ORTIGAS AVE."};
     static const QStringList cities{"MAKATI CITY", "PASIG CITY", "QUEZON CITY", "MANILA", "CEBU CITY", "DAVAO CITY"};
     static const QStringList first{"JUAN", "MARIA", "JOSE", "ANA", "PEDRO", "ROSA", "LUIS", "CARMEN", "RAMON", "ELENA"};
-    static const QStringList last{"DELA CRUZ", "SANTOS", "REYES", "GARCIA", "MENDOZA", "TORRES", "RAMOS", "AQUINO",
-                                  "LOPEZ", "BAUTISTA"};
-    static const QStringList industries{"BANKING", "RETAIL", "MANUFACTURING", "TELECOMMUNICATIONS", "SHIPPING",
-                                        "EDUCATION", "HEALTH CARE", "REAL ESTATE"};
+    static const QStringList last{"DELA CRUZ", "SANTOS", "REYES",  "GARCIA", "MENDOZA",
+                                  "TORRES",    "RAMOS",  "AQUINO", "LOPEZ",  "BAUTISTA"};
+    static const QStringList industries{"BANKING",  "RETAIL",    "MANUFACTURING", "TELECOMMUNICATIONS",
+                                        "SHIPPING", "EDUCATION", "HEALTH CARE",   "REAL ESTATE"};
     const QStringList units = BusinessUnits();
     std::mt19937 random(20040211);
     auto pick = [&random](const QStringList &list) { return list.at(static_cast<int>(random() % list.size())); };
@@ -94,7 +95,8 @@ void BenchDatabase::addCompanies(int n)
     {
         QSqlQuery q(db);
         if (server)
-            q.exec(QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE tablename IN ('company', 'sales')"));
+            q.exec(
+                QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE tablename IN ('company', 'sales')"));
         else
             q.exec(QStringLiteral("SELECT name, sql, type FROM sqlite_master WHERE tbl_name IN ('COMPANY', 'sales') "
                                   "AND type IN ('index', 'trigger') AND sql IS NOT NULL"));
@@ -116,8 +118,9 @@ void BenchDatabase::addCompanies(int n)
             all << row;
         return head + all.join(QLatin1Char(','));
     };
-    const QString companyHead = QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CADD, CTEL, CFAX, CWEB, CMAIL, PNAME, PPOS, "
-                                               "PTEL, PMAIL, CIND, CTBU, CACCT, CCP, CPD, CSCN, LDATE) VALUES ");
+    const QString companyHead =
+        QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CADD, CTEL, CFAX, CWEB, CMAIL, PNAME, PPOS, "
+                       "PTEL, PMAIL, CIND, CTBU, CACCT, CCP, CPD, CSCN, LDATE) VALUES ");
     const QString saleHead =
         QStringLiteral("INSERT INTO sales (ID, CNAME, CADD, CTBU, PNAME, PPOS, LDATE, AMOUNT, SC, TOS) VALUES ");
     QSqlQuery companies(db), sales(db);
@@ -168,19 +171,24 @@ void BenchDatabase::addCompanies(int n)
         const QString id = QStringLiteral("0%1-%2").arg(year - 2000).arg(serial, 7, 10, QLatin1Char('0'));
         const QString ldate = date.toString(QStringLiteral("M/d/yy"));
         const unsigned u = random() % 10;
-        const QString unit = u < 4 ? units.at(0) : u < 7 ? units.at(1) : u < 9 ? units.at(2) : QStringLiteral("Other..");
+        const QString unit = u < 4   ? units.at(0)
+                             : u < 7 ? units.at(1)
+                             : u < 9 ? units.at(2)
+                                     : QStringLiteral("Other..");
         const QString acct = i % 3 == 0 ? QStringLiteral("CLIENT") : i % 3 == 1 ? QStringLiteral("PROSPECT")
                                                                                  : QStringLiteral("LEAD");
         const QString address = QStringLiteral("%1 %2, %3").arg(1 + random() % 999).arg(pick(streets), pick(cities));
         const QString person = pick(first) + QLatin1Char(' ') + pick(last);
-        const QString tel = QStringLiteral("02-%1-%2").arg(800 + random() % 200).arg(random() % 10000, 4, 10, QLatin1Char('0'));
+        const QString tel =
+            QStringLiteral("02-%1-%2").arg(800 + random() % 200).arg(random() % 10000, 4, 10, QLatin1Char('0'));
         const QString web = QStringLiteral("WWW.%1.COM.PH").arg(parts.first());
         const QString industry = pick(industries);
         const bool client = acct == QLatin1String("CLIENT");
         const QString price = client ? QString::number(50000 + random() % 950000) : QString();
-        companyValues << id << name << address << tel << tel << web << QStringLiteral("INFO@%1.COM.PH").arg(parts.first())
-                      << person << QStringLiteral("MANAGER") << QStringLiteral("0917-%1").arg(random() % 10000000, 7, 10, QLatin1Char('0'))
-                      << QString() << industry << unit << acct << price << (client ? QStringLiteral("12 MONTHS") : QString())
+        companyValues << id << name << address << tel << tel << web
+                      << QStringLiteral("INFO@%1.COM.PH").arg(parts.first()) << person << QStringLiteral("MANAGER")
+                      << QStringLiteral("0917-%1").arg(random() % 10000000, 7, 10, QLatin1Char('0')) << QString()
+                      << industry << unit << acct << price << (client ? QStringLiteral("12 MONTHS") : QString())
                       << QString() << (client ? ldate : QString());
         ++pendingCompanies;
         if (client) {

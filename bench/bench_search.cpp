@@ -78,8 +78,7 @@ struct GridWatch {
     SearchModel *model;
     PaintCounter paints;
     double searchedAt = -1;
-    explicit GridWatch(QTableView *g)
-        : grid(g), model(qobject_cast<SearchModel *>(g->model())), paints(g->viewport())
+    explicit GridWatch(QTableView *g) : grid(g), model(qobject_cast<SearchModel *>(g->model())), paints(g->viewport())
     {
         QObject::connect(model, &SearchModel::searched, grid, [this] { searchedAt = ElapsedMs(); });
     }
@@ -174,8 +173,8 @@ double plainSearch(const SearchQuery &q)
 
 void header(const char *title)
 {
-    std::printf("\n%s\n%-26s %7s %9s %9s %7s %10s %7s %s\n", title, "text", "rows", "ms", "raw ms", "ratio",
-                "plain ms", "paints", "path");
+    std::printf("\n%s\n%-26s %7s %9s %9s %7s %10s %7s %s\n", title, "text", "rows", "ms", "raw ms", "ratio", "plain ms",
+                "paints", "path");
 }
 
 void line(const QString &what, int rows, double ms, double raw, double plain, int paints, SearchPath path)
@@ -193,10 +192,12 @@ void nameSearch(const char *title, QWidget *screen, const QString &columns, doub
     GridWatch watch(grid);
     watch.settle();
     header(title);
-    const QList<QPair<QString, QString>> texts{
-        {QStringLiteral("common letter"), BenchCommonLetter}, {QStringLiteral("word in five"), BenchWordInFive},
-        {QStringLiteral("1% word"), BenchOnePercent},         {QStringLiteral("rare word"), BenchRareWord},
-        {QStringLiteral("two letters, rare"), QStringLiteral("QU")}, {QStringLiteral("no match"), BenchNoMatch}};
+    const QList<QPair<QString, QString>> texts{{QStringLiteral("common letter"), BenchCommonLetter},
+                                               {QStringLiteral("word in five"), BenchWordInFive},
+                                               {QStringLiteral("1% word"), BenchOnePercent},
+                                               {QStringLiteral("rare word"), BenchRareWord},
+                                               {QStringLiteral("two letters, rare"), QStringLiteral("QU")},
+                                               {QStringLiteral("no match"), BenchNoMatch}};
     for (const auto &[kind, text] : texts) {
         QList<double> ms;
         const int paintsBefore = watch.paints.count;
@@ -295,8 +296,7 @@ void unitSearch(frmSBusiness *screen, double *worstFirst)
 }
 
 // Opening a screen to its first rows painted.
-template <class Screen>
-Screen *openScreen(const char *what)
+template <class Screen> Screen *openScreen(const char *what)
 {
     const double t0 = ElapsedMs();
     Screen *screen = Screen::Show();
@@ -362,8 +362,8 @@ void run(bool server, int n, double appMs)
     }
     {
         auto *s = openScreen<frmSContact>("Search by contact person");
-        nameSearch("Search by contact person (a keystroke)", s, QStringLiteral("CNAME, PNAME, PTEL, CACCT"), &worstFirst,
-                   &worstBlock);
+        nameSearch("Search by contact person (a keystroke)", s, QStringLiteral("CNAME, PNAME, PTEL, CACCT"),
+                   &worstFirst, &worstBlock);
         s->close();
         QCoreApplication::processEvents();
     }

@@ -91,18 +91,18 @@ bool addNameTable(QSqlDatabase &db, const std::function<void(int, int)> &progres
     // The triggers keep the names in step with every change of COMPANY.
     return run(db, QStringLiteral("CREATE TRIGGER %1_AI AFTER INSERT ON COMPANY WHEN new.CNAME IS NOT NULL BEGIN "
                                   "INSERT INTO %1 (rowid, CNAME) VALUES (new.rowid, new.CNAME); END")
-                       .arg(t))
-           && run(db, QStringLiteral("CREATE TRIGGER %1_AD AFTER DELETE ON COMPANY WHEN old.CNAME IS NOT NULL BEGIN "
-                                     "INSERT INTO %1 (%1, rowid, CNAME) VALUES ('delete', old.rowid, old.CNAME); END")
-                          .arg(t))
-           && run(db, QStringLiteral("CREATE TRIGGER %1_AUD AFTER UPDATE ON COMPANY WHEN old.CNAME IS NOT NULL AND "
-                                     "(new.CNAME IS NOT old.CNAME OR new.rowid <> old.rowid) BEGIN "
-                                     "INSERT INTO %1 (%1, rowid, CNAME) VALUES ('delete', old.rowid, old.CNAME); END")
-                          .arg(t))
-           && run(db, QStringLiteral("CREATE TRIGGER %1_AUI AFTER UPDATE ON COMPANY WHEN new.CNAME IS NOT NULL AND "
-                                     "(new.CNAME IS NOT old.CNAME OR new.rowid <> old.rowid) BEGIN "
-                                     "INSERT INTO %1 (rowid, CNAME) VALUES (new.rowid, new.CNAME); END")
-                          .arg(t));
+                       .arg(t)) &&
+           run(db, QStringLiteral("CREATE TRIGGER %1_AD AFTER DELETE ON COMPANY WHEN old.CNAME IS NOT NULL BEGIN "
+                                  "INSERT INTO %1 (%1, rowid, CNAME) VALUES ('delete', old.rowid, old.CNAME); END")
+                       .arg(t)) &&
+           run(db, QStringLiteral("CREATE TRIGGER %1_AUD AFTER UPDATE ON COMPANY WHEN old.CNAME IS NOT NULL AND "
+                                  "(new.CNAME IS NOT old.CNAME OR new.rowid <> old.rowid) BEGIN "
+                                  "INSERT INTO %1 (%1, rowid, CNAME) VALUES ('delete', old.rowid, old.CNAME); END")
+                       .arg(t)) &&
+           run(db, QStringLiteral("CREATE TRIGGER %1_AUI AFTER UPDATE ON COMPANY WHEN new.CNAME IS NOT NULL AND "
+                                  "(new.CNAME IS NOT old.CNAME OR new.rowid <> old.rowid) BEGIN "
+                                  "INSERT INTO %1 (rowid, CNAME) VALUES (new.rowid, new.CNAME); END")
+                       .arg(t));
 }
 
 } // namespace
@@ -132,15 +132,18 @@ SqlStatus AddSearchIndexes(QSqlDatabase db, const std::function<void(int, int)> 
     }
     if (!walkIndex)
         optional(db, [&] {
-            return run(db, QStringLiteral("CREATE INDEX company_cname_search ON company (cname) INCLUDE (id, cacct, pname, ptel)"));
+            return run(db,
+                       QStringLiteral(
+                           "CREATE INDEX company_cname_search ON company (cname) INCLUDE (id, cacct, pname, ptel)"));
         });
     if (!nameIndex) {
         if (isServer(db)) {
             if (progress)
                 progress(0, 0);
             optional(db, [&] {
-                return run(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"))
-                       && run(db, QStringLiteral("CREATE INDEX company_cname_trgm ON company USING gin (cname gin_trgm_ops)"));
+                return run(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm")) &&
+                       run(db,
+                           QStringLiteral("CREATE INDEX company_cname_trgm ON company USING gin (cname gin_trgm_ops)"));
             });
         } else {
             optional(db, [&] { return addNameTable(db, progress); });

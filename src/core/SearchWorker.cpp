@@ -77,7 +77,6 @@ QStringList indexedRuns(const QString &text)
     return out;
 }
 
-
 // On the server, the planner is told which index to walk; each connection
 // keeps the last choice.
 enum class Mode { Unset, NameOrder, Containment };
@@ -113,10 +112,10 @@ void setMode(QSqlDatabase &db, ConnectionState &state, Mode mode)
     if (db.driverName() != QLatin1String("QPSQL") || mode == state.mode)
         return;
     QSqlQuery q(db);
-    const bool set =
-        q.exec(mode == Mode::NameOrder
-                   ? QStringLiteral("SET enable_bitmapscan = off; SET enable_seqscan = off; SET enable_indexscan = on")
-                   : QStringLiteral("SET enable_indexscan = off; SET enable_seqscan = off; SET enable_bitmapscan = on"));
+    const bool set = q.exec(
+        mode == Mode::NameOrder
+            ? QStringLiteral("SET enable_bitmapscan = off; SET enable_seqscan = off; SET enable_indexscan = on")
+            : QStringLiteral("SET enable_indexscan = off; SET enable_seqscan = off; SET enable_bitmapscan = on"));
     // A statement stopped half way leaves the choice unknown.
     state.mode = set ? mode : Mode::Unset;
 }
@@ -180,7 +179,7 @@ public:
         std::lock_guard lock(m_mutex);
         if (!m_thread.joinable()) {
             const QSqlDatabase db = DbConnection();
-            Connection c{db.driverName(), db.databaseName(), db.hostName(), db.userName(),
+            Connection c{db.driverName(), db.databaseName(),   db.hostName(), db.userName(),
                          db.password(),   db.connectOptions(), db.port()};
             m_stopping = false;
             m_thread = std::thread([this, c] { loop(c); });
@@ -216,6 +215,11 @@ public:
         if (m_watch.joinable())
             m_watch.join();
         std::lock_guard lock(m_mutex);
+#ifdef VANTORA_PG_CANCEL
+        if (m_cancel)
+            PQfreeCancel(static_cast<PGcancel *>(m_cancel));
+#endif
+        m_cancel = nullptr;
         m_tasks.clear();
         m_stopping = false;
     }
@@ -243,7 +247,8 @@ private:
             return;
         // A model destroyed before this arrives takes the call with it.
         QMetaObject::invokeMethod(
-            model, [model, ticket = t.ticket, rows, first = !t.more, atEnd, path, error] {
+            model,
+            [model, ticket = t.ticket, rows, first = !t.more, atEnd, path, error] {
                 model->deliver(ticket, rows, first, atEnd, path, error);
             },
             Qt::QueuedConnection);
@@ -296,11 +301,6 @@ private:
             {
                 std::lock_guard lock(m_mutex);
                 m_sqlite = nullptr;
-#ifdef VANTORA_PG_CANCEL
-                if (m_cancel)
-                    PQfreeCancel(static_cast<PGcancel *>(m_cancel));
-#endif
-                m_cancel = nullptr;
             }
             db.close();
         }
@@ -317,7 +317,7 @@ private:
             m_sqlite = *static_cast<void *const *>(h.constData());
 #endif
 #ifdef VANTORA_PG_CANCEL
-        if (qstrcmp(h.typeName(), "PGconn*") == 0)
+        if (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0)
             m_cancel = PQgetCancel(*static_cast<PGconn *const *>(h.constData()));
 #endif
         Q_UNUSED(h);
@@ -330,25 +330,32 @@ private:
         std::unique_lock lock(m_mutex);
         while (!m_stopping) {
             m_tick.wait_for(lock, std::chrono::milliseconds(10));
-            if (m_running && m_latest.value(m_runningModel) != m_runningTicket)
-                interrupt();
+            if (!m_running || m_latest.value(m_runningModel) == m_runningTicket)
+                continue;
+            ++m_interrupts;
+#ifdef VANTORA_SQLITE_INTERRUPT
+            if (m_sqlite)
+                sqlite3_interrupt(static_cast<sqlite3 *>(m_sqlite));
+#endif
+#ifdef VANTORA_PG_CANCEL
+            // The server's stop is a message on a connection of its own: it
+            // is sent here, never on the window's thread, and without the
+            // lock. The cancel object lives until this thread has ended.
+            if (void *cancel = m_cancel) {
+                lock.unlock();
+                char reason[256];
+                PQcancel(static_cast<PGcancel *>(cancel), reason, sizeof reason);
+                lock.lock();
+            }
+#endif
         }
     }
 
-    // Called with the lock held, while a stale statement runs.
+    // Called with the lock held, while a stale statement runs: the watch
+    // thread stops it at once.
     void interrupt()
     {
-        ++m_interrupts;
-#ifdef VANTORA_SQLITE_INTERRUPT
-        if (m_sqlite)
-            sqlite3_interrupt(static_cast<sqlite3 *>(m_sqlite));
-#endif
-#ifdef VANTORA_PG_CANCEL
-        if (m_cancel) {
-            char reason[256];
-            PQcancel(static_cast<PGcancel *>(m_cancel), reason, sizeof reason);
-        }
-#endif
+        m_tick.notify_all();
     }
 
     void run(QSqlDatabase &db, const Task &t)
@@ -496,9 +503,8 @@ void SearchModel::deliver(quint64 ticket, const QList<QStringList> &rows, bool f
 SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int count, QList<QStringList> *rows,
                           QString *error, const std::function<bool()> &stale)
 {
-    ConnectionState &state =
-        t_connections[db.connectionName() + QLatin1Char('|') + db.driverName() + QLatin1Char('|') + db.hostName()
-                      + QLatin1Char('|') + db.databaseName()];
+    ConnectionState &state = t_connections[db.connectionName() + QLatin1Char('|') + db.driverName() + QLatin1Char('|') +
+                                           db.hostName() + QLatin1Char('|') + db.databaseName()];
     if (!state.known) {
         state.known = true;
         state.containment = HasContainmentIndex(db);
@@ -544,11 +550,12 @@ SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int
             // them contain is answered by the walk of the ordered index.
             setMode(db, state, Mode::NameOrder);
             QList<QStringList> first;
-            if (!readRows(db,
-                          QStringLiteral("SELECT %1 FROM (SELECT id, %1 FROM company ORDER BY cname LIMIT ?) s WHERE %2 "
-                                         "ORDER BY cname LIMIT ?")
-                              .arg(s.columns, where),
-                          QVariantList{SearchServerProbe} + binds + QVariantList{count}, &first, error, stale))
+            if (!readRows(
+                    db,
+                    QStringLiteral("SELECT %1 FROM (SELECT id, %1 FROM company ORDER BY cname LIMIT ?) s WHERE %2 "
+                                   "ORDER BY cname LIMIT ?")
+                        .arg(s.columns, where),
+                    QVariantList{SearchServerProbe} + binds + QVariantList{count}, &first, error, stale))
                 return SearchPath::NameOrder;
             if (first.size() >= count) {
                 *rows = first;
@@ -574,8 +581,8 @@ SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int
                     filtered = QStringLiteral("id <> '' AND (cname || '') ILIKE ? AND cname ILIKE ?");
                     wordBinds << QString(QLatin1Char('%') + word + QLatin1Char('%'));
                 }
-                readRows(db, select + QStringLiteral(" WHERE ") + filtered + QStringLiteral(" ORDER BY CNAME"), wordBinds,
-                         rows, error, stale);
+                readRows(db, select + QStringLiteral(" WHERE ") + filtered + QStringLiteral(" ORDER BY CNAME"),
+                         wordBinds, rows, error, stale);
                 return SearchPath::Containment;
             }
         } else {
@@ -589,9 +596,10 @@ SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int
                 return SearchPath::Containment;
             if (found.size() <= state.limit) {
                 readRows(db,
-                         select
-                             + QStringLiteral(" WHERE rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?) AND ").arg(SearchTableName)
-                             + where + QStringLiteral(" ORDER BY +CNAME, rowid"),
+                         select +
+                             QStringLiteral(" WHERE rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?) AND ")
+                                 .arg(SearchTableName) +
+                             where + QStringLiteral(" ORDER BY +CNAME, rowid"),
                          QVariantList{match} + binds, rows, error, stale);
                 return SearchPath::Containment;
             }

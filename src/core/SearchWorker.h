@@ -24,7 +24,7 @@ struct SearchQuery {
 
 // How a query is answered on the search connection.
 enum class SearchPath {
-    NameOrder, // the ordered name (or unit and name) index, read a page at a time
+    NameOrder,   // the ordered name (or unit and name) index, read a page at a time
     Containment, // the containment index finds the few names, then they are ordered
 };
 

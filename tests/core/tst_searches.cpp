@@ -55,12 +55,14 @@ void addCompanies(TestEnv &)
             name += QStringLiteral(" CORP");
         if (i % 250 == 7)
             name += QStringLiteral(" ZEPHYR");
-        add(QStringLiteral("04-%1").arg(i, 7, 10, QLatin1Char('0')), name, i % 2 ? QStringLiteral("LEAD") : QStringLiteral("CLIENT"));
+        add(QStringLiteral("04-%1").arg(i, 7, 10, QLatin1Char('0')), name,
+            i % 2 ? QStringLiteral("LEAD") : QStringLiteral("CLIENT"));
     }
-    const QStringList odd{"zephyr lower", "ÉCOLE ZEPHYR", "école zephyr", "50% ZEPHYR", "A_B ZEPHYR", "O'BRIEN ZEPHYR",
-                          "DUPLICATE ZEPHYR", "DUPLICATE ZEPHYR", kLongName};
+    const QStringList odd{"zephyr lower",   "ÉCOLE ZEPHYR",     "école zephyr",     "50% ZEPHYR", "A_B ZEPHYR",
+                          "O'BRIEN ZEPHYR", "DUPLICATE ZEPHYR", "DUPLICATE ZEPHYR", kLongName};
     for (int i = 0; i < odd.size(); ++i)
-        add(QStringLiteral("05-%1").arg(i, 7, 10, QLatin1Char('0')), odd.at(i), i % 2 ? QStringLiteral("LEAD") : QStringLiteral("PROSPECT"));
+        add(QStringLiteral("05-%1").arg(i, 7, 10, QLatin1Char('0')), odd.at(i),
+            i % 2 ? QStringLiteral("LEAD") : QStringLiteral("PROSPECT"));
     add(QString(), QStringLiteral("NO ID ZEPHYR"), QStringLiteral("LEAD"));
     add(QVariant(), QStringLiteral("NULL ID ZEPHYR"), QStringLiteral("LEAD"));
     add(QStringLiteral("05-0000099"), QVariant(), QStringLiteral("LEAD"));
@@ -137,7 +139,8 @@ QStringList everyRow(TestEnv &env)
         for (const QSqlRecord &r : rows) {
             QStringList cells{QLatin1String(table)};
             for (int i = 0; i < r.count(); ++i)
-                cells << r.fieldName(i).toLower() + QLatin1Char('=') + (r.isNull(i) ? QStringLiteral("<null>") : r.value(i).toString());
+                cells << r.fieldName(i).toLower() + QLatin1Char('=') +
+                             (r.isNull(i) ? QStringLiteral("<null>") : r.value(i).toString());
             out << cells.join(QLatin1Char('|'));
         }
     }
@@ -176,12 +179,14 @@ void tst_searches::sameRowsAsPlainQuery()
     // text, and the index that answers it: "order" the ordered name index,
     // "found" the containment index.
     const QList<QPair<QString, QString>> cases{
-        {"", "order"},          {"A", "order"},      {"a", "order"},       {"co", "order"},
-        {"corp", "order"},      {"zephyr", "found"}, {"ZePhYr", "found"},  {"zep%yr", "found"},
-        {"z_phyr", "found"},    {"%", "order"},      {"_", "order"},       {"__", "order"},
-        {"50%", "order"},       {"A_B", "order"},    {"o'brien", "found"}, {"école", "found"},
-        {"ÉCOLE", "found"},     {"é", "order"},      {"qqqqq", "found"},   {"DUPLICATE", "found"},
-        {kLongName.toLower(), "found"},              {"ERS", "found"},     {"nova 1", "found"},
+        {"", "order"},       {"A", "order"},         {"a", "order"},
+        {"co", "order"},     {"corp", "order"},      {"zephyr", "found"},
+        {"ZePhYr", "found"}, {"zep%yr", "found"},    {"z_phyr", "found"},
+        {"%", "order"},      {"_", "order"},         {"__", "order"},
+        {"50%", "order"},    {"A_B", "order"},       {"o'brien", "found"},
+        {"école", "found"},  {"ÉCOLE", "found"},     {"é", "order"},
+        {"qqqqq", "found"},  {"DUPLICATE", "found"}, {kLongName.toLower(), "found"},
+        {"ERS", "found"},    {"nova 1", "found"},
     };
     SearchModel m({QStringLiteral("Company Name"), QStringLiteral("Account Category")});
     for (const auto &[text, path] : cases) {
@@ -197,9 +202,10 @@ void tst_searches::sameRowsAsPlainQuery()
             QVERIFY2((m.lastPath() == SearchPath::Containment) == found, qPrintable(text));
     }
     // The other kinds: every company, and one unit (the index on unit and name).
-    for (const SearchQuery &q : {SearchQuery{SearchQuery::Kind::All, {}, QStringLiteral("CNAME, CACCT")},
-                                 SearchQuery{SearchQuery::Kind::Unit, QStringLiteral("Other.."), QStringLiteral("CNAME, CACCT")},
-                                 SearchQuery{SearchQuery::Kind::Unit, QStringLiteral("(ITS) none"), QStringLiteral("CNAME, CACCT")}}) {
+    for (const SearchQuery &q :
+         {SearchQuery{SearchQuery::Kind::All, {}, QStringLiteral("CNAME, CACCT")},
+          SearchQuery{SearchQuery::Kind::Unit, QStringLiteral("Other.."), QStringLiteral("CNAME, CACCT")},
+          SearchQuery{SearchQuery::Kind::Unit, QStringLiteral("(ITS) none"), QStringLiteral("CNAME, CACCT")}}) {
         m.search(q);
         compareRows(allRows(m), plainRows(q));
     }
@@ -226,7 +232,8 @@ void tst_searches::staleKeystrokeNeverShown()
     QList<QStringList> firstNames;
     for (const QString &t : texts) {
         QStringList names;
-        for (const QStringList &r : plainRows({SearchQuery::Kind::Name, t, QStringLiteral("CNAME, CACCT")}).mid(0, SearchFirstPage))
+        for (const QStringList &r :
+             plainRows({SearchQuery::Kind::Name, t, QStringLiteral("CNAME, CACCT")}).mid(0, SearchFirstPage))
             names << r.first();
         firstNames << names;
     }
@@ -335,8 +342,8 @@ void tst_searches::indexesAddedWhenOpened()
     }
     QCOMPARE(m.rowCount(), 0);
     if (!server)
-        QVERIFY(QSqlQuery(DbConnection()).exec(
-            QStringLiteral("INSERT INTO COMPANY_SEARCH (COMPANY_SEARCH) VALUES ('integrity-check')")));
+        QVERIFY(QSqlQuery(DbConnection())
+                    .exec(QStringLiteral("INSERT INTO COMPANY_SEARCH (COMPANY_SEARCH) VALUES ('integrity-check')")));
 }
 
 QTEST_MAIN(tst_searches)
