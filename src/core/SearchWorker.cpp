@@ -204,12 +204,28 @@ public:
 
     void stop()
     {
+        void *cancel = nullptr;
         {
             std::lock_guard lock(m_mutex);
             m_stopping = true;
             m_wake.notify_all();
             m_tick.notify_all();
+            // A statement under way is not waited for.
+            if (m_running) {
+#ifdef VANTORA_SQLITE_INTERRUPT
+                if (m_sqlite)
+                    sqlite3_interrupt(static_cast<sqlite3 *>(m_sqlite));
+#endif
+                cancel = m_cancel;
+            }
         }
+#ifdef VANTORA_PG_CANCEL
+        if (cancel) {
+            char reason[256];
+            PQcancel(static_cast<PGcancel *>(cancel), reason, sizeof reason);
+        }
+#endif
+        Q_UNUSED(cancel);
         if (m_thread.joinable())
             m_thread.join();
         if (m_watch.joinable())
