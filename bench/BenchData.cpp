@@ -86,8 +86,6 @@ void BenchDatabase::addCompanies(int n)
     auto pick = [&random](const QStringList &list) { return list.at(static_cast<int>(random() % list.size())); };
 
     QSqlDatabase db = DbConnection();
-    if (qEnvironmentVariableIsSet("VANTORA_BENCH_TRACE"))
-        qInfo("start: %.0f ms", ElapsedMs());
     db.transaction();
     // The indexes and triggers of the two tables are made again after the
     // rows: many times faster than keeping them in step row by row.
@@ -199,16 +197,12 @@ void BenchDatabase::addCompanies(int n)
         flush(false);
     }
     flush(true);
-    if (qEnvironmentVariableIsSet("VANTORA_BENCH_TRACE"))
-        qInfo("rows written: %.0f ms", ElapsedMs());
     if (!server)
         QSqlQuery(db).exec(QStringLiteral("INSERT INTO COMPANY_SEARCH (COMPANY_SEARCH) VALUES ('rebuild')"));
     for (const QString &sql : std::as_const(remake))
         if (QSqlQuery q(db); !q.exec(sql))
             qFatal("cannot remake %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
     db.commit();
-    if (qEnvironmentVariableIsSet("VANTORA_BENCH_TRACE"))
-        qInfo("indexes made: %.0f ms", ElapsedMs());
     if (server)
         QSqlQuery(db).exec(QStringLiteral("VACUUM ANALYZE"));
     else
