@@ -3,6 +3,8 @@
 #include "core/Clock.h"
 #include "core/PrivateFiles.h"
 #include "core/SchemaCheck.h"
+#include "core/SearchIndex.h"
+#include "core/SearchWorker.h"
 #include "core/Settings.h"
 
 #include <QCoreApplication>
@@ -92,6 +94,7 @@ bool DatabaseExists()
 
 SqlStatus OpenDatabase()
 {
+    StopSearches();
     if (!DatabaseExists())
         return SqlStatus::failure(QStringLiteral("The database %1 does not exist.").arg(databaseLabel()));
     if (const QString file = DatabaseFilePath(); !file.isEmpty())
@@ -113,11 +116,15 @@ SqlStatus OpenDatabase()
         // by, so that counting it again walks memory instead of the file.
         QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -32768"));
     }
+    // A database made before the search indexes gets them once. A database
+    // that cannot take them (read-only) is still opened.
+    AddSearchIndexes(db, SearchIndexProgress());
     return {};
 }
 
 void CloseDatabase()
 {
+    StopSearches();
     {
         QSqlDatabase db = QSqlDatabase::database(DbConnectionName, false);
         if (db.isValid())
@@ -127,6 +134,7 @@ void CloseDatabase()
 
 SqlStatus CreateDatabase(const QString &adminPassword)
 {
+    StopSearches();
     if (DatabaseExists() && !DatabaseFilePath().isEmpty())
         return SqlStatus::failure(
             QStringLiteral("The database %1 exists already; nothing was changed.").arg(databaseLabel()));
@@ -197,6 +205,8 @@ SqlStatus CreateDatabase(const QString &adminPassword)
         if (!q.exec(DatabaseFilePath().isEmpty() ? stmt.toLower() : stmt))
             return fail(q.lastError().text());
     }
+    if (SqlStatus s = AddSearchIndexes(db, {}, true); !s)
+        return fail(s.error);
     if (ScrambleKey().isEmpty())
         SetSetting(SettingKey::ScrambleKey, NewScrambleKey());
     for (const char *level : {"ADMINISTRATOR", "ENCODER"})

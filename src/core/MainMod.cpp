@@ -7,6 +7,7 @@
 #include "core/KeyTable.h"
 #include "core/Messages.h"
 #include "core/ReportPrinter.h"
+#include "core/SearchIndex.h"
 #include "core/Settings.h"
 #include "core/frmFirstRun.h"
 #include "session/frmProfile.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QProgressDialog>
 #include <QTextStream>
 #include <QSocketNotifier>
 
@@ -178,7 +180,25 @@ int Main(int argc, char *argv[])
         if (first.exec() != QDialog::Accepted)
             return 0;
     }
-    if (SqlStatus s = OpenDatabase(); !s) {
+    // A database made before the search indexes gets them once, as it is
+    // opened; a window shows the progress when that takes long.
+    std::unique_ptr<QProgressDialog> progress;
+    SetSearchIndexProgress([&progress](int done, int total) {
+        if (!progress) {
+            progress = std::make_unique<QProgressDialog>(QStringLiteral("Preparing the company searches..."), QString(),
+                                                         0, total);
+            progress->setWindowTitle(AppTitle);
+            progress->setWindowModality(Qt::ApplicationModal);
+            progress->setMinimumDuration(500);
+        }
+        progress->setMaximum(total);
+        progress->setValue(done);
+        QCoreApplication::processEvents();
+    });
+    const SqlStatus opened = OpenDatabase();
+    SetSearchIndexProgress({});
+    progress.reset();
+    if (SqlStatus s = opened; !s) {
         ShowMessage(s.error, MsgIcon::Critical, MsgButtons::Ok, AppTitle);
         return 1;
     }

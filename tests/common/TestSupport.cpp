@@ -4,6 +4,7 @@
 #include "core/FunctionMod.h"
 #include "core/KeyTable.h"
 #include "core/Screens.h"
+#include "core/SearchWorker.h"
 #include "core/SessionContext.h"
 #include "core/Sql.h"
 #include "core/Settings.h"
@@ -152,6 +153,8 @@ void TestEnv::exec(const QString &sql, const QVariantList &binds)
 
 void Settle()
 {
+    // The searches' rows come from their own thread.
+    WaitForSearches();
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
