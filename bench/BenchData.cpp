@@ -11,26 +11,6 @@
 
 namespace {
 
-void useServer()
-{
-    SetSetting(SettingKey::DatabaseDriver, QStringLiteral("QPSQL"));
-    SetSetting(SettingKey::DatabaseHost,
-               qEnvironmentVariable("VANTORA_TEST_PG_HOST", QStringLiteral("/var/run/postgresql")));
-    SetSetting(SettingKey::DatabasePort, qEnvironmentVariable("VANTORA_TEST_PG_PORT", QStringLiteral("5432")).toInt());
-    SetSetting(SettingKey::DatabaseName, qEnvironmentVariable("VANTORA_TEST_PG"));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("BenchReset"));
-        db.setHostName(Setting(SettingKey::DatabaseHost).toString());
-        db.setPort(Setting(SettingKey::DatabasePort).toInt());
-        db.setDatabaseName(Setting(SettingKey::DatabaseName).toString());
-        if (!db.open())
-            qFatal("cannot reach the server: %s", qPrintable(db.lastError().text()));
-        for (const char *t : {"company", "sales", "sysusers", "useraccess", "log"})
-            QSqlQuery(db).exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t)));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("BenchReset"));
-}
 
 // Words of two or three syllables; none holds J, Q, W, X or Z, so the marked
 // words below occur only where they are put.
@@ -57,7 +37,7 @@ BenchDatabase::BenchDatabase(bool onServer) : server(onServer)
     SetAppFolder(dir.path());
     SetSetting(SettingKey::ScrambleKey, QStringLiteral("B3nchK3y0000"));
     if (server)
-        useServer();
+        UseBenchServer();
     if (SqlStatus s = CreateDatabase(QStringLiteral("admin")); !s)
         qFatal("%s", qPrintable(s.error));
     if (SqlStatus s = OpenDatabase(); !s)
@@ -276,4 +256,25 @@ double ElapsedMs()
     if (!timer.isValid())
         timer.start();
     return timer.nsecsElapsed() / 1e6;
+}
+
+void UseBenchServer()
+{
+    SetSetting(SettingKey::DatabaseDriver, QStringLiteral("QPSQL"));
+    SetSetting(SettingKey::DatabaseHost,
+               qEnvironmentVariable("VANTORA_TEST_PG_HOST", QStringLiteral("/var/run/postgresql")));
+    SetSetting(SettingKey::DatabasePort, qEnvironmentVariable("VANTORA_TEST_PG_PORT", QStringLiteral("5432")).toInt());
+    SetSetting(SettingKey::DatabaseName, qEnvironmentVariable("VANTORA_TEST_PG"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("BenchReset"));
+        db.setHostName(Setting(SettingKey::DatabaseHost).toString());
+        db.setPort(Setting(SettingKey::DatabasePort).toInt());
+        db.setDatabaseName(Setting(SettingKey::DatabaseName).toString());
+        if (!db.open())
+            qFatal("cannot reach the server: %s", qPrintable(db.lastError().text()));
+        for (const char *t : {"company", "sales", "sysusers", "useraccess", "log"})
+            QSqlQuery(db).exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t)));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("BenchReset"));
 }

@@ -47,5 +47,10 @@ int BenchSize(int argc, char **argv, int fallback);
 // "10k", "100k", "1M" or the plain number.
 QString BenchSizeLabel(int n);
 
+// Points the settings at the PostgreSQL test server (VANTORA_TEST_PG,
+// VANTORA_TEST_PG_HOST, VANTORA_TEST_PG_PORT) and drops the program's tables
+// there, so that a benchmark starts from an empty server database.
+void UseBenchServer();
+
 // Milliseconds since the first call, for simple timings.
 double ElapsedMs();
