@@ -5,7 +5,10 @@
 #include "base/FunctionMod.h"
 #include "base/Settings.h"
 #include "base/Sql.h"
+#include "BenchData.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QList>
 #include <QSqlError>
@@ -18,24 +21,27 @@
 #include <cstdio>
 #include <ctime>
 
-// The number of companies: the first argument or VANTORA_BENCH_SIZE, as a
-// number or with k or M ("10k", "100k", "1M").
-inline int BenchSize(int argc, char **argv, int fallback)
+// Counts the paint events of the widgets it is installed on.
+class PaintCounter : public QObject
 {
-    QString text = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("VANTORA_BENCH_SIZE");
-    text = text.trimmed().toLower();
-    if (text.isEmpty())
-        return fallback;
-    int factor = 1;
-    if (text.endsWith(QLatin1Char('k')))
-        factor = 1000;
-    else if (text.endsWith(QLatin1Char('m')))
-        factor = 1000000;
-    if (factor > 1)
-        text.chop(1);
-    bool ok = false;
-    const double n = text.toDouble(&ok);
-    return ok && n > 0 ? int(n * factor) : fallback;
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Runs events until the counted widgets have painted again (at most
+// limitMs); the time is taken after the paint is done.
+inline bool WaitPainted(const PaintCounter &counter, int before, double limitMs = 20000)
+{
+    const double limit = ElapsedMs() + limitMs;
+    while (counter.paints <= before && ElapsedMs() < limit)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return counter.paints > before;
 }
 
 // Resident memory in MB: now, and the peak since the last reset.
@@ -130,23 +136,7 @@ inline void CopyToServer()
 {
     const QString file = DbConnection().databaseName();
     CloseDatabase();
-    SetSetting(SettingKey::DatabaseDriver, QStringLiteral("QPSQL"));
-    SetSetting(SettingKey::DatabaseHost,
-               qEnvironmentVariable("VANTORA_TEST_PG_HOST", QStringLiteral("/var/run/postgresql")));
-    SetSetting(SettingKey::DatabasePort, qEnvironmentVariable("VANTORA_TEST_PG_PORT", QStringLiteral("5432")).toInt());
-    SetSetting(SettingKey::DatabaseName, qEnvironmentVariable("VANTORA_TEST_PG"));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("BenchReset"));
-        db.setHostName(Setting(SettingKey::DatabaseHost).toString());
-        db.setPort(Setting(SettingKey::DatabasePort).toInt());
-        db.setDatabaseName(Setting(SettingKey::DatabaseName).toString());
-        if (!db.open())
-            qFatal("cannot reach the server: %s", qPrintable(db.lastError().text()));
-        for (const char *t : {"company", "sales", "sysusers", "useraccess", "log"})
-            QSqlQuery(db).exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t)));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("BenchReset"));
+    UseBenchServer();
     if (SqlStatus s = CreateDatabase(QStringLiteral("admin")); !s)
         qFatal("%s", qPrintable(s.error));
     if (SqlStatus s = OpenDatabase(); !s)

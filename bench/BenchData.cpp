@@ -4,13 +4,39 @@
 #include "base/Settings.h"
 
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <random>
 
-BenchDatabase::BenchDatabase()
+namespace {
+
+// Words of two or three syllables; none holds J, Q, W, X or Z, so the marked
+// words below occur only where they are put.
+QStringList syllableWords()
+{
+    static const QStringList syllables{"BA",  "KO",  "RI", "TEN", "MAR", "LO", "VIS", "DRA", "NU",  "PEL", "SAN",
+                                       "TO",  "GRE", "MI", "CAR", "DEL", "FO", "HAN", "LU",  "NOR", "PA",  "SI",
+                                       "BRO", "KEN", "TA", "RO",  "MEN", "DI", "SOL", "VER", "GA",  "LIN"};
+    QStringList words;
+    for (const QString &a : syllables)
+        for (const QString &b : syllables) {
+            words << a + b;
+            words << a + b + syllables.at((a.size() * 7 + b.size() * 3 + words.size()) % syllables.size());
+        }
+    return words;
+}
+
+} // namespace
+
+BenchDatabase::BenchDatabase() : BenchDatabase(false) {}
+
+BenchDatabase::BenchDatabase(bool onServer) : server(onServer)
 {
     SetAppFolder(dir.path());
     SetSetting(SettingKey::ScrambleKey, QStringLiteral("B3nchK3y0000"));
+    if (server)
+        UseBenchServer();
     if (SqlStatus s = CreateDatabase(QStringLiteral("admin")); !s)
         qFatal("%s", qPrintable(s.error));
     if (SqlStatus s = OpenDatabase(); !s)
@@ -24,54 +50,142 @@ BenchDatabase::~BenchDatabase()
 
 void BenchDatabase::addCompanies(int n)
 {
-    static const QStringList words{"ACME", "GLOBAL", "PACIFIC", "NORTH", "STAR", "UNITED", "METRO", "PRIME",
-                                   "DELTA", "OMEGA", "SUMMIT", "RIVER", "CROWN", "EAGLE", "ATLAS", "NOVA"};
-    static const QStringList kinds{"TRADING", "SYSTEMS", "FOODS", "MOTORS", "LOGISTICS", "HOLDINGS", "BANK"};
+    static const QStringList words = syllableWords();
+    static const QStringList kinds{"CORPORATION", "INC.",      "ENTERPRISES", "TRADING", "HOLDINGS",
+                                   "SERVICES",    "MARKETING", "INDUSTRIES",  "CO.",     "DEVELOPMENT"};
+    static const QStringList streets{"RIZAL AVE.", "AYALA AVE.", "EDSA", "SHAW BLVD.", "TAFT AVE.", "ORTIGAS AVE."};
+    static const QStringList cities{"MAKATI CITY", "PASIG CITY", "QUEZON CITY", "MANILA", "CEBU CITY", "DAVAO CITY"};
+    static const QStringList first{"JUAN", "MARIA", "JOSE", "ANA", "PEDRO", "ROSA", "LUIS", "CARMEN", "RAMON", "ELENA"};
+    static const QStringList last{"DELA CRUZ", "SANTOS", "REYES",  "GARCIA", "MENDOZA",
+                                  "TORRES",    "RAMOS",  "AQUINO", "LOPEZ",  "BAUTISTA"};
+    static const QStringList industries{"BANKING",  "RETAIL",    "MANUFACTURING", "TELECOMMUNICATIONS",
+                                        "SHIPPING", "EDUCATION", "HEALTH CARE",   "REAL ESTATE"};
     const QStringList units = BusinessUnits();
+    std::mt19937 random(20040211);
+    auto pick = [&random](const QStringList &list) { return list.at(static_cast<int>(random() % list.size())); };
+
     QSqlDatabase db = DbConnection();
     db.transaction();
-    QSqlQuery company(db), sale(db);
-    company.prepare(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CADD, CTEL, PNAME, PPOS, PTEL, CIND, CTBU, CACCT, "
-                                   "CCP, LDATE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    sale.prepare(QStringLiteral("INSERT INTO sales (ID, CNAME, CADD, CTBU, PNAME, PPOS, LDATE, AMOUNT, SC, TOS) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    // The indexes and triggers of the two tables are made again after the
+    // rows: many times faster than keeping them in step row by row.
+    QStringList remake;
+    {
+        QSqlQuery q(db);
+        if (server)
+            q.exec(
+                QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE tablename IN ('company', 'sales')"));
+        else
+            q.exec(QStringLiteral("SELECT name, sql, type FROM sqlite_master WHERE tbl_name IN ('COMPANY', 'sales') "
+                                  "AND type IN ('index', 'trigger') AND sql IS NOT NULL"));
+        QStringList drop;
+        while (q.next()) {
+            const QString kind = server ? QStringLiteral("INDEX") : q.value(2).toString().toUpper();
+            drop << QStringLiteral("DROP %1 %2").arg(kind, q.value(0).toString());
+            remake << q.value(1).toString();
+        }
+        for (const QString &sql : drop)
+            QSqlQuery(db).exec(sql);
+    }
+    const QString companyRow = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QString saleRow = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const int perStatement = server ? 500 : 20;
+    auto statement = [&](const QString &head, const QString &row, int rows) {
+        QStringList all;
+        for (int i = 0; i < rows; ++i)
+            all << row;
+        return head + all.join(QLatin1Char(','));
+    };
+    const QString companyHead =
+        QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CADD, CTEL, CFAX, CWEB, CMAIL, PNAME, PPOS, "
+                       "PTEL, PMAIL, CIND, CTBU, CACCT, CCP, CPD, CSCN, LDATE) VALUES ");
+    const QString saleHead =
+        QStringLiteral("INSERT INTO sales (ID, CNAME, CADD, CTBU, PNAME, PPOS, LDATE, AMOUNT, SC, TOS) VALUES ");
+    QSqlQuery companies(db), sales(db);
+    companies.prepare(statement(companyHead, companyRow, perStatement));
+    sales.prepare(statement(saleHead, saleRow, perStatement));
+    QVariantList companyValues, saleValues;
+    int pendingCompanies = 0, pendingSales = 0;
+    // Writes the rows gathered: a full statement when it is full, the rest
+    // at the end.
+    auto write = [&](QSqlQuery &full, const QString &head, const QString &row, QVariantList &values, int &pending,
+                     bool last) {
+        if (pending == 0 || (!last && pending < perStatement))
+            return;
+        QSqlQuery partial(db);
+        QSqlQuery &q = pending == perStatement ? full : partial;
+        if (pending != perStatement)
+            q.prepare(statement(head, row, pending));
+        for (const QVariant &v : std::as_const(values))
+            q.addBindValue(v);
+        if (!q.exec())
+            qFatal("cannot write the benchmark's rows: %s", qPrintable(q.lastError().text()));
+        values.clear();
+        pending = 0;
+    };
+    auto flush = [&](bool last) {
+        write(companies, companyHead, companyRow, companyValues, pendingCompanies, last);
+        write(sales, saleHead, saleRow, saleValues, pendingSales, last);
+    };
+
     for (int i = 0; i < n; ++i) {
-        const QString id = QStringLiteral("04-%1").arg(i, 7, 10, QLatin1Char('0'));
-        const QString name = QStringLiteral("%1 %2 %3 %4")
-                                 .arg(words.at(i % words.size()), words.at((i / 16) % words.size()),
-                                      kinds.at(i % kinds.size()))
-                                 .arg(i);
+        // The name: one to three words, a kind; the marked words where due.
+        QStringList parts;
+        const int count = 1 + static_cast<int>(random() % 3);
+        for (int w = 0; w < count; ++w)
+            parts << pick(words);
+        const unsigned roll = random() % 10000;
+        if (roll < 100)
+            parts.insert(static_cast<int>(random() % (parts.size() + 1)), BenchOnePercent);
+        else if (roll == 100)
+            parts.insert(static_cast<int>(random() % (parts.size() + 1)), BenchRareWord);
+        parts << (random() % 5 == 0 ? BenchWordInFive : pick(kinds));
+        const QString name = parts.join(QLatin1Char(' '));
+
+        const int year = 2001 + static_cast<int>(random() % 25);
+        const QDate date(year, 1 + static_cast<int>(random() % 12), 1 + static_cast<int>(random() % 28));
+        // "0", the year minus 2000, "-", seven digits, each number once.
+        const qint64 serial = (static_cast<qint64>(i) * 2654435761LL) % 10000000LL;
+        const QString id = QStringLiteral("0%1-%2").arg(year - 2000).arg(serial, 7, 10, QLatin1Char('0'));
+        const QString ldate = date.toString(QStringLiteral("M/d/yy"));
+        const unsigned u = random() % 10;
+        const QString unit = u < 4   ? units.at(0)
+                             : u < 7 ? units.at(1)
+                             : u < 9 ? units.at(2)
+                                     : QStringLiteral("Other..");
         const QString acct = i % 3 == 0 ? QStringLiteral("CLIENT") : i % 3 == 1 ? QStringLiteral("PROSPECT")
                                                                                  : QStringLiteral("LEAD");
-        const QString person = QStringLiteral("PERSON %1").arg(i);
-        company.addBindValue(id);
-        company.addBindValue(name);
-        company.addBindValue(QStringLiteral("%1 MAIN STREET").arg(i));
-        company.addBindValue(QStringLiteral("02-555-%1").arg(i % 10000, 4, 10, QLatin1Char('0')));
-        company.addBindValue(person);
-        company.addBindValue(QStringLiteral("MANAGER"));
-        company.addBindValue(QStringLiteral("0917-%1").arg(i));
-        company.addBindValue(kinds.at(i % kinds.size()));
-        company.addBindValue(units.at(i % 3));
-        company.addBindValue(acct);
-        company.addBindValue(QString::number(1000 + i));
-        company.addBindValue(QStringLiteral("2/11/04"));
-        company.exec();
-        if (acct == QLatin1String("CLIENT")) {
-            sale.addBindValue(id);
-            sale.addBindValue(name);
-            sale.addBindValue(QStringLiteral("%1 MAIN STREET").arg(i));
-            sale.addBindValue(units.at(i % 3));
-            sale.addBindValue(person);
-            sale.addBindValue(QStringLiteral("MANAGER"));
-            sale.addBindValue(QStringLiteral("2/11/04"));
-            sale.addBindValue(QString::number(1000 + i));
-            sale.addBindValue(QStringLiteral("CONSULTANT %1").arg(i % 20));
-            sale.addBindValue(kinds.at(i % kinds.size()));
-            sale.exec();
+        const QString address = QStringLiteral("%1 %2, %3").arg(1 + random() % 999).arg(pick(streets), pick(cities));
+        const QString person = pick(first) + QLatin1Char(' ') + pick(last);
+        const QString tel =
+            QStringLiteral("02-%1-%2").arg(800 + random() % 200).arg(random() % 10000, 4, 10, QLatin1Char('0'));
+        const QString web = QStringLiteral("WWW.%1.COM.PH").arg(parts.first());
+        const QString industry = pick(industries);
+        const bool client = acct == QLatin1String("CLIENT");
+        const QString price = client ? QString::number(50000 + random() % 950000) : QString();
+        companyValues << id << name << address << tel << tel << web
+                      << QStringLiteral("INFO@%1.COM.PH").arg(parts.first()) << person << QStringLiteral("MANAGER")
+                      << QStringLiteral("0917-%1").arg(random() % 10000000, 7, 10, QLatin1Char('0')) << QString()
+                      << industry << unit << acct << price << (client ? QStringLiteral("12 MONTHS") : QString())
+                      << QString() << (client ? ldate : QString());
+        ++pendingCompanies;
+        if (client) {
+            saleValues << id << name << address << unit << person << QStringLiteral("MANAGER") << ldate << price
+                       << QStringLiteral("CONSULTANT %1").arg(i % 20) << industry;
+            ++pendingSales;
         }
+        flush(false);
     }
+    flush(true);
+    if (!server)
+        QSqlQuery(db).exec(QStringLiteral("INSERT INTO COMPANY_SEARCH (COMPANY_SEARCH) VALUES ('rebuild')"));
+    for (const QString &sql : std::as_const(remake))
+        if (QSqlQuery q(db); !q.exec(sql))
+            qFatal("cannot remake %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
     db.commit();
+    if (server)
+        QSqlQuery(db).exec(QStringLiteral("VACUUM ANALYZE"));
+    else
+        QSqlQuery(db).exec(QStringLiteral("ANALYZE"));
 }
 
 void BenchDatabase::addUsers(int n)
@@ -99,10 +213,67 @@ void BenchDatabase::addLogs(int n)
     db.commit();
 }
 
+namespace {
+int parseSize(QString text)
+{
+    text = text.trimmed().toLower();
+    int factor = 1;
+    if (text.endsWith(QLatin1Char('k')))
+        factor = 1000;
+    else if (text.endsWith(QLatin1Char('m')))
+        factor = 1000000;
+    if (factor != 1)
+        text.chop(1);
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && value > 0 ? static_cast<int>(value * factor) : 0;
+}
+} // namespace
+
+int BenchSize(int argc, char **argv, int fallback)
+{
+    for (int i = 1; i < argc; ++i)
+        if (const int n = parseSize(QString::fromLocal8Bit(argv[i])); n > 0)
+            return n;
+    if (const int n = parseSize(qEnvironmentVariable("VANTORA_BENCH_SIZE")); n > 0)
+        return n;
+    return fallback;
+}
+
+QString BenchSizeLabel(int n)
+{
+    if (n >= 1000000 && n % 1000000 == 0)
+        return QStringLiteral("%1M").arg(n / 1000000);
+    if (n >= 1000 && n % 1000 == 0)
+        return QStringLiteral("%1k").arg(n / 1000);
+    return QString::number(n);
+}
+
 double ElapsedMs()
 {
     static QElapsedTimer timer;
     if (!timer.isValid())
         timer.start();
     return timer.nsecsElapsed() / 1e6;
+}
+
+void UseBenchServer()
+{
+    SetSetting(SettingKey::DatabaseDriver, QStringLiteral("QPSQL"));
+    SetSetting(SettingKey::DatabaseHost,
+               qEnvironmentVariable("VANTORA_TEST_PG_HOST", QStringLiteral("/var/run/postgresql")));
+    SetSetting(SettingKey::DatabasePort, qEnvironmentVariable("VANTORA_TEST_PG_PORT", QStringLiteral("5432")).toInt());
+    SetSetting(SettingKey::DatabaseName, qEnvironmentVariable("VANTORA_TEST_PG"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("BenchReset"));
+        db.setHostName(Setting(SettingKey::DatabaseHost).toString());
+        db.setPort(Setting(SettingKey::DatabasePort).toInt());
+        db.setDatabaseName(Setting(SettingKey::DatabaseName).toString());
+        if (!db.open())
+            qFatal("cannot reach the server: %s", qPrintable(db.lastError().text()));
+        for (const char *t : {"company", "sales", "sysusers", "useraccess", "log"})
+            QSqlQuery(db).exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t)));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("BenchReset"));
 }

@@ -35,28 +35,6 @@ namespace {
 
 int g_repeat = 5;
 
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-// Runs events until the grid has painted again; the time is taken after
-// the paint is done.
-bool WaitPainted(const PaintCounter &counter, int before)
-{
-    const double limit = ElapsedMs() + 20000;
-    while (counter.paints <= before && ElapsedMs() < limit)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return counter.paints > before;
-}
-
 void CloseAll()
 {
     for (QWidget *w : QApplication::topLevelWidgets())

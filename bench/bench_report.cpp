@@ -25,26 +25,6 @@
 
 namespace {
 
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-bool WaitPainted(const PaintCounter &counter, int before)
-{
-    const double limit = ElapsedMs() + 60000;
-    while (counter.paints <= before && ElapsedMs() < limit)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return counter.paints > before;
-}
-
 bool Measure(const char *where, const QString &folder)
 {
     std::printf("\n%s\n", where);
@@ -109,13 +89,13 @@ bool Measure(const char *where, const QString &folder)
     }
     PaintCounter counter;
     window->pages()->installEventFilter(&counter);
-    WaitPainted(counter, 0);
+    WaitPainted(counter, 0, 60000);
     const double shown = ElapsedMs() - w0;
     QScrollBar *bar = window->ui->scrPages->verticalScrollBar();
     const int paints = counter.paints;
     const double e0 = ElapsedMs();
     bar->setValue(bar->maximum());
-    WaitPainted(counter, paints);
+    WaitPainted(counter, paints, 60000);
     const double atEnd = ElapsedMs() - e0;
     std::printf("  report window, first page painted %9.1f ms   (%d paints)\n", shown, paints);
     std::printf("  report window, last page painted  %9.1f ms   (%s)\n", atEnd,

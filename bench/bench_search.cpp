@@ -1,84 +1,383 @@
-// How long the search by company name takes, with 100,000 companies, from a
-// keystroke in its box to the grid showing its first rows.
+// The company searches over a large table, shown and painted for real: from
+// a keystroke (or a choice of business unit) to the grid painting the first
+// rows of the new text, and the longest the window's thread is busy at once
+// while ten characters are typed quickly. Each figure stands beside the same
+// statements run raw on a second connection, and the ratio of the two; the
+// plain LIKE statement the searches once ran is shown too. Also: start to a
+// painted login window.
+//
+//   bench_search [SIZE] [--server]
+//                            SIZE 10k, 100k (default), 1M, or a number;
+//                            also VANTORA_BENCH_SIZE. With VANTORA_TEST_PG set
+//                            the same runs follow on the PostgreSQL server
+//                            (--server: that run alone).
 #include "BenchData.h"
 
+#include "company/frmSBusiness.h"
 #include "company/frmSCompany.h"
 #include "company/frmSContact.h"
+#include "base/FunctionMod.h"
+#include "base/SearchWorker.h"
+#include "base/Settings.h"
+#include "session/frmProfile.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QTableView>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
-struct Timing {
-    QString what;
-    double ms;
-    int loaded;
-    QString first;
+const QString kRaw = QStringLiteral("BenchRaw");
+const int kRepeats = 7;
+
+double median(QList<double> v)
+{
+    if (v.isEmpty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
+}
+
+// Counts the paint events of a widget and notes when the last one came.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *w) : m_widget(w) { w->installEventFilter(this); }
+    ~PaintCounter() override
+    {
+        if (m_widget)
+            m_widget->removeEventFilter(this);
+    }
+    int count = 0;
+    double last = -1;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            ++count;
+            last = ElapsedMs();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
 };
 
-// One keystroke in the box, then a paint of the grid's visible rows.
-Timing keystroke(QLineEdit *box, QTableView *grid, int key, const QString &text, const QString &what)
+// Waits until the grid's search has brought its first rows and the grid has
+// painted after that; returns the time of that paint.
+struct GridWatch {
+    QTableView *grid;
+    SearchModel *model;
+    PaintCounter paints;
+    double searchedAt = -1;
+    explicit GridWatch(QTableView *g) : grid(g), model(qobject_cast<SearchModel *>(g->model())), paints(g->viewport())
+    {
+        QObject::connect(model, &SearchModel::searched, grid, [this] { searchedAt = ElapsedMs(); });
+    }
+    double waitPainted(double since)
+    {
+        const double deadline = ElapsedMs() + 20000;
+        // The loop sleeps until an event comes, as the program's does: the
+        // rows from the search thread, then the paint.
+        QTimer wake;
+        wake.start(5);
+        while (ElapsedMs() < deadline) {
+            if (searchedAt >= since && !model->busy() && paints.last >= searchedAt)
+                return paints.last;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        std::printf("  (no painted rows within 20 s)\n");
+        return ElapsedMs();
+    }
+    void settle()
+    {
+        WaitForSearches();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+};
+
+void sendKey(QWidget *to, int key, const QString &text)
 {
-    const double start = ElapsedMs();
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(box, &press);
-    QCoreApplication::sendEvent(box, &release);
-    grid->viewport()->repaint();
-    const double ms = ElapsedMs() - start;
-    QAbstractItemModel *m = grid->model();
-    return {what, ms, m->rowCount(), m->rowCount() > 0 ? m->index(0, 0).data().toString() : QStringLiteral("-")};
+    QCoreApplication::sendEvent(to, &press);
+    QCoreApplication::sendEvent(to, &release);
 }
 
-void run(const char *title, QLineEdit *box, QTableView *grid)
+int keyOf(QChar c)
 {
-    std::printf("\n%s\n%-28s %10s %8s  %s\n", title, "box after the key", "ms", "loaded", "first row");
-    QList<Timing> all;
-    auto type = [&](const QString &chars) {
-        for (QChar c : chars) {
-            const int key = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode();
-            all << keystroke(box, grid, key, QString(c), QString());
-            all.last().what = box->text();
-        }
-    };
-    auto erase = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            all << keystroke(box, grid, Qt::Key_Backspace, QString(), QString());
-            all.last().what = box->text().isEmpty() ? QStringLiteral("(empty)") : box->text();
-        }
-    };
-    type(QStringLiteral("acme"));          // many matches
-    erase(4);                              // back to the full list
-    type(QStringLiteral("omega delta 9")); // fewer and fewer
-    erase(13);
-    type(QStringLiteral("99999")); // one or two matches: the whole table is read
-    erase(5);
-    type(QStringLiteral("zq")); // no match at all
-    erase(2);
-    for (const Timing &t : all)
-        std::printf("%-28s %10.1f %8d  %s\n", qPrintable(t.what.left(28)), t.ms, t.loaded,
-                    qPrintable(t.first.left(40)));
+    return c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode();
+}
+
+// The same statements as the search thread runs, on the second connection.
+double rawSearch(const SearchQuery &q, int *rows, SearchPath *path)
+{
     QList<double> ms;
-    for (const Timing &t : all)
-        ms << t.ms;
-    std::sort(ms.begin(), ms.end());
-    std::printf("keystrokes %lld: median %.1f ms, 90th %.1f ms, worst %.1f ms\n", static_cast<long long>(ms.size()),
-                ms.at(ms.size() / 2), ms.at(ms.size() * 9 / 10), ms.last());
+    for (int i = 0; i < kRepeats; ++i) {
+        QList<QStringList> out;
+        QString error;
+        const double t0 = ElapsedMs();
+        *path = RunSearchQuery(QSqlDatabase::database(kRaw), q, 0, SearchFirstPage, &out, &error);
+        ms << ElapsedMs() - t0;
+        *rows = static_cast<int>(out.size());
+        if (!error.isEmpty())
+            std::printf("  raw query failed: %s\n", qPrintable(error));
+    }
+    return median(ms);
 }
 
-// The search's controls, by their names.
-QTableView *grid(QWidget *screen)
+// The plain statement the searches once ran, to its first page of rows.
+double plainSearch(const SearchQuery &q)
 {
-    return screen->findChild<QTableView *>(QStringLiteral("DG"));
+    QSqlDatabase db = QSqlDatabase::database(kRaw);
+    const bool server = db.driverName() == QLatin1String("QPSQL");
+    QString sql = QStringLiteral("SELECT %1 FROM COMPANY").arg(q.columns);
+    QVariantList binds;
+    if (q.kind == SearchQuery::Kind::Name) {
+        sql += QStringLiteral(" WHERE ID <> ''");
+        if (!q.text.isEmpty()) {
+            sql += server ? QStringLiteral(" AND CNAME ILIKE ?") : QStringLiteral(" AND CNAME LIKE ?");
+            binds << QString(QLatin1Char('%') + q.text + QLatin1Char('%'));
+        }
+    } else if (q.kind == SearchQuery::Kind::Unit) {
+        sql += QStringLiteral(" WHERE CTBU = ?");
+        binds << q.text;
+    }
+    sql += QStringLiteral(" ORDER BY CNAME");
+    if (server)
+        sql += QStringLiteral(" LIMIT %1").arg(SearchFirstPage); // the server would send every row
+    QList<double> ms;
+    for (int i = 0; i < 3; ++i) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        const double t0 = ElapsedMs();
+        query.prepare(sql);
+        for (const QVariant &v : binds)
+            query.addBindValue(v);
+        query.exec();
+        for (int r = 0; r < SearchFirstPage && query.next(); ++r)
+            query.value(0);
+        ms << ElapsedMs() - t0;
+    }
+    return median(ms);
 }
-QLineEdit *box(QWidget *screen)
+
+void header(const char *title)
 {
-    return screen->findChild<QLineEdit *>(QStringLiteral("teXt4"));
+    std::printf("\n%s\n%-26s %7s %9s %9s %7s %10s %7s %s\n", title, "text", "rows", "ms", "raw ms", "ratio", "plain ms",
+                "paints", "path");
+}
+
+void line(const QString &what, int rows, double ms, double raw, double plain, int paints, SearchPath path)
+{
+    std::printf("%-26s %7d %9.2f %9.2f %7.2f %10.2f %7d %s\n", qPrintable(what.left(26)), rows, ms, raw,
+                raw > 0 ? ms / raw : 0.0, plain, paints,
+                path == SearchPath::Containment ? "containment index" : "ordered index");
+}
+
+// One name search screen: each kind of text, then ten characters typed fast.
+void nameSearch(const char *title, QWidget *screen, const QString &columns, double *worstFirst, double *worstBlock)
+{
+    auto *grid = screen->findChild<QTableView *>(QStringLiteral("DG"));
+    auto *box = screen->findChild<QLineEdit *>(QStringLiteral("teXt4"));
+    GridWatch watch(grid);
+    watch.settle();
+    header(title);
+    const QList<QPair<QString, QString>> texts{{QStringLiteral("common letter"), BenchCommonLetter},
+                                               {QStringLiteral("word in five"), BenchWordInFive},
+                                               {QStringLiteral("1% word"), BenchOnePercent},
+                                               {QStringLiteral("rare word"), BenchRareWord},
+                                               {QStringLiteral("two letters, rare"), QStringLiteral("QU")},
+                                               {QStringLiteral("no match"), BenchNoMatch}};
+    for (const auto &[kind, text] : texts) {
+        QList<double> ms;
+        const int paintsBefore = watch.paints.count;
+        for (int i = 0; i < kRepeats; ++i) {
+            box->setText(text.left(text.size() - 1));
+            watch.settle();
+            const double t0 = ElapsedMs();
+            sendKey(box, keyOf(text.back()), QString(text.back()));
+            ms << watch.waitPainted(t0) - t0;
+        }
+        const int paints = watch.paints.count - paintsBefore;
+        int rawRows = 0;
+        SearchPath path;
+        const SearchQuery q{SearchQuery::Kind::Name, text, columns};
+        const double raw = rawSearch(q, &rawRows, &path);
+        const double plain = plainSearch(q);
+        const double m = median(ms);
+        // A rare text of one or two letters has no index to find it: the
+        // names are walked in order, off the window's thread.
+        if (text.size() >= 3 || text == BenchCommonLetter)
+            *worstFirst = std::max(*worstFirst, m);
+        line(kind + QStringLiteral(" \"") + text + QLatin1Char('"'), grid->model()->rowCount(), m, raw, plain, paints,
+             path);
+    }
+
+    // A key that comes while the statement of the key before still runs
+    // (a rare text of two letters walks the whole name index): the stale
+    // statement is stopped, and the new text's rows come at once.
+    {
+        QList<double> ms;
+        for (int i = 0; i < kRepeats; ++i) {
+            box->setText(QStringLiteral("Q"));
+            watch.settle();
+            sendKey(box, Qt::Key_U, QStringLiteral("U"));
+            QCoreApplication::processEvents();
+            const double t0 = ElapsedMs();
+            sendKey(box, Qt::Key_I, QStringLiteral("I"));
+            ms << watch.waitPainted(t0) - t0;
+        }
+        std::printf("\"QUI\" typed while \"QU\" still runs: keystroke to painted rows %.2f ms (median)\n", median(ms));
+    }
+
+    // Ten characters typed quickly, a key every 30 ms: the longest the
+    // window's thread is busy with one event or one turn of its loop.
+    const QString typed = BenchRareWord + QStringLiteral(" ABC");
+    box->clear();
+    watch.settle();
+    double block = 0;
+    double lastKey = 0;
+    const double t0 = ElapsedMs();
+    for (int i = 0; i < typed.size(); ++i) {
+        double s = ElapsedMs();
+        lastKey = s;
+        sendKey(box, keyOf(typed.at(i)), QString(typed.at(i)));
+        block = std::max(block, ElapsedMs() - s);
+        while (ElapsedMs() < t0 + 30.0 * (i + 1)) {
+            s = ElapsedMs();
+            QCoreApplication::processEvents();
+            block = std::max(block, ElapsedMs() - s);
+        }
+    }
+    const double painted = watch.waitPainted(lastKey);
+    *worstBlock = std::max(*worstBlock, block);
+    std::printf("typing \"%s\" (10 keys, 30 ms apart): longest block %.2f ms; last key to painted rows %.2f ms\n",
+                qPrintable(typed), block, painted - lastKey);
+}
+
+void unitSearch(frmSBusiness *screen, double *worstFirst)
+{
+    auto *grid = screen->findChild<QTableView *>(QStringLiteral("DG"));
+    auto *combo = screen->findChild<QComboBox *>(QStringLiteral("txtCTBU"));
+    GridWatch watch(grid);
+    watch.settle();
+    header("Search by type of business unit (an entry chosen)");
+    for (int entry = 0; entry < combo->count(); ++entry) {
+        const QString unit = combo->itemText(entry);
+        QList<double> ms;
+        const int paintsBefore = watch.paints.count;
+        for (int i = 0; i < kRepeats; ++i) {
+            const double t0 = ElapsedMs();
+            combo->setCurrentIndex(entry);
+            emit combo->activated(entry);
+            ms << watch.waitPainted(t0) - t0;
+            watch.settle();
+        }
+        const SearchQuery q = entry == 0 ? SearchQuery{SearchQuery::Kind::All, {}, QStringLiteral("CNAME, CACCT")}
+                                         : SearchQuery{SearchQuery::Kind::Unit, unit, QStringLiteral("CNAME, CACCT")};
+        int rawRows = 0;
+        SearchPath path;
+        const double raw = rawSearch(q, &rawRows, &path);
+        const double plain = plainSearch(q);
+        const double m = median(ms);
+        *worstFirst = std::max(*worstFirst, m);
+        line(unit, grid->model()->rowCount(), m, raw, plain, watch.paints.count - paintsBefore, path);
+    }
+}
+
+// Opening a screen to its first rows painted.
+template <class Screen> Screen *openScreen(const char *what)
+{
+    const double t0 = ElapsedMs();
+    Screen *screen = Screen::Show();
+    auto *grid = screen->template findChild<QTableView *>(QStringLiteral("DG"));
+    GridWatch watch(grid);
+    watch.searchedAt = -1;
+    const double painted = watch.waitPainted(t0);
+    std::printf("\n%s opened, first rows painted: %.2f ms\n", what, painted - t0);
+    return screen;
+}
+
+void run(bool server, int n, double appMs)
+{
+    const char *where = server ? "PostgreSQL server" : "SQLite";
+    std::printf("\n===== %s, %s companies =====\n", where, qPrintable(BenchSizeLabel(n)));
+    BenchDatabase db(server);
+    double t0 = ElapsedMs();
+    db.addCompanies(n);
+    std::printf("%d companies made in %.1f s\n", n, (ElapsedMs() - t0) / 1000.0);
+
+    // Start to a painted login window: the database opened (with its check
+    // for the search indexes), the login screen shown and painted.
+    CloseDatabase();
+    t0 = ElapsedMs();
+    if (SqlStatus s = OpenDatabase(); !s)
+        qFatal("%s", qPrintable(s.error));
+    auto *login = new frmProfile;
+    PaintCounter loginPaints(login);
+    login->show();
+    while (loginPaints.count == 0 && ElapsedMs() < t0 + 20000)
+        QCoreApplication::processEvents();
+    const double loginMs = loginPaints.last - t0;
+    {
+        const double r0 = ElapsedMs();
+        QSqlDatabase raw = QSqlDatabase::cloneDatabase(DbConnectionName, QStringLiteral("BenchStart"));
+        raw.open();
+        QSqlQuery q(raw);
+        q.exec(QStringLiteral("SELECT UserName FROM sysusers ORDER BY UserName"));
+        while (q.next()) {
+        }
+        const double rawMs = ElapsedMs() - r0;
+        std::printf("start to a painted login window: %.2f ms (the application object %.2f ms before it); raw "
+                    "open and users query %.2f ms, ratio %.2f\n",
+                    loginMs, appMs, rawMs, rawMs > 0 ? loginMs / rawMs : 0.0);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("BenchStart"));
+    delete login;
+
+    {
+        QSqlDatabase raw = QSqlDatabase::cloneDatabase(DbConnectionName, kRaw);
+        if (!raw.open())
+            qFatal("no second connection");
+        // The same settings as the search connection's.
+        if (server)
+            QSqlQuery(raw).exec(QStringLiteral("SET jit = off; SET max_parallel_workers_per_gather = 0"));
+    }
+    double worstFirst = 0, worstBlock = 0;
+    {
+        auto *s = openScreen<frmSCompany>("Search by company name");
+        nameSearch("Search by company name (a keystroke)", s, QStringLiteral("CNAME, CACCT"), &worstFirst, &worstBlock);
+        s->close();
+        QCoreApplication::processEvents();
+    }
+    {
+        auto *s = openScreen<frmSContact>("Search by contact person");
+        nameSearch("Search by contact person (a keystroke)", s, QStringLiteral("CNAME, PNAME, PTEL, CACCT"),
+                   &worstFirst, &worstBlock);
+        s->close();
+        QCoreApplication::processEvents();
+    }
+    {
+        auto *s = openScreen<frmSBusiness>("Search by type of business unit");
+        unitSearch(s, &worstFirst);
+        s->close();
+        QCoreApplication::processEvents();
+    }
+    std::printf("\n%s %s: worst median keystroke to painted first rows (all but the two rare letters) %.2f ms; "
+                "longest block while typing %.2f ms\n",
+                where, qPrintable(BenchSizeLabel(n)), worstFirst, worstBlock);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QSqlDatabase::removeDatabase(kRaw);
 }
 
 } // namespace
@@ -87,28 +386,17 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const double start = ElapsedMs();
     QApplication app(argc, argv);
-    BenchDatabase db;
-    double start = ElapsedMs();
-    db.addCompanies(100000);
-    std::printf("100,000 companies made in %.0f ms\n", ElapsedMs() - start);
-
-    start = ElapsedMs();
-    auto *byName = new frmSCompany;
-    byName->show();
-    grid(byName)->viewport()->repaint();
-    std::printf("search by company name opened with its full list in %.1f ms\n", ElapsedMs() - start);
-    run("Search by company name", box(byName), grid(byName));
-    byName->close();
-    delete byName;
-
-    start = ElapsedMs();
-    auto *byContact = new frmSContact;
-    byContact->show();
-    grid(byContact)->viewport()->repaint();
-    std::printf("\nsearch by contact person opened in %.1f ms\n", ElapsedMs() - start);
-    run("Search by contact person", box(byContact), grid(byContact));
-    byContact->close();
-    delete byContact;
+    const double appMs = ElapsedMs() - start;
+    const int n = BenchSize(argc, argv, 100000);
+    // --server: only the run on the server.
+    bool serverOnly = false;
+    for (int i = 1; i < argc; ++i)
+        serverOnly = serverOnly || qstrcmp(argv[i], "--server") == 0;
+    if (!serverOnly)
+        run(false, n, appMs);
+    if (!qEnvironmentVariableIsEmpty("VANTORA_TEST_PG"))
+        run(true, n, appMs);
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "base/PrivateFiles.h"
 #include "base/SchemaCheck.h"
 #include "base/Settings.h"
+#include "base/SearchIndex.h"
+#include "base/SearchWorker.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -82,6 +84,7 @@ bool DatabaseExists()
 
 SqlStatus OpenDatabase()
 {
+    StopSearches();
     if (!DatabaseExists())
         return SqlStatus::failure(QStringLiteral("The database %1 does not exist.").arg(databaseLabel()));
     if (const QString file = DatabaseFilePath(); !file.isEmpty())
@@ -103,11 +106,15 @@ SqlStatus OpenDatabase()
         // by, so that counting it again walks memory instead of the file.
         QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -32768"));
     }
+    // A database made before the search indexes gets them once. A database
+    // that cannot take them (read-only) is still opened.
+    AddSearchIndexes(db, SearchIndexProgress());
     return {};
 }
 
 void CloseDatabase()
 {
+    StopSearches();
     {
         QSqlDatabase db = QSqlDatabase::database(DbConnectionName, false);
         if (db.isValid())
@@ -117,6 +124,7 @@ void CloseDatabase()
 
 SqlStatus CreateDatabase(const QString &adminPassword)
 {
+    StopSearches();
     if (DatabaseExists() && !DatabaseFilePath().isEmpty())
         return SqlStatus::failure(
             QStringLiteral("The database %1 exists already; nothing was changed.").arg(databaseLabel()));
@@ -187,6 +195,8 @@ SqlStatus CreateDatabase(const QString &adminPassword)
         if (!q.exec(DatabaseFilePath().isEmpty() ? stmt.toLower() : stmt))
             return fail(q.lastError().text());
     }
+    if (SqlStatus s = AddSearchIndexes(db, {}, true); !s)
+        return fail(s.error);
     if (ScrambleKey().isEmpty())
         SetSetting(SettingKey::ScrambleKey, NewScrambleKey());
     for (const char *level : {"ADMINISTRATOR", "ENCODER"})

@@ -1,6 +1,7 @@
 #include "company/CompanyImport.h"
 
 #include "base/FunctionMod.h"
+#include "base/Settings.h"
 
 #include <QDate>
 #include <QFile>
@@ -70,6 +71,19 @@ QString upperAsTyped(const QString &text)
         c = QChar(UpperCaseKey(code));
     }
     return out;
+}
+
+// A business unit named as one of the list's entries is stored as choosing
+// that entry stores it, so that the business-unit search finds it; any other
+// text as typing it would.
+QString businessUnitAsChosen(const QString &text)
+{
+    QStringList entries = BusinessUnits();
+    entries << QStringLiteral("Other..");
+    for (const QString &entry : entries)
+        if (text.trimmed().compare(entry, Qt::CaseInsensitive) == 0)
+            return entry;
+    return upperAsTyped(text);
 }
 
 // The telephone rule of Company Information: a text that sorts between "A"
@@ -216,7 +230,9 @@ QStringList StoredValues(const CsvRecord &record, const ImportOptions &options)
         const int source = f < options.mapping.size() ? options.mapping.at(f) : -1;
         QString v = source >= 0 && source < record.fields.size() ? CsvReader::unprotect(record.fields.at(source))
                                                                  : QString::fromLatin1("");
-        if (r.at(f).upper)
+        if (QLatin1String(r.at(f).column) == QLatin1String("CTBU"))
+            v = businessUnitAsChosen(v);
+        else if (r.at(f).upper)
             v = upperAsTyped(v);
         if (r.at(f).phone)
             v = phoneRule(v);
@@ -327,8 +343,8 @@ ImportResult WriteImport(const ImportCheck &check, bool skipDuplicates, const Im
     QSqlQuery company(DbConnection()), sale(DbConnection());
     if (!company.prepare(QStringLiteral("INSERT INTO COMPANY (%1) VALUES (%2)")
                              .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))) ||
-        !sale.prepare(QStringLiteral("INSERT INTO sales (ID, CNAME, CTBU, CADD, PPOS, PNAME, LDATE, AMOUNT, TOS) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"))) {
+        !sale.prepare(QStringLiteral("INSERT INTO sales (ID, CNAME, CTBU, CADD, PPOS, PNAME, LDATE, AMOUNT, TOS, SC) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '')"))) {
         result.error = company.lastError().isValid() ? company.lastError().text() : sale.lastError().text();
         return result;
     }

@@ -7,12 +7,14 @@
 #include "core/Screens.h"
 #include "base/Settings.h"
 #include "base/Trail.h"
+#include "base/SearchWorker.h"
 
 #include <QCloseEvent>
 
 namespace {
 const QString kAllTypes = QStringLiteral("All Types of Business Unit");
 const QStringList kCaptions{QStringLiteral("Company Name"), QStringLiteral("Account Category")};
+const QString kColumns = QStringLiteral("CNAME, CACCT");
 } // namespace
 
 frmSBusiness::frmSBusiness(QWidget *parent) : QWidget(parent), ui(new Ui::frmSBusiness)
@@ -23,6 +25,11 @@ frmSBusiness::frmSBusiness(QWidget *parent) : QWidget(parent), ui(new Ui::frmSBu
     ui->txtCTBU->setCurrentIndex(0);
     connect(ui->txtCTBU, &QComboBox::activated, this, &frmSBusiness::txtCTBU_Click);
     connect(ui->cmdView, &QPushButton::clicked, this, &frmSBusiness::cmdView_Click);
+    connect(CompanySearch::GridSearch(ui->DG, kCaptions), &SearchModel::searched, this,
+            [this](bool ok, const QString &error) {
+                if (!ok && m_reportFailure)
+                    ShowError(QStringLiteral("The companies of this business unit cannot be listed.\n\n%1").arg(error));
+            });
     Form_Load();
     adjustSize();
     setFixedSize(sizeHint());
@@ -47,21 +54,18 @@ void frmSBusiness::Form_Load()
     RecordModuleAccess(QStringLiteral("SEARCH BY TBU"));
     SetMainWindowEnabled(false);
     // A failing fill leaves the grid empty; nothing is reported on load.
-    FillGrid(ui->DG, QStringLiteral("SELECT CNAME, CACCT FROM COMPANY ORDER BY CNAME"), {}, kCaptions);
-    CompanySearch::ShapeColumns(ui->DG);
+    m_reportFailure = false;
+    CompanySearch::Search(ui->DG, kCaptions, SearchQuery{SearchQuery::Kind::All, {}, kColumns});
 }
 
 void frmSBusiness::txtCTBU_Click(int index)
 {
     const QString unit = ui->txtCTBU->itemText(index);
-    const SqlStatus s =
-        unit == kAllTypes
-            ? FillGrid(ui->DG, QStringLiteral("SELECT CNAME, CACCT FROM COMPANY ORDER BY CNAME"), {}, kCaptions)
-            : FillGrid(ui->DG, QStringLiteral("SELECT CNAME, CACCT FROM COMPANY WHERE CTBU = ? ORDER BY CNAME"), {unit},
-                       kCaptions);
-    CompanySearch::ShapeColumns(ui->DG);
-    if (!s)
-        ShowError(QStringLiteral("The companies of this business unit cannot be listed.\n\n%1").arg(s.error));
+    // The rows come off the window's thread; a failure is reported then.
+    m_reportFailure = true;
+    CompanySearch::Search(ui->DG, kCaptions,
+                          unit == kAllTypes ? SearchQuery{SearchQuery::Kind::All, {}, kColumns}
+                                            : SearchQuery{SearchQuery::Kind::Unit, unit, kColumns});
 }
 
 void frmSBusiness::cmdView_Click()

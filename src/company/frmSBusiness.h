@@ -25,4 +25,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Whether a failure of the search under way is reported (not on load).
+    bool m_reportFailure = false;
 };

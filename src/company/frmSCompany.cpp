@@ -8,25 +8,34 @@
 #include "core/Messages.h"
 #include "core/Screens.h"
 #include "base/Trail.h"
+#include "base/SearchWorker.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
 
 namespace CompanySearch {
 
-SqlStatus FillByName(QTableView *grid, const QString &text, const QString &columns, const QStringList &captions)
+SearchModel *GridSearch(QTableView *grid, const QStringList &captions)
 {
-    QString sql = QStringLiteral("SELECT %1 FROM COMPANY WHERE ID <> ''").arg(columns);
-    Binds binds;
-    if (!text.isEmpty()) {
-        // The match ignores letter case on every database.
-        sql += QStringLiteral(" AND CNAME %1 ?").arg(LikeOperator());
-        binds << QString(QLatin1Char('%') + text + QLatin1Char('%'));
+    auto *model = qobject_cast<SearchModel *>(grid->model());
+    if (!model) {
+        model = new SearchModel(captions, grid);
+        SetGridModel(grid, model);
+        ShapeColumns(grid);
+        // The newest text's rows are in: the current cell goes to the first row.
+        QObject::connect(model, &SearchModel::searched, grid, [grid] { SelectFirstRow(grid); });
     }
-    sql += QStringLiteral(" ORDER BY CNAME");
-    const SqlStatus s = FillGrid(grid, sql, binds, captions);
-    ShapeColumns(grid);
-    return s;
+    return model;
+}
+
+void Search(QTableView *grid, const QStringList &captions, const SearchQuery &query)
+{
+    GridSearch(grid, captions)->search(query);
+}
+
+void FillByName(QTableView *grid, const QString &text, const QString &columns, const QStringList &captions)
+{
+    Search(grid, captions, SearchQuery{SearchQuery::Kind::Name, text, columns});
 }
 
 void ShapeColumns(QTableView *grid)

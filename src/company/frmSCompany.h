@@ -10,14 +10,22 @@ namespace Ui {
 class frmSCompany;
 }
 class QTableView;
+class SearchModel;
+struct SearchQuery;
 
 // What the searches share.
 namespace CompanySearch {
 // Fills a grid with the companies (with an ID) whose name contains text, the
 // columns given (company name first), ordered by name. The text goes to the
 // database as one bound LIKE pattern, "%" text "%", that ignores letter case;
-// a "%" or "_" in the text still matches any run or any one character.
-SqlStatus FillByName(QTableView *grid, const QString &text, const QString &columns, const QStringList &captions);
+// a "%" or "_" in the text still matches any run or any one character. The
+// query runs off the window's thread; the rows of the newest text replace
+// the grid's when they come, and a failing query leaves the grid empty.
+void FillByName(QTableView *grid, const QString &text, const QString &columns, const QStringList &captions);
+// The grid's search model, made on first use with the column captions.
+SearchModel *GridSearch(QTableView *grid, const QStringList &captions);
+// Starts a search into the grid.
+void Search(QTableView *grid, const QStringList &captions, const SearchQuery &query);
 // Gives the company name the width the other columns leave.
 void ShapeColumns(QTableView *grid);
 // View Details: hands the company of the grid's current cell to Company

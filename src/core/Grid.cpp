@@ -542,3 +542,15 @@ bool GridCurrentInFirstColumn(QTableView *grid)
         return index.column() == 0;
     return grid->property(kColumn).toInt() == 0;
 }
+
+void SetGridModel(QTableView *grid, QAbstractItemModel *model)
+{
+    SetUpGrid(grid);
+    grid->setModel(model);
+    followCurrentColumn(grid);
+}
+
+void SelectFirstRow(QTableView *grid)
+{
+    startAtFirstRow(grid, grid->model(), keptColumn(grid));
+}

@@ -85,6 +85,12 @@ private:
 // Fills a list grid; captions name the columns in order. The current cell
 // goes to the first row, in the column the user was in.
 SqlStatus FillList(QTableView *grid, const ListQuery &query, const QStringList &captions);
+// Shows a model of the caller's in the grid, with the settings FillGrid
+// gives a grid (a search fills its model off the window's thread).
+void SetGridModel(QTableView *grid, QAbstractItemModel *model);
+// After the grid's rows were replaced: the current cell is the first row's,
+// in the column that was current.
+void SelectFirstRow(QTableView *grid);
 
 // Sizes the grid's columns: each at least its caption's width, else the
 // given number of average characters.

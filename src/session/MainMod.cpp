@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "report/ReportPrinter.h"
 #include "base/Settings.h"
+#include "base/SearchIndex.h"
 #include "core/frmFirstRun.h"
 #include "session/SessionFlow.h"
 #include "session/frmProfile.h"
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QProgressDialog>
 #include <QTextStream>
 #include <QSocketNotifier>
 
@@ -200,7 +202,25 @@ int Main(int argc, char *argv[])
         if (first.exec() != QDialog::Accepted)
             return 0;
     }
-    if (SqlStatus s = OpenDatabase(); !s) {
+    // A database made before the search indexes gets them once, as it is
+    // opened; a window shows the progress when that takes long.
+    std::unique_ptr<QProgressDialog> progress;
+    SetSearchIndexProgress([&progress](int done, int total) {
+        if (!progress) {
+            progress = std::make_unique<QProgressDialog>(QStringLiteral("Preparing the company searches..."), QString(),
+                                                         0, total);
+            progress->setWindowTitle(AppTitle);
+            progress->setWindowModality(Qt::ApplicationModal);
+            progress->setMinimumDuration(500);
+        }
+        progress->setMaximum(total);
+        progress->setValue(done);
+        QCoreApplication::processEvents();
+    });
+    const SqlStatus opened = OpenDatabase();
+    SetSearchIndexProgress({});
+    progress.reset();
+    if (SqlStatus s = opened; !s) {
         ShowMessage(s.error, MsgIcon::Critical, MsgButtons::Ok, AppTitle);
         return 1;
     }

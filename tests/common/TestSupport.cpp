@@ -8,6 +8,7 @@
 #include "base/Sql.h"
 #include "base/Settings.h"
 #include "session/MainMod.h"
+#include "base/SearchWorker.h"
 #include "session/mdiMain.h"
 #include "session/frmProfile.h"
 #include "ui_frmProfile.h"
@@ -154,6 +155,8 @@ void TestEnv::exec(const QString &sql, const QVariantList &binds)
 
 void Settle()
 {
+    // The searches' rows come from their own thread.
+    WaitForSearches();
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();

@@ -758,12 +758,16 @@ void tst_csv::import_clientGetsSalesRow()
     writeFile(file, "Company Name,Account Type,Contract Price,Industry,Date of Agreement,Company Address,"
                     "Company Position,Contact Person,Type of Business Unit\n"
                     "delta foods,client,150000,food,2/11/2004,\"1 RIVER RD\nPASIG\",manager,ana cruz,(ITS) x\n"
-                    "epsilon,,,,,,,,\n");
+                    "epsilon,,,,,,,,\n"
+                    "zeta,,,,,,,,(bpo) business process outsourcing\n");
     frmImport *w = openImport(file);
     w->ui->cmdImport->click();
     Settle();
-    const auto company = env.rows(QStringLiteral("SELECT ID, CNAME, CACCT FROM COMPANY ORDER BY CNAME"));
-    QCOMPARE(company.size(), 2);
+    const auto company = env.rows(QStringLiteral("SELECT ID, CNAME, CACCT, CTBU FROM COMPANY ORDER BY CNAME"));
+    QCOMPARE(company.size(), 3);
+    // A unit named as one of the list's entries is stored as choosing it
+    // stores it, so that the business-unit search finds the company.
+    QCOMPARE(company.at(2).value(3).toString(), QStringLiteral("(BPO) Business Process Outsourcing"));
     QCOMPARE(company.at(1).value(2).toString(), QStringLiteral("LEAD"));
     const QString id = company.at(0).value(0).toString();
     QVERIFY2(QRegularExpression(QStringLiteral("^0\\d{2}-\\d{7}$")).match(id).hasMatch(), qPrintable(id));
@@ -781,7 +785,8 @@ void tst_csv::import_clientGetsSalesRow()
     QCOMPARE(s.value(6).toString(), QStringLiteral("2/11/04"));
     QCOMPARE(s.value(7).toString(), QStringLiteral("150000"));
     QCOMPARE(s.value(8).toString(), QStringLiteral("FOOD"));
-    QVERIFY(s.value(9).isNull());
+    QCOMPARE(s.value(9).toString(), QString());
+    QVERIFY(!s.value(9).isNull());
 }
 
 void tst_csv::import_byKeyboardFromMenu()

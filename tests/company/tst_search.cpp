@@ -61,6 +61,7 @@ struct SearchScreen {
                         : kind == QLatin1String("contact") ? main->ui->mnuContact
                                                            : main->ui->mnuIndustry;
         item->trigger();
+        Settle();
         screen = current();
     }
     QWidget *current()
@@ -91,8 +92,11 @@ struct SearchScreen {
     QStringList names()
     {
         QAbstractItemModel *m = grid()->model();
-        while (m->canFetchMore({}))
+        Settle();
+        while (m->canFetchMore({})) {
             m->fetchMore({});
+            Settle();
+        }
         QStringList out;
         for (int r = 0; r < m->rowCount(); ++r)
             out << m->index(r, 0).data().toString();
@@ -264,6 +268,7 @@ void tst_search::viewDetails()
                 QTest::keyClicks(s.box(), QStringLiteral("x"));
             else
                 s.choose(QStringLiteral("Other.."));
+            Settle();
             QCOMPARE(s.grid()->model()->rowCount(), 0);
         }
     } else if (grid == QLatin1String("name")) {

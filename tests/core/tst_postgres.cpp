@@ -132,6 +132,7 @@ void tst_postgres::companySaveSearchAndDelete()
     auto *search = FindScreen<frmSCompany>();
     QVERIFY(search);
     search->ui->teXt4->setText(QStringLiteral("acme"));
+    Settle();
     QCOMPARE(search->ui->DG->model()->rowCount(), 1);
     search->close();
     Settle();
