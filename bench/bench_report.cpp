@@ -32,7 +32,7 @@ bool Measure(const char *where, const QString &folder)
     ReportContent content;
     ReportStatement statement;
     QString error;
-    if (!PrepareReport(file, title, QString(), &content, &statement, &error)) {
+    if (!PrepareReport(ProgramReportEnvironment(), file, title, QString(), &content, &statement, &error)) {
         std::printf("report failed: %s\n", qPrintable(error));
         return false;
     }
@@ -47,7 +47,7 @@ bool Measure(const char *where, const QString &folder)
     ResetPeakRss();
     const double before = RssMb();
     const double start = ElapsedMs(), cpuStart = CpuMs();
-    SqlReportRows rows(statement);
+    SqlReportRows rows(ProgramReportEnvironment(), statement);
     ReportPlan plan;
     if (!PlanReportPages(content, rows, &plan, &error)) {
         std::printf("report failed: %s\n", qPrintable(error));

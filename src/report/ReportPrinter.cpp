@@ -1,5 +1,9 @@
 #include "report/ReportPrinter.h"
 
+#include "base/Clock.h"
+#include "base/Paths.h"
+#include "base/Settings.h"
+#include "base/Sql.h"
 #include "core/Messages.h"
 #include "report/ReportQuery.h"
 #include "report/ReportRender.h"
@@ -9,6 +13,11 @@
 
 namespace {
 ReportHook g_hook;
+}
+
+ReportEnvironment ProgramReportEnvironment()
+{
+    return {AppFolder(), InstalledReportFolders(), [] { return DbConnection(); }, [] { return Now(); }};
 }
 
 void SetReportHook(ReportHook hook)
@@ -31,11 +40,12 @@ void ReportPrinter::setAction(int action)
     ReportStatement statement;
     ReportPlan plan;
     QString error;
-    if (!PrepareReport(ReportFileName, WindowTitle, SelectionFormula, &content, &statement, &error)) {
+    if (!PrepareReport(ProgramReportEnvironment(), ReportFileName, WindowTitle, SelectionFormula, &content, &statement,
+                       &error)) {
         ShowMessage(error, MsgIcon::Exclamation);
         return;
     }
-    auto rows = std::make_unique<SqlReportRows>(statement);
+    auto rows = std::make_unique<SqlReportRows>(ProgramReportEnvironment(), statement);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool planned = PlanReportPages(content, *rows, &plan, &error);
     QApplication::restoreOverrideCursor();
@@ -56,9 +66,9 @@ bool PrintReportToPdf(const QString &reportFile, const QString &title, const QSt
 {
     ReportContent content;
     ReportStatement statement;
-    if (!PrepareReport(reportFile, title, formula, &content, &statement, error))
+    if (!PrepareReport(ProgramReportEnvironment(), reportFile, title, formula, &content, &statement, error))
         return false;
-    SqlReportRows rows(statement);
+    SqlReportRows rows(ProgramReportEnvironment(), statement);
     ReportPlan plan;
     if (!PlanReportPages(content, rows, &plan, error))
         return false;

@@ -3,6 +3,8 @@
 // order: the window title, the report file, the selection formula, the
 // DiscardSavedData option (always true: a report shows the tables as they are
 // now) and the run request (Action = 1). The caller reads nothing back.
+#include "report/ReportQuery.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -33,6 +35,10 @@ public:
 };
 
 // Tests observe the requests instead of report windows being opened.
+// The program's own environment for a report: its application folder and
+// installed report folders, the shared connection and the program's clock.
+ReportEnvironment ProgramReportEnvironment();
+
 using ReportHook = std::function<void(const ReportRequest &)>;
 void SetReportHook(ReportHook hook);
 

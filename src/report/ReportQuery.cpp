@@ -1,11 +1,7 @@
 #include "report/ReportQuery.h"
 
-#include "base/Clock.h"
 #include "base/Dialect.h"
-#include "base/Paths.h"
 #include "report/ReportFormula.h"
-#include "base/Settings.h"
-#include "base/Sql.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,6 +38,7 @@ QString findIn(const QString &folder, const QString &name)
 struct Source {
     QStringList tables;        // canonical names
     QList<QSqlRecord> records; // their columns
+    const Dialect *dialect = nullptr;
     QString aliasOf(int i) const { return QStringLiteral("t%1").arg(i); }
 
     int tableIndex(const QString &name) const
@@ -68,14 +65,18 @@ struct Source {
         const QString c = column(t, name);
         if (c.isEmpty())
             return std::nullopt;
-        return aliasOf(t) + QLatin1Char('.') + Col(c);
+        return aliasOf(t) + QLatin1Char('.') + col(c);
     }
+    // A column name as it stands in a statement, quoted and spelled as the
+    // database folds it.
+    QString col(const QString &name) const { return QLatin1Char('"') + dialect->columnName(name) + QLatin1Char('"'); }
     QString names() const { return tables.join(QLatin1String(" and ")); }
 };
 
-bool openSource(const ReportDefinition &def, Source *source, QString *error)
+bool openSource(const ReportEnvironment &env, const ReportDefinition &def, Source *source, QString *error)
 {
-    QSqlDatabase db = DbConnection();
+    QSqlDatabase db = env.connection();
+    source->dialect = &DialectOf(db);
     if (!db.isOpen()) {
         *error = QStringLiteral("The database is not open.");
         return false;
@@ -108,17 +109,17 @@ QString quotedTable(const QString &name)
 
 } // namespace
 
-QString FindReportFile(const QString &path)
+QString FindReportFile(const ReportEnvironment &env, const QString &path)
 {
     const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    const QString folder = cut < 0 ? AppFolder() : path.left(cut);
+    const QString folder = cut < 0 ? env.appFolder : path.left(cut);
     const QString name = path.mid(cut + 1);
     if (name.isEmpty())
         return {};
     // The folder named, the application folder, the installed files, the
     // copies beside the program (a build folder), then the built-in ones.
-    const QStringList folders = QStringList{folder.isEmpty() ? QStringLiteral("/") : folder, AppFolder()} +
-                                InstalledReportFolders() + QStringList{QCoreApplication::applicationDirPath()};
+    const QStringList folders = QStringList{folder.isEmpty() ? QStringLiteral("/") : folder, env.appFolder} +
+                                env.installedFolders + QStringList{QCoreApplication::applicationDirPath()};
     for (const QString &dir : folders)
         if (const QString found = findIn(dir, name); !found.isEmpty())
             return found;
@@ -143,8 +144,8 @@ bool LoadReportDefinition(const QString &path, ReportDefinition *definition, QSt
     return true;
 }
 
-bool BuildReportStatement(const ReportDefinition &def, const QString &formula, ReportStatement *statement,
-                          QString *error)
+bool BuildReportStatement(const ReportEnvironment &env, const ReportDefinition &def, const QString &formula,
+                          ReportStatement *statement, QString *error)
 {
     FormulaTree tree;
     QString why;
@@ -153,7 +154,7 @@ bool BuildReportStatement(const ReportDefinition &def, const QString &formula, R
         return false;
     }
     Source source;
-    if (!openSource(def, &source, error))
+    if (!openSource(env, def, &source, error))
         return false;
 
     QStringList select;
@@ -170,8 +171,8 @@ bool BuildReportStatement(const ReportDefinition &def, const QString &formula, R
                       .arg(select.join(QLatin1String(", ")), quotedTable(source.tables[0]), source.aliasOf(0));
     if (source.tables.size() == 2) {
         sql += QStringLiteral(" JOIN %1 %2 ON %2.%3 = %4.%5")
-                   .arg(quotedTable(source.tables[1]), source.aliasOf(1), Col(source.column(1, def.joinColumn)),
-                        source.aliasOf(0), Col(source.column(0, def.joinColumn)));
+                   .arg(quotedTable(source.tables[1]), source.aliasOf(1), source.col(source.column(1, def.joinColumn)),
+                        source.aliasOf(0), source.col(source.column(0, def.joinColumn)));
     }
 
     FormulaSql where;
@@ -204,16 +205,16 @@ bool BuildReportStatement(const ReportDefinition &def, const QString &formula, R
     // Rows that tie on every sort key keep one order, the tables' own, so
     // that a page read again shows the same rows.
     for (int i = 0; i < source.tables.size(); ++i)
-        order << source.aliasOf(i) + QLatin1Char('.') + RowKeyColumn();
+        order << source.aliasOf(i) + QLatin1Char('.') + source.dialect->rowKeyColumn();
     sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", "));
     *statement = {sql, where.binds};
     return true;
 }
 
-bool PrepareReport(const QString &reportFile, const QString &title, const QString &formula, ReportContent *content,
-                   ReportStatement *statement, QString *error)
+bool PrepareReport(const ReportEnvironment &env, const QString &reportFile, const QString &title,
+                   const QString &formula, ReportContent *content, ReportStatement *statement, QString *error)
 {
-    const QString path = FindReportFile(reportFile);
+    const QString path = FindReportFile(env, reportFile);
     if (path.isEmpty()) {
         *error = QStringLiteral("The report file %1 was not found.").arg(QDir::toNativeSeparators(reportFile));
         return false;
@@ -222,27 +223,30 @@ bool PrepareReport(const QString &reportFile, const QString &title, const QStrin
     if (!LoadReportDefinition(path, &c.definition, error))
         return false;
     ReportStatement st;
-    if (!BuildReportStatement(c.definition, formula, &st, error))
+    if (!BuildReportStatement(env, c.definition, formula, &st, error))
         return false;
     c.title = title.isEmpty() ? c.definition.title : title;
-    c.printed = Now();
+    c.printed = env.now();
     *content = std::move(c);
     *statement = std::move(st);
     return true;
 }
 
-SqlReportRows::SqlReportRows(ReportStatement statement) : m_statement(std::move(statement)) {}
+SqlReportRows::SqlReportRows(ReportEnvironment env, ReportStatement statement)
+    : m_env(std::move(env)), m_statement(std::move(statement))
+{
+}
 
 SqlReportRows::~SqlReportRows() = default;
 
 bool SqlReportRows::seek(qint64 first, QString *error)
 {
     m_error.clear();
-    m_query = std::make_unique<QSqlQuery>(DbConnection());
+    m_query = std::make_unique<QSqlQuery>(m_env.connection());
     m_query->setForwardOnly(true);
     QString sql = m_statement.sql;
     if (first > 0) {
-        sql += DialectOf(DbConnection()).offsetClause(first);
+        sql += DialectOf(m_env.connection()).offsetClause(first);
     }
     auto fail = [&] {
         *error = QStringLiteral("The report's rows cannot be read: %1").arg(m_query->lastError().text());

@@ -82,7 +82,7 @@ void addFixture(TestEnv &env)
 // Every row of a report statement.
 QList<QStringList> readRows(const ReportStatement &statement)
 {
-    SqlReportRows rows(statement);
+    SqlReportRows rows(ProgramReportEnvironment(), statement);
     QString error;
     QList<QStringList> out;
     if (!rows.seek(0, &error))
@@ -346,9 +346,9 @@ void tst_reports::reportSelects()
     ReportContent content;
     ReportStatement statement;
     QString error;
-    QVERIFY2(
-        PrepareReport(QDir(AppFolder()).filePath(file), QStringLiteral("T"), formula, &content, &statement, &error),
-        qPrintable(error));
+    QVERIFY2(PrepareReport(ProgramReportEnvironment(), QDir(AppFolder()).filePath(file), QStringLiteral("T"), formula,
+                           &content, &statement, &error),
+             qPrintable(error));
     QCOMPARE(firstColumn(statement), rows);
     QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM COMPANY")).toInt(), 7);
 }
@@ -359,11 +359,12 @@ void tst_reports::formulaTextIsNeverSql()
     TestEnv env;
     ReportDefinition def;
     QString error;
-    QVERIFY(LoadReportDefinition(FindReportFile(QStringLiteral("sales.rpt")), &def, &error));
+    QVERIFY(
+        LoadReportDefinition(FindReportFile(ProgramReportEnvironment(), QStringLiteral("sales.rpt")), &def, &error));
     ReportStatement st;
-    QVERIFY2(
-        BuildReportStatement(def, QStringLiteral("{company.cacct} = 'CLIENT' or {sales.sc} <> 'X'' --'"), &st, &error),
-        qPrintable(error));
+    QVERIFY2(BuildReportStatement(ProgramReportEnvironment(), def,
+                                  QStringLiteral("{company.cacct} = 'CLIENT' or {sales.sc} <> 'X'' --'"), &st, &error),
+             qPrintable(error));
     QVERIFY2(!st.sql.contains(QLatin1String("CLIENT")) && !st.sql.contains(QLatin1String("--")), qPrintable(st.sql));
     QCOMPARE(st.binds, (QVariantList{QStringLiteral("CLIENT"), QStringLiteral("X' --")}));
 }
@@ -417,12 +418,14 @@ void tst_reports::fileInAppFolderOverridesBuiltIn()
     ReportContent content;
     ReportStatement statement;
     QString error;
-    QVERIFY2(PrepareReport(QStringLiteral("company.rpt"), QString(), QString(), &content, &statement, &error),
+    QVERIFY2(PrepareReport(ProgramReportEnvironment(), QStringLiteral("company.rpt"), QString(), QString(), &content,
+                           &statement, &error),
              qPrintable(error));
     QCOMPARE(content.title, QStringLiteral("Our Companies"));
     QCOMPARE(readRows(statement).first().value(0), QStringLiteral("X' OR '1'='1"));
     QVERIFY(f.remove());
-    QVERIFY(PrepareReport(QStringLiteral("company.rpt"), QString(), QString(), &content, &statement, &error));
+    QVERIFY(PrepareReport(ProgramReportEnvironment(), QStringLiteral("company.rpt"), QString(), QString(), &content,
+                          &statement, &error));
     QCOMPARE(content.title, QStringLiteral("All Company"));
 }
 
@@ -474,13 +477,14 @@ void tst_reports::layout()
     ReportContent content;
     ReportStatement statement;
     QString error;
-    QVERIFY2(PrepareReport(file, QString(), formula, &content, &statement, &error), qPrintable(error));
+    QVERIFY2(PrepareReport(ProgramReportEnvironment(), file, QString(), formula, &content, &statement, &error),
+             qPrintable(error));
     PageGeometry page;
     page.width = width;
     page.height = height;
     page.margin = 1;
     page.gap = 1;
-    SqlReportRows rows(statement);
+    SqlReportRows rows(ProgramReportEnvironment(), statement);
     compareWithReference(ReportAsText(LayOutReport(content, rows, CharacterMetrics(), page)), reference);
 }
 
@@ -685,13 +689,14 @@ void tst_reports::pagesLaidAloneMatchTheWhole()
     ReportContent content;
     ReportStatement statement;
     QString error;
-    QVERIFY2(PrepareReport(file, QString(), formula, &content, &statement, &error), qPrintable(error));
+    QVERIFY2(PrepareReport(ProgramReportEnvironment(), file, QString(), formula, &content, &statement, &error),
+             qPrintable(error));
     PageGeometry page;
     page.width = 110;
     page.height = height;
     page.margin = 1;
     page.gap = 1;
-    SqlReportRows source(statement);
+    SqlReportRows source(ProgramReportEnvironment(), statement);
     ReportPlan plan;
     QVERIFY2(PlanReport(content, source, CharacterMetrics(), page, &plan, &error), qPrintable(error));
     QCOMPARE(plan.rows, qint64(rows));
