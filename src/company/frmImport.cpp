@@ -84,9 +84,7 @@ frmImport *frmImport::Show()
 {
     const bool wasOpen = ExistingInstance<frmImport>() != nullptr;
     frmImport *screen = OpenInstance<frmImport>();
-    screen->show();
-    screen->raise();
-    screen->activateWindow();
+    ShowInFront(screen);
     if (!wasOpen)
         screen->cmdBrowse_Click();
     return screen;

@@ -43,9 +43,7 @@ frmSBusiness::~frmSBusiness()
 frmSBusiness *frmSBusiness::Show()
 {
     frmSBusiness *screen = OpenInstance<frmSBusiness>();
-    screen->show();
-    screen->raise();
-    screen->activateWindow();
+    ShowInFront(screen);
     return screen;
 }
 

@@ -84,9 +84,7 @@ frmSCompany::~frmSCompany()
 frmSCompany *frmSCompany::Show()
 {
     frmSCompany *screen = OpenInstance<frmSCompany>();
-    screen->show();
-    screen->raise();
-    screen->activateWindow();
+    ShowInFront(screen);
     return screen;
 }
 

@@ -28,9 +28,7 @@ frmSContact::~frmSContact()
 frmSContact *frmSContact::Show()
 {
     frmSContact *screen = OpenInstance<frmSContact>();
-    screen->show();
-    screen->raise();
-    screen->activateWindow();
+    ShowInFront(screen);
     return screen;
 }
 

@@ -135,6 +135,13 @@ bool OpenRecord(RecordScreenId id, const QString &column, const QString &value)
     return it->second(column, value);
 }
 
+void ShowInFront(QWidget *screen)
+{
+    screen->show();
+    screen->raise();
+    screen->activateWindow();
+}
+
 void SetMainWindow(QWidget *mainWindow)
 {
     g_mainWindow = mainWindow;

@@ -65,6 +65,9 @@ void CloseChildWindow(QWidget *screen);
 // empty frame in the main window with it.
 void ReleaseChildFrame(QWidget *screen);
 
+// Shows a window, raises it above the others and gives it the keyboard.
+void ShowInFront(QWidget *screen);
+
 // The slot that holds the open instance of a screen.
 template <class T> QPointer<T> &InstanceSlot()
 {
@@ -107,9 +110,7 @@ template <class T> T *ShowReloaded()
     T *screen = OpenInstance<T>();
     if (wasOpen)
         screen->Form_Load();
-    screen->show();
-    screen->raise();
-    screen->activateWindow();
+    ShowInFront(screen);
     return screen;
 }
 

@@ -7,7 +7,5 @@
 void ShowLogBrowser()
 {
     frmLog *browser = OpenInstance<frmLog>();
-    browser->show();
-    browser->raise();
-    browser->activateWindow();
+    ShowInFront(browser);
 }

@@ -165,9 +165,7 @@ void frmLog::cmdView_Click()
     // The viewer belongs to this window, which it disables.
     SetOwnerWindow(viewer, this);
     viewer->displaydata(cell.text);
-    viewer->show();
-    viewer->raise();
-    viewer->activateWindow();
+    ShowInFront(viewer);
     viewer->setFocus();
 }
 

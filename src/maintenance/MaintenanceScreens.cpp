@@ -9,9 +9,7 @@ namespace {
 template <class T> void showScreen()
 {
     T *screen = OpenInstance<T>();
-    screen->show();
-    screen->raise();
-    screen->activateWindow();
+    ShowInFront(screen);
 }
 } // namespace
 

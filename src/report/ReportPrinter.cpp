@@ -5,6 +5,7 @@
 #include "base/Settings.h"
 #include "base/Sql.h"
 #include "core/Messages.h"
+#include "core/Screens.h"
 #include "report/ReportQuery.h"
 #include "report/ReportRender.h"
 #include "report/ReportWindow.h"
@@ -56,9 +57,7 @@ void ReportPrinter::setAction(int action)
     auto *window = new ReportWindow(std::move(content), std::move(rows), std::move(plan));
     if (!WindowTitle.isEmpty())
         window->setWindowTitle(WindowTitle);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    ShowInFront(window);
 }
 
 bool PrintReportToPdf(const QString &reportFile, const QString &title, const QString &formula, const QString &pdfPath,

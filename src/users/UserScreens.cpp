@@ -34,9 +34,7 @@ void SetUpUserWindow(QWidget *screen)
 
 void ShowUserWindow(QWidget *screen)
 {
-    screen->show();
-    screen->raise();
-    screen->activateWindow();
+    ShowInFront(screen);
 }
 
 void ShowAddUser()
