@@ -23,9 +23,11 @@ constexpr int kPreviewRows = 20;
 // The rows the mapping table has in each of its two columns.
 constexpr int kMappingRows = 9;
 
-QString count(qsizetype n)
+// "1 row", "3 rows": a count with its noun.
+QString counted(qsizetype n, const char *one, const char *many)
 {
-    return QLocale::system().toString(static_cast<qlonglong>(n));
+    return QLocale::system().toString(static_cast<qlonglong>(n)) + QLatin1Char(' ') +
+           QLatin1String(n == 1 ? one : many);
 }
 } // namespace
 
@@ -167,7 +169,7 @@ void frmImport::parse()
     m_filling = false;
     ui->lstProblems->clear();
     ui->cmdImport->setEnabled(!m_table.records.isEmpty());
-    ui->lblSummary->setText(QStringLiteral("%1 rows in the file.").arg(count(m_table.records.size())));
+    ui->lblSummary->setText(QStringLiteral("%1 in the file.").arg(counted(m_table.records.size(), "row", "rows")));
     showPreview();
 }
 
@@ -228,18 +230,24 @@ void frmImport::cmdImport_Click()
                         MsgIcon::Exclamation, MsgButtons::Ok, kKelvo);
             return;
         }
-        if (ShowMessage(QStringLiteral("%1 rows cannot be stored; they are listed with their line and reason. "
-                                       "Import the other %2 rows?")
-                            .arg(count(check.invalid.size()), count(check.rows.size())),
+        if (ShowMessage(QStringLiteral("%1 cannot be stored; %2 listed with %3 line and reason. Import the other %4?")
+                            .arg(counted(check.invalid.size(), "row", "rows"),
+                                 check.invalid.size() == 1 ? QStringLiteral("it is") : QStringLiteral("they are"),
+                                 check.invalid.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"),
+                                 counted(check.rows.size(), "row", "rows")),
                         MsgIcon::Exclamation, MsgButtons::YesNo, kKelvo) != MsgResult::Yes)
             return;
     }
     bool skip = false;
     if (!check.duplicates.isEmpty()) {
         const MsgResult answer =
-            ShowMessage(QStringLiteral("%1 rows name a company that is already stored or named twice in the file; "
-                                       "they are listed. Skip them?\n\nYes skips them, No imports them anyway.")
-                            .arg(count(check.duplicates.size())),
+            ShowMessage(check.duplicates.size() == 1
+                            ? QStringLiteral("1 row names a company that is already stored or named twice in the "
+                                             "file; it is listed. Skip it?\n\nYes skips it, No imports it anyway.")
+                            : QStringLiteral("%1 rows name a company that is already stored or named twice in the "
+                                             "file; they are listed. Skip them?\n\nYes skips them, No imports them "
+                                             "anyway.")
+                                  .arg(QLocale::system().toString(static_cast<qlonglong>(check.duplicates.size()))),
                         MsgIcon::Question, MsgButtons::YesNoCancel, kKelvo);
         if (answer == MsgResult::Cancel)
             return;
@@ -271,11 +279,11 @@ void frmImport::cmdImport_Click()
         ShowError(QStringLiteral("The file was not imported; nothing was stored.\n\n%1").arg(result.error));
         return;
     }
-    QString text = QStringLiteral("%1 companies imported.").arg(count(result.imported));
+    QString text = QStringLiteral("%1 imported.").arg(counted(result.imported, "company", "companies"));
     if (result.skipped > 0)
-        text += QStringLiteral(" %1 duplicates skipped.").arg(count(result.skipped));
+        text += QStringLiteral(" %1 skipped.").arg(counted(result.skipped, "duplicate", "duplicates"));
     if (!check.invalid.isEmpty())
-        text += QStringLiteral(" %1 rows could not be stored.").arg(count(check.invalid.size()));
+        text += QStringLiteral(" %1 could not be stored.").arg(counted(check.invalid.size(), "row", "rows"));
     ShowMessage(text, MsgIcon::Information, MsgButtons::Ok, kKelvo);
     close();
 }

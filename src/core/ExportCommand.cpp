@@ -66,7 +66,9 @@ void ExportListToCsv(QWidget *list, CompanyList which)
     else if (!result.ok)
         ShowError(QStringLiteral("The list was not exported.\n\n%1").arg(result.error));
     else
-        ShowMessage(QStringLiteral("%1 rows were written to %2.")
-                        .arg(QLocale::system().toString(result.rows), QDir::toNativeSeparators(fileName)),
+        ShowMessage(QStringLiteral("%1 %2 written to %3.")
+                        .arg(QLocale::system().toString(result.rows),
+                             result.rows == 1 ? QStringLiteral("row was") : QStringLiteral("rows were"),
+                             QDir::toNativeSeparators(fileName)),
                     MsgIcon::Information);
 }

@@ -71,6 +71,8 @@ private slots:
     void import_cancelStoresNothing();
     void import_duplicates_data();
     void import_duplicates();
+    void import_oneOfEachSaysSo_data();
+    void import_oneOfEachSaysSo();
     void import_clientGetsSalesRow_data();
     void import_clientGetsSalesRow();
     void import_byKeyboardFromMenu();
@@ -742,6 +744,30 @@ void tst_csv::import_duplicates()
                  QStringLiteral("IMPORT: %1 COMPANIES").arg(imported));
         QVERIFY(!w);
     }
+}
+
+void tst_csv::import_oneOfEachSaysSo_data()
+{
+    addBackends();
+    for (bool server : {false, true})
+        backendRow("one duplicate", server);
+}
+
+void tst_csv::import_oneOfEachSaysSo()
+{
+    // One duplicate and one company are told of in the singular.
+    FETCH_BACKEND();
+    QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
+    const QString file = env.dir.filePath(QStringLiteral("one.csv"));
+    writeFile(file, "Company Name\nACME\nacme\n");
+    frmImport *w = openImport(file);
+    env.answers = {MsgResult::Yes, MsgResult::Ok};
+    w->ui->cmdImport->click();
+    Settle();
+    QCOMPARE(env.texts(),
+             (QStringList{QStringLiteral("1 row names a company that is already stored or named twice in the file; it "
+                                         "is listed. Skip it?\n\nYes skips it, No imports it anyway."),
+                          QStringLiteral("1 company imported. 1 duplicate skipped.")}));
 }
 
 void tst_csv::import_clientGetsSalesRow_data()
