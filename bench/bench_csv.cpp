@@ -6,6 +6,7 @@
 // - the import of a file through the Import Companies window;
 // - the duplicate-name check that a save runs.
 #include "BenchData.h"
+#include "Controls.h"
 
 #include "company/CompanyDuplicates.h"
 #include "company/CompanyImport.h"
@@ -15,9 +16,6 @@
 #include "base/Csv.h"
 #include "core/Messages.h"
 #include "base/Sql.h"
-#include "ui_frmImport.h"
-#include "ui_frmLInfo.h"
-#include "ui_frmProspects.h"
 
 #include <QApplication>
 #include <QFile>
@@ -165,7 +163,7 @@ int main(int argc, char **argv)
     window->repaint();
     QCoreApplication::processEvents();
     const double importStart = ElapsedMs();
-    window->ui->cmdImport->click();
+    Ctl<QPushButton>(window, "cmdImport")->click();
     const double imported = ElapsedMs() - importStart;
     QSqlQuery count(DbConnection());
     count.exec(QStringLiteral("SELECT COUNT(*) FROM COMPANY"));

@@ -9,12 +9,12 @@
 // the same again on the PostgreSQL test server.
 #include "BenchCommon.h"
 #include "BenchData.h"
+#include "Controls.h"
 
 #include "report/ReportPrinter.h"
 #include "report/ReportQuery.h"
 #include "report/ReportRender.h"
 #include "report/ReportWindow.h"
-#include "ui_ReportWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -91,7 +91,7 @@ bool Measure(const char *where, const QString &folder)
     window->pages()->installEventFilter(&counter);
     WaitPainted(counter, 0, 60000);
     const double shown = ElapsedMs() - w0;
-    QScrollBar *bar = window->ui->scrPages->verticalScrollBar();
+    QScrollBar *bar = Ctl<QScrollArea>(window, "scrPages")->verticalScrollBar();
     const int paints = counter.paints;
     const double e0 = ElapsedMs();
     bar->setValue(bar->maximum());
@@ -99,7 +99,7 @@ bool Measure(const char *where, const QString &folder)
     const double atEnd = ElapsedMs() - e0;
     std::printf("  report window, first page painted %9.1f ms   (%d paints)\n", shown, paints);
     std::printf("  report window, last page painted  %9.1f ms   (%s)\n", atEnd,
-                qPrintable(window->ui->lblPages->text()));
+                qPrintable(Ctl<QLabel>(window, "lblPages")->text()));
     window->close();
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

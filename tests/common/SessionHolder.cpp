@@ -2,13 +2,13 @@
 // of an application folder through the real login screen, says so on its
 // standard output and keeps the session open until it is killed.
 //   vantora_session_holder FOLDER USER PASSWORD
+#include "Controls.h"
 #include "base/FunctionMod.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
 #include "base/Settings.h"
 #include "session/MainMod.h"
 #include "session/frmProfile.h"
-#include "ui_frmProfile.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -36,12 +36,12 @@ int main(int argc, char *argv[])
     WireSessionFlow();
     auto *login = new frmProfile();
     login->show();
-    const auto items = login->ui->List1->findItems(QString::fromLocal8Bit(argv[2]), Qt::MatchExactly);
+    const auto items = Ctl<QListWidget>(login, "List1")->findItems(QString::fromLocal8Bit(argv[2]), Qt::MatchExactly);
     if (items.isEmpty())
         return 1;
     items.first()->setSelected(true);
-    login->ui->txtPassword->setText(QString::fromLocal8Bit(argv[3]));
-    login->ui->cmdOk->click();
+    Ctl<QLineEdit>(login, "txtPassword")->setText(QString::fromLocal8Bit(argv[3]));
+    Ctl<QPushButton>(login, "cmdOk")->click();
     if (!MainWindow())
         return 1;
     std::puts("SIGNED IN");

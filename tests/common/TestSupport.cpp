@@ -11,7 +11,6 @@
 #include "base/SearchWorker.h"
 #include "session/mdiMain.h"
 #include "session/frmProfile.h"
-#include "ui_frmProfile.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -49,8 +48,10 @@ TestEnv::TestEnv(Backend backend)
     SetSetting(SettingKey::ScrambleKey, TestScrambleKey);
     if (backend == Backend::Server) {
         SetSetting(SettingKey::DatabaseDriver, QStringLiteral("QPSQL"));
-        SetSetting(SettingKey::DatabaseHost, qEnvironmentVariable("VANTORA_TEST_PG_HOST", QStringLiteral("/var/run/postgresql")));
-        SetSetting(SettingKey::DatabasePort, qEnvironmentVariable("VANTORA_TEST_PG_PORT", QStringLiteral("5432")).toInt());
+        SetSetting(SettingKey::DatabaseHost,
+                   qEnvironmentVariable("VANTORA_TEST_PG_HOST", QStringLiteral("/var/run/postgresql")));
+        SetSetting(SettingKey::DatabasePort,
+                   qEnvironmentVariable("VANTORA_TEST_PG_PORT", QStringLiteral("5432")).toInt());
         SetSetting(SettingKey::DatabaseName, qEnvironmentVariable("VANTORA_TEST_PG"));
         emptyServerDatabase();
     }
@@ -112,13 +113,13 @@ QWidget *TestEnv::login(const QString &name, const QString &password)
 {
     auto *login = new frmProfile();
     login->show();
-    auto items = login->ui->List1->findItems(name, Qt::MatchExactly);
+    auto items = Ctl<QListWidget>(login, "List1")->findItems(name, Qt::MatchExactly);
     if (items.isEmpty())
         return nullptr;
-    login->ui->List1->setCurrentItem(items.first());
+    Ctl<QListWidget>(login, "List1")->setCurrentItem(items.first());
     items.first()->setSelected(true);
-    login->ui->txtPassword->setText(password);
-    login->ui->cmdOk->click();
+    Ctl<QLineEdit>(login, "txtPassword")->setText(password);
+    Ctl<QPushButton>(login, "cmdOk")->click();
     Settle();
     return MainWindow();
 }
@@ -205,9 +206,10 @@ void CheckLoginOverKilledCopy(const QString &program, TestEnv &env)
 
     auto *login = new frmProfile();
     login->show();
-    login->ui->List1->setCurrentItem(login->ui->List1->findItems(name, Qt::MatchExactly).value(0));
-    login->ui->txtPassword->setText(QStringLiteral("pw"));
-    login->ui->cmdOk->click();
+    Ctl<QListWidget>(login, "List1")
+        ->setCurrentItem(Ctl<QListWidget>(login, "List1")->findItems(name, Qt::MatchExactly).value(0));
+    Ctl<QLineEdit>(login, "txtPassword")->setText(QStringLiteral("pw"));
+    Ctl<QPushButton>(login, "cmdOk")->click();
     Settle();
     QCOMPARE(env.texts(), QStringList{QStringLiteral(
                               "The username is currently on use. Only one access is assigned to this username.")});
@@ -225,7 +227,7 @@ void CheckLoginOverKilledCopy(const QString &program, TestEnv &env)
             QTest::qWait(50);
     }
     QCOMPARE(env.value(QStringLiteral("SELECT State FROM sysusers WHERE UserName = ?"), {name}).toInt(), 1);
-    login->ui->cmdOk->click();
+    Ctl<QPushButton>(login, "cmdOk")->click();
     Settle();
     QCOMPARE(env.messages.size(), 1);
     QVERIFY(MainWindow());

@@ -3,6 +3,7 @@
 // program's own schema, a scripted answer to every message box, and hooks
 // that observe the end of the program and the report component.
 #include "core/Messages.h"
+#include "Controls.h"
 #include "report/ReportPrinter.h"
 
 #include <QList>
@@ -61,8 +62,7 @@ void Settle();
 
 // The visible top-level window of a class, or nullptr.
 QWidget *FindWindow(const char *className);
-template<class T>
-T *FindScreen()
+template <class T> T *FindScreen()
 {
     for (QWidget *w : QApplication::allWidgets())
         if (auto *t = qobject_cast<T *>(w); t && t->isVisible())

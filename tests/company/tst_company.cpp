@@ -7,8 +7,6 @@
 #include "core/Screens.h"
 #include "base/SessionContext.h"
 #include "session/mdiMain.h"
-#include "ui_frmLead.h"
-#include "ui_mdiMain.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -28,14 +26,14 @@ struct LeadScreen {
     TestEnv env;
     mdiMain *main = nullptr;
     frmLead *lead = nullptr;
-    Ui::frmLead *ui = nullptr;
+    QWidget *form = nullptr;
     LeadScreen()
     {
         SetClock(QDateTime(QDate(2004, 2, 11), QTime(10, 0)));
         main = new mdiMain;
         main->show();
         lead = frmLead::Show();
-        ui = lead->ui;
+        form = lead;
     }
     QWidget *field(const QString &name) { return lead->findChild<QWidget *>(name); }
     // The control that holds the focus, by its own name (a combo's or a
@@ -58,20 +56,21 @@ struct LeadScreen {
     }
     bool editable() const
     {
-        return ui->fraProfile->isEnabled() && ui->fraContact->isEnabled() && ui->fraAccount->isEnabled() &&
-               ui->txtCSCN->isEnabled();
+        return Ctl<QGroupBox>(form, "fraProfile")->isEnabled() && Ctl<QGroupBox>(form, "fraContact")->isEnabled() &&
+               Ctl<QGroupBox>(form, "fraAccount")->isEnabled() && Ctl<QPlainTextEdit>(form, "txtCSCN")->isEnabled();
     }
     bool locked() const
     {
-        return !ui->fraProfile->isEnabled() && !ui->fraContact->isEnabled() && !ui->fraAccount->isEnabled() &&
-               !ui->txtCSCN->isEnabled();
+        return !Ctl<QGroupBox>(form, "fraProfile")->isEnabled() && !Ctl<QGroupBox>(form, "fraContact")->isEnabled() &&
+               !Ctl<QGroupBox>(form, "fraAccount")->isEnabled() && !Ctl<QPlainTextEdit>(form, "txtCSCN")->isEnabled();
     }
     bool clientFields() const
     {
-        return ui->txtCCP->isEnabled() && ui->dtpLDATE->isEnabled() && ui->txtCPD->isEnabled();
+        return Ctl<QLineEdit>(form, "txtCCP")->isEnabled() && Ctl<QDateEdit>(form, "dtpLDATE")->isEnabled() &&
+               Ctl<QLineEdit>(form, "txtCPD")->isEnabled();
     }
     // The picker's own state, whatever the frame around it.
-    bool picker() const { return ui->dtpLDATE->isEnabledTo(ui->fraAccount); }
+    bool picker() const { return Ctl<QDateEdit>(form, "dtpLDATE")->isEnabledTo(Ctl<QGroupBox>(form, "fraAccount")); }
     int count(const QString &table) { return env.value(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
     void addCompany(const QString &id, const QString &name, const QString &acct, const QVariant &ldate,
                     const QString &tel = QStringLiteral("02-111"))
@@ -178,14 +177,15 @@ void tst_company::keyTable()
     QFETCH(QString, account);
     QFETCH(QString, to);
     LeadScreen s;
-    s.ui->txtCACCT->setEditText(account);
+    Ctl<QComboBox>(s.form, "txtCACCT")->setEditText(account);
     QWidget *control = s.field(from);
     control->setFocus();
     QTest::keyClick(control, Qt::Key(key));
     QCOMPARE(s.focusName(), to);
-    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Save")); // Enter on a field never saves
+    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Save")); // Enter on a field never saves
     if (from == QLatin1String("txtCADD"))
-        QCOMPARE(s.ui->txtCADD->toPlainText(), key == Qt::Key_Return ? QStringLiteral("\n") : QString());
+        QCOMPARE(Ctl<QPlainTextEdit>(s.form, "txtCADD")->toPlainText(),
+                 key == Qt::Key_Return ? QStringLiteral("\n") : QString());
 }
 
 void tst_company::keyTable_skipsLockedFields()
@@ -194,15 +194,15 @@ void tst_company::keyTable_skipsLockedFields()
     LeadScreen s;
     s.addCompany(QStringLiteral("04-0000001"), QStringLiteral("UNDATED"), QStringLiteral("CLIENT"), QString(""));
     QVERIFY(s.lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("UNDATED")));
-    s.ui->cmdSave->setFocus();
-    QTest::keyClick(s.ui->cmdSave, Qt::Key_Escape); // every field is locked
+    Ctl<QPushButton>(s.form, "cmdSave")->setFocus();
+    QTest::keyClick(Ctl<QPushButton>(s.form, "cmdSave"), Qt::Key_Escape); // every field is locked
     QCOMPARE(s.focusName(), QStringLiteral("cmdSave"));
-    s.ui->cmdSave->click();
+    Ctl<QPushButton>(s.form, "cmdSave")->click();
     QVERIFY(!s.picker());
-    s.ui->txtCCP->setFocus();
-    QTest::keyClick(s.ui->txtCCP, Qt::Key_Return);
+    Ctl<QLineEdit>(s.form, "txtCCP")->setFocus();
+    QTest::keyClick(Ctl<QLineEdit>(s.form, "txtCCP"), Qt::Key_Return);
     QCOMPARE(s.focusName(), QStringLiteral("txtCPD"));
-    QTest::keyClick(s.ui->txtCPD, Qt::Key_Escape);
+    QTest::keyClick(Ctl<QLineEdit>(s.form, "txtCPD"), Qt::Key_Escape);
     QCOMPARE(s.focusName(), QStringLiteral("txtCCP"));
 }
 
@@ -255,9 +255,9 @@ void tst_company::typedLetters()
         text = combo->currentText();
     QCOMPARE(text, shown);
     // Pasted text stays as pasted.
-    s.ui->txtCNAME->clear();
-    s.ui->txtCNAME->insert(QStringLiteral("pasted"));
-    QCOMPARE(s.ui->txtCNAME->text(), QStringLiteral("pasted"));
+    Ctl<QLineEdit>(s.form, "txtCNAME")->clear();
+    Ctl<QLineEdit>(s.form, "txtCNAME")->insert(QStringLiteral("pasted"));
+    QCOMPARE(Ctl<QLineEdit>(s.form, "txtCNAME")->text(), QStringLiteral("pasted"));
 }
 
 void tst_company::phoneRule_data()
@@ -298,29 +298,31 @@ void tst_company::phoneRule()
 void tst_company::accountType()
 {
     LeadScreen s;
-    QVERIFY(!s.ui->txtCCP->isEnabled() && !s.ui->txtCPD->isEnabled() && s.ui->dtpLDATE->isEnabled());
-    s.ui->txtCACCT->setEditText(QString());
-    s.ui->txtCACCT->setFocus();
-    QTest::keyClicks(s.ui->txtCACCT, QStringLiteral("client"));
-    QCOMPARE(s.ui->txtCACCT->currentText(), QStringLiteral("CLIENT"));
+    QVERIFY(!Ctl<QLineEdit>(s.form, "txtCCP")->isEnabled() && !Ctl<QLineEdit>(s.form, "txtCPD")->isEnabled() &&
+            Ctl<QDateEdit>(s.form, "dtpLDATE")->isEnabled());
+    Ctl<QComboBox>(s.form, "txtCACCT")->setEditText(QString());
+    Ctl<QComboBox>(s.form, "txtCACCT")->setFocus();
+    QTest::keyClicks(Ctl<QComboBox>(s.form, "txtCACCT"), QStringLiteral("client"));
+    QCOMPARE(Ctl<QComboBox>(s.form, "txtCACCT")->currentText(), QStringLiteral("CLIENT"));
     QVERIFY(s.clientFields());
 
     // Typing another type leaves them open; choosing one from the list closes them.
-    s.ui->txtCACCT->setEditText(QString());
-    QTest::keyClicks(s.ui->txtCACCT, QStringLiteral("LEAD"));
+    Ctl<QComboBox>(s.form, "txtCACCT")->setEditText(QString());
+    QTest::keyClicks(Ctl<QComboBox>(s.form, "txtCACCT"), QStringLiteral("LEAD"));
     QVERIFY(s.clientFields());
-    s.choose(s.ui->txtCACCT, QStringLiteral("LEAD"));
-    QCOMPARE(s.ui->txtCACCT->currentText(), QStringLiteral("LEAD"));
-    QVERIFY(!s.ui->txtCCP->isEnabled() && !s.ui->dtpLDATE->isEnabled() && !s.ui->txtCPD->isEnabled());
-    s.choose(s.ui->txtCACCT, QStringLiteral("CLIENT"));
+    s.choose(Ctl<QComboBox>(s.form, "txtCACCT"), QStringLiteral("LEAD"));
+    QCOMPARE(Ctl<QComboBox>(s.form, "txtCACCT")->currentText(), QStringLiteral("LEAD"));
+    QVERIFY(!Ctl<QLineEdit>(s.form, "txtCCP")->isEnabled() && !Ctl<QDateEdit>(s.form, "dtpLDATE")->isEnabled() &&
+            !Ctl<QLineEdit>(s.form, "txtCPD")->isEnabled());
+    s.choose(Ctl<QComboBox>(s.form, "txtCACCT"), QStringLiteral("CLIENT"));
     QVERIFY(s.clientFields());
 
     // "Date of Agreement:" opens the picker whatever the type.
-    s.choose(s.ui->txtCACCT, QStringLiteral("PROSPECT"));
-    QVERIFY(!s.ui->dtpLDATE->isEnabled());
-    QTest::mouseClick(s.ui->Label15, Qt::LeftButton);
-    QVERIFY(s.ui->dtpLDATE->isEnabled());
-    QVERIFY(!s.ui->txtCCP->isEnabled());
+    s.choose(Ctl<QComboBox>(s.form, "txtCACCT"), QStringLiteral("PROSPECT"));
+    QVERIFY(!Ctl<QDateEdit>(s.form, "dtpLDATE")->isEnabled());
+    QTest::mouseClick(Ctl<QLabel>(s.form, "Label15"), Qt::LeftButton);
+    QVERIFY(Ctl<QDateEdit>(s.form, "dtpLDATE")->isEnabled());
+    QVERIFY(!Ctl<QLineEdit>(s.form, "txtCCP")->isEnabled());
 }
 
 void tst_company::save_data()
@@ -345,34 +347,34 @@ void tst_company::save()
     QFETCH(bool, client);
     LeadScreen s;
     s.env.answers = {MsgResult::Ok, MsgResult::No};
-    QTest::keyClicks(s.ui->txtCNAME, QStringLiteral("acme trading"));
-    QTest::keyClicks(s.ui->txtCIND, QStringLiteral("it services"));
-    QTest::keyClicks(s.ui->txtCTEL, QStringLiteral("02-555"));
+    QTest::keyClicks(Ctl<QLineEdit>(s.form, "txtCNAME"), QStringLiteral("acme trading"));
+    QTest::keyClicks(Ctl<QLineEdit>(s.form, "txtCIND"), QStringLiteral("it services"));
+    QTest::keyClicks(Ctl<QLineEdit>(s.form, "txtCTEL"), QStringLiteral("02-555"));
     if (account.startsWith(QLatin1String("list:"))) {
-        s.choose(s.ui->txtCACCT, account.mid(5).section(QLatin1Char('+'), 0, 0));
+        s.choose(Ctl<QComboBox>(s.form, "txtCACCT"), account.mid(5).section(QLatin1Char('+'), 0, 0));
         if (account.endsWith(QLatin1String("+date")))
-            QTest::mouseClick(s.ui->Label15, Qt::LeftButton);
+            QTest::mouseClick(Ctl<QLabel>(s.form, "Label15"), Qt::LeftButton);
     } else if (account.startsWith(QLatin1String("typed:"))) {
-        s.ui->txtCACCT->setEditText(QString());
-        QTest::keyClicks(s.ui->txtCACCT, account.mid(6));
-        QTest::keyClicks(s.ui->txtCCP, QStringLiteral("1,500.50"));
-        QTest::keyClicks(s.ui->txtCPD, QStringLiteral("6 months"));
+        Ctl<QComboBox>(s.form, "txtCACCT")->setEditText(QString());
+        QTest::keyClicks(Ctl<QComboBox>(s.form, "txtCACCT"), account.mid(6));
+        QTest::keyClicks(Ctl<QLineEdit>(s.form, "txtCCP"), QStringLiteral("1,500.50"));
+        QTest::keyClicks(Ctl<QLineEdit>(s.form, "txtCPD"), QStringLiteral("6 months"));
     }
-    s.ui->cmdSave->click();
+    Ctl<QPushButton>(s.form, "cmdSave")->click();
 
     const auto rows = s.env.rows(QStringLiteral("SELECT * FROM COMPANY"));
     QCOMPARE(rows.size(), 1);
     const QSqlRecord c = rows.first();
     const QString id = c.value("ID").toString();
     QVERIFY2(QRegularExpression(QStringLiteral("^04-\\d{7}$")).match(id).hasMatch(), qPrintable(id));
-    QCOMPARE(s.ui->lblID->text(), id);
+    QCOMPARE(Ctl<QLabel>(s.form, "lblID")->text(), id);
     QCOMPARE(c.value("CNAME").toString(), QStringLiteral("ACME TRADING"));
     QCOMPARE(c.value("CTEL").toString(), QStringLiteral("02-555"));
     QCOMPARE(c.value("LDATE").toString(), ldate);
     QVERIFY(!c.isNull("CFAX") && c.value("CFAX").toString().isEmpty()); // an empty field is stored empty
     QCOMPARE(s.env.messages.first().text, QStringLiteral("Company Information Saved!"));
     QCOMPARE(s.env.messages.first().title, QStringLiteral("Kelvo System"));
-    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Edit"));
+    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Edit"));
     QVERIFY(s.locked());
 
     const auto sales = s.env.rows(QStringLiteral("SELECT * FROM sales"));
@@ -400,19 +402,19 @@ void tst_company::save_emptyName()
         ++drawn;
         return 0.5;
     });
-    QTest::keyClicks(s.ui->txtCIND, QStringLiteral("x"));
-    s.ui->cmdSave->click();
+    QTest::keyClicks(Ctl<QLineEdit>(s.form, "txtCIND"), QStringLiteral("x"));
+    Ctl<QPushButton>(s.form, "cmdSave")->click();
     QCOMPARE(s.env.texts(), QStringList{QStringLiteral("Please Enter Company Name.")});
     QCOMPARE(s.env.messages.first().icon, MsgIcon::Exclamation);
     QCOMPARE(s.env.messages.first().title, AppTitle);
     QCOMPARE(drawn, 0);
     QCOMPARE(s.count(QStringLiteral("COMPANY")), 0);
-    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Save"));
-    QCOMPARE(s.ui->lblID->text(), kBlankId);
+    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Save"));
+    QCOMPARE(Ctl<QLabel>(s.form, "lblID")->text(), kBlankId);
 
     // A name of blanks passes.
-    s.ui->txtCNAME->setText(QStringLiteral(" "));
-    s.ui->cmdSave->click();
+    Ctl<QLineEdit>(s.form, "txtCNAME")->setText(QStringLiteral(" "));
+    Ctl<QPushButton>(s.form, "cmdSave")->click();
     QCOMPARE(s.count(QStringLiteral("COMPANY")), 1);
 }
 
@@ -421,22 +423,23 @@ void tst_company::editUpdate_roundTrip()
     LeadScreen s;
     s.addCompany(QStringLiteral("04-0000001"), QStringLiteral("OLD NAME"), QStringLiteral("LEAD"), QString(""));
     QVERIFY(s.lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("OLD NAME")));
-    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Edit"));
+    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Edit"));
     QVERIFY(s.locked());
     QVERIFY(!s.picker());
 
     // Edit opens the frames; the client fields and the picker keep their state.
-    s.ui->cmdSave->click();
-    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Update"));
+    Ctl<QPushButton>(s.form, "cmdSave")->click();
+    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Update"));
     QVERIFY(s.editable());
-    QVERIFY(!s.ui->txtCCP->isEnabled() && !s.ui->dtpLDATE->isEnabled() && !s.ui->txtCPD->isEnabled());
+    QVERIFY(!Ctl<QLineEdit>(s.form, "txtCCP")->isEnabled() && !Ctl<QDateEdit>(s.form, "dtpLDATE")->isEnabled() &&
+            !Ctl<QLineEdit>(s.form, "txtCPD")->isEnabled());
     QVERIFY(s.env.messages.isEmpty());
 
     // An update with the picker disabled keeps the stored empty date.
-    s.ui->txtCNAME->setText(QStringLiteral("NEW NAME"));
-    s.ui->cmdSave->click();
+    Ctl<QLineEdit>(s.form, "txtCNAME")->setText(QStringLiteral("NEW NAME"));
+    Ctl<QPushButton>(s.form, "cmdSave")->click();
     QCOMPARE(s.env.texts(), QStringList{QStringLiteral("Company Information Updated!")});
-    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Edit"));
+    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Edit"));
     QVERIFY(s.locked());
     QCOMPARE(s.env.value(QStringLiteral("SELECT CNAME FROM COMPANY WHERE ID = '04-0000001'")).toString(),
              QStringLiteral("NEW NAME"));
@@ -446,18 +449,18 @@ void tst_company::editUpdate_roundTrip()
     // The lead becomes a client: its sales row is added once, then rewritten.
     s.env.messages.clear();
     s.env.answers = {MsgResult::Ok, MsgResult::No, MsgResult::Ok, MsgResult::No};
-    s.ui->cmdSave->click();
-    s.ui->txtCACCT->setEditText(QStringLiteral("CLIENT"));
-    s.ui->txtCCP->setText(QStringLiteral("900"));
-    s.ui->cmdSave->click();
+    Ctl<QPushButton>(s.form, "cmdSave")->click();
+    Ctl<QComboBox>(s.form, "txtCACCT")->setEditText(QStringLiteral("CLIENT"));
+    Ctl<QLineEdit>(s.form, "txtCCP")->setText(QStringLiteral("900"));
+    Ctl<QPushButton>(s.form, "cmdSave")->click();
     QCOMPARE(s.count(QStringLiteral("sales")), 1);
     QCOMPARE(s.env.value(QStringLiteral("SELECT ID FROM sales")).toString(), QStringLiteral("04-0000001"));
     s.env.exec(QStringLiteral("UPDATE sales SET SC = 'CONSULTANT'"));
-    s.ui->cmdSave->click();
-    s.ui->txtCCP->setText(QStringLiteral("950"));
-    QTest::mouseClick(s.ui->Label15, Qt::LeftButton); // the date comes back
-    s.ui->dtpLDATE->setDate(QDate(2004, 3, 5));
-    s.ui->cmdSave->click();
+    Ctl<QPushButton>(s.form, "cmdSave")->click();
+    Ctl<QLineEdit>(s.form, "txtCCP")->setText(QStringLiteral("950"));
+    QTest::mouseClick(Ctl<QLabel>(s.form, "Label15"), Qt::LeftButton); // the date comes back
+    Ctl<QDateEdit>(s.form, "dtpLDATE")->setDate(QDate(2004, 3, 5));
+    Ctl<QPushButton>(s.form, "cmdSave")->click();
     QCOMPARE(s.env.texts(), (QStringList{QStringLiteral("Company Information Updated!"),
                                          QStringLiteral("Do you want to view the Company Sales Information?"),
                                          QStringLiteral("Company Information Updated!"),
@@ -498,26 +501,26 @@ void tst_company::viewdata_storedDate()
                  QStringLiteral("TEL 02"));
     QVERIFY(s.lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("DATED")));
     QCOMPARE(s.picker(), enabled);
-    QCOMPARE(s.ui->dtpLDATE->date(), shown);
-    QCOMPARE(s.ui->lblID->text(), QStringLiteral("04-0000002"));
-    QCOMPARE(s.ui->txtCTEL->text(), QString()); // a stored number that begins with a letter
-    QCOMPARE(s.ui->txtCADD->toPlainText(), QStringLiteral("OLD ADDRESS"));
-    QCOMPARE(s.ui->txtCTBU->currentText(), QStringLiteral("Other.."));
-    QCOMPARE(s.ui->txtCSCN->toPlainText(), QStringLiteral("NOTES"));
-    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Edit"));
+    QCOMPARE(Ctl<QDateEdit>(s.form, "dtpLDATE")->date(), shown);
+    QCOMPARE(Ctl<QLabel>(s.form, "lblID")->text(), QStringLiteral("04-0000002"));
+    QCOMPARE(Ctl<QLineEdit>(s.form, "txtCTEL")->text(), QString()); // a stored number that begins with a letter
+    QCOMPARE(Ctl<QPlainTextEdit>(s.form, "txtCADD")->toPlainText(), QStringLiteral("OLD ADDRESS"));
+    QCOMPARE(Ctl<QComboBox>(s.form, "txtCTBU")->currentText(), QStringLiteral("Other.."));
+    QCOMPARE(Ctl<QPlainTextEdit>(s.form, "txtCSCN")->toPlainText(), QStringLiteral("NOTES"));
+    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Edit"));
 }
 
 void tst_company::viewdata_missAndFailure()
 {
     LeadScreen s;
-    QTest::keyClicks(s.ui->txtCNAME, QStringLiteral("typed"));
+    QTest::keyClicks(Ctl<QLineEdit>(s.form, "txtCNAME"), QStringLiteral("typed"));
     QVERIFY(!s.lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("NOBODY")));
     QCOMPARE(s.env.messages.size(), 1);
     QCOMPARE(s.env.messages.first().text, QStringLiteral("Record not found."));
     QCOMPARE(s.env.messages.first().title, QStringLiteral("Message"));
     QCOMPARE(s.env.messages.first().icon, MsgIcon::Information);
-    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Save"));
-    QCOMPARE(s.ui->txtCNAME->text(), QStringLiteral("TYPED"));
+    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Save"));
+    QCOMPARE(Ctl<QLineEdit>(s.form, "txtCNAME")->text(), QStringLiteral("TYPED"));
     QVERIFY(s.editable());
 
     // A query that fails says why, and leaves the screen as it was.
@@ -527,7 +530,7 @@ void tst_company::viewdata_missAndFailure()
     QCOMPARE(s.env.messages.last().icon, MsgIcon::Critical);
     QCOMPARE(s.env.messages.last().title, QStringLiteral("Error Found!"));
     QVERIFY2(s.env.lastText().contains(QStringLiteral("COMPANY")), qPrintable(s.env.lastText()));
-    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Save"));
+    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Save"));
 }
 
 void tst_company::save_faults_data()
@@ -545,10 +548,10 @@ void tst_company::save_faults()
     QFETCH(QString, fault);
     LeadScreen s;
     s.env.exec(fault);
-    s.ui->txtCNAME->setText(QStringLiteral("FAULTY"));
-    s.ui->txtCACCT->setEditText(QStringLiteral("CLIENT"));
-    s.ui->txtCCP->setText(QStringLiteral("700"));
-    s.ui->cmdSave->click();
+    Ctl<QLineEdit>(s.form, "txtCNAME")->setText(QStringLiteral("FAULTY"));
+    Ctl<QComboBox>(s.form, "txtCACCT")->setEditText(QStringLiteral("CLIENT"));
+    Ctl<QLineEdit>(s.form, "txtCCP")->setText(QStringLiteral("700"));
+    Ctl<QPushButton>(s.form, "cmdSave")->click();
     QCOMPARE(s.env.messages.size(), 1);
     QCOMPARE(s.env.messages.first().icon, MsgIcon::Critical);
     QCOMPARE(s.env.messages.first().title, QStringLiteral("Error Found!"));
@@ -556,10 +559,10 @@ void tst_company::save_faults()
     QCOMPARE(s.count(fault.contains(QLatin1String("RENAME")) ? QStringLiteral("sales_gone") : QStringLiteral("sales")),
              0);
     QVERIFY(!s.env.texts().contains(QStringLiteral("Company Information Saved!")));
-    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Save"));
-    QCOMPARE(s.ui->lblID->text(), kBlankId);
-    QCOMPARE(s.ui->txtCNAME->text(), QStringLiteral("FAULTY"));
-    QCOMPARE(s.ui->txtCCP->text(), QStringLiteral("700"));
+    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Save"));
+    QCOMPARE(Ctl<QLabel>(s.form, "lblID")->text(), kBlankId);
+    QCOMPARE(Ctl<QLineEdit>(s.form, "txtCNAME")->text(), QStringLiteral("FAULTY"));
+    QCOMPARE(Ctl<QLineEdit>(s.form, "txtCCP")->text(), QStringLiteral("700"));
     QVERIFY(s.editable());
 }
 
@@ -591,12 +594,12 @@ void tst_company::update_faults()
     if (account == QLatin1String("CLIENT"))
         s.env.exec(QStringLiteral("INSERT INTO sales (ID, CNAME, AMOUNT) VALUES ('04-0000003', 'STORED', '100')"));
     QVERIFY(s.lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("STORED")));
-    s.ui->cmdSave->click();
+    Ctl<QPushButton>(s.form, "cmdSave")->click();
     s.env.exec(fault);
-    s.ui->txtCNAME->setText(QStringLiteral("CHANGED"));
-    s.ui->txtCACCT->setEditText(QStringLiteral("CLIENT"));
-    s.ui->txtCCP->setText(QStringLiteral("555"));
-    s.ui->cmdSave->click();
+    Ctl<QLineEdit>(s.form, "txtCNAME")->setText(QStringLiteral("CHANGED"));
+    Ctl<QComboBox>(s.form, "txtCACCT")->setEditText(QStringLiteral("CLIENT"));
+    Ctl<QLineEdit>(s.form, "txtCCP")->setText(QStringLiteral("555"));
+    Ctl<QPushButton>(s.form, "cmdSave")->click();
 
     QCOMPARE(s.env.messages.size(), 1);
     QCOMPARE(s.env.messages.first().title, QStringLiteral("Error Found!"));
@@ -604,9 +607,9 @@ void tst_company::update_faults()
     QCOMPARE(s.env.value(QStringLiteral("SELECT COUNT(*) FROM COMPANY WHERE CNAME = 'CHANGED'")).toInt(), 0);
     QCOMPARE(s.env.value(QStringLiteral("SELECT COUNT(*) FROM sales WHERE AMOUNT = '555'")).toInt(), 0);
     QCOMPARE(s.count(QStringLiteral("sales")), account == QLatin1String("CLIENT") ? 1 : 0);
-    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Update"));
-    QCOMPARE(s.ui->txtCNAME->text(), QStringLiteral("CHANGED"));
-    QCOMPARE(s.ui->txtCCP->text(), QStringLiteral("555"));
+    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Update"));
+    QCOMPARE(Ctl<QLineEdit>(s.form, "txtCNAME")->text(), QStringLiteral("CHANGED"));
+    QCOMPARE(Ctl<QLineEdit>(s.form, "txtCCP")->text(), QStringLiteral("555"));
     QVERIFY(s.editable());
 }
 
@@ -619,7 +622,7 @@ void tst_company::close_reopensOrigin()
         return nullptr;
     });
     // Opened from the main window: nothing comes back.
-    s.ui->cmdClose->click();
+    Ctl<QPushButton>(s.form, "cmdClose")->click();
     Settle();
     QVERIFY(opened.isEmpty());
     QVERIFY(!ExistingInstance<frmLead>());
@@ -627,7 +630,7 @@ void tst_company::close_reopensOrigin()
     // Opened from a list: its close box brings the list back and clears the flag.
     Session().FromProspects = true;
     frmLead *again = frmLead::Show();
-    QVERIFY(again->ui->cmdSave->text() == QStringLiteral("Save"));
+    QVERIFY(Ctl<QPushButton>(again, "cmdSave")->text() == QStringLiteral("Save"));
     again->parentWidget()->close(); // the child window's close box
     Settle();
     QCOMPARE(opened, QStringList{"prospects"});
@@ -642,16 +645,16 @@ void tst_company::menu_bringsForward()
     s.addCompany(QStringLiteral("04-0000004"), QStringLiteral("SHOWN"), QStringLiteral("LEAD"), QString("1/2/04"));
     s.lead->close();
     Settle();
-    s.main->ui->mnuLead->trigger();
+    Ctl<QAction>(s.main, "mnuLead")->trigger();
     frmLead *lead = ExistingInstance<frmLead>();
     QVERIFY(lead && lead->isVisible());
-    QCOMPARE(lead->ui->txtCACCT->currentText(), QStringLiteral("LEAD"));
-    QCOMPARE(lead->ui->dtpLDATE->date(), QDate(2004, 2, 11));
+    QCOMPARE(Ctl<QComboBox>(lead, "txtCACCT")->currentText(), QStringLiteral("LEAD"));
+    QCOMPARE(Ctl<QDateEdit>(lead, "dtpLDATE")->date(), QDate(2004, 2, 11));
     QVERIFY(lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("SHOWN")));
-    s.main->ui->mnuLead->trigger();
+    Ctl<QAction>(s.main, "mnuLead")->trigger();
     QCOMPARE(ExistingInstance<frmLead>(), lead);
-    QCOMPARE(lead->ui->txtCNAME->text(), QStringLiteral("SHOWN"));
-    QCOMPARE(lead->ui->cmdSave->text(), QStringLiteral("Edit"));
+    QCOMPARE(Ctl<QLineEdit>(lead, "txtCNAME")->text(), QStringLiteral("SHOWN"));
+    QCOMPARE(Ctl<QPushButton>(lead, "cmdSave")->text(), QStringLiteral("Edit"));
     QCOMPARE(s.main->findChild<QMdiArea *>()->subWindowList().size(), 1);
 }
 
@@ -735,7 +738,7 @@ void tst_company::paste_tooLongRefused()
     // Stored whole.
     if (field == QLatin1String("txtCNAME")) {
         s.env.answers = {MsgResult::Ok};
-        s.ui->cmdSave->click();
+        Ctl<QPushButton>(s.form, "cmdSave")->click();
         QCOMPARE(s.env.value(QStringLiteral("SELECT length(CNAME) FROM COMPANY")).toInt(), length);
     }
 }

@@ -18,13 +18,6 @@
 #include "base/Settings.h"
 #include "sales/frmLSales.h"
 #include "session/mdiMain.h"
-#include "ui_frmClients.h"
-#include "ui_frmImport.h"
-#include "ui_frmLInfo.h"
-#include "ui_frmLSales.h"
-#include "ui_frmLead.h"
-#include "ui_frmProspects.h"
-#include "ui_mdiMain.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -206,8 +199,8 @@ frmImport *openImport(const QString &file)
 QStringList problems(frmImport *w)
 {
     QStringList out;
-    for (int i = 0; i < w->ui->lstProblems->count(); ++i)
-        out << w->ui->lstProblems->item(i)->text();
+    for (int i = 0; i < Ctl<QListWidget>(w, "lstProblems")->count(); ++i)
+        out << Ctl<QListWidget>(w, "lstProblems")->item(i)->text();
     return out;
 }
 
@@ -395,17 +388,17 @@ void tst_csv::export_eachListWritesEveryRow()
         int rows;
     };
     const QList<Case> cases{
-        {main->ui->mnuListInfo, [] { return ExistingInstance<frmLInfo>(); },
-         [](QMainWindow *w) { return static_cast<frmLInfo *>(w)->ui->mnuExport; },
+        {Ctl<QAction>(main, "mnuListInfo"), [] { return ExistingInstance<frmLInfo>(); },
+         [](QMainWindow *w) { return Ctl<QAction>(static_cast<frmLInfo *>(w), "mnuExport"); },
          QStringLiteral("Company Name,Account Category"), QStringLiteral("EXPORT COMPANY INFO"), n},
-        {main->ui->mnuProspects, [] { return ExistingInstance<frmProspects>(); },
-         [](QMainWindow *w) { return static_cast<frmProspects *>(w)->ui->mnuExport; },
+        {Ctl<QAction>(main, "mnuProspects"), [] { return ExistingInstance<frmProspects>(); },
+         [](QMainWindow *w) { return Ctl<QAction>(static_cast<frmProspects *>(w), "mnuExport"); },
          QStringLiteral("Company Name,Company Address,Telephone"), QStringLiteral("EXPORT VIEW PROSPECTS"), n},
-        {main->ui->mnuClients, [] { return ExistingInstance<frmClients>(); },
-         [](QMainWindow *w) { return static_cast<frmClients *>(w)->ui->mnuExport; },
+        {Ctl<QAction>(main, "mnuClients"), [] { return ExistingInstance<frmClients>(); },
+         [](QMainWindow *w) { return Ctl<QAction>(static_cast<frmClients *>(w), "mnuExport"); },
          QStringLiteral("Company Name,Company Address,Contact Person"), QStringLiteral("EXPORT CLIENTS"), n - 1},
-        {main->ui->mnuListSale, [] { return ExistingInstance<frmLSales>(); },
-         [](QMainWindow *w) { return static_cast<frmLSales *>(w)->ui->mnuExport; },
+        {Ctl<QAction>(main, "mnuListSale"), [] { return ExistingInstance<frmLSales>(); },
+         [](QMainWindow *w) { return Ctl<QAction>(static_cast<frmLSales *>(w), "mnuExport"); },
          QStringLiteral("Company Name,Type of Business Unit,Date of Agreement,Contract Price,Sales Consultant"),
          QStringLiteral("EXPORT VIEW ALL COMPANY SALES INFO"), n - 1},
     };
@@ -470,7 +463,7 @@ void tst_csv::export_cancelAndFailureLeaveNoFile()
     writeFile(out, "older");
     answerFileDialog(out);
     cancelProgress("dlgExportProgress");
-    list->ui->mnuExport->trigger();
+    Ctl<QAction>(list, "mnuExport")->trigger();
     Settle();
     QCOMPARE(readFile(out), QByteArray("older"));
     QCOMPARE(env.lastText(), QStringLiteral("The export was cancelled; no file was written."));
@@ -480,7 +473,7 @@ void tst_csv::export_cancelAndFailureLeaveNoFile()
     const QString nowhere = env.dir.filePath(QStringLiteral("gone/list.csv"));
     QVERIFY(QDir(env.folder()).mkdir(QStringLiteral("gone")));
     answerFileDialog(nowhere, [&env] { QDir(env.dir.filePath(QStringLiteral("gone"))).removeRecursively(); });
-    list->ui->mnuExport->trigger();
+    Ctl<QAction>(list, "mnuExport")->trigger();
     Settle();
     QCOMPARE(env.messages.last().title, QStringLiteral("Error Found!"));
     QCOMPARE(env.messages.last().icon, MsgIcon::Critical);
@@ -554,7 +547,7 @@ void tst_csv::import_mappingAndPreview()
                     "acme trading;ab-123;www.acme.ph;x;\n"
                     "beta;02-555 x;;y;prospect\n");
     frmImport *w = openImport(file);
-    QCOMPARE(w->ui->cboDelimiter->currentIndex(), 1);
+    QCOMPARE(Ctl<QComboBox>(w, "cboDelimiter")->currentIndex(), 1);
     auto mapped = [w](const char *column) {
         return w->findChild<QComboBox *>(QStringLiteral("cbo") + column)->currentText();
     };
@@ -563,10 +556,10 @@ void tst_csv::import_mappingAndPreview()
     QCOMPARE(mapped("CWEB"), QStringLiteral("Website"));
     QCOMPARE(mapped("CACCT"), QStringLiteral("account type"));
     QCOMPARE(mapped("CSCN"), QStringLiteral("(none)"));
-    QCOMPARE(w->ui->cboDefaultAcct->currentText(), QStringLiteral("LEAD"));
+    QCOMPARE(Ctl<QComboBox>(w, "cboDefaultAcct")->currentText(), QStringLiteral("LEAD"));
 
     auto cell = [w](int row, const char *column) {
-        return w->ui->DGPreview->item(row, ImportFieldIndex(QLatin1String(column)))->text();
+        return Ctl<QTableWidget>(w, "DGPreview")->item(row, ImportFieldIndex(QLatin1String(column)))->text();
     };
     // As stored: upper-cased as typing does, the telephone rule, the default type.
     QCOMPARE(cell(0, "CNAME"), QStringLiteral("ACME TRADING"));
@@ -579,12 +572,12 @@ void tst_csv::import_mappingAndPreview()
     // The user changes a match and the default: the preview follows.
     auto *notes = w->findChild<QComboBox *>(QStringLiteral("cboCSCN"));
     notes->setCurrentIndex(notes->findText(QStringLiteral("Notes about it")));
-    w->ui->cboDefaultAcct->setCurrentText(QStringLiteral("PROSPECT"));
+    Ctl<QComboBox>(w, "cboDefaultAcct")->setCurrentText(QStringLiteral("PROSPECT"));
     QCOMPARE(cell(0, "CSCN"), QStringLiteral("X"));
     QCOMPARE(cell(0, "CACCT"), QStringLiteral("PROSPECT"));
 
     // The wrong delimiter, chosen by hand, gives one column only.
-    w->ui->cboDelimiter->setCurrentIndex(0);
+    Ctl<QComboBox>(w, "cboDelimiter")->setCurrentIndex(0);
     w->cboDelimiter_Click(0);
     QCOMPARE(mapped("CTEL"), QStringLiteral("(none)"));
 }
@@ -618,7 +611,7 @@ void tst_csv::import_brokenLine()
     QStringList listed;
     keepProblemsAtQuestion(env, w, &listed);
     env.answers = {answer};
-    w->ui->cmdImport->click();
+    Ctl<QPushButton>(w, "cmdImport")->click();
     Settle();
     QCOMPARE(listed, (QStringList{"Line 3: text follows a closing quote", "Line 4: the company name is empty",
                                   "Line 5: the account type \"CUSTOMER\" is not LEAD, PROSPECT or CLIENT",
@@ -689,7 +682,7 @@ void tst_csv::import_cancelStoresNothing()
     writeFile(file, data);
     frmImport *w = openImport(file);
     cancelProgress("dlgImportProgress");
-    w->ui->cmdImport->click();
+    Ctl<QPushButton>(w, "cmdImport")->click();
     Settle();
     QCOMPARE(env.lastText(), QStringLiteral("The import was cancelled; nothing was stored."));
     QCOMPARE(companyCount(env), 0);
@@ -726,7 +719,7 @@ void tst_csv::import_duplicates()
     QStringList listed;
     keepProblemsAtQuestion(env, w, &listed);
     env.answers = {answer};
-    w->ui->cmdImport->click();
+    Ctl<QPushButton>(w, "cmdImport")->click();
     Settle();
     QCOMPARE(listed,
              (QStringList{"Line 2: ACME: a company of this name is already stored",
@@ -762,7 +755,7 @@ void tst_csv::import_oneOfEachSaysSo()
     writeFile(file, "Company Name\nACME\nacme\n");
     frmImport *w = openImport(file);
     env.answers = {MsgResult::Yes, MsgResult::Ok};
-    w->ui->cmdImport->click();
+    Ctl<QPushButton>(w, "cmdImport")->click();
     Settle();
     QCOMPARE(env.texts(),
              (QStringList{QStringLiteral("1 row names a company that is already stored or named twice in the file; it "
@@ -787,7 +780,7 @@ void tst_csv::import_clientGetsSalesRow()
                     "epsilon,,,,,,,,\n"
                     "zeta,,,,,,,,(bpo) business process outsourcing\n");
     frmImport *w = openImport(file);
-    w->ui->cmdImport->click();
+    Ctl<QPushButton>(w, "cmdImport")->click();
     Settle();
     const auto company = env.rows(QStringLiteral("SELECT ID, CNAME, CACCT, CTBU FROM COMPANY ORDER BY CNAME"));
     QCOMPARE(company.size(), 3);
@@ -820,11 +813,11 @@ void tst_csv::import_byKeyboardFromMenu()
     TestEnv env;
     auto *main = qobject_cast<mdiMain *>(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
     QVERIFY(main);
-    QCOMPARE(main->ui->mnuTools->actions().last()->text(), QStringLiteral("&Import Companies..."));
+    QCOMPARE(Ctl<QMenu>(main, "mnuTools")->actions().last()->text(), QStringLiteral("&Import Companies..."));
     const QString file = env.dir.filePath(QStringLiteral("k.csv"));
     writeFile(file, "Name,Kind\nZETA,PROSPECT\n");
     answerFileDialog(file);
-    main->ui->mnuImport->trigger();
+    Ctl<QAction>(main, "mnuImport")->trigger();
     Settle();
     auto *w = FindScreen<frmImport>();
     QVERIFY(w);
@@ -843,23 +836,24 @@ void tst_csv::import_byKeyboardFromMenu()
     auto *acct = w->findChild<QComboBox *>(QStringLiteral("cboCACCT"));
     QTest::keyClick(acct, Qt::Key_Down);
     QTest::keyClick(acct, Qt::Key_Down);
-    QCOMPARE(w->ui->DGPreview->item(0, ImportFieldIndex(QStringLiteral("CACCT")))->text(), QStringLiteral("PROSPECT"));
+    QCOMPARE(Ctl<QTableWidget>(w, "DGPreview")->item(0, ImportFieldIndex(QStringLiteral("CACCT")))->text(),
+             QStringLiteral("PROSPECT"));
     // Tab from the problems list reaches Import; Enter presses it.
-    w->ui->lstProblems->setFocus();
-    QTest::keyClick(w->ui->lstProblems, Qt::Key_Tab);
-    QCOMPARE(w->focusWidget(), w->ui->cmdImport);
-    QTest::keyClick(w->ui->cmdImport, Qt::Key_Return);
+    Ctl<QListWidget>(w, "lstProblems")->setFocus();
+    QTest::keyClick(Ctl<QListWidget>(w, "lstProblems"), Qt::Key_Tab);
+    QCOMPARE(w->focusWidget(), Ctl<QPushButton>(w, "cmdImport"));
+    QTest::keyClick(Ctl<QPushButton>(w, "cmdImport"), Qt::Key_Return);
     Settle();
     QCOMPARE(env.value(QStringLiteral("SELECT CACCT FROM COMPANY WHERE CNAME = 'ZETA'")).toString(),
              QStringLiteral("PROSPECT"));
     QVERIFY(!FindScreen<frmImport>());
     QVERIFY(main->isEnabled());
     // The imported prospect is listed at once.
-    main->ui->mnuProspects->trigger();
+    Ctl<QAction>(main, "mnuProspects")->trigger();
     Settle();
     auto *prospects = ExistingInstance<frmProspects>();
     QVERIFY(prospects);
-    QCOMPARE(prospects->ui->DG->model()->index(0, 0).data().toString(), QStringLiteral("ZETA"));
+    QCOMPARE(Ctl<QTableView>(prospects, "DG")->model()->index(0, 0).data().toString(), QStringLiteral("ZETA"));
 }
 
 void tst_csv::commandLine_data()
@@ -939,10 +933,10 @@ void tst_csv::saveAsksAboutDuplicateName()
     addCompany(env, QStringLiteral("04-0000002"), QStringLiteral("BETA"), QStringLiteral("LEAD"));
 
     frmLead *lead = frmLead::Show();
-    lead->ui->txtCNAME->setFocus();
-    QTest::keyClicks(lead->ui->txtCNAME, QStringLiteral("acme trading"));
+    Ctl<QLineEdit>(lead, "txtCNAME")->setFocus();
+    QTest::keyClicks(Ctl<QLineEdit>(lead, "txtCNAME"), QStringLiteral("acme trading"));
     env.answers = {answer};
-    lead->ui->cmdSave->click();
+    Ctl<QPushButton>(lead, "cmdSave")->click();
     const QString question = QStringLiteral("A company named ACME TRADING already exists. Save another one?");
     QCOMPARE(env.texts().contains(question), asked);
     if (asked) {
@@ -954,23 +948,23 @@ void tst_csv::saveAsksAboutDuplicateName()
     QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM COMPANY WHERE CNAME = 'ACME TRADING'")).toInt(), stored);
     if (stored == 1) {
         // No leaves the screen as it was.
-        QCOMPARE(lead->ui->cmdSave->text(), QStringLiteral("Save"));
-        QCOMPARE(lead->ui->txtCNAME->text(), QStringLiteral("ACME TRADING"));
-        QVERIFY(lead->ui->txtCNAME->isEnabled());
+        QCOMPARE(Ctl<QPushButton>(lead, "cmdSave")->text(), QStringLiteral("Save"));
+        QCOMPARE(Ctl<QLineEdit>(lead, "txtCNAME")->text(), QStringLiteral("ACME TRADING"));
+        QVERIFY(Ctl<QLineEdit>(lead, "txtCNAME")->isEnabled());
         return;
     }
     // An update that keeps the company's own name is not asked; one that
     // takes another company's name is.
     env.messages.clear();
-    lead->ui->cmdSave->click(); // Edit -> Update
-    lead->ui->cmdSave->click();
+    Ctl<QPushButton>(lead, "cmdSave")->click(); // Edit -> Update
+    Ctl<QPushButton>(lead, "cmdSave")->click();
     QVERIFY(!env.texts().contains(question));
     QCOMPARE(env.lastText(), QStringLiteral("Company Information Updated!"));
     env.messages.clear();
-    lead->ui->cmdSave->click();
-    lead->ui->txtCNAME->setText(QStringLiteral("BETA"));
+    Ctl<QPushButton>(lead, "cmdSave")->click();
+    Ctl<QLineEdit>(lead, "txtCNAME")->setText(QStringLiteral("BETA"));
     env.answers = {MsgResult::No};
-    lead->ui->cmdSave->click();
+    Ctl<QPushButton>(lead, "cmdSave")->click();
     QCOMPARE(env.texts().contains(QStringLiteral("A company named BETA already exists. Save another one?")), warn);
     QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM COMPANY WHERE CNAME = 'BETA'")).toInt(), warn ? 1 : 2);
 }

@@ -12,9 +12,6 @@
 #include "sales/frmLSales.h"
 #include "sales/frmSale.h"
 #include "session/mdiMain.h"
-#include "ui_frmLead.h"
-#include "ui_frmSale.h"
-#include "ui_mdiMain.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -59,12 +56,12 @@ namespace {
 QAction *ListMenu(mdiMain *main, const QString &list)
 {
     if (list == QLatin1String("frmLInfo"))
-        return main->ui->mnuListInfo;
+        return Ctl<QAction>(main, "mnuListInfo");
     if (list == QLatin1String("frmProspects"))
-        return main->ui->mnuProspects;
+        return Ctl<QAction>(main, "mnuProspects");
     if (list == QLatin1String("frmClients"))
-        return main->ui->mnuClients;
-    return main->ui->mnuListSale;
+        return Ctl<QAction>(main, "mnuClients");
+    return Ctl<QAction>(main, "mnuListSale");
 }
 
 QMainWindow *OpenList(mdiMain *main, const QString &list)
@@ -189,7 +186,7 @@ void CloseLead()
 {
     frmLead *lead = ExistingInstance<frmLead>();
     QVERIFY(lead);
-    lead->ui->cmdClose->click();
+    Ctl<QPushButton>(lead, "cmdClose")->click();
     Settle();
 }
 
@@ -197,7 +194,7 @@ void CloseSale()
 {
     frmSale *sale = ExistingInstance<frmSale>();
     QVERIFY(sale);
-    sale->ui->cmdClose->click();
+    Ctl<QPushButton>(sale, "cmdClose")->click();
     Settle();
 }
 } // namespace
@@ -405,15 +402,15 @@ void tst_lists::open_listedCompany()
     if (salesScreen) {
         frmSale *sale = FindScreen<frmSale>();
         QVERIFY(sale);
-        QCOMPARE(sale->ui->txtCNAME->text(), name);
-        QCOMPARE(sale->ui->cmdSave->text(), QStringLiteral("Edit"));
+        QCOMPARE(Ctl<QLineEdit>(sale, "txtCNAME")->text(), name);
+        QCOMPARE(Ctl<QPushButton>(sale, "cmdSave")->text(), QStringLiteral("Edit"));
         QVERIFY(!FindScreen<frmLead>());
         CloseSale();
     } else {
         frmLead *lead = FindScreen<frmLead>();
         QVERIFY(lead);
-        QCOMPARE(lead->ui->txtCNAME->text(), name);
-        QCOMPARE(lead->ui->cmdSave->text(), QStringLiteral("Edit"));
+        QCOMPARE(Ctl<QLineEdit>(lead, "txtCNAME")->text(), name);
+        QCOMPARE(Ctl<QPushButton>(lead, "cmdSave")->text(), QStringLiteral("Edit"));
         QVERIFY(!FindScreen<frmSale>());
         CloseLead();
     }
@@ -647,7 +644,7 @@ void tst_lists::close_enablesMainWindow()
     QCOMPARE(bool(FindScreen<frmLead>()), shown == "frmLead");
     QCOMPARE(bool(FindScreen<frmSale>()), shown == "frmSale");
     if (shown == "frmLead") {
-        QCOMPARE(FindScreen<frmLead>()->ui->cmdSave->text(), QStringLiteral("Save"));
+        QCOMPARE(Ctl<QPushButton>(FindScreen<frmLead>(), "cmdSave")->text(), QStringLiteral("Save"));
         CloseLead();
     } else if (shown == "frmSale") {
         CloseSale();
@@ -759,7 +756,7 @@ void tst_lists::reopen_secondListWins()
     QMainWindow *all = OpenList(main, "frmLInfo");
     SetCell(all, RowOf(all, "BETA"), 0);
     Run(all, "mnuInfo");
-    QCOMPARE(FindScreen<frmLead>()->ui->txtCNAME->text(), QStringLiteral("BETA"));
+    QCOMPARE(Ctl<QLineEdit>(FindScreen<frmLead>(), "txtCNAME")->text(), QStringLiteral("BETA"));
     QCOMPARE(SetFlags(), (FlagList{"FromCompanyList", "FromProspects"}));
     CloseLead();
     QCOMPARE(OpenLists(), QStringList{"frmLInfo"});
@@ -826,7 +823,7 @@ void tst_lists::logOff_withRecordOpenReopensNothing()
     mdiMain *main = SignIn(env);
     Run(OpenList(main, "frmClients"), "mnuInfo");
     QVERIFY(Session().FromClients);
-    main->ui->mnuLogOff->trigger();
+    Ctl<QAction>(main, "mnuLogOff")->trigger();
     Settle();
     QVERIFY(FindWindow("frmProfile"));
     QVERIFY(!FindWindow("mdiMain"));

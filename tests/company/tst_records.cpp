@@ -10,8 +10,6 @@
 #include "base/SessionContext.h"
 #include "sales/frmSale.h"
 #include "session/mdiMain.h"
-#include "ui_frmLead.h"
-#include "ui_frmSale.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -122,37 +120,39 @@ void tst_records::lead_nothingOfThePrevious()
     } else {
         // B is saved by the sales screen, which fills only its own columns.
         frmSale *sale = frmSale::Show();
-        sale->ui->txtCNAME->setText(QStringLiteral("BETA"));
-        sale->ui->txtCADD->setPlainText(QStringLiteral("B STREET"));
-        sale->ui->txtAmount->setText(QStringLiteral("700"));
-        sale->ui->txtSC->setText(QStringLiteral("B CONSULTANT"));
-        sale->ui->cmdSave->click();
+        Ctl<QLineEdit>(sale, "txtCNAME")->setText(QStringLiteral("BETA"));
+        Ctl<QPlainTextEdit>(sale, "txtCADD")->setPlainText(QStringLiteral("B STREET"));
+        Ctl<QLineEdit>(sale, "txtAmount")->setText(QStringLiteral("700"));
+        Ctl<QLineEdit>(sale, "txtSC")->setText(QStringLiteral("B CONSULTANT"));
+        Ctl<QPushButton>(sale, "cmdSave")->click();
         QCOMPARE(r.env.lastText(), QStringLiteral("New Company Sales Information Saved!"));
-        sale->ui->cmdClose->click();
+        Ctl<QPushButton>(sale, "cmdClose")->click();
         Settle();
     }
     const QString id = r.idOf(QStringLiteral("BETA"));
     const QStringList company = r.row(QStringLiteral("COMPANY"), id), sales = r.row(QStringLiteral("sales"), id);
 
     frmLead *lead = frmLead::Show();
-    Ui::frmLead *ui = lead->ui;
+    QWidget *form = lead;
     QVERIFY(lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("ALPHA")));
-    QCOMPARE(ui->txtCTEL->text(), QStringLiteral("02-111"));
-    QCOMPARE(ui->dtpLDATE->date(), QDate(2003, 5, 6));
+    QCOMPARE(Ctl<QLineEdit>(form, "txtCTEL")->text(), QStringLiteral("02-111"));
+    QCOMPARE(Ctl<QDateEdit>(form, "dtpLDATE")->date(), QDate(2003, 5, 6));
     QVERIFY(lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("BETA")));
-    QCOMPARE(ui->lblID->text(), id);
-    QCOMPARE(ui->txtCNAME->text(), QStringLiteral("BETA"));
+    QCOMPARE(Ctl<QLabel>(form, "lblID")->text(), id);
+    QCOMPARE(Ctl<QLineEdit>(form, "txtCNAME")->text(), QStringLiteral("BETA"));
     for (QLineEdit *field :
-         {ui->txtCTEL, ui->txtCFAX, ui->txtCWEB, ui->txtCMAIL, ui->txtPTEL, ui->txtPMAIL, ui->txtCPD})
+         {Ctl<QLineEdit>(form, "txtCTEL"), Ctl<QLineEdit>(form, "txtCFAX"), Ctl<QLineEdit>(form, "txtCWEB"),
+          Ctl<QLineEdit>(form, "txtCMAIL"), Ctl<QLineEdit>(form, "txtPTEL"), Ctl<QLineEdit>(form, "txtPMAIL"),
+          Ctl<QLineEdit>(form, "txtCPD")})
         QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName() + QLatin1Char(' ') + field->text()));
-    QCOMPARE(ui->txtCSCN->toPlainText(), QString());
+    QCOMPARE(Ctl<QPlainTextEdit>(form, "txtCSCN")->toPlainText(), QString());
     // No date of agreement: the picker is disabled.
-    QVERIFY(!ui->dtpLDATE->isEnabledTo(ui->fraAccount));
+    QVERIFY(!Ctl<QDateEdit>(form, "dtpLDATE")->isEnabledTo(Ctl<QGroupBox>(form, "fraAccount")));
 
     // Edit, Update with no edits stores what B held, nothing of A.
     r.env.answers = {MsgResult::Ok, MsgResult::No};
-    ui->cmdSave->click();
-    ui->cmdSave->click();
+    Ctl<QPushButton>(form, "cmdSave")->click();
+    Ctl<QPushButton>(form, "cmdSave")->click();
     QCOMPARE(r.env.texts().mid(r.env.texts().size() - 2),
              (QStringList{QStringLiteral("Company Information Updated!"),
                           QStringLiteral("Do you want to view the Company Sales Information?")}));
@@ -179,30 +179,30 @@ void tst_records::sale_nothingOfThePrevious()
         // B is saved as a client by Company Information, which has no sales
         // consultant.
         frmLead *lead = frmLead::Show();
-        lead->ui->txtCNAME->setText(QStringLiteral("BETA"));
-        lead->ui->txtCACCT->setEditText(QStringLiteral("CLIENT"));
-        lead->ui->txtCCP->setText(QStringLiteral("700"));
+        Ctl<QLineEdit>(lead, "txtCNAME")->setText(QStringLiteral("BETA"));
+        Ctl<QComboBox>(lead, "txtCACCT")->setEditText(QStringLiteral("CLIENT"));
+        Ctl<QLineEdit>(lead, "txtCCP")->setText(QStringLiteral("700"));
         r.env.answers = {MsgResult::Ok, MsgResult::No};
-        lead->ui->cmdSave->click();
+        Ctl<QPushButton>(lead, "cmdSave")->click();
         QCOMPARE(r.env.texts().value(0), QStringLiteral("Company Information Saved!"));
-        lead->ui->cmdClose->click();
+        Ctl<QPushButton>(lead, "cmdClose")->click();
         Settle();
     }
     const QString id = r.idOf(QStringLiteral("BETA"));
     const QStringList company = r.row(QStringLiteral("COMPANY"), id), sales = r.row(QStringLiteral("sales"), id);
 
     frmSale *sale = frmSale::Show();
-    Ui::frmSale *ui = sale->ui;
+    QWidget *form = sale;
     QVERIFY(sale->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("ALPHA")));
-    QCOMPARE(ui->txtSC->text(), QStringLiteral("A CONSULTANT"));
+    QCOMPARE(Ctl<QLineEdit>(form, "txtSC")->text(), QStringLiteral("A CONSULTANT"));
     QVERIFY(sale->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("BETA")));
-    QCOMPARE(ui->lblID->text(), id);
-    QCOMPARE(ui->txtSC->text(), QString());
+    QCOMPARE(Ctl<QLabel>(form, "lblID")->text(), id);
+    QCOMPARE(Ctl<QLineEdit>(form, "txtSC")->text(), QString());
     // An older row holds no date either: the picker is disabled.
-    QCOMPARE(ui->dtpLDATE->isEnabledTo(ui->Frame1), !older);
+    QCOMPARE(Ctl<QDateEdit>(form, "dtpLDATE")->isEnabledTo(Ctl<QGroupBox>(form, "Frame1")), !older);
 
-    ui->cmdSave->click();
-    ui->cmdSave->click();
+    Ctl<QPushButton>(form, "cmdSave")->click();
+    Ctl<QPushButton>(form, "cmdSave")->click();
     QCOMPARE(r.env.lastText(), QStringLiteral("Company Sales Information Updated!"));
     QCOMPARE(r.row(QStringLiteral("sales"), id), sales);
     QCOMPARE(r.row(QStringLiteral("COMPANY"), id), company);
@@ -228,24 +228,24 @@ void tst_records::handOver_afterAnotherSale()
     // A new client saved in Company Information is handed over to the open
     // sales screen, which shows nothing of ALPHA's sale.
     frmLead *lead = frmLead::Show();
-    QTest::keyClicks(lead->ui->txtCNAME, QStringLiteral("gamma"));
-    lead->ui->txtCACCT->setEditText(QStringLiteral("CLIENT"));
-    QTest::keyClicks(lead->ui->txtCCP, QStringLiteral("300"));
+    QTest::keyClicks(Ctl<QLineEdit>(lead, "txtCNAME"), QStringLiteral("gamma"));
+    Ctl<QComboBox>(lead, "txtCACCT")->setEditText(QStringLiteral("CLIENT"));
+    QTest::keyClicks(Ctl<QLineEdit>(lead, "txtCCP"), QStringLiteral("300"));
     r.env.answers = {MsgResult::Ok, MsgResult::Yes};
-    lead->ui->cmdSave->click();
+    Ctl<QPushButton>(lead, "cmdSave")->click();
     Settle();
     QVERIFY(!ExistingInstance<frmLead>());
     QCOMPARE(ExistingInstance<frmSale>(), sale);
     const QString id = r.idOf(QStringLiteral("GAMMA"));
-    QCOMPARE(sale->ui->lblID->text(), id);
-    QCOMPARE(sale->ui->txtCNAME->text(), QStringLiteral("GAMMA"));
-    QCOMPARE(sale->ui->txtAmount->text(), QStringLiteral("300"));
-    QCOMPARE(sale->ui->txtSC->text(), QString());
-    QCOMPARE(sale->ui->txtPNAME->text(), QString());
+    QCOMPARE(Ctl<QLabel>(sale, "lblID")->text(), id);
+    QCOMPARE(Ctl<QLineEdit>(sale, "txtCNAME")->text(), QStringLiteral("GAMMA"));
+    QCOMPARE(Ctl<QLineEdit>(sale, "txtAmount")->text(), QStringLiteral("300"));
+    QCOMPARE(Ctl<QLineEdit>(sale, "txtSC")->text(), QString());
+    QCOMPARE(Ctl<QLineEdit>(sale, "txtPNAME")->text(), QString());
 
     const QStringList sales = r.row(QStringLiteral("sales"), id);
-    sale->ui->cmdSave->click();
-    sale->ui->cmdSave->click();
+    Ctl<QPushButton>(sale, "cmdSave")->click();
+    Ctl<QPushButton>(sale, "cmdSave")->click();
     QCOMPARE(r.env.lastText(), QStringLiteral("Company Sales Information Updated!"));
     QCOMPARE(r.row(QStringLiteral("sales"), id), sales);
 }
@@ -268,13 +268,13 @@ void tst_records::shownRecord_focusAndFixedSize()
         frmSale *sale = frmSale::Show();
         QVERIFY(sale->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("ALPHA")));
         screen = sale;
-        save = sale->ui->cmdSave;
+        save = Ctl<QPushButton>(sale, "cmdSave");
     } else {
         frmLead *lead = frmLead::Show();
-        QTest::keyClicks(lead->ui->txtCNAME, QStringLiteral("typed first"));
+        QTest::keyClicks(Ctl<QLineEdit>(lead, "txtCNAME"), QStringLiteral("typed first"));
         QVERIFY(lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("ALPHA")));
         screen = lead;
-        save = lead->ui->cmdSave;
+        save = Ctl<QPushButton>(lead, "cmdSave");
     }
     // The shown record waits on Edit: Space opens it, Enter then updates it.
     QCOMPARE(QApplication::focusWidget(), save);

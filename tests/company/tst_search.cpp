@@ -9,9 +9,6 @@
 #include "base/SessionContext.h"
 #include "base/Settings.h"
 #include "session/mdiMain.h"
-#include "ui_frmLead.h"
-#include "ui_frmSBusiness.h"
-#include "ui_mdiMain.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -57,9 +54,9 @@ struct SearchScreen {
     }
     void open()
     {
-        QAction *item = kind == QLatin1String("company")   ? main->ui->mnuCompany
-                        : kind == QLatin1String("contact") ? main->ui->mnuContact
-                                                           : main->ui->mnuIndustry;
+        QAction *item = kind == QLatin1String("company")   ? Ctl<QAction>(main, "mnuCompany")
+                        : kind == QLatin1String("contact") ? Ctl<QAction>(main, "mnuContact")
+                                                           : Ctl<QAction>(main, "mnuIndustry");
         item->trigger();
         Settle();
         screen = current();
@@ -292,8 +289,8 @@ void tst_search::viewDetails()
     QVERIFY(s.main->isEnabled());
     frmLead *lead = ExistingInstance<frmLead>();
     QVERIFY(lead && lead->isVisible());
-    QCOMPARE(lead->ui->txtCNAME->text(), QStringLiteral("ACME TRADING"));
-    QCOMPARE(lead->ui->cmdSave->text(), QStringLiteral("Edit"));
+    QCOMPARE(Ctl<QLineEdit>(lead, "txtCNAME")->text(), QStringLiteral("ACME TRADING"));
+    QCOMPARE(Ctl<QPushButton>(lead, "cmdSave")->text(), QStringLiteral("Edit"));
 }
 
 void tst_search::viewDetails_reopensFresh_data()
@@ -320,7 +317,7 @@ void tst_search::viewDetails_reopensFresh()
     QVERIFY(!s.current());
 
     // Closing the record screen brings the same search back, loaded afresh.
-    ExistingInstance<frmLead>()->ui->cmdClose->click();
+    Ctl<QPushButton>(ExistingInstance<frmLead>(), "cmdClose")->click();
     Settle();
     s.screen = s.current();
     QVERIFY(s.screen && s.screen->isVisible());
@@ -391,7 +388,7 @@ void tst_search::keyboard_tabLeavesGrid()
     QVERIFY(!s.current());
     frmLead *lead = ExistingInstance<frmLead>();
     QVERIFY(lead && lead->isVisible());
-    QCOMPARE(lead->ui->txtCNAME->text(), name);
+    QCOMPARE(Ctl<QLineEdit>(lead, "txtCNAME")->text(), name);
 }
 
 QTEST_MAIN(tst_search)

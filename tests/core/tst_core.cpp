@@ -11,7 +11,6 @@
 #include <QDir>
 #include "session/MainMod.h"
 #include "core/frmFirstRun.h"
-#include "ui_frmFirstRun.h"
 
 #include <QFile>
 #include <QSettings>
@@ -80,8 +79,9 @@ void tst_core::scramble_zeroCode()
 
     // Stored and read back unchanged, code 0 included.
     TestEnv env;
-    env.exec(QStringLiteral("INSERT INTO sysusers (UserName, UserPass, UserLevel, State) VALUES ('Z', ?, 'ENCODER', 0)"),
-             {scrambled});
+    env.exec(
+        QStringLiteral("INSERT INTO sysusers (UserName, UserPass, UserLevel, State) VALUES ('Z', ?, 'ENCODER', 0)"),
+        {scrambled});
     QCOMPARE(env.value(QStringLiteral("SELECT UserPass FROM sysusers WHERE UserName = 'Z'")).toString(), scrambled);
 }
 
@@ -137,7 +137,8 @@ void tst_core::companyId()
     SetClock(QDateTime(QDate(year, 6, 1), QTime(10, 0)));
     // The first draw is taken already; the generator draws again.
     const QString prefix = expected.section(QLatin1Char('-'), 0, 0);
-    env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME) VALUES (?, 'TAKEN')"), {prefix + QStringLiteral("-0000000")});
+    env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME) VALUES (?, 'TAKEN')"),
+             {prefix + QStringLiteral("-0000000")});
     QList<double> draws{0.0, 123.5 / 9999999.0};
     SetRandomSource([&] { return draws.takeFirst(); });
     QString id;
@@ -151,16 +152,15 @@ void tst_core::reopenOrigin_data()
     QTest::addColumn<QStringList>("opened");
     QTest::addColumn<QStringList>("left");
     QTest::newRow("none") << QStringList{} << QStringList{} << QStringList{};
-    QTest::newRow("company list stops") << QStringList{"FromCompanyList", "FromProspects"}
-                                        << QStringList{"frmLInfo"} << QStringList{"FromProspects"};
+    QTest::newRow("company list stops") << QStringList{"FromCompanyList", "FromProspects"} << QStringList{"frmLInfo"}
+                                        << QStringList{"FromProspects"};
     QTest::newRow("sales list goes on") << QStringList{"FromSalesList", "FromClients"}
                                         << QStringList{"frmLSales", "frmClients"} << QStringList{};
     QTest::newRow("prospects stop") << QStringList{"FromProspects", "FromClients"} << QStringList{"frmProspects"}
                                     << QStringList{"FromClients"};
-    QTest::newRow("clients then searches") << QStringList{"FromClients", "FromCompanySearch", "FromBusinessSearch",
-                                                          "FromContactSearch"}
-                                           << QStringList{"frmClients", "frmSCompany", "frmSBusiness"}
-                                           << QStringList{"FromContactSearch"};
+    QTest::newRow("clients then searches")
+        << QStringList{"FromClients", "FromCompanySearch", "FromBusinessSearch", "FromContactSearch"}
+        << QStringList{"frmClients", "frmSCompany", "frmSBusiness"} << QStringList{"FromContactSearch"};
     QTest::newRow("contact search") << QStringList{"FromContactSearch"} << QStringList{"frmSContact"} << QStringList{};
 }
 
@@ -170,18 +170,24 @@ void tst_core::reopenOrigin()
     QFETCH(QStringList, opened);
     QFETCH(QStringList, left);
     const QList<QPair<QString, bool SessionContext::*>> flags{
-        {"FromCompanyList", &SessionContext::FromCompanyList},   {"FromSalesList", &SessionContext::FromSalesList},
-        {"FromClients", &SessionContext::FromClients},           {"FromContactSearch", &SessionContext::FromContactSearch},
-        {"FromCompanySearch", &SessionContext::FromCompanySearch}, {"FromBusinessSearch", &SessionContext::FromBusinessSearch},
+        {"FromCompanyList", &SessionContext::FromCompanyList},
+        {"FromSalesList", &SessionContext::FromSalesList},
+        {"FromClients", &SessionContext::FromClients},
+        {"FromContactSearch", &SessionContext::FromContactSearch},
+        {"FromCompanySearch", &SessionContext::FromCompanySearch},
+        {"FromBusinessSearch", &SessionContext::FromBusinessSearch},
         {"FromProspects", &SessionContext::FromProspects}};
     const QList<QPair<ScreenId, QString>> screens{
-        {ScreenId::CompanyList, "frmLInfo"},       {ScreenId::SalesList, "frmLSales"},
-        {ScreenId::Prospects, "frmProspects"},     {ScreenId::Clients, "frmClients"},
-        {ScreenId::CompanySearch, "frmSCompany"},  {ScreenId::BusinessSearch, "frmSBusiness"},
+        {ScreenId::CompanyList, "frmLInfo"},      {ScreenId::SalesList, "frmLSales"},
+        {ScreenId::Prospects, "frmProspects"},    {ScreenId::Clients, "frmClients"},
+        {ScreenId::CompanySearch, "frmSCompany"}, {ScreenId::BusinessSearch, "frmSBusiness"},
         {ScreenId::ContactSearch, "frmSContact"}};
     QStringList seen;
     for (const auto &[id, name] : screens)
-        SetScreenOpener(id, [&seen, name = name]() -> QWidget * { seen << name; return nullptr; });
+        SetScreenOpener(id, [&seen, name = name]() -> QWidget * {
+            seen << name;
+            return nullptr;
+        });
     Session() = SessionContext{};
     for (const auto &[name, flag] : flags)
         Session().*flag = set.contains(name);
@@ -196,7 +202,8 @@ void tst_core::database_namesAnyCase()
 {
     TestEnv env;
     env.exec(QStringLiteral("insert into company (id, cname) values ('04-1', 'ACME')"));
-    QCOMPARE(env.value(QStringLiteral("SELECT CNAME FROM COMPANY WHERE ID = '04-1'")).toString(), QStringLiteral("ACME"));
+    QCOMPARE(env.value(QStringLiteral("SELECT CNAME FROM COMPANY WHERE ID = '04-1'")).toString(),
+             QStringLiteral("ACME"));
     QCOMPARE(env.value(QStringLiteral("select count(*) from LOG")).toInt(), 0);
     QCOMPARE(env.value(QStringLiteral("select count(*) from SysUsers")).toInt(), 1);
 }
@@ -208,7 +215,8 @@ void tst_core::database_missingTable()
     CloseDatabase();
     const SqlStatus s = OpenDatabase();
     QVERIFY(!s);
-    QVERIFY2(s.error.contains(QStringLiteral("Pardo.mdb")) && s.error.contains(QStringLiteral("sales")), qPrintable(s.error));
+    QVERIFY2(s.error.contains(QStringLiteral("Pardo.mdb")) && s.error.contains(QStringLiteral("sales")),
+             qPrintable(s.error));
 }
 
 void tst_core::createDatabase_refusesExisting()
@@ -253,9 +261,9 @@ void tst_core::createDatabase_hashFails()
 
     {
         frmFirstRun first;
-        first.ui->txtPassword->setText(QStringLiteral("pw1"));
-        first.ui->txtConfirm->setText(QStringLiteral("pw1"));
-        first.ui->cmdCreate->click();
+        Ctl<QLineEdit>(&first, "txtPassword")->setText(QStringLiteral("pw1"));
+        Ctl<QLineEdit>(&first, "txtConfirm")->setText(QStringLiteral("pw1"));
+        Ctl<QPushButton>(&first, "cmdCreate")->click();
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown.first().contains(QStringLiteral("could not be encrypted")));
         QVERIFY(first.result() != QDialog::Accepted);

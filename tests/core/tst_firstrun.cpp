@@ -1,9 +1,9 @@
+#include "common/Controls.h"
 #include "base/FunctionMod.h"
 #include "core/KeyTable.h"
 #include "core/Messages.h"
 #include "base/Settings.h"
 #include "core/frmFirstRun.h"
-#include "ui_frmFirstRun.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -23,23 +23,27 @@ void tst_firstrun::createsDatabaseAfterMatchingPasswords()
     QTemporaryDir dir;
     SetAppFolder(dir.path());
     QStringList shown;
-    SetMessageResponder([&](const ShownMessage &m) { shown << m.text; return MsgResult::Ok; });
+    SetMessageResponder([&](const ShownMessage &m) {
+        shown << m.text;
+        return MsgResult::Ok;
+    });
 
     frmFirstRun first;
-    QVERIFY(first.ui->lblPath->text().endsWith(QStringLiteral("Pardo.mdb")));
-    QCOMPARE(first.ui->txtPassword->echoMode(), QLineEdit::Password);
-    QCOMPARE(first.ui->txtConfirm->echoMode(), QLineEdit::Password);
-    first.ui->txtPassword->setText(QStringLiteral("one"));
-    first.ui->txtConfirm->setText(QStringLiteral("two"));
-    first.ui->cmdCreate->click();
+    QVERIFY(Ctl<QLabel>(&first, "lblPath")->text().endsWith(QStringLiteral("Pardo.mdb")));
+    QCOMPARE(Ctl<QLineEdit>(&first, "txtPassword")->echoMode(), QLineEdit::Password);
+    QCOMPARE(Ctl<QLineEdit>(&first, "txtConfirm")->echoMode(), QLineEdit::Password);
+    Ctl<QLineEdit>(&first, "txtPassword")->setText(QStringLiteral("one"));
+    Ctl<QLineEdit>(&first, "txtConfirm")->setText(QStringLiteral("two"));
+    Ctl<QPushButton>(&first, "cmdCreate")->click();
     QCOMPARE(shown.size(), 1);
-    QVERIFY(first.ui->txtPassword->text().isEmpty() && first.ui->txtConfirm->text().isEmpty());
+    QVERIFY(Ctl<QLineEdit>(&first, "txtPassword")->text().isEmpty() &&
+            Ctl<QLineEdit>(&first, "txtConfirm")->text().isEmpty());
     QVERIFY(!DatabaseExists());
     QCOMPARE(first.result(), int(QDialog::Rejected));
 
-    first.ui->txtPassword->setText(QStringLiteral("pw1"));
-    first.ui->txtConfirm->setText(QStringLiteral("pw1"));
-    first.ui->cmdCreate->click();
+    Ctl<QLineEdit>(&first, "txtPassword")->setText(QStringLiteral("pw1"));
+    Ctl<QLineEdit>(&first, "txtConfirm")->setText(QStringLiteral("pw1"));
+    Ctl<QPushButton>(&first, "cmdCreate")->click();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(first.result(), int(QDialog::Accepted));
     QVERIFY(DatabaseExists());

@@ -2,7 +2,6 @@
 
 #include "company/frmLInfo.h"
 #include "core/Grid.h"
-#include "ui_frmLInfo.h"
 
 #include <QScrollBar>
 #include <QSqlQuery>
@@ -236,7 +235,7 @@ void tst_grid::list_deleteAndReloadInPlace()
     TestEnv env(backend);
     addCompanies(2000);
     frmLInfo *list = frmLInfo::Show();
-    QTableView *grid = list->ui->DG;
+    QTableView *grid = Ctl<QTableView>(list, "DG");
     QStringList expected = expectedIds(env);
     QCOMPARE(grid->model()->rowCount(), expected.size());
     // The last row with a name, and the middle one of three of a name.
@@ -253,7 +252,7 @@ void tst_grid::list_deleteAndReloadInPlace()
         const QString name = grid->model()->index(row, 0).data().toString();
         QCOMPARE(grid->model()->index(row, 2).data().toString(), expected.at(row));
         env.answers = {MsgResult::Yes};
-        list->ui->mnuDelInfo->trigger();
+        Ctl<QAction>(list, "mnuDelInfo")->trigger();
         Settle();
         QCOMPARE(env.lastText(), QStringLiteral("Are you sure you want to delete %1's Company Information?").arg(name));
         QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM COMPANY WHERE ID = ?"), {expected.at(row)}).toInt(), 0);

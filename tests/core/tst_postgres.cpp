@@ -10,10 +10,6 @@
 #include "base/SessionContext.h"
 #include "base/Trail.h"
 #include "session/mdiMain.h"
-#include "ui_frmLInfo.h"
-#include "ui_frmLead.h"
-#include "ui_frmSCompany.h"
-#include "ui_mdiMain.h"
 #include "users/UserRules.h"
 
 #include <QProcess>
@@ -61,11 +57,11 @@ bool serverControl(const QString &what)
 frmLead *saveLead(TestEnv &env, const QString &name, const QString &account = QStringLiteral("LEAD"))
 {
     frmLead *lead = frmLead::Show();
-    lead->ui->txtCNAME->setText(name);
-    lead->ui->txtCTEL->setText(QStringLiteral("555-0100"));
-    lead->ui->txtCACCT->setCurrentText(account);
+    Ctl<QLineEdit>(lead, "txtCNAME")->setText(name);
+    Ctl<QLineEdit>(lead, "txtCTEL")->setText(QStringLiteral("555-0100"));
+    Ctl<QComboBox>(lead, "txtCACCT")->setCurrentText(account);
     env.answers = {MsgResult::Ok, MsgResult::No};
-    lead->ui->cmdSave->click();
+    Ctl<QPushButton>(lead, "cmdSave")->click();
     Settle();
     return lead;
 }
@@ -97,7 +93,7 @@ void tst_postgres::sessionTrailAndClose()
     RecordModuleAccess(QStringLiteral("CLIENTS"));
     RecordModuleAccess(QStringLiteral("SYSTEM LOGS"), QStringLiteral("SYSTEM LOGS"));
     SetClock(QDateTime(QDate(2004, 2, 11), QTime(10, 0, 0)));
-    main->ui->mnuExit->trigger();
+    Ctl<QAction>(main, "mnuExit")->trigger();
     Settle();
     const auto rows = env.rows(QStringLiteral("SELECT \"date\", login, logout, module, remarks, \"user\" FROM log"));
     QCOMPARE(rows.size(), 1);
@@ -115,11 +111,11 @@ void tst_postgres::companySaveSearchAndDelete()
     TestEnv env(TestEnv::Backend::Server);
     QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
     frmLead *lead = frmLead::Show();
-    lead->ui->txtCNAME->setText(QStringLiteral("ACME TRADING"));
-    lead->ui->txtCACCT->setCurrentText(QStringLiteral("CLIENT"));
-    lead->ui->txtCCP->setText(QStringLiteral("1000"));
+    Ctl<QLineEdit>(lead, "txtCNAME")->setText(QStringLiteral("ACME TRADING"));
+    Ctl<QComboBox>(lead, "txtCACCT")->setCurrentText(QStringLiteral("CLIENT"));
+    Ctl<QLineEdit>(lead, "txtCCP")->setText(QStringLiteral("1000"));
     env.answers = {MsgResult::Ok, MsgResult::No};
-    lead->ui->cmdSave->click();
+    Ctl<QPushButton>(lead, "cmdSave")->click();
     QCOMPARE(env.texts().value(0), QStringLiteral("Company Information Saved!"));
     QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM COMPANY")).toInt(), 1);
     QCOMPARE(env.value(QStringLiteral("SELECT AMOUNT FROM sales")).toString(), QStringLiteral("1000"));
@@ -127,22 +123,22 @@ void tst_postgres::companySaveSearchAndDelete()
     Settle();
 
     // Containment ignores letter case here too.
-    qobject_cast<mdiMain *>(MainWindow())->ui->mnuCompany->trigger();
+    Ctl<QAction>(qobject_cast<mdiMain *>(MainWindow()), "mnuCompany")->trigger();
     Settle();
     auto *search = FindScreen<frmSCompany>();
     QVERIFY(search);
-    search->ui->teXt4->setText(QStringLiteral("acme"));
+    Ctl<QLineEdit>(search, "teXt4")->setText(QStringLiteral("acme"));
     Settle();
-    QCOMPARE(search->ui->DG->model()->rowCount(), 1);
+    QCOMPARE(Ctl<QTableView>(search, "DG")->model()->rowCount(), 1);
     search->close();
     Settle();
 
     // The list deletes the one row chosen.
     env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES ('04-0000002', 'ACME TRADING', 'LEAD')"));
     frmLInfo *list = frmLInfo::Show();
-    list->ui->DG->setCurrentIndex(list->ui->DG->model()->index(0, 0));
+    Ctl<QTableView>(list, "DG")->setCurrentIndex(Ctl<QTableView>(list, "DG")->model()->index(0, 0));
     env.answers = {MsgResult::Yes};
-    list->ui->mnuDelInfo->trigger();
+    Ctl<QAction>(list, "mnuDelInfo")->trigger();
     Settle();
     QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM COMPANY")).toInt(), 1);
 }
@@ -236,16 +232,16 @@ void tst_postgres::serverGoesAwayBetweenSaves()
     QCOMPARE(env.messages.first().title, QStringLiteral("Error Found!"));
     QVERIFY(env.lastText().startsWith(QStringLiteral("Company Information was not saved.")));
     QVERIFY(lead->isVisible());
-    QCOMPARE(lead->ui->txtCNAME->text(), QStringLiteral("THIRD"));
-    QCOMPARE(lead->ui->txtCTEL->text(), QStringLiteral("555-0100"));
-    QCOMPARE(lead->ui->cmdSave->text(), QStringLiteral("Save"));
-    QVERIFY(lead->ui->txtCNAME->isEnabled());
+    QCOMPARE(Ctl<QLineEdit>(lead, "txtCNAME")->text(), QStringLiteral("THIRD"));
+    QCOMPARE(Ctl<QLineEdit>(lead, "txtCTEL")->text(), QStringLiteral("555-0100"));
+    QCOMPARE(Ctl<QPushButton>(lead, "cmdSave")->text(), QStringLiteral("Save"));
+    QVERIFY(Ctl<QLineEdit>(lead, "txtCNAME")->isEnabled());
     QVERIFY(serverControl(QStringLiteral("start")));
     env.answers = {MsgResult::Ok, MsgResult::No};
-    lead->ui->cmdSave->click();
+    Ctl<QPushButton>(lead, "cmdSave")->click();
     Settle();
     QCOMPARE(env.texts().value(1), saved);
-    QCOMPARE(lead->ui->cmdSave->text(), QStringLiteral("Edit"));
+    QCOMPARE(Ctl<QPushButton>(lead, "cmdSave")->text(), QStringLiteral("Edit"));
     QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM COMPANY")).toInt(), 3);
     QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM sales")).toInt(), 1);
     // The session holds its sign-in lock again on the new connection.
@@ -258,9 +254,10 @@ void tst_postgres::serverGoesAwayBetweenSaves()
     frmLInfo *list = frmLInfo::Show();
     QVERIFY(serverControl(QStringLiteral("stop")));
     QVERIFY(serverControl(QStringLiteral("start")));
-    const SqlStatus read = FillGrid(list->ui->DG, QStringLiteral("SELECT CNAME FROM COMPANY ORDER BY CNAME"), {}, {});
+    const SqlStatus read =
+        FillGrid(Ctl<QTableView>(list, "DG"), QStringLiteral("SELECT CNAME FROM COMPANY ORDER BY CNAME"), {}, {});
     QVERIFY2(read, qPrintable(read.error));
-    QCOMPARE(list->ui->DG->model()->rowCount(), 3);
+    QCOMPARE(Ctl<QTableView>(list, "DG")->model()->rowCount(), 3);
 }
 
 void tst_postgres::lockKeptOverBackupWindow()
@@ -272,7 +269,7 @@ void tst_postgres::lockKeptOverBackupWindow()
     QVERIFY(main);
     const QString locks = QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted");
     QCOMPARE(env.value(locks).toInt(), 1);
-    main->ui->mnuBackup->trigger();
+    Ctl<QAction>(main, "mnuBackup")->trigger();
     Settle();
     QVERIFY(FindWindow("frmBackup"));
     FindWindow("frmBackup")->close();

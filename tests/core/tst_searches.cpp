@@ -8,7 +8,6 @@
 #include "base/FunctionMod.h"
 #include "base/SearchIndex.h"
 #include "base/SearchWorker.h"
-#include "ui_frmSCompany.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -220,8 +219,8 @@ void tst_searches::staleKeystrokeNeverShown()
     addCompanies(env);
     auto *screen = frmSCompany::Show();
     Settle();
-    QTableView *grid = screen->ui->DG;
-    QLineEdit *box = screen->ui->teXt4;
+    QTableView *grid = Ctl<QTableView>(screen, "DG");
+    QLineEdit *box = Ctl<QLineEdit>(screen, "teXt4");
     QAbstractItemModel *model = grid->model();
 
     // Each text typed in turn, and the first rows each one lists.

@@ -7,9 +7,6 @@
 #include "logs/frmLog.h"
 #include "logs/frmLogViewer.h"
 #include "session/mdiMain.h"
-#include "ui_frmLog.h"
-#include "ui_frmLogViewer.h"
-#include "ui_mdiMain.h"
 
 #include <QTest>
 
@@ -52,13 +49,13 @@ frmLog *openBrowser(const QDate &date)
 {
     frmLog *w = OpenInstance<frmLog>();
     w->show();
-    w->ui->dtpDate->setDate(date);
+    Ctl<QDateEdit>(w, "dtpDate")->setDate(date);
     return w;
 }
 
 void selectCell(frmLog *w, int row, int column)
 {
-    QTableView *grid = w->ui->DataGrid1;
+    QTableView *grid = Ctl<QTableView>(w, "DataGrid1");
     grid->setCurrentIndex(grid->model()->index(row, column));
 }
 
@@ -91,15 +88,15 @@ void tst_logs::browser_todayFromMenu()
     addLog(env, QStringLiteral("000000004"), kPast, QStringLiteral("08:00:00"), QStringLiteral("OLD"));
     auto *main = qobject_cast<mdiMain *>(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
     QVERIFY(main);
-    main->ui->mnuLog->trigger();
+    Ctl<QAction>(main, "mnuLog")->trigger();
     Settle();
     auto *w = FindScreen<frmLog>();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Vantora User Logs"));
-    QCOMPARE(w->ui->dtpDate->date(), kNow.date());
+    QCOMPARE(Ctl<QDateEdit>(w, "dtpDate")->date(), kNow.date());
     QVERIFY(!main->isEnabled());
 
-    QTableView *grid = w->ui->DataGrid1;
+    QTableView *grid = Ctl<QTableView>(w, "DataGrid1");
     QStringList captions;
     for (int c = 0; c < grid->model()->columnCount(); ++c)
         captions << grid->model()->headerData(c, Qt::Horizontal).toString();
@@ -117,10 +114,10 @@ void tst_logs::browser_todayFromMenu()
     QCOMPARE(row.first().value(1).toString(), QStringLiteral("SYSTEM LOGS"));
 
     // Another day lists its own rows.
-    w->ui->dtpDate->setDate(kPast);
+    Ctl<QDateEdit>(w, "dtpDate")->setDate(kPast);
     QCOMPARE(column(grid, 2), QStringList{"OLD"});
 
-    w->ui->cmdClose->click();
+    Ctl<QPushButton>(w, "cmdClose")->click();
     Settle();
     QVERIFY(main->isEnabled());
     QVERIFY(!FindScreen<frmLog>());
@@ -139,19 +136,19 @@ void tst_logs::deleteOne_pastDay()
     // No keeps the row.
     selectCell(w, 1, 0);
     env.answers = {MsgResult::No};
-    w->ui->cmdDelete->click();
+    Ctl<QPushButton>(w, "cmdDelete")->click();
     QCOMPARE(env.texts(), QStringList{"Delete selected log?"});
     QCOMPARE(stateOf(env, "000000012", kPast), QStringLiteral("1"));
 
     env.messages.clear();
     selectCell(w, 1, 0);
-    w->ui->cmdDelete->click();
+    Ctl<QPushButton>(w, "cmdDelete")->click();
     QCOMPARE(env.texts(), (QStringList{"Delete selected log?", "Selected system log deleted!"}));
     QCOMPARE(env.messages.first().icon, MsgIcon::Exclamation);
     QCOMPARE(env.messages.first().buttons, MsgButtons::YesNo);
     QCOMPARE(env.messages.first().title, QStringLiteral("Kelvo System"));
     QCOMPARE(env.messages.last().title, QStringLiteral("Kelvo System"));
-    QCOMPARE(column(w->ui->DataGrid1, 0), QStringList{"000000011"});
+    QCOMPARE(column(Ctl<QTableView>(w, "DataGrid1"), 0), QStringList{"000000011"});
     // Marked, never removed; nothing else touched.
     QCOMPARE(stateOf(env, "000000012", kPast), QStringLiteral("0"));
     QCOMPARE(stateOf(env, "000000011", kPast), QStringLiteral("1"));
@@ -159,7 +156,7 @@ void tst_logs::deleteOne_pastDay()
     QCOMPARE(env.value("SELECT COUNT(*) FROM log").toInt(), 3);
 
     // The deleted-logs report selects the marked row.
-    w->ui->cmdViewDel->click();
+    Ctl<QPushButton>(w, "cmdViewDel")->click();
     QCOMPARE(env.reports.size(), 1);
     QCOMPARE(env.reports.last().SelectionFormula, QStringLiteral("{log.state} = '0' "));
     QCOMPARE(env.value("SELECT \"Key\" FROM log WHERE State = '0'").toString(), QStringLiteral("000000012"));
@@ -174,19 +171,19 @@ void tst_logs::deleteAll_pastDay()
            QStringLiteral("0"));
     addLog(env, QStringLiteral("000000024"), kPast.addDays(-1), QStringLiteral("10:00:00"), QStringLiteral("DAN"));
     frmLog *w = openBrowser(kPast);
-    QCOMPARE(w->ui->DataGrid1->model()->rowCount(), 2);
+    QCOMPARE(Ctl<QTableView>(w, "DataGrid1")->model()->rowCount(), 2);
 
     env.answers = {MsgResult::No};
-    w->ui->cmdDeleteA->click();
+    Ctl<QPushButton>(w, "cmdDeleteA")->click();
     QCOMPARE(env.texts(), QStringList{"Delete system logs for the day?"});
     QCOMPARE(env.value("SELECT COUNT(*) FROM log WHERE State = '1'").toInt(), 3);
 
     env.messages.clear();
-    w->ui->cmdDeleteA->click();
+    Ctl<QPushButton>(w, "cmdDeleteA")->click();
     QCOMPARE(env.texts(), (QStringList{"Delete system logs for the day?", "System Logs deleted!"}));
     QCOMPARE(env.messages.first().icon, MsgIcon::Exclamation);
     QCOMPARE(env.messages.first().title, QStringLiteral("Kelvo System"));
-    QCOMPARE(w->ui->DataGrid1->model()->rowCount(), 0);
+    QCOMPARE(Ctl<QTableView>(w, "DataGrid1")->model()->rowCount(), 0);
     for (const char *key : {"000000021", "000000022", "000000023"})
         QCOMPARE(stateOf(env, key, kPast), QStringLiteral("0"));
     QCOMPARE(stateOf(env, "000000024", kPast.addDays(-1)), QStringLiteral("1"));
@@ -211,15 +208,15 @@ void tst_logs::delete_refusesToday()
     if (withRows)
         addLog(env, QStringLiteral("000000031"), kNow.date(), QStringLiteral("08:00:00"), QStringLiteral("ANNA"));
     frmLog *w = openBrowser(kNow.date());
-    QCOMPARE(w->ui->DataGrid1->model()->rowCount(), withRows ? 1 : 0);
-    (all ? w->ui->cmdDeleteA : w->ui->cmdDelete)->click();
+    QCOMPARE(Ctl<QTableView>(w, "DataGrid1")->model()->rowCount(), withRows ? 1 : 0);
+    (all ? Ctl<QPushButton>(w, "cmdDeleteA") : Ctl<QPushButton>(w, "cmdDelete"))->click();
     // The question comes first, then the refusal.
     QCOMPARE(env.texts(), (QStringList{all ? "Delete system logs for the day?" : "Delete selected log?",
                                        "System Logs deletion for the day denied."}));
     QCOMPARE(env.messages.last().icon, MsgIcon::Critical);
     QCOMPARE(env.messages.last().title, QStringLiteral("Kelvo System Security"));
     QCOMPARE(env.value("SELECT COUNT(*) FROM log WHERE State = '0'").toInt(), 0);
-    QCOMPARE(w->ui->DataGrid1->model()->rowCount(), withRows ? 1 : 0);
+    QCOMPARE(Ctl<QTableView>(w, "DataGrid1")->model()->rowCount(), withRows ? 1 : 0);
 }
 
 void tst_logs::commands_wrongColumnAndEmptyGrid()
@@ -230,8 +227,8 @@ void tst_logs::commands_wrongColumnAndEmptyGrid()
 
     // The cursor in ACCESSED FILES: neither command goes on.
     selectCell(w, 0, 5);
-    w->ui->cmdView->click();
-    w->ui->cmdDelete->click();
+    Ctl<QPushButton>(w, "cmdView")->click();
+    Ctl<QPushButton>(w, "cmdDelete")->click();
     QCOMPARE(env.texts(), (QStringList{"Please click on the Log Key.", "Please click on the Log Key."}));
     QCOMPARE(env.messages.first().icon, MsgIcon::Information);
     QCOMPARE(env.messages.first().title, QStringLiteral("Vantora"));
@@ -241,9 +238,9 @@ void tst_logs::commands_wrongColumnAndEmptyGrid()
     // A day without rows: nothing to view or delete.
     env.messages.clear();
     selectCell(w, 0, 0);
-    w->ui->dtpDate->setDate(kPast.addDays(-3));
-    w->ui->cmdView->click();
-    w->ui->cmdDelete->click();
+    Ctl<QDateEdit>(w, "dtpDate")->setDate(kPast.addDays(-3));
+    Ctl<QPushButton>(w, "cmdView")->click();
+    Ctl<QPushButton>(w, "cmdDelete")->click();
     QCOMPARE(env.texts(), (QStringList{"No record to view.", "Delete selected log?", "No record to view."}));
     QCOMPARE(env.messages.first().icon, MsgIcon::Exclamation);
     QCOMPARE(env.messages.first().title, QStringLiteral("Vantora"));
@@ -288,7 +285,7 @@ void tst_logs::print_commands()
     QCOMPARE(r.SelectionFormula, formula);
     QVERIFY(r.DiscardSavedData);
     // Printing changes neither the grid nor the table.
-    QCOMPARE(column(w->ui->DataGrid1, 0), QStringList{"000000051"});
+    QCOMPARE(column(Ctl<QTableView>(w, "DataGrid1"), 0), QStringList{"000000051"});
     QCOMPARE(stateOf(env, "000000051", kPast), QStringLiteral("1"));
     QVERIFY(env.messages.isEmpty());
 }
@@ -304,21 +301,21 @@ void tst_logs::viewer_showsRow()
            QStringLiteral("1"), QString(), trail);
     frmLog *w = openBrowser(kPast);
     selectCell(w, 0, 0);
-    w->ui->cmdView->click();
+    Ctl<QPushButton>(w, "cmdView")->click();
     Settle();
     auto *v = FindScreen<frmLogViewer>();
     QVERIFY(v);
     QCOMPARE(v->windowTitle(), QStringLiteral("Kelvo System Log Viewer"));
-    QCOMPARE(v->ui->lblUser->text(), QStringLiteral("ANNA"));
-    QCOMPARE(v->ui->lblDate->text(), QStringLiteral("02/11/2004"));
-    QCOMPARE(v->ui->lblLogin->text(), QStringLiteral("08:00:00"));
+    QCOMPARE(Ctl<QLabel>(v, "lblUser")->text(), QStringLiteral("ANNA"));
+    QCOMPARE(Ctl<QLabel>(v, "lblDate")->text(), QStringLiteral("02/11/2004"));
+    QCOMPARE(Ctl<QLabel>(v, "lblLogin")->text(), QStringLiteral("08:00:00"));
     // A session without logout keeps the placeholder.
-    QCOMPARE(v->ui->lblLogout->text(), QStringLiteral("---------------"));
-    QCOMPARE(v->ui->rtbLogs->toPlainText(), trail);
-    QVERIFY(v->ui->rtbLogs->isReadOnly());
+    QCOMPARE(Ctl<QLabel>(v, "lblLogout")->text(), QStringLiteral("---------------"));
+    QCOMPARE(Ctl<QPlainTextEdit>(v, "rtbLogs")->toPlainText(), trail);
+    QVERIFY(Ctl<QPlainTextEdit>(v, "rtbLogs")->isReadOnly());
     QVERIFY(!w->isEnabled());
 
-    v->ui->cmdClose->click();
+    Ctl<QPushButton>(v, "cmdClose")->click();
     Settle();
     QVERIFY(!FindScreen<frmLogViewer>());
     QVERIFY(w->isEnabled());
@@ -333,11 +330,11 @@ void tst_logs::viewer_missingKeyKeepsPlaceholders()
     QVERIFY(!w->isEnabled());
     QVERIFY(!v->displaydata(QStringLiteral("999999999")));
     v->show();
-    QCOMPARE(v->ui->lblUser->text(), QStringLiteral("-------------------"));
-    QCOMPARE(v->ui->lblDate->text(), QStringLiteral("-------------"));
-    QCOMPARE(v->ui->lblLogin->text(), QStringLiteral("-------------------"));
-    QCOMPARE(v->ui->lblLogout->text(), QStringLiteral("---------------"));
-    QCOMPARE(v->ui->rtbLogs->toPlainText(), QString());
+    QCOMPARE(Ctl<QLabel>(v, "lblUser")->text(), QStringLiteral("-------------------"));
+    QCOMPARE(Ctl<QLabel>(v, "lblDate")->text(), QStringLiteral("-------------"));
+    QCOMPARE(Ctl<QLabel>(v, "lblLogin")->text(), QStringLiteral("-------------------"));
+    QCOMPARE(Ctl<QLabel>(v, "lblLogout")->text(), QStringLiteral("---------------"));
+    QCOMPARE(Ctl<QPlainTextEdit>(v, "rtbLogs")->toPlainText(), QString());
     // Closing the browser takes the viewer with it.
     w->close();
     Settle();

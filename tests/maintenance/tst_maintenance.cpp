@@ -9,9 +9,6 @@
 #include "maintenance/frmAbout.h"
 #include "maintenance/frmBackup.h"
 #include "session/mdiMain.h"
-#include "ui_frmAbout.h"
-#include "ui_frmBackup.h"
-#include "ui_mdiMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +46,7 @@ bool databaseUsable(TestEnv &env)
 // Opens the backup window from the menu of a signed-in session.
 frmBackup *openBackup(mdiMain *main)
 {
-    main->ui->mnuBackup->trigger();
+    Ctl<QAction>(main, "mnuBackup")->trigger();
     Settle();
     return FindScreen<frmBackup>();
 }
@@ -211,7 +208,7 @@ void tst_maintenance::backup_namesAndCopy()
     QVERIFY(main->isEnabled());
     QVERIFY(!DbConnection().isOpen());
 
-    w->ui->cmdbegin->click();
+    Ctl<QPushButton>(w, "cmdbegin")->click();
     Settle();
     QCOMPARE(env.texts(), QStringList{"Back-up Complete!"});
     QCOMPARE(env.messages.first().icon, MsgIcon::Information);
@@ -252,7 +249,7 @@ void tst_maintenance::backup_includesAnotherCopysChanges()
         frmBackup *w = openBackup(main);
         QVERIFY(w);
         QVERIFY(QFileInfo(DatabaseFilePath() + QStringLiteral("-wal")).size() > 0);
-        w->ui->cmdbegin->click();
+        Ctl<QPushButton>(w, "cmdbegin")->click();
         Settle();
         QCOMPARE(env.texts(), QStringList{"Back-up Complete!"});
         QCOMPARE(tablesOf(backupPath(kEarlyName)).value("COMPANY"), 1);
@@ -292,7 +289,7 @@ void tst_maintenance::backup_whileAnotherCopyWrites()
 
     frmBackup *w = openBackup(main);
     QVERIFY(w);
-    w->ui->cmdbegin->click();
+    Ctl<QPushButton>(w, "cmdbegin")->click();
     Settle();
     const bool wroteThroughout = writer.state() == QProcess::Running;
     writer.kill();
@@ -362,7 +359,7 @@ void tst_maintenance::backup_existingFile()
     QVERIFY(w);
     if (asked)
         env.answers = {answer};
-    w->ui->cmdbegin->click();
+    Ctl<QPushButton>(w, "cmdbegin")->click();
     Settle();
     QStringList expected;
     if (asked)
@@ -413,7 +410,7 @@ void tst_maintenance::backup_missingFolderOrDatabase()
             QFile::rename(aside, db);
         return MsgResult::Ok;
     });
-    w->ui->cmdbegin->click();
+    Ctl<QPushButton>(w, "cmdbegin")->click();
     Settle();
     QCOMPARE(env.texts(), QStringList{"Backup Folder or Database does not exist!"});
     QCOMPARE(env.messages.first().icon, MsgIcon::Critical);
@@ -467,7 +464,7 @@ void tst_maintenance::backup_failingDestination()
         setrlimit(RLIMIT_FSIZE, &saved);
         return m.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
     });
-    w->ui->cmdbegin->click();
+    Ctl<QPushButton>(w, "cmdbegin")->click();
     setrlimit(RLIMIT_FSIZE, &saved);
     Settle();
 
@@ -540,7 +537,7 @@ void tst_maintenance::backup_closeWithoutCopy()
     QVERIFY(w);
     QVERIFY(!DbConnection().isOpen());
     if (how == QLatin1String("cancel"))
-        w->ui->cmdcancel->click();
+        Ctl<QPushButton>(w, "cmdcancel")->click();
     else if (how == QLatin1String("escape"))
         QTest::keyClick(w, Qt::Key_Escape);
     else if (how == QLatin1String("close"))
@@ -566,7 +563,7 @@ void tst_maintenance::backup_reopenFails()
     QVERIFY(w);
     const QString db = DatabaseFilePath();
     QVERIFY(QFile::rename(db, db + ".aside"));
-    w->ui->cmdcancel->click();
+    Ctl<QPushButton>(w, "cmdcancel")->click();
     Settle();
     QCOMPARE(env.messages.size(), 1);
     QCOMPARE(env.messages.first().icon, MsgIcon::Critical);
@@ -587,7 +584,7 @@ void tst_maintenance::backup_exitWhileOpenSignsOut()
     mdiMain *main = signIn(env);
     QVERIFY(openBackup(main));
     QVERIFY(!DbConnection().isOpen());
-    main->ui->mnuExit->trigger();
+    Ctl<QAction>(main, "mnuExit")->trigger();
     Settle();
     QCOMPARE(env.ended, QList<int>{0});
     QVERIFY(DbConnection().isOpen());
@@ -601,19 +598,19 @@ void tst_maintenance::about_versionAndKeys()
     TestEnv env;
     mdiMain *main = signIn(env);
     for (int round = 1; round <= 2; ++round) {
-        main->ui->mnuAbout->trigger();
+        Ctl<QAction>(main, "mnuAbout")->trigger();
         Settle();
         auto *w = FindScreen<frmAbout>();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("About Kelvo System"));
-        QCOMPARE(w->ui->lblTitle->text(), QStringLiteral("Vantora"));
-        QCOMPARE(w->ui->lblVersion->text(), QStringLiteral("Version 1.0.0"));
-        QCOMPARE(w->ui->lblVersion->text(), QStringLiteral("Version " VANTORA_VERSION));
+        QCOMPARE(Ctl<QLabel>(w, "lblTitle")->text(), QStringLiteral("Vantora"));
+        QCOMPARE(Ctl<QLabel>(w, "lblVersion")->text(), QStringLiteral("Version 1.0.0"));
+        QCOMPARE(Ctl<QLabel>(w, "lblVersion")->text(), QStringLiteral("Version " VANTORA_VERSION));
         QVERIFY(!main->isEnabled());
         if (round == 1)
             QTest::keyClick(w, Qt::Key_Escape);
         else
-            QTest::keyClick(w->ui->cmdOK, Qt::Key_Return);
+            QTest::keyClick(Ctl<QPushButton>(w, "cmdOK"), Qt::Key_Return);
         Settle();
         QVERIFY(!FindScreen<frmAbout>());
         QVERIFY(main->isEnabled());
@@ -670,13 +667,13 @@ void tst_maintenance::about_sysInfo()
     qputenv("PATH", bin.path().toLocal8Bit());
 
     mdiMain *main = signIn(env);
-    main->ui->mnuAbout->trigger();
+    Ctl<QAction>(main, "mnuAbout")->trigger();
     Settle();
     auto *w = FindScreen<frmAbout>();
     QVERIFY(w);
     // Enter on System Info presses it, not Ok.
-    w->ui->cmdSysInfo->setFocus();
-    QTest::keyClick(w->ui->cmdSysInfo, Qt::Key_Return);
+    Ctl<QPushButton>(w, "cmdSysInfo")->setFocus();
+    QTest::keyClick(Ctl<QPushButton>(w, "cmdSysInfo"), Qt::Key_Return);
     qputenv("PATH", path);
     if (started) {
         QTRY_VERIFY(QFile::exists(marker));

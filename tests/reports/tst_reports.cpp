@@ -10,7 +10,6 @@
 #include "report/ReportQuery.h"
 #include "report/ReportWindow.h"
 #include "base/Settings.h"
-#include "ui_ReportWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -505,7 +504,7 @@ void tst_reports::reportWindow()
     auto *w = FindScreen<ReportWindow>();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Company Clients"));
-    QCOMPARE(w->ui->lblPages->text(), QStringLiteral("Page 1 of 1   2 records"));
+    QCOMPARE(Ctl<QLabel>(w, "lblPages")->text(), QStringLiteral("Page 1 of 1   2 records"));
     QCOMPARE(w->pageCount(), 1);
 
     // Print opens the print dialog; cancelling it prints nothing and keeps the window.
@@ -516,7 +515,7 @@ void tst_reports::reportWindow()
             d->reject();
         }
     });
-    w->ui->cmdPrint->click();
+    Ctl<QPushButton>(w, "cmdPrint")->click();
     QVERIFY(dialogSeen);
     QVERIFY(env.messages.isEmpty());
 
@@ -531,7 +530,7 @@ void tst_reports::reportWindow()
     QVERIFY(!w->SavePdf(QDir(env.folder()).filePath(QStringLiteral("no/such/folder/x.pdf"))));
     QVERIFY2(env.lastText().contains(QLatin1String("cannot be written")), qPrintable(env.lastText()));
 
-    w->ui->cmdClose->click();
+    Ctl<QPushButton>(w, "cmdClose")->click();
     Settle();
     QVERIFY(!FindScreen<ReportWindow>());
 }
@@ -622,13 +621,14 @@ void tst_reports::reportWindowScrollsToTheLastOfManyPages()
     auto *w = new ReportWindow(content, std::make_unique<ReportRowList>(), plan);
     w->show();
     Settle();
-    QCOMPARE(w->ui->lblPages->text(), QStringLiteral("Page 1 of 20000   This report has no records."));
+    QCOMPARE(Ctl<QLabel>(w, "lblPages")->text(), QStringLiteral("Page 1 of 20000   This report has no records."));
     for (int zoom : {2, 5}) {
-        w->ui->cboZoom->setCurrentIndex(zoom);
-        QScrollBar *bar = w->ui->scrPages->verticalScrollBar();
+        Ctl<QComboBox>(w, "cboZoom")->setCurrentIndex(zoom);
+        QScrollBar *bar = Ctl<QScrollArea>(w, "scrPages")->verticalScrollBar();
         bar->setValue(bar->maximum());
         w->pages()->repaint();
-        QCOMPARE(w->ui->lblPages->text(), QStringLiteral("Page 20000 of 20000   This report has no records."));
+        QCOMPARE(Ctl<QLabel>(w, "lblPages")->text(),
+                 QStringLiteral("Page 20000 of 20000   This report has no records."));
         QVERIFY(w->page(19999));
     }
     w->close();

@@ -7,9 +7,6 @@
 #include "base/SessionContext.h"
 #include "sales/frmSale.h"
 #include "session/mdiMain.h"
-#include "ui_frmLead.h"
-#include "ui_frmSale.h"
-#include "ui_mdiMain.h"
 
 #include <QMdiArea>
 #include <QRegularExpression>
@@ -22,7 +19,7 @@ struct SaleScreen {
     TestEnv env;
     mdiMain *main = nullptr;
     frmSale *sale = nullptr;
-    Ui::frmSale *ui = nullptr;
+    QWidget *form = nullptr;
     QStringList reopened;
     explicit SaleScreen(bool open = true)
     {
@@ -42,7 +39,7 @@ struct SaleScreen {
             });
         if (open) {
             sale = frmSale::Show();
-            ui = sale->ui;
+            form = sale;
         }
     }
     QString focusName()
@@ -52,7 +49,7 @@ struct SaleScreen {
                 return w->objectName();
         return {};
     }
-    bool picker() const { return ui->dtpLDATE->isEnabledTo(ui->Frame1); }
+    bool picker() const { return Ctl<QDateEdit>(form, "dtpLDATE")->isEnabledTo(Ctl<QGroupBox>(form, "Frame1")); }
     int count(const QString &table) { return env.value(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
     void addSale(const QString &id, const QString &name, const QVariant &ldate)
     {
@@ -66,14 +63,14 @@ struct SaleScreen {
     }
     void fill()
     {
-        QTest::keyClicks(ui->txtCNAME, QStringLiteral("acme"));
-        QTest::keyClicks(ui->txtCADD, QStringLiteral("main st"));
-        QTest::keyClicks(ui->txtCTBU, QStringLiteral("own unit"));
-        QTest::keyClicks(ui->txtPNAME, QStringLiteral("jo"));
-        QTest::keyClicks(ui->txtPPOS, QStringLiteral("ceo"));
-        QTest::keyClicks(ui->txtTOS, QStringLiteral("software"));
-        QTest::keyClicks(ui->txtAmount, QStringLiteral("1,500.50"));
-        QTest::keyClicks(ui->txtSC, QStringLiteral("ben"));
+        QTest::keyClicks(Ctl<QLineEdit>(form, "txtCNAME"), QStringLiteral("acme"));
+        QTest::keyClicks(Ctl<QPlainTextEdit>(form, "txtCADD"), QStringLiteral("main st"));
+        QTest::keyClicks(Ctl<QComboBox>(form, "txtCTBU"), QStringLiteral("own unit"));
+        QTest::keyClicks(Ctl<QLineEdit>(form, "txtPNAME"), QStringLiteral("jo"));
+        QTest::keyClicks(Ctl<QLineEdit>(form, "txtPPOS"), QStringLiteral("ceo"));
+        QTest::keyClicks(Ctl<QLineEdit>(form, "txtTOS"), QStringLiteral("software"));
+        QTest::keyClicks(Ctl<QLineEdit>(form, "txtAmount"), QStringLiteral("1,500.50"));
+        QTest::keyClicks(Ctl<QLineEdit>(form, "txtSC"), QStringLiteral("ben"));
     }
 };
 
@@ -135,10 +132,11 @@ void tst_sales::keyTable()
     control->setFocus();
     QTest::keyClick(control, Qt::Key(key));
     QCOMPARE(s.focusName(), to);
-    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Save"));
+    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Save"));
     // The key is passed on: Enter also breaks the address's line.
     if (from == QLatin1String("txtCADD"))
-        QCOMPARE(s.ui->txtCADD->toPlainText(), key == Qt::Key_Return ? QStringLiteral("\n") : QString());
+        QCOMPARE(Ctl<QPlainTextEdit>(s.form, "txtCADD")->toPlainText(),
+                 key == Qt::Key_Return ? QStringLiteral("\n") : QString());
 }
 
 void tst_sales::typedLetters_data()
@@ -194,15 +192,15 @@ void tst_sales::newSave()
 {
     SaleScreen s;
     // An empty name is refused.
-    s.ui->cmdSave->click();
+    Ctl<QPushButton>(s.form, "cmdSave")->click();
     QCOMPARE(s.env.texts(), QStringList{QStringLiteral("Please Enter Company Name.")});
     QCOMPARE(s.env.messages.first().icon, MsgIcon::Exclamation);
     QCOMPARE(s.count(QStringLiteral("sales")) + s.count(QStringLiteral("COMPANY")), 0);
-    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Save"));
+    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Save"));
     s.env.messages.clear();
 
     s.fill();
-    s.ui->cmdSave->click();
+    Ctl<QPushButton>(s.form, "cmdSave")->click();
     QCOMPARE(s.env.texts(), QStringList{QStringLiteral("New Company Sales Information Saved!")});
     QCOMPARE(s.env.messages.first().title, QStringLiteral("Kelvo System"));
     const auto sales = s.env.rows(QStringLiteral("SELECT * FROM sales"));
@@ -213,7 +211,7 @@ void tst_sales::newSave()
     const QString id = r.value("ID").toString();
     QVERIFY2(QRegularExpression(QStringLiteral("^04-\\d{7}$")).match(id).hasMatch(), qPrintable(id));
     QCOMPARE(c.value("ID").toString(), id);
-    QCOMPARE(s.ui->lblID->text(), id);
+    QCOMPARE(Ctl<QLabel>(s.form, "lblID")->text(), id);
     QCOMPARE(r.value("LDATE").toString(), QStringLiteral("2/11/04"));
     QCOMPARE(r.value("CNAME").toString(), QStringLiteral("ACME"));
     QCOMPARE(r.value("CADD").toString(), QStringLiteral("MAIN ST"));
@@ -228,13 +226,13 @@ void tst_sales::newSave()
     // The columns that only Company Information fills hold the empty text.
     for (const char *column : {"CTEL", "CFAX", "CWEB", "CMAIL", "PTEL", "PMAIL", "CPD", "CSCN", "LDATE"})
         QVERIFY2(!c.isNull(column) && c.value(column).toString().isEmpty(), column);
-    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Edit"));
-    QVERIFY(!s.ui->Frame1->isEnabled());
+    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Edit"));
+    QVERIFY(!Ctl<QGroupBox>(s.form, "Frame1")->isEnabled());
 
     // The next click opens the record for editing; it never saves twice.
-    s.ui->cmdSave->click();
-    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Update"));
-    QVERIFY(s.ui->Frame1->isEnabled());
+    Ctl<QPushButton>(s.form, "cmdSave")->click();
+    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Update"));
+    QVERIFY(Ctl<QGroupBox>(s.form, "Frame1")->isEnabled());
     QCOMPARE(s.count(QStringLiteral("sales")), 1);
     QCOMPARE(s.count(QStringLiteral("COMPANY")), 1);
     QCOMPARE(s.env.messages.size(), 1);
@@ -263,19 +261,19 @@ void tst_sales::viewdata()
     QVERIFY(byId ? s.sale->VIEWDATA0(QStringLiteral("ID"), QStringLiteral("04-0000001"))
                  : s.sale->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("SOLD")));
     QVERIFY(s.env.messages.isEmpty());
-    QCOMPARE(s.ui->lblID->text(), QStringLiteral("04-0000001"));
-    QCOMPARE(s.ui->txtCNAME->text(), QStringLiteral("SOLD"));
-    QCOMPARE(s.ui->txtCTBU->currentText(), QStringLiteral("Other.."));
-    QCOMPARE(s.ui->txtTOS->text(), QStringLiteral("HARDWARE"));
-    QCOMPARE(s.ui->txtSC->text(), QStringLiteral("CONSULTANT"));
+    QCOMPARE(Ctl<QLabel>(s.form, "lblID")->text(), QStringLiteral("04-0000001"));
+    QCOMPARE(Ctl<QLineEdit>(s.form, "txtCNAME")->text(), QStringLiteral("SOLD"));
+    QCOMPARE(Ctl<QComboBox>(s.form, "txtCTBU")->currentText(), QStringLiteral("Other.."));
+    QCOMPARE(Ctl<QLineEdit>(s.form, "txtTOS")->text(), QStringLiteral("HARDWARE"));
+    QCOMPARE(Ctl<QLineEdit>(s.form, "txtSC")->text(), QStringLiteral("CONSULTANT"));
     QCOMPARE(s.picker(), enabled);
-    QCOMPARE(s.ui->dtpLDATE->date(), shown);
-    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Edit"));
-    QVERIFY(!s.ui->Frame1->isEnabled());
+    QCOMPARE(Ctl<QDateEdit>(s.form, "dtpLDATE")->date(), shown);
+    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Edit"));
+    QVERIFY(!Ctl<QGroupBox>(s.form, "Frame1")->isEnabled());
 
     // In edit mode "Date:" gives the date back.
-    s.ui->cmdSave->click();
-    QTest::mouseClick(s.ui->Label15, Qt::LeftButton);
+    Ctl<QPushButton>(s.form, "cmdSave")->click();
+    QTest::mouseClick(Ctl<QLabel>(s.form, "Label15"), Qt::LeftButton);
     QVERIFY(s.picker());
 }
 
@@ -300,20 +298,21 @@ void tst_sales::viewdata_miss()
         s.addSale(QStringLiteral("04-0000001"), QStringLiteral("SOLD"), QString(""));
         QVERIFY(s.sale->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("SOLD")));
     } else {
-        QTest::keyClicks(s.ui->txtCNAME, QStringLiteral("typed"));
+        QTest::keyClicks(Ctl<QLineEdit>(s.form, "txtCNAME"), QStringLiteral("typed"));
     }
-    const QString name = s.ui->txtCNAME->text(), mode = s.ui->cmdSave->text(), id = s.ui->lblID->text();
-    const bool picker = s.picker(), frame = s.ui->Frame1->isEnabled();
+    const QString name = Ctl<QLineEdit>(s.form, "txtCNAME")->text(), mode = Ctl<QPushButton>(s.form, "cmdSave")->text(),
+                  id = Ctl<QLabel>(s.form, "lblID")->text();
+    const bool picker = s.picker(), frame = Ctl<QGroupBox>(s.form, "Frame1")->isEnabled();
     QVERIFY(!(byId ? s.sale->VIEWDATA0(QStringLiteral("ID"), QStringLiteral("04-9999999"))
                    : s.sale->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("NOBODY"))));
     QCOMPARE(s.env.texts(), QStringList{message});
     QCOMPARE(s.env.messages.first().title, QStringLiteral("Message"));
     QCOMPARE(s.env.messages.first().icon, MsgIcon::Information);
-    QCOMPARE(s.ui->txtCNAME->text(), name);
-    QCOMPARE(s.ui->cmdSave->text(), mode);
-    QCOMPARE(s.ui->lblID->text(), id);
+    QCOMPARE(Ctl<QLineEdit>(s.form, "txtCNAME")->text(), name);
+    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), mode);
+    QCOMPARE(Ctl<QLabel>(s.form, "lblID")->text(), id);
     QCOMPARE(s.picker(), picker);
-    QCOMPARE(s.ui->Frame1->isEnabled(), frame);
+    QCOMPARE(Ctl<QGroupBox>(s.form, "Frame1")->isEnabled(), frame);
 }
 
 void tst_sales::update_makesClient()
@@ -321,13 +320,13 @@ void tst_sales::update_makesClient()
     SaleScreen s;
     s.addSale(QStringLiteral("04-0000001"), QStringLiteral("SOLD"), QString(""));
     QVERIFY(s.sale->VIEWDATA0(QStringLiteral("ID"), QStringLiteral("04-0000001")));
-    s.ui->cmdSave->click();
-    s.ui->txtAmount->setText(QStringLiteral("2,000"));
-    s.ui->txtTOS->setText(QStringLiteral("NETWORK"));
-    s.ui->cmdSave->click();
+    Ctl<QPushButton>(s.form, "cmdSave")->click();
+    Ctl<QLineEdit>(s.form, "txtAmount")->setText(QStringLiteral("2,000"));
+    Ctl<QLineEdit>(s.form, "txtTOS")->setText(QStringLiteral("NETWORK"));
+    Ctl<QPushButton>(s.form, "cmdSave")->click();
     QCOMPARE(s.env.texts(), QStringList{QStringLiteral("Company Sales Information Updated!")});
-    QCOMPARE(s.ui->cmdSave->text(), QStringLiteral("Edit"));
-    QVERIFY(!s.ui->Frame1->isEnabled());
+    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Edit"));
+    QVERIFY(!Ctl<QGroupBox>(s.form, "Frame1")->isEnabled());
     const QSqlRecord r = s.env.rows(QStringLiteral("SELECT * FROM sales")).first();
     const QSqlRecord c = s.env.rows(QStringLiteral("SELECT * FROM COMPANY")).first();
     QCOMPARE(r.value("AMOUNT").toString(), QStringLiteral("2,000"));
@@ -339,9 +338,9 @@ void tst_sales::update_makesClient()
     QCOMPARE(c.value("CTEL").toString(), QStringLiteral("02-9")); // not the sales screen's column
 
     // With the date given back, the update writes it.
-    s.ui->cmdSave->click();
-    QTest::mouseClick(s.ui->Label15, Qt::LeftButton);
-    s.ui->cmdSave->click();
+    Ctl<QPushButton>(s.form, "cmdSave")->click();
+    QTest::mouseClick(Ctl<QLabel>(s.form, "Label15"), Qt::LeftButton);
+    Ctl<QPushButton>(s.form, "cmdSave")->click();
     QCOMPARE(s.env.value(QStringLiteral("SELECT LDATE FROM sales")).toString(), QStringLiteral("2/11/04"));
     QCOMPARE(s.count(QStringLiteral("sales")), 1);
 }
@@ -374,30 +373,30 @@ void tst_sales::faults()
     if (update) {
         s.addSale(QStringLiteral("04-0000001"), QStringLiteral("SOLD"), QString("1/1/04"));
         QVERIFY(s.sale->VIEWDATA0(QStringLiteral("ID"), QStringLiteral("04-0000001")));
-        s.ui->cmdSave->click();
-        s.ui->txtCNAME->setText(QStringLiteral("CHANGED"));
-        s.ui->txtAmount->setText(QStringLiteral("999"));
+        Ctl<QPushButton>(s.form, "cmdSave")->click();
+        Ctl<QLineEdit>(s.form, "txtCNAME")->setText(QStringLiteral("CHANGED"));
+        Ctl<QLineEdit>(s.form, "txtAmount")->setText(QStringLiteral("999"));
     } else {
         s.fill();
     }
     s.env.exec(fault);
     const QString before = s.env.value(QStringLiteral("SELECT group_concat(CNAME || AMOUNT) FROM sales")).toString();
-    s.ui->cmdSave->click();
+    Ctl<QPushButton>(s.form, "cmdSave")->click();
 
     QCOMPARE(s.env.messages.size(), 1);
     QCOMPARE(s.env.messages.first().icon, MsgIcon::Critical);
     QCOMPARE(s.env.messages.first().title, QStringLiteral("Error Found!"));
     QVERIFY2(s.env.lastText().contains(reason), qPrintable(s.env.lastText()));
-    QCOMPARE(s.ui->cmdSave->text(), update ? QStringLiteral("Update") : QStringLiteral("Save"));
-    QVERIFY(s.ui->Frame1->isEnabled());
-    QCOMPARE(s.ui->txtAmount->text(), update ? QStringLiteral("999") : QStringLiteral("1,500.50"));
+    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), update ? QStringLiteral("Update") : QStringLiteral("Save"));
+    QVERIFY(Ctl<QGroupBox>(s.form, "Frame1")->isEnabled());
+    QCOMPARE(Ctl<QLineEdit>(s.form, "txtAmount")->text(), update ? QStringLiteral("999") : QStringLiteral("1,500.50"));
     if (!fault.contains(QLatin1String("RENAME")))
         QCOMPARE(s.env.value(QStringLiteral("SELECT group_concat(CNAME || AMOUNT) FROM sales")).toString(), before);
     QCOMPARE(
         s.env.value(QStringLiteral("SELECT COUNT(*) FROM COMPANY WHERE CACCT = 'CLIENT' OR CNAME = 'CHANGED'")).toInt(),
         0);
     if (!update)
-        QCOMPARE(s.ui->lblID->text(), QString());
+        QCOMPARE(Ctl<QLabel>(s.form, "lblID")->text(), QString());
 }
 
 void tst_sales::handOver_data()
@@ -418,13 +417,13 @@ void tst_sales::handOver()
         s.env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT, LDATE) VALUES ('04-0000001', 'OLD', "
                                   "'LEAD', '')"));
         QVERIFY(lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("OLD")));
-        lead->ui->cmdSave->click();
+        Ctl<QPushButton>(lead, "cmdSave")->click();
     }
-    lead->ui->txtCNAME->setText(QStringLiteral("NEW CLIENT"));
-    lead->ui->txtCACCT->setEditText(QStringLiteral("CLIENT"));
-    lead->ui->txtCCP->setText(QStringLiteral("5,000"));
+    Ctl<QLineEdit>(lead, "txtCNAME")->setText(QStringLiteral("NEW CLIENT"));
+    Ctl<QComboBox>(lead, "txtCACCT")->setEditText(QStringLiteral("CLIENT"));
+    Ctl<QLineEdit>(lead, "txtCCP")->setText(QStringLiteral("5,000"));
     s.env.answers = {MsgResult::Ok, MsgResult::Yes};
-    lead->ui->cmdSave->click();
+    Ctl<QPushButton>(lead, "cmdSave")->click();
     Settle();
 
     const QString id = s.env.value(QStringLiteral("SELECT ID FROM COMPANY")).toString();
@@ -432,14 +431,14 @@ void tst_sales::handOver()
     QVERIFY(!ExistingInstance<frmLead>());
     frmSale *sale = ExistingInstance<frmSale>();
     QVERIFY(sale && sale->isVisible());
-    QCOMPARE(sale->ui->lblID->text(), id);
-    QCOMPARE(sale->ui->txtCNAME->text(), QStringLiteral("NEW CLIENT"));
-    QCOMPARE(sale->ui->txtAmount->text(), QStringLiteral("5,000"));
-    QCOMPARE(sale->ui->cmdSave->text(), QStringLiteral("Edit"));
+    QCOMPARE(Ctl<QLabel>(sale, "lblID")->text(), id);
+    QCOMPARE(Ctl<QLineEdit>(sale, "txtCNAME")->text(), QStringLiteral("NEW CLIENT"));
+    QCOMPARE(Ctl<QLineEdit>(sale, "txtAmount")->text(), QStringLiteral("5,000"));
+    QCOMPARE(Ctl<QPushButton>(sale, "cmdSave")->text(), QStringLiteral("Edit"));
     QCOMPARE(s.main->findChild<QMdiArea *>()->subWindowList().size(), 1);
     QVERIFY(s.reopened.isEmpty());
     QVERIFY(!Session().FromCompanyList && !Session().FromCompanySearch && !Session().FromSalesList);
-    sale->ui->cmdClose->click();
+    Ctl<QPushButton>(sale, "cmdClose")->click();
     Settle();
     QVERIFY(s.reopened.isEmpty());
 }
@@ -448,14 +447,14 @@ void tst_sales::close_reopensOrigin()
 {
     SaleScreen s;
     Session().FromSalesList = true;
-    s.ui->cmdClose->click();
+    Ctl<QPushButton>(s.form, "cmdClose")->click();
     Settle();
     QCOMPARE(s.reopened, QStringList{"sales list"});
     QVERIFY(!Session().FromSalesList);
     QVERIFY(!ExistingInstance<frmSale>());
     QVERIFY(s.main->findChild<QMdiArea *>()->subWindowList().isEmpty());
     // Opened from the main menu: closing reopens nothing.
-    s.main->ui->mnuSales->trigger();
+    Ctl<QAction>(s.main, "mnuSales")->trigger();
     frmSale *sale = ExistingInstance<frmSale>();
     QVERIFY(sale && sale->isVisible());
     sale->parentWidget()->close();

@@ -9,8 +9,6 @@
 #include "base/Trail.h"
 #include "session/frmProfile.h"
 #include "session/mdiMain.h"
-#include "ui_frmProfile.h"
-#include "ui_mdiMain.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -55,7 +53,8 @@ frmProfile *openLogin()
 
 void choose(frmProfile *login, const QString &name)
 {
-    login->ui->List1->setCurrentItem(login->ui->List1->findItems(name, Qt::MatchExactly).value(0));
+    Ctl<QListWidget>(login, "List1")
+        ->setCurrentItem(Ctl<QListWidget>(login, "List1")->findItems(name, Qt::MatchExactly).value(0));
 }
 } // namespace
 
@@ -91,29 +90,29 @@ void tst_session::login_keyboardThirdOfFive()
     for (const char *name : {"ANA", "BEA", "CID", "DAN"})
         env.addUser(QString::fromLatin1(name), QStringLiteral("Pw"), QStringLiteral("ENCODER"));
     frmProfile *login = openActiveLogin();
-    QCOMPARE(QApplication::focusWidget(), login->ui->List1);
-    QVERIFY(login->ui->txtPassword->isHidden());
+    QCOMPARE(QApplication::focusWidget(), Ctl<QListWidget>(login, "List1"));
+    QVERIFY(Ctl<QLineEdit>(login, "txtPassword")->isHidden());
 
     // The arrow keys move through the names; the list keeps the focus, and
     // the chosen name offers the password box.
     press(Qt::Key_Down);
-    QCOMPARE(login->ui->List1->selectedItems().value(0)->text(), QStringLiteral("ADMINISTRATOR"));
-    QVERIFY(login->ui->txtPassword->isVisible());
-    QVERIFY(login->ui->cmdOk->isEnabled());
+    QCOMPARE(Ctl<QListWidget>(login, "List1")->selectedItems().value(0)->text(), QStringLiteral("ADMINISTRATOR"));
+    QVERIFY(Ctl<QLineEdit>(login, "txtPassword")->isVisible());
+    QVERIFY(Ctl<QPushButton>(login, "cmdOk")->isEnabled());
     press(Qt::Key_End);
-    QCOMPARE(login->ui->List1->currentItem()->text(), QStringLiteral("DAN"));
+    QCOMPARE(Ctl<QListWidget>(login, "List1")->currentItem()->text(), QStringLiteral("DAN"));
     press(Qt::Key_Home);
     press(Qt::Key_Down);
     press(Qt::Key_Down);
-    QCOMPARE(QApplication::focusWidget(), login->ui->List1);
-    QCOMPARE(login->ui->List1->selectedItems().value(0)->text(), QStringLiteral("BEA"));
+    QCOMPARE(QApplication::focusWidget(), Ctl<QListWidget>(login, "List1"));
+    QCOMPARE(Ctl<QListWidget>(login, "List1")->selectedItems().value(0)->text(), QStringLiteral("BEA"));
 
     // The password typed on at once loses no letter to the list, a capital
     // (typed with Shift) included.
     QTest::keyClick(QApplication::focusWidget(), 'P', Qt::ShiftModifier);
     type(QStringLiteral("w"));
-    QCOMPARE(QApplication::focusWidget(), login->ui->txtPassword);
-    QCOMPARE(login->ui->txtPassword->text(), QStringLiteral("Pw"));
+    QCOMPARE(QApplication::focusWidget(), Ctl<QLineEdit>(login, "txtPassword"));
+    QCOMPARE(Ctl<QLineEdit>(login, "txtPassword")->text(), QStringLiteral("Pw"));
     press(Qt::Key_Return);
     Settle();
     QVERIFY(env.messages.isEmpty());
@@ -137,20 +136,20 @@ void tst_session::login_keyboardOnlyName()
     TestEnv env;
     env.exec(QStringLiteral("UPDATE sysusers SET UserPass = ?"), {HashPassword(QStringLiteral("abcd1234"))});
     frmProfile *login = openActiveLogin();
-    QCOMPARE(QApplication::focusWidget(), login->ui->List1);
+    QCOMPARE(QApplication::focusWidget(), Ctl<QListWidget>(login, "List1"));
     // With one name the arrows have nowhere to go; the name is chosen by
     // Enter, Tab or Space as by a click, and nothing is typed with it.
     if (key) {
         press(Qt::Key_Up);
         press(Qt::Key(key));
     } else {
-        QListWidget *list = login->ui->List1;
+        QListWidget *list = Ctl<QListWidget>(login, "List1");
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     }
-    QCOMPARE(QApplication::focusWidget(), login->ui->txtPassword);
-    QCOMPARE(login->ui->txtPassword->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), Ctl<QLineEdit>(login, "txtPassword"));
+    QCOMPARE(Ctl<QLineEdit>(login, "txtPassword")->text(), QString());
     type(QStringLiteral("abcd1234"));
-    QCOMPARE(login->ui->txtPassword->text(), QStringLiteral("abcd1234"));
+    QCOMPARE(Ctl<QLineEdit>(login, "txtPassword")->text(), QStringLiteral("abcd1234"));
     press(Qt::Key_Return);
     Settle();
     QVERIFY2(env.messages.isEmpty(), qPrintable(env.lastText()));
@@ -163,12 +162,12 @@ void tst_session::login_blinkKeepsListInPlace()
     TestEnv env;
     frmProfile *login = openLogin();
     Settle();
-    const QRect list = login->ui->List1->geometry();
+    const QRect list = Ctl<QListWidget>(login, "List1")->geometry();
     for (int tick = 0; tick < 12; ++tick) {
         login->Timer1_Timer();
         Settle();
-        QCOMPARE(login->ui->lblVersion->isVisible(), tick % 2 == 1 || tick == 11);
-        QCOMPARE(login->ui->List1->geometry(), list);
+        QCOMPARE(Ctl<QLabel>(login, "lblVersion")->isVisible(), tick % 2 == 1 || tick == 11);
+        QCOMPARE(Ctl<QListWidget>(login, "List1")->geometry(), list);
     }
 }
 
@@ -177,13 +176,13 @@ void tst_session::login_loginDisabledUntilNameChosen()
     TestEnv env;
     frmProfile *login = openLogin();
     QCOMPARE(login->windowTitle(), QStringLiteral("Kelvo System Login.."));
-    QVERIFY(!login->ui->cmdOk->isEnabled());
+    QVERIFY(!Ctl<QPushButton>(login, "cmdOk")->isEnabled());
     QTest::keyClick(login, Qt::Key_Return);
     Settle();
     QVERIFY(env.messages.isEmpty());
     QVERIFY(login->isVisible());
-    QCOMPARE(login->ui->txtPassword->maxLength(), 8);
-    QCOMPARE(login->ui->txtPassword->echoMode(), QLineEdit::Password);
+    QCOMPARE(Ctl<QLineEdit>(login, "txtPassword")->maxLength(), 8);
+    QCOMPARE(Ctl<QLineEdit>(login, "txtPassword")->echoMode(), QLineEdit::Password);
 }
 
 void tst_session::login_threeFailuresEndProgram_data()
@@ -204,13 +203,14 @@ void tst_session::login_threeFailuresEndProgram()
     frmProfile *login = openLogin();
     choose(login, name);
     for (int i = 0; i < 2; ++i) {
-        login->ui->txtPassword->setText(QStringLiteral("wrong"));
-        login->ui->cmdOk->click();
+        Ctl<QLineEdit>(login, "txtPassword")->setText(QStringLiteral("wrong"));
+        Ctl<QPushButton>(login, "cmdOk")->click();
     }
     QVERIFY(env.ended.isEmpty());
-    login->ui->txtPassword->setText(QStringLiteral("wrong"));
-    login->ui->cmdOk->click();
-    QCOMPARE(env.texts(), (QStringList{message, message, message, QStringLiteral("User not found. Closing application...")}));
+    Ctl<QLineEdit>(login, "txtPassword")->setText(QStringLiteral("wrong"));
+    Ctl<QPushButton>(login, "cmdOk")->click();
+    QCOMPARE(env.texts(),
+             (QStringList{message, message, message, QStringLiteral("User not found. Closing application...")}));
     QCOMPARE(env.messages.last().title, QStringLiteral("Security"));
     QCOMPARE(env.messages.last().icon, MsgIcon::Critical);
     QCOMPARE(env.ended, QList<int>{0});
@@ -247,14 +247,15 @@ void tst_session::login_singleSession()
         QVERIFY(holder.tryLock(0));
     frmProfile *login = openLogin();
     choose(login, QStringLiteral("ANA"));
-    login->ui->txtPassword->setText(QStringLiteral("pw"));
+    Ctl<QLineEdit>(login, "txtPassword")->setText(QStringLiteral("pw"));
     for (int i = 0; i < (refused ? 4 : 1); ++i)
-        login->ui->cmdOk->click();
+        Ctl<QPushButton>(login, "cmdOk")->click();
     Settle();
     if (refused) {
         // Refusals use no attempt, however often they come.
         QCOMPARE(env.messages.size(), 4);
-        QCOMPARE(env.lastText(), QStringLiteral("The username is currently on use. Only one access is assigned to this username."));
+        QCOMPARE(env.lastText(),
+                 QStringLiteral("The username is currently on use. Only one access is assigned to this username."));
         QCOMPARE(env.messages.last().title, QStringLiteral("Kelvo System Security"));
         QVERIFY(env.ended.isEmpty());
         QCOMPARE(login->LoginAttemptsLeft, 3);
@@ -290,16 +291,16 @@ void tst_session::login_holderOnAnotherMachine()
     };
     frmProfile *login = openLogin();
     choose(login, QStringLiteral("ANA"));
-    login->ui->txtPassword->setText(QStringLiteral("pw"));
+    Ctl<QLineEdit>(login, "txtPassword")->setText(QStringLiteral("pw"));
     setAge(SessionHeartbeatMs / 1000 + 60); // a heartbeat missed, but not yet two minutes
-    login->ui->cmdOk->click();
+    Ctl<QPushButton>(login, "cmdOk")->click();
     Settle();
     QCOMPARE(env.texts(), QStringList{QStringLiteral(
                               "The username is currently on use. Only one access is assigned to this username.")});
     setAge(SessionStaleMs / 1000 + 1);
     // A folder that a team shares.
     QFile::setPermissions(env.folder(), QFile::permissions(env.folder()) | QFileDevice::WriteGroup);
-    login->ui->cmdOk->click();
+    Ctl<QPushButton>(login, "cmdOk")->click();
     Settle();
     QVERIFY(MainWindow());
     QCOMPARE(env.messages.size(), 1);
@@ -326,17 +327,18 @@ void tst_session::login_encoderMenus()
     auto *main = qobject_cast<mdiMain *>(env.login(QStringLiteral("ENC"), QStringLiteral("pw")));
     QVERIFY(main);
     QCOMPARE(main->windowTitle(), QStringLiteral("Vantora - Encoder"));
-    for (QAction *a : {main->ui->mnuTools->menuAction(), main->ui->mnuUser, main->ui->mnuDelUser, main->ui->mnuLog,
-                       main->ui->mnuBackup}) {
+    for (QAction *a :
+         {Ctl<QMenu>(main, "mnuTools")->menuAction(), Ctl<QAction>(main, "mnuUser"), Ctl<QAction>(main, "mnuDelUser"),
+          Ctl<QAction>(main, "mnuLog"), Ctl<QAction>(main, "mnuBackup")}) {
         QVERIFY2(!a->isVisible() && !a->isEnabled(), qPrintable(a->text()));
     }
-    QVERIFY(main->ui->mnuChangePass->isVisible() && main->ui->mnuChangePass->isEnabled());
-    QCOMPARE(main->ui->mnuExit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    QVERIFY(Ctl<QAction>(main, "mnuChangePass")->isVisible() && Ctl<QAction>(main, "mnuChangePass")->isEnabled());
+    QCOMPARE(Ctl<QAction>(main, "mnuExit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
     // The access key of the hidden menu reaches nothing.
     QTest::keyClick(main, Qt::Key_T, Qt::AltModifier);
     Settle();
-    QVERIFY(!main->ui->mnuTools->isVisible());
-    main->ui->mnuExit->trigger();
+    QVERIFY(!Ctl<QMenu>(main, "mnuTools")->isVisible());
+    Ctl<QAction>(main, "mnuExit")->trigger();
     Settle();
 
     // A level stored with a trailing blank gets the administrator's caption and menus.
@@ -344,7 +346,7 @@ void tst_session::login_encoderMenus()
     auto *second = qobject_cast<mdiMain *>(env.login(QStringLiteral("SUP"), QStringLiteral("pw")));
     QVERIFY(second);
     QCOMPARE(second->windowTitle(), QStringLiteral("Vantora - Administrator"));
-    QVERIFY(second->ui->mnuTools->menuAction()->isVisible());
+    QVERIFY(Ctl<QMenu>(second, "mnuTools")->menuAction()->isVisible());
     QCOMPARE(env.value(QStringLiteral("SELECT \"Level\" FROM log WHERE \"User\" = 'SUP'")).toString(),
              QStringLiteral("ADMINISTRATOR"));
 }
@@ -352,14 +354,16 @@ void tst_session::login_encoderMenus()
 void tst_session::login_legacyPasswordRehashed()
 {
     TestEnv env;
-    env.exec(QStringLiteral("INSERT INTO sysusers (UserName, UserPass, UserLevel, State) VALUES ('OLD', ?, 'ENCODER', 0)"),
-             {ScramblePassword(QStringLiteral("old1"))});
-    env.exec(QStringLiteral("INSERT INTO sysusers (UserName, UserPass, UserLevel, State) VALUES ('NOPASS', NULL, 'ENCODER', 0)"));
+    env.exec(
+        QStringLiteral("INSERT INTO sysusers (UserName, UserPass, UserLevel, State) VALUES ('OLD', ?, 'ENCODER', 0)"),
+        {ScramblePassword(QStringLiteral("old1"))});
+    env.exec(QStringLiteral(
+        "INSERT INTO sysusers (UserName, UserPass, UserLevel, State) VALUES ('NOPASS', NULL, 'ENCODER', 0)"));
     QVERIFY(env.login(QStringLiteral("OLD"), QStringLiteral("old1")));
     const QString stored = env.value(QStringLiteral("SELECT UserPass FROM sysusers WHERE UserName = 'OLD'")).toString();
     QVERIFY(stored.startsWith(QStringLiteral("$argon2id$")));
     QVERIFY(VerifyPassword(stored, QStringLiteral("old1")));
-    qobject_cast<mdiMain *>(MainWindow())->ui->mnuExit->trigger();
+    Ctl<QAction>(qobject_cast<mdiMain *>(MainWindow()), "mnuExit")->trigger();
     Settle();
     // An empty stored password stands for the empty password.
     QVERIFY(env.login(QStringLiteral("NOPASS"), QString()));
@@ -380,7 +384,7 @@ void tst_session::login_legacyKeptWhenHashFails()
     QCOMPARE(Session().CurrentUser, QStringLiteral("OLD"));
     QCOMPARE(env.value(QStringLiteral("SELECT UserPass FROM sysusers WHERE UserName = 'OLD'")).toString(), scrambled);
     QCOMPARE(env.value(QStringLiteral("SELECT State FROM sysusers WHERE UserName = 'OLD'")).toInt(), 1);
-    qobject_cast<mdiMain *>(MainWindow())->ui->mnuExit->trigger();
+    Ctl<QAction>(qobject_cast<mdiMain *>(MainWindow()), "mnuExit")->trigger();
     Settle();
 
     // The next login makes the hash.
@@ -394,11 +398,12 @@ void tst_session::login_legacyKeptWhenHashFails()
 void tst_session::login_failingStatementLeavesSignedOut()
 {
     TestEnv env;
-    env.exec(QStringLiteral("CREATE TRIGGER no_log BEFORE INSERT ON log BEGIN SELECT RAISE(ABORT, 'log is full'); END"));
+    env.exec(
+        QStringLiteral("CREATE TRIGGER no_log BEFORE INSERT ON log BEGIN SELECT RAISE(ABORT, 'log is full'); END"));
     frmProfile *login = openLogin();
     choose(login, QStringLiteral("ADMINISTRATOR"));
-    login->ui->txtPassword->setText(QStringLiteral("admin"));
-    login->ui->cmdOk->click();
+    Ctl<QLineEdit>(login, "txtPassword")->setText(QStringLiteral("admin"));
+    Ctl<QPushButton>(login, "cmdOk")->click();
     Settle();
     QCOMPARE(env.messages.size(), 1);
     QCOMPARE(env.messages.first().title, QStringLiteral("Error Found!"));
@@ -429,15 +434,15 @@ void tst_session::close_signsOutOnce()
     // No leaves everything as it was.
     if (how != QLatin1String("close")) {
         env.answers = {MsgResult::No};
-        (how == QLatin1String("logoff") ? main->ui->mnuLogOff : main->ui->mnuExit)->trigger();
+        (how == QLatin1String("logoff") ? Ctl<QAction>(main, "mnuLogOff") : Ctl<QAction>(main, "mnuExit"))->trigger();
         Settle();
         QVERIFY(main->isVisible());
         QCOMPARE(env.value(QStringLiteral("SELECT State FROM sysusers WHERE UserName = 'ENC'")).toInt(), 1);
     }
     if (how == QLatin1String("logoff"))
-        main->ui->mnuLogOff->trigger();
+        Ctl<QAction>(main, "mnuLogOff")->trigger();
     else if (how == QLatin1String("exit"))
-        main->ui->mnuExit->trigger();
+        Ctl<QAction>(main, "mnuExit")->trigger();
     else
         main->close();
     Settle();
@@ -465,7 +470,8 @@ void tst_session::trail_orderAndRowByKey()
     TestEnv env;
     SetClock(QDateTime(QDate(2004, 2, 11), QTime(9, 0, 0)));
     // A row of another session with the same login date and time.
-    env.exec(QStringLiteral("INSERT INTO log (\"Key\", \"Date\", Login, \"User\", State) VALUES ('123', '02/11/2004', '09:00:00', 'X', '1')"));
+    env.exec(QStringLiteral("INSERT INTO log (\"Key\", \"Date\", Login, \"User\", State) VALUES ('123', '02/11/2004', "
+                            "'09:00:00', 'X', '1')"));
     QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
     RecordModuleAccess(QStringLiteral("CLIENTS"));
     QCOMPARE(env.value(QStringLiteral("SELECT module FROM log WHERE \"Key\" = ?"), {Session().LogKey}).toString(),
@@ -492,14 +498,14 @@ void tst_session::logoff_secondSessionOwnRow()
     auto *main = qobject_cast<mdiMain *>(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
     RecordModuleAccess(QStringLiteral("CLIENTS"));
     const QString firstKey = Session().LogKey;
-    main->ui->mnuLogOff->trigger();
+    Ctl<QAction>(main, "mnuLogOff")->trigger();
     Settle();
     auto *login = FindScreen<frmProfile>();
     QVERIFY(login);
     // The second login screen is the same second: the rows differ by key.
     choose(login, QStringLiteral("ENC"));
-    login->ui->txtPassword->setText(QStringLiteral("pw"));
-    login->ui->cmdOk->click();
+    Ctl<QLineEdit>(login, "txtPassword")->setText(QStringLiteral("pw"));
+    Ctl<QPushButton>(login, "cmdOk")->click();
     Settle();
     QVERIFY(Session().LogKey != firstKey);
     QVERIFY(Session().AccessedModules.isEmpty());
@@ -516,21 +522,21 @@ void tst_session::logoff_withBackupOpen()
     auto *main = qobject_cast<mdiMain *>(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
     QVERIFY(main);
     const QString key = Session().LogKey;
-    main->ui->mnuBackup->trigger();
+    Ctl<QAction>(main, "mnuBackup")->trigger();
     Settle();
     QVERIFY(FindScreen<frmBackup>());
     QVERIFY(!DbConnection().isOpen());
 
     // Log Off with the backup window open: the database is open again before
     // the login screen reads its users, and the session is closed.
-    main->ui->mnuLogOff->trigger();
+    Ctl<QAction>(main, "mnuLogOff")->trigger();
     Settle();
     QCOMPARE(env.texts(), QStringList{QStringLiteral("Are you sure you want to log off?")});
     QVERIFY(!FindScreen<frmBackup>());
     QVERIFY(DbConnection().isOpen());
     auto *login = FindScreen<frmProfile>();
     QVERIFY(login);
-    QCOMPARE(login->ui->List1->count(), 1);
+    QCOMPARE(Ctl<QListWidget>(login, "List1")->count(), 1);
     QVERIFY(!env.value(QStringLiteral("SELECT logout FROM log WHERE \"Key\" = ?"), {key}).toString().isEmpty());
     QCOMPARE(env.value(QStringLiteral("SELECT State FROM sysusers")).toInt(), 0);
     QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));

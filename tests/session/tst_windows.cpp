@@ -10,10 +10,6 @@
 #include "logs/frmLog.h"
 #include "logs/frmLogViewer.h"
 #include "session/mdiMain.h"
-#include "ui_frmLInfo.h"
-#include "ui_frmLead.h"
-#include "ui_frmLog.h"
-#include "ui_mdiMain.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -126,15 +122,15 @@ void tst_windows::reopenedAndNestedScreens()
 
     // A list that comes back after the record screen it fed belongs to the
     // main window as it did the first time.
-    main->ui->mnuListInfo->trigger();
+    Ctl<QAction>(main, "mnuListInfo")->trigger();
     Settle();
     frmLInfo *list = ExistingInstance<frmLInfo>();
     QVERIFY(list && belongsTo(list, main));
-    list->ui->DG->setCurrentIndex(list->ui->DG->model()->index(0, 0));
-    list->ui->mnuInfo->trigger();
+    Ctl<QTableView>(list, "DG")->setCurrentIndex(Ctl<QTableView>(list, "DG")->model()->index(0, 0));
+    Ctl<QAction>(list, "mnuInfo")->trigger();
     Settle();
     QVERIFY(!ExistingInstance<frmLInfo>());
-    ExistingInstance<frmLead>()->ui->cmdClose->click();
+    Ctl<QPushButton>(ExistingInstance<frmLead>(), "cmdClose")->click();
     Settle();
     list = ExistingInstance<frmLInfo>();
     QVERIFY(list && list->isVisible());
@@ -143,12 +139,12 @@ void tst_windows::reopenedAndNestedScreens()
     Settle();
 
     // The log viewer belongs to the log browser, which it disables.
-    main->ui->mnuLog->trigger();
+    Ctl<QAction>(main, "mnuLog")->trigger();
     Settle();
     frmLog *browser = ExistingInstance<frmLog>();
     QVERIFY(browser && belongsTo(browser, main));
-    browser->ui->DataGrid1->setCurrentIndex(browser->ui->DataGrid1->model()->index(0, 0));
-    browser->ui->cmdView->click();
+    Ctl<QTableView>(browser, "DataGrid1")->setCurrentIndex(Ctl<QTableView>(browser, "DataGrid1")->model()->index(0, 0));
+    Ctl<QPushButton>(browser, "cmdView")->click();
     Settle();
     frmLogViewer *viewer = ExistingInstance<frmLogViewer>();
     QVERIFY(viewer && viewer->isVisible());
@@ -179,14 +175,14 @@ void tst_windows::messageBoxesBelongToAsker()
     QVERIFY(main);
     env.exec(QStringLiteral("INSERT INTO log (\"Key\", \"Date\", Login, logout, \"User\", State) VALUES "
                             "('000000011', '02/11/2004', '08:00:00', '17:00:00', 'ANNA', '1')"));
-    main->ui->mnuLog->trigger();
+    Ctl<QAction>(main, "mnuLog")->trigger();
     Settle();
     frmLog *browser = ExistingInstance<frmLog>();
     QVERIFY(browser);
     browser->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(browser));
-    browser->ui->dtpDate->setDate(day);
-    browser->ui->DataGrid1->setCurrentIndex(browser->ui->DataGrid1->model()->index(0, 0));
+    Ctl<QDateEdit>(browser, "dtpDate")->setDate(day);
+    Ctl<QTableView>(browser, "DataGrid1")->setCurrentIndex(Ctl<QTableView>(browser, "DataGrid1")->model()->index(0, 0));
 
     // The answer to the question is followed by a second box at once, while
     // no window is active yet: it too belongs to the browser, centred on it.

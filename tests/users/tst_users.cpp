@@ -4,10 +4,6 @@
 #include "core/Screens.h"
 #include "base/SessionContext.h"
 #include "session/mdiMain.h"
-#include "ui_frmAddUser.h"
-#include "ui_frmChangePass.h"
-#include "ui_frmDelUser.h"
-#include "ui_mdiMain.h"
 #include "users/frmAddUser.h"
 #include "users/frmChangePass.h"
 #include "users/frmDelUser.h"
@@ -191,20 +187,20 @@ void tst_users::addUser_checks()
     addScrambledUser(env, QStringLiteral("OLDIE2"), QString());
     mdiMain *main = signIn(env, QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin"));
     QVERIFY(main);
-    auto *screen = openFromMenu<frmAddUser>(main->ui->mnuUser);
+    auto *screen = openFromMenu<frmAddUser>(Ctl<QAction>(main, "mnuUser"));
     QVERIFY(screen);
 
-    screen->ui->txtUname->setText(name);
-    screen->ui->txtPass->setText(pass);
-    screen->ui->txtPassC->setText(confirm);
-    screen->ui->cmdOK->click();
+    Ctl<QLineEdit>(screen, "txtUname")->setText(name);
+    Ctl<QLineEdit>(screen, "txtPass")->setText(pass);
+    Ctl<QLineEdit>(screen, "txtPassC")->setText(confirm);
+    Ctl<QPushButton>(screen, "cmdOK")->click();
 
     QCOMPARE(env.texts(), QStringList{message});
     QCOMPARE(int(env.messages.first().icon), icon);
     QCOMPARE(env.messages.first().title, KelvoSystem);
-    QCOMPARE(screen->ui->txtPass->text(), passAfter);
-    QCOMPARE(screen->ui->txtPassC->text(), confirmAfter);
-    QCOMPARE(screen->ui->txtUname->text(), name);
+    QCOMPARE(Ctl<QLineEdit>(screen, "txtPass")->text(), passAfter);
+    QCOMPARE(Ctl<QLineEdit>(screen, "txtPassC")->text(), confirmAfter);
+    QCOMPARE(Ctl<QLineEdit>(screen, "txtUname")->text(), name);
     if (!focus.isEmpty())
         QCOMPARE(screen->focusWidget()->objectName(), focus);
     QVERIFY(screen->isVisible());
@@ -217,17 +213,17 @@ void tst_users::addUser_success_thenSignsIn()
     TestEnv env;
     mdiMain *main = signIn(env, QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin"));
     QVERIFY(main);
-    QPointer<frmAddUser> screen = openFromMenu<frmAddUser>(main->ui->mnuUser);
+    QPointer<frmAddUser> screen = openFromMenu<frmAddUser>(Ctl<QAction>(main, "mnuUser"));
     QVERIFY(screen);
     QVERIFY(!main->isEnabled());
-    QCOMPARE(screen->ui->cboULevel->currentText(), QStringLiteral("ENCODER"));
+    QCOMPARE(Ctl<QComboBox>(screen, "cboULevel")->currentText(), QStringLiteral("ENCODER"));
 
     // The name keeps the case typed; a ninth password character is not taken.
     const QString name = QStringLiteral("Ana O'Neil");
-    QTest::keyClicks(screen->ui->txtUname, name);
-    QTest::keyClicks(screen->ui->txtPass, QStringLiteral("Pa55w0rd9"));
-    QTest::keyClicks(screen->ui->txtPassC, QStringLiteral("Pa55w0rd9"));
-    QCOMPARE(screen->ui->txtPass->text(), QStringLiteral("Pa55w0rd"));
+    QTest::keyClicks(Ctl<QLineEdit>(screen, "txtUname"), name);
+    QTest::keyClicks(Ctl<QLineEdit>(screen, "txtPass"), QStringLiteral("Pa55w0rd9"));
+    QTest::keyClicks(Ctl<QLineEdit>(screen, "txtPassC"), QStringLiteral("Pa55w0rd9"));
+    QCOMPARE(Ctl<QLineEdit>(screen, "txtPass")->text(), QStringLiteral("Pa55w0rd"));
 
     bool openAtMessage = true;
     SetMessageResponder([&](const ShownMessage &m) {
@@ -235,7 +231,7 @@ void tst_users::addUser_success_thenSignsIn()
         env.messages.append(m);
         return MsgResult::Ok;
     });
-    screen->ui->cmdOK->click();
+    Ctl<QPushButton>(screen, "cmdOK")->click();
     Settle();
 
     QCOMPARE(env.texts(), QStringList{QStringLiteral("New user added succesfully.")});
@@ -263,7 +259,7 @@ void tst_users::addUser_longPastesRefused()
     TestEnv env;
     mdiMain *main = signIn(env, QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin"));
     QVERIFY(main);
-    frmAddUser *screen = openFromMenu<frmAddUser>(main->ui->mnuUser);
+    frmAddUser *screen = openFromMenu<frmAddUser>(Ctl<QAction>(main, "mnuUser"));
     QVERIFY(screen);
     auto paste = [&](QLineEdit *box, const QString &text) {
         QGuiApplication::clipboard()->setText(text);
@@ -273,12 +269,12 @@ void tst_users::addUser_longPastesRefused()
     };
     // A password pasted whole or not at all: a cut one would be stored
     // unknown to its user.
-    QCOMPARE(paste(screen->ui->txtUname, QString(100000, QLatin1Char('N'))), QString());
-    QCOMPARE(paste(screen->ui->txtPass, QStringLiteral("Pa55w0rd9")), QString());
+    QCOMPARE(paste(Ctl<QLineEdit>(screen, "txtUname"), QString(100000, QLatin1Char('N'))), QString());
+    QCOMPARE(paste(Ctl<QLineEdit>(screen, "txtPass"), QStringLiteral("Pa55w0rd9")), QString());
     QCOMPARE(env.messages.size(), 2);
     QVERIFY(env.messages.last().text.startsWith(QStringLiteral("This field takes at most 8 characters")));
-    QCOMPARE(paste(screen->ui->txtPass, QStringLiteral("Pa55w0rd")), QStringLiteral("Pa55w0rd"));
-    QCOMPARE(paste(screen->ui->txtUname, QString(32767, QLatin1Char('N'))).size(), 32767);
+    QCOMPARE(paste(Ctl<QLineEdit>(screen, "txtPass"), QStringLiteral("Pa55w0rd")), QStringLiteral("Pa55w0rd"));
+    QCOMPARE(paste(Ctl<QLineEdit>(screen, "txtUname"), QString(32767, QLatin1Char('N'))).size(), 32767);
     QCOMPARE(env.messages.size(), 2);
     screen->close();
 }
@@ -289,9 +285,9 @@ void tst_users::addUser_levelWithoutEncoder()
     env.exec(QStringLiteral("DELETE FROM UserAccess WHERE UserLevel = 'ENCODER'"));
     env.exec(QStringLiteral("INSERT INTO UserAccess (UserLevel) VALUES ('CLERK'), ('AUDITOR')"));
     frmAddUser *screen = OpenInstance<frmAddUser>();
-    QCOMPARE(comboItems(screen->ui->cboULevel),
+    QCOMPARE(comboItems(Ctl<QComboBox>(screen, "cboULevel")),
              (QStringList{QStringLiteral("ADMINISTRATOR"), QStringLiteral("AUDITOR"), QStringLiteral("CLERK")}));
-    QCOMPARE(screen->ui->cboULevel->currentIndex(), 0);
+    QCOMPARE(Ctl<QComboBox>(screen, "cboULevel")->currentIndex(), 0);
     screen->close();
 }
 
@@ -353,21 +349,21 @@ void tst_users::changePass_refused()
     addScrambledUser(env, QStringLiteral("OLDIE"), QStringLiteral("legacy1"));
     mdiMain *main = signIn(env, QStringLiteral("JUAN"), QStringLiteral("juan1"));
     QVERIFY(main);
-    auto *screen = openFromMenu<frmChangePass>(main->ui->mnuChangePass);
+    auto *screen = openFromMenu<frmChangePass>(Ctl<QAction>(main, "mnuChangePass"));
     QVERIFY(screen);
     const QString before = storedPass(env, QStringLiteral("JUAN"));
 
-    screen->ui->txtProfpass->setText(oldPass);
-    screen->ui->txtNew->setText(newPass);
-    screen->ui->txtConfirm->setText(confirm);
-    screen->ui->cmdOK->click();
+    Ctl<QLineEdit>(screen, "txtProfpass")->setText(oldPass);
+    Ctl<QLineEdit>(screen, "txtNew")->setText(newPass);
+    Ctl<QLineEdit>(screen, "txtConfirm")->setText(confirm);
+    Ctl<QPushButton>(screen, "cmdOK")->click();
 
     QCOMPARE(env.texts(), QStringList{message});
     QCOMPARE(int(env.messages.first().icon), icon);
     QCOMPARE(env.messages.first().title, title);
-    QCOMPARE(screen->ui->txtProfpass->text(), oldAfter);
-    QCOMPARE(screen->ui->txtNew->text(), QString());
-    QCOMPARE(screen->ui->txtConfirm->text(), QString());
+    QCOMPARE(Ctl<QLineEdit>(screen, "txtProfpass")->text(), oldAfter);
+    QCOMPARE(Ctl<QLineEdit>(screen, "txtNew")->text(), QString());
+    QCOMPARE(Ctl<QLineEdit>(screen, "txtConfirm")->text(), QString());
     QCOMPARE(screen->focusWidget()->objectName(), focus);
     QVERIFY(screen->isVisible());
     QCOMPARE(storedPass(env, QStringLiteral("JUAN")), before);
@@ -390,15 +386,15 @@ void tst_users::changePass_success_nextLogin()
     if (scrambled)
         env.exec(QStringLiteral("UPDATE sysusers SET UserPass = ? WHERE UserName = 'JUAN'"),
                  {ScramblePassword(QStringLiteral("juan1"))});
-    QPointer<frmChangePass> screen = openFromMenu<frmChangePass>(main->ui->mnuChangePass);
+    QPointer<frmChangePass> screen = openFromMenu<frmChangePass>(Ctl<QAction>(main, "mnuChangePass"));
     QVERIFY(screen);
     QVERIFY(!main->isEnabled());
     QCOMPARE(storedTrail(env), QStringLiteral("CHANGE PASSWORD"));
 
-    screen->ui->txtProfpass->setText(QStringLiteral("juan1"));
-    screen->ui->txtNew->setText(QStringLiteral("n3w"));
-    screen->ui->txtConfirm->setText(QStringLiteral("n3w"));
-    screen->ui->cmdOK->click();
+    Ctl<QLineEdit>(screen, "txtProfpass")->setText(QStringLiteral("juan1"));
+    Ctl<QLineEdit>(screen, "txtNew")->setText(QStringLiteral("n3w"));
+    Ctl<QLineEdit>(screen, "txtConfirm")->setText(QStringLiteral("n3w"));
+    Ctl<QPushButton>(screen, "cmdOK")->click();
     Settle();
 
     QCOMPARE(env.texts(), QStringList{QStringLiteral("Password updated succesfully.")});
@@ -430,11 +426,11 @@ void tst_users::changePass_guessLimit()
     auto tryPassword = [&](const QString &password) {
         auto *screen = ExistingInstance<frmChangePass>();
         if (!screen)
-            screen = openFromMenu<frmChangePass>(main->ui->mnuChangePass);
-        screen->ui->txtProfpass->setText(QStringLiteral("juan1"));
-        screen->ui->txtNew->setText(password);
-        screen->ui->txtConfirm->setText(password);
-        screen->ui->cmdOK->click();
+            screen = openFromMenu<frmChangePass>(Ctl<QAction>(main, "mnuChangePass"));
+        Ctl<QLineEdit>(screen, "txtProfpass")->setText(QStringLiteral("juan1"));
+        Ctl<QLineEdit>(screen, "txtNew")->setText(password);
+        Ctl<QLineEdit>(screen, "txtConfirm")->setText(password);
+        Ctl<QPushButton>(screen, "cmdOK")->click();
         Settle();
         return env.lastText();
     };
@@ -442,9 +438,9 @@ void tst_users::changePass_guessLimit()
     // Three guesses are answered, the user's own password among them; a
     // mismatch or a wrong old password does not count.
     QCOMPARE(tryPassword(QStringLiteral("secret")), NewTakenMsg);
-    ExistingInstance<frmChangePass>()->ui->txtNew->setText(QStringLiteral("a"));
-    ExistingInstance<frmChangePass>()->ui->txtConfirm->setText(QStringLiteral("b"));
-    ExistingInstance<frmChangePass>()->ui->cmdOK->click();
+    Ctl<QLineEdit>(ExistingInstance<frmChangePass>(), "txtNew")->setText(QStringLiteral("a"));
+    Ctl<QLineEdit>(ExistingInstance<frmChangePass>(), "txtConfirm")->setText(QStringLiteral("b"));
+    Ctl<QPushButton>(ExistingInstance<frmChangePass>(), "cmdOK")->click();
     QCOMPARE(env.lastText(), NewMismatchMsg);
     QCOMPARE(tryPassword(QStringLiteral("juan1")), NewTakenMsg);
     QCOMPARE(tryPassword(QStringLiteral("secret")), NewTakenMsg);
@@ -454,7 +450,7 @@ void tst_users::changePass_guessLimit()
     QCOMPARE(tryPassword(QStringLiteral("fresh1")), limitMsg);
     QCOMPARE(env.messages.last().icon, MsgIcon::Critical);
     QCOMPARE(env.messages.last().title, QStringLiteral("Security"));
-    QVERIFY(ExistingInstance<frmChangePass>()->ui->txtNew->text().isEmpty());
+    QVERIFY(Ctl<QLineEdit>(ExistingInstance<frmChangePass>(), "txtNew")->text().isEmpty());
     ExistingInstance<frmChangePass>()->close();
     Settle();
     QCOMPARE(tryPassword(QStringLiteral("fresh1")), limitMsg);
@@ -519,16 +515,16 @@ void tst_users::delUser_rules()
         env.addUser(u.section(QLatin1Char(':'), 0, 0), QStringLiteral("pw-") + u, u.section(QLatin1Char(':'), 1));
     mdiMain *main = signIn(env, QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin"));
     QVERIFY(main);
-    auto *screen = openFromMenu<frmDelUser>(main->ui->mnuDelUser);
+    auto *screen = openFromMenu<frmDelUser>(Ctl<QAction>(main, "mnuDelUser"));
     QVERIFY(screen);
     QVERIFY(!main->isEnabled());
 
-    screen->ui->cboUsers->setCurrentIndex(screen->ui->cboUsers->findText(chosen));
-    QCOMPARE(screen->ui->cboLevel->currentText(), chosenLevel);
+    Ctl<QComboBox>(screen, "cboUsers")->setCurrentIndex(Ctl<QComboBox>(screen, "cboUsers")->findText(chosen));
+    QCOMPARE(Ctl<QComboBox>(screen, "cboLevel")->currentText(), chosenLevel);
     if (goneMeanwhile)
         env.exec(QStringLiteral("DELETE FROM sysusers WHERE UserName = ?"), {chosen});
     env.answers = {yes ? MsgResult::Yes : MsgResult::No};
-    screen->ui->cmdDelete->click();
+    Ctl<QPushButton>(screen, "cmdDelete")->click();
 
     QCOMPARE(env.texts(), messages);
     QCOMPARE(storedUsers(env), remaining);
@@ -536,9 +532,9 @@ void tst_users::delUser_rules()
     QCOMPARE(storedTrail(env), QStringLiteral("DELETE USER"));
     if (messages.last() == DeletedMsg || goneMeanwhile) {
         // Refilled: the first remaining name is current, with its level.
-        QCOMPARE(comboItems(screen->ui->cboUsers), remaining);
-        QCOMPARE(screen->ui->cboUsers->currentIndex(), 0);
-        QCOMPARE(screen->ui->cboLevel->currentText(), QStringLiteral("ADMINISTRATOR"));
+        QCOMPARE(comboItems(Ctl<QComboBox>(screen, "cboUsers")), remaining);
+        QCOMPARE(Ctl<QComboBox>(screen, "cboUsers")->currentIndex(), 0);
+        QCOMPARE(Ctl<QComboBox>(screen, "cboLevel")->currentText(), QStringLiteral("ADMINISTRATOR"));
     }
 }
 
@@ -548,27 +544,27 @@ void tst_users::delUser_signedInUser_thenChangePass()
     env.addUser(QStringLiteral("BOSS"), QStringLiteral("boss1"), QStringLiteral("ADMINISTRATOR"));
     mdiMain *main = signIn(env, QStringLiteral("BOSS"), QStringLiteral("boss1"));
     QVERIFY(main);
-    auto *del = openFromMenu<frmDelUser>(main->ui->mnuDelUser);
+    auto *del = openFromMenu<frmDelUser>(Ctl<QAction>(main, "mnuDelUser"));
     QVERIFY(del);
-    del->ui->cboUsers->setCurrentIndex(del->ui->cboUsers->findText(QStringLiteral("BOSS")));
-    del->ui->cmdDelete->click();
+    Ctl<QComboBox>(del, "cboUsers")->setCurrentIndex(Ctl<QComboBox>(del, "cboUsers")->findText(QStringLiteral("BOSS")));
+    Ctl<QPushButton>(del, "cmdDelete")->click();
     QCOMPARE(env.texts(), (QStringList{AskMsg, DeletedMsg}));
-    del->ui->cmdClose->click();
+    Ctl<QPushButton>(del, "cmdClose")->click();
     Settle();
     QVERIFY(main->isEnabled());
 
     env.messages.clear();
-    auto *change = openFromMenu<frmChangePass>(main->ui->mnuChangePass);
+    auto *change = openFromMenu<frmChangePass>(Ctl<QAction>(main, "mnuChangePass"));
     QVERIFY(change);
-    change->ui->txtProfpass->setText(QStringLiteral("boss1"));
-    change->ui->txtNew->setText(QStringLiteral("n3w"));
-    change->ui->txtConfirm->setText(QStringLiteral("n3w"));
-    change->ui->cmdOK->click();
+    Ctl<QLineEdit>(change, "txtProfpass")->setText(QStringLiteral("boss1"));
+    Ctl<QLineEdit>(change, "txtNew")->setText(QStringLiteral("n3w"));
+    Ctl<QLineEdit>(change, "txtConfirm")->setText(QStringLiteral("n3w"));
+    Ctl<QPushButton>(change, "cmdOK")->click();
     QCOMPARE(env.texts(), QStringList{QStringLiteral("User not found!")});
     QCOMPARE(env.messages.first().icon, MsgIcon::Critical);
     QCOMPARE(env.messages.first().title, QStringLiteral("Security"));
-    QCOMPARE(change->ui->txtProfpass->text(), QStringLiteral("boss1"));
-    QCOMPARE(change->ui->txtNew->text(), QStringLiteral("n3w"));
+    QCOMPARE(Ctl<QLineEdit>(change, "txtProfpass")->text(), QStringLiteral("boss1"));
+    QCOMPARE(Ctl<QLineEdit>(change, "txtNew")->text(), QStringLiteral("n3w"));
 }
 
 void tst_users::delUser_enterInUserList()
@@ -577,14 +573,14 @@ void tst_users::delUser_enterInUserList()
     env.addUser(QStringLiteral("ZED"), QStringLiteral("zed1"), QStringLiteral("ENCODER"));
     mdiMain *main = signIn(env, QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin"));
     QVERIFY(main);
-    auto *screen = openFromMenu<frmDelUser>(main->ui->mnuDelUser);
+    auto *screen = openFromMenu<frmDelUser>(Ctl<QAction>(main, "mnuDelUser"));
     QVERIFY(screen);
     QVERIFY(QTest::qWaitForWindowActive(screen));
-    screen->ui->cboUsers->setFocus();
-    QTest::keyClick(screen->ui->cboUsers, Qt::Key_Down);
-    QCOMPARE(screen->ui->cboUsers->currentText(), QStringLiteral("ZED"));
-    QCOMPARE(screen->ui->cboLevel->currentText(), QStringLiteral("ENCODER"));
-    QTest::keyClick(screen->ui->cboUsers, Qt::Key_Return);
+    Ctl<QComboBox>(screen, "cboUsers")->setFocus();
+    QTest::keyClick(Ctl<QComboBox>(screen, "cboUsers"), Qt::Key_Down);
+    QCOMPARE(Ctl<QComboBox>(screen, "cboUsers")->currentText(), QStringLiteral("ZED"));
+    QCOMPARE(Ctl<QComboBox>(screen, "cboLevel")->currentText(), QStringLiteral("ENCODER"));
+    QTest::keyClick(Ctl<QComboBox>(screen, "cboUsers"), Qt::Key_Return);
     QCOMPARE(env.texts(), (QStringList{AskMsg, DeletedMsg}));
     QCOMPARE(storedUsers(env), QStringList{QStringLiteral("ADMINISTRATOR")});
 }
@@ -660,27 +656,27 @@ void tst_users::trail_everyPress()
     mdiMain *main = signIn(env, QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin"));
     QVERIFY(main);
 
-    auto *add = openFromMenu<frmAddUser>(main->ui->mnuUser);
+    auto *add = openFromMenu<frmAddUser>(Ctl<QAction>(main, "mnuUser"));
     QVERIFY(add);
     QCOMPARE(storedTrail(env), QString()); // not on load
     for (int i = 0; i < 3; ++i)
-        add->ui->cmdOK->click();
-    add->ui->txtUname->setText(QStringLiteral("NOBODY"));
-    add->ui->cmdCancel->click();
+        Ctl<QPushButton>(add, "cmdOK")->click();
+    Ctl<QLineEdit>(add, "txtUname")->setText(QStringLiteral("NOBODY"));
+    Ctl<QPushButton>(add, "cmdCancel")->click();
     Settle();
     QVERIFY(main->isEnabled());
     QCOMPARE(storedUsers(env).size(), 1);
 
-    auto *change = openFromMenu<frmChangePass>(main->ui->mnuChangePass);
+    auto *change = openFromMenu<frmChangePass>(Ctl<QAction>(main, "mnuChangePass"));
     QVERIFY(change);
     change->close(); // the close box
     Settle();
     QVERIFY(main->isEnabled());
 
-    auto *del = openFromMenu<frmDelUser>(main->ui->mnuDelUser);
+    auto *del = openFromMenu<frmDelUser>(Ctl<QAction>(main, "mnuDelUser"));
     QVERIFY(del);
-    del->ui->cmdDelete->click();
-    del->ui->cmdDelete->click();
+    Ctl<QPushButton>(del, "cmdDelete")->click();
+    Ctl<QPushButton>(del, "cmdDelete")->click();
     QCOMPARE(storedTrail(env),
              QStringLiteral("DELETE USER, DELETE USER, CHANGE PASSWORD, ADD USER, ADD USER, ADD USER"));
 }
@@ -711,23 +707,24 @@ void tst_users::writeFails()
 
     QWidget *open = nullptr;
     if (screen == QLatin1String("add")) {
-        auto *add = openFromMenu<frmAddUser>(main->ui->mnuUser);
-        add->ui->txtUname->setText(QStringLiteral("NEW"));
-        add->ui->txtPass->setText(QStringLiteral("n3w"));
-        add->ui->txtPassC->setText(QStringLiteral("n3w"));
-        add->ui->cmdOK->click();
+        auto *add = openFromMenu<frmAddUser>(Ctl<QAction>(main, "mnuUser"));
+        Ctl<QLineEdit>(add, "txtUname")->setText(QStringLiteral("NEW"));
+        Ctl<QLineEdit>(add, "txtPass")->setText(QStringLiteral("n3w"));
+        Ctl<QLineEdit>(add, "txtPassC")->setText(QStringLiteral("n3w"));
+        Ctl<QPushButton>(add, "cmdOK")->click();
         open = add;
     } else if (screen == QLatin1String("change")) {
-        auto *change = openFromMenu<frmChangePass>(main->ui->mnuChangePass);
-        change->ui->txtProfpass->setText(QStringLiteral("boss1"));
-        change->ui->txtNew->setText(QStringLiteral("n3w"));
-        change->ui->txtConfirm->setText(QStringLiteral("n3w"));
-        change->ui->cmdOK->click();
+        auto *change = openFromMenu<frmChangePass>(Ctl<QAction>(main, "mnuChangePass"));
+        Ctl<QLineEdit>(change, "txtProfpass")->setText(QStringLiteral("boss1"));
+        Ctl<QLineEdit>(change, "txtNew")->setText(QStringLiteral("n3w"));
+        Ctl<QLineEdit>(change, "txtConfirm")->setText(QStringLiteral("n3w"));
+        Ctl<QPushButton>(change, "cmdOK")->click();
         open = change;
     } else {
-        auto *del = openFromMenu<frmDelUser>(main->ui->mnuDelUser);
-        del->ui->cboUsers->setCurrentIndex(del->ui->cboUsers->findText(QStringLiteral("BOSS")));
-        del->ui->cmdDelete->click();
+        auto *del = openFromMenu<frmDelUser>(Ctl<QAction>(main, "mnuDelUser"));
+        Ctl<QComboBox>(del, "cboUsers")
+            ->setCurrentIndex(Ctl<QComboBox>(del, "cboUsers")->findText(QStringLiteral("BOSS")));
+        Ctl<QPushButton>(del, "cmdDelete")->click();
         open = del;
     }
     Settle();
