@@ -1,0 +1,3 @@
+#pragma once
+// Two headers that include each other.
+#include "core/Twin.h"
