@@ -14,10 +14,6 @@
 #include "base/Sql.h"
 #include "base/Trail.h"
 
-#include <QCloseEvent>
-#include <QMdiSubWindow>
-#include <QMouseEvent>
-#include <QSqlRecord>
 #include <map>
 
 namespace {
@@ -62,7 +58,7 @@ private:
 
 } // namespace
 
-frmLead::frmLead(QWidget *parent) : QWidget(parent), ui(new Ui::frmLead)
+frmLead::frmLead(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmLead)
 {
     ui->setupUi(this);
 
@@ -75,13 +71,10 @@ frmLead::frmLead(QWidget *parent) : QWidget(parent), ui(new Ui::frmLead)
     ui->txtCTBU->setEditText(QString());
     ui->txtCACCT->setCurrentIndex(0);
 
-    connect(ui->cmdSave, &QPushButton::clicked, this, &frmLead::cmdSave_Click);
-    connect(ui->cmdClose, &QPushButton::clicked, this, &frmLead::cmdClose_Click);
     connect(ui->txtCACCT, &QComboBox::editTextChanged, this, &frmLead::txtCACCT_Change);
     connect(ui->txtCACCT, &QComboBox::activated, this, &frmLead::txtCACCT_Click);
     for (QLineEdit *field : {ui->txtCTEL, ui->txtCFAX, ui->txtPTEL})
         connect(field, &QLineEdit::textChanged, this, [this, field] { PhoneField_Change(field); });
-    ui->Label15->installEventFilter(this);
 
     // Enter walks the fields forward and Escape back; for an account type
     // other than CLIENT both skip the three client-only fields.
@@ -128,9 +121,13 @@ frmLead::frmLead(QWidget *parent) : QWidget(parent), ui(new Ui::frmLead)
         rules.append(KeyRule{r.control, chain->enter(r.control), chain->escape(r.control), r.upper});
     InstallKeyTable(this, rules);
 
-    Form_Load();
-    adjustSize();
-    setFixedSize(sizeHint());
+    setUpRecord({QStringLiteral("NEW LEAD"),
+                 ui->cmdSave,
+                 ui->cmdClose,
+                 ui->txtCNAME,
+                 ui->Label15,
+                 ui->dtpLDATE,
+                 {ui->fraProfile, ui->fraContact, ui->fraAccount, ui->txtCSCN, ui->Label17}});
 }
 
 frmLead::~frmLead()
@@ -143,26 +140,9 @@ frmLead *frmLead::Show()
     return ShowChildInstance<frmLead>();
 }
 
-void frmLead::Form_Load()
-{
-    RecordModuleAccess(QStringLiteral("NEW LEAD"));
-    ui->dtpLDATE->setDate(Today());
-}
-
 bool frmLead::isClient() const
 {
     return ui->txtCACCT->currentText() == kClient;
-}
-
-void frmLead::setEditable(bool editable)
-{
-    for (QWidget *w : {static_cast<QWidget *>(ui->fraProfile), static_cast<QWidget *>(ui->fraContact),
-                       static_cast<QWidget *>(ui->fraAccount), static_cast<QWidget *>(ui->txtCSCN),
-                       static_cast<QWidget *>(ui->Label17)})
-        w->setEnabled(editable);
-    // A shown record waits on its Edit button, so Enter or Space opens it.
-    if (!editable)
-        ui->cmdSave->setFocus();
 }
 
 void frmLead::setClientFields(bool enabled)
@@ -184,11 +164,6 @@ void frmLead::txtCACCT_Click(int index)
     setClientFields(ui->txtCACCT->itemText(index) == kClient);
 }
 
-void frmLead::Label15_Click()
-{
-    ui->dtpLDATE->setEnabled(true);
-}
-
 void frmLead::PhoneField_Change(QLineEdit *field)
 {
     // A number begins with a digit, a blank or a sign: a text that sorts
@@ -201,85 +176,25 @@ void frmLead::PhoneField_Change(QLineEdit *field)
         field->clear();
 }
 
-bool frmLead::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == ui->Label15 && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && ui->Label15->isEnabled()) {
-        Label15_Click();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 bool frmLead::VIEWDATA(const QString &column, const QString &value)
 {
-    ShowAsChildWindow(this);
-    QSqlRecord row;
-    bool found = false;
-    if (SqlStatus s =
-            ReadFirstRow(QStringLiteral("SELECT * FROM COMPANY WHERE %1 = ?").arg(Col(column)), {value}, &row, &found);
-        !s) {
-        ShowError(QStringLiteral("The company cannot be read from the database.\n\n%1").arg(s.error));
-        return false;
-    }
-    if (!found) {
-        ShowMessage(QStringLiteral("Record not found."), MsgIcon::Information, MsgButtons::Ok,
-                    QStringLiteral("Message"));
-        return false;
-    }
-    // A column that holds no value shows as an empty field, so that nothing
-    // of the company shown before stays on screen (and goes into this one by
-    // an update). An LDATE without a value is the empty text: no date.
-    auto put = [&row](const char *column, auto setter) {
-        const int i = row.indexOf(QLatin1String(column));
-        if (i >= 0)
-            setter(row.isNull(i) ? QString() : row.value(i).toString());
-    };
-    put("ID", [this](const QString &v) { ui->lblID->setText(v); });
-    put("CTBU", [this](const QString &v) { ui->txtCTBU->setEditText(v); });
-    const QList<QPair<const char *, QLineEdit *>> lines{
-        {"CNAME", ui->txtCNAME}, {"CADD", nullptr},       {"CTEL", ui->txtCTEL},   {"CFAX", ui->txtCFAX},
-        {"CWEB", ui->txtCWEB},   {"CMAIL", ui->txtCMAIL}, {"PNAME", ui->txtPNAME}, {"PPOS", ui->txtPPOS},
-        {"PTEL", ui->txtPTEL},   {"PMAIL", ui->txtPMAIL}, {"CIND", ui->txtCIND}};
-    for (const auto &[col, field] : lines) {
-        if (field)
-            put(col, [field](const QString &v) { field->setText(v); });
-        else
-            put(col, [this](const QString &v) { ui->txtCADD->setPlainText(v); });
-    }
-    put("CACCT", [this](const QString &v) { ui->txtCACCT->setEditText(v); });
-    put("CCP", [this](const QString &v) { ui->txtCCP->setText(v); });
-    put("CPD", [this](const QString &v) { ui->txtCPD->setText(v); });
-    put("CSCN", [this](const QString &v) { ui->txtCSCN->setPlainText(v); });
-    put("LDATE", [this](const QString &v) {
-        if (v.isEmpty()) {
-            ui->dtpLDATE->setEnabled(false);
-            return;
-        }
-        const QDate date = AgreementDateFromText(v);
-        if (date.isValid())
-            ui->dtpLDATE->setDate(date);
-    });
-    setEditable(false);
-    ui->cmdSave->setText(QStringLiteral("Edit"));
-    return true;
+    // The account type comes before the date, which may close its picker.
+    return showStoredRow(QStringLiteral("COMPANY"), column, value,
+                         QStringLiteral("The company cannot be read from the database.\n\n%1"),
+                         QStringLiteral("Record not found."),
+                         {{"ID", ui->lblID},       {"CTBU", ui->txtCTBU},   {"CNAME", ui->txtCNAME},
+                          {"CADD", ui->txtCADD},   {"CTEL", ui->txtCTEL},   {"CFAX", ui->txtCFAX},
+                          {"CWEB", ui->txtCWEB},   {"CMAIL", ui->txtCMAIL}, {"PNAME", ui->txtPNAME},
+                          {"PPOS", ui->txtPPOS},   {"PTEL", ui->txtPTEL},   {"PMAIL", ui->txtPMAIL},
+                          {"CIND", ui->txtCIND},   {"CACCT", ui->txtCACCT}, {"CCP", ui->txtCCP},
+                          {"CPD", ui->txtCPD},     {"CSCN", ui->txtCSCN},   {"LDATE", ui->dtpLDATE}});
 }
 
-void frmLead::cmdSave_Click()
+void frmLead::storeRecord(bool update)
 {
-    const QString mode = ui->cmdSave->text();
-    if (mode == QLatin1String("Edit")) {
-        ui->cmdSave->setText(QStringLiteral("Update"));
-        setEditable(true);
+    if (!ConfirmCompanyName(ui->txtCNAME->text(), update ? ui->lblID->text() : QString()))
         return;
-    }
-    if (ui->txtCNAME->text().isEmpty()) {
-        ShowMessage(QStringLiteral("Please Enter Company Name."), MsgIcon::Exclamation);
-        return;
-    }
-    if (!ConfirmCompanyName(ui->txtCNAME->text(), mode == QLatin1String("Update") ? ui->lblID->text() : QString()))
-        return;
-    const bool stored = mode == QLatin1String("Update") ? updateCompany() : saveCompany();
+    const bool stored = update ? updateCompany() : saveCompany();
     if (!stored)
         return;
     if (isClient() && ShowMessage(QStringLiteral("Do you want to view the Company Sales Information?"),
@@ -289,33 +204,27 @@ void frmLead::cmdSave_Click()
 
 namespace {
 
-// A field's text as stored: an empty field is the empty text, never a null.
-QString stored(const QString &text)
-{
-    return text.isNull() ? QString::fromLatin1("") : text;
-}
-
 // The columns of COMPANY that a save and an update write from the fields, in
 // the order of the screen.
 Fields companyFields(const Ui::frmLead *ui)
 {
     return {
-        {QStringLiteral("CTBU"), stored(ui->txtCTBU->currentText())},
-        {QStringLiteral("CNAME"), stored(ui->txtCNAME->text())},
-        {QStringLiteral("CADD"), stored(ui->txtCADD->toPlainText())},
-        {QStringLiteral("CTEL"), stored(ui->txtCTEL->text())},
-        {QStringLiteral("CFAX"), stored(ui->txtCFAX->text())},
-        {QStringLiteral("CWEB"), stored(ui->txtCWEB->text())},
-        {QStringLiteral("CMAIL"), stored(ui->txtCMAIL->text())},
-        {QStringLiteral("PNAME"), stored(ui->txtPNAME->text())},
-        {QStringLiteral("PPOS"), stored(ui->txtPPOS->text())},
-        {QStringLiteral("PTEL"), stored(ui->txtPTEL->text())},
-        {QStringLiteral("PMAIL"), stored(ui->txtPMAIL->text())},
-        {QStringLiteral("CIND"), stored(ui->txtCIND->text())},
-        {QStringLiteral("CACCT"), stored(ui->txtCACCT->currentText())},
-        {QStringLiteral("CCP"), stored(ui->txtCCP->text())},
-        {QStringLiteral("CPD"), stored(ui->txtCPD->text())},
-        {QStringLiteral("CSCN"), stored(ui->txtCSCN->toPlainText())},
+        {QStringLiteral("CTBU"), StoredText(ui->txtCTBU->currentText())},
+        {QStringLiteral("CNAME"), StoredText(ui->txtCNAME->text())},
+        {QStringLiteral("CADD"), StoredText(ui->txtCADD->toPlainText())},
+        {QStringLiteral("CTEL"), StoredText(ui->txtCTEL->text())},
+        {QStringLiteral("CFAX"), StoredText(ui->txtCFAX->text())},
+        {QStringLiteral("CWEB"), StoredText(ui->txtCWEB->text())},
+        {QStringLiteral("CMAIL"), StoredText(ui->txtCMAIL->text())},
+        {QStringLiteral("PNAME"), StoredText(ui->txtPNAME->text())},
+        {QStringLiteral("PPOS"), StoredText(ui->txtPPOS->text())},
+        {QStringLiteral("PTEL"), StoredText(ui->txtPTEL->text())},
+        {QStringLiteral("PMAIL"), StoredText(ui->txtPMAIL->text())},
+        {QStringLiteral("CIND"), StoredText(ui->txtCIND->text())},
+        {QStringLiteral("CACCT"), StoredText(ui->txtCACCT->currentText())},
+        {QStringLiteral("CCP"), StoredText(ui->txtCCP->text())},
+        {QStringLiteral("CPD"), StoredText(ui->txtCPD->text())},
+        {QStringLiteral("CSCN"), StoredText(ui->txtCSCN->toPlainText())},
     };
 }
 
@@ -323,14 +232,14 @@ Fields companyFields(const Ui::frmLead *ui)
 Fields salesFields(const Ui::frmLead *ui)
 {
     return {
-        {QStringLiteral("CNAME"), stored(ui->txtCNAME->text())},
-        {QStringLiteral("CTBU"), stored(ui->txtCTBU->currentText())},
-        {QStringLiteral("CADD"), stored(ui->txtCADD->toPlainText())},
-        {QStringLiteral("PPOS"), stored(ui->txtPPOS->text())},
-        {QStringLiteral("PNAME"), stored(ui->txtPNAME->text())},
+        {QStringLiteral("CNAME"), StoredText(ui->txtCNAME->text())},
+        {QStringLiteral("CTBU"), StoredText(ui->txtCTBU->currentText())},
+        {QStringLiteral("CADD"), StoredText(ui->txtCADD->toPlainText())},
+        {QStringLiteral("PPOS"), StoredText(ui->txtPPOS->text())},
+        {QStringLiteral("PNAME"), StoredText(ui->txtPNAME->text())},
         {QStringLiteral("LDATE"), AgreementDateText(ui->dtpLDATE->date())},
-        {QStringLiteral("AMOUNT"), stored(ui->txtCCP->text())},
-        {QStringLiteral("TOS"), stored(ui->txtCIND->text())},
+        {QStringLiteral("AMOUNT"), StoredText(ui->txtCCP->text())},
+        {QStringLiteral("TOS"), StoredText(ui->txtCIND->text())},
     };
 }
 
@@ -366,7 +275,7 @@ bool frmLead::saveCompany()
     Fields company{{QStringLiteral("ID"), id}};
     company << companyFields(ui);
     company.append(
-        {QStringLiteral("LDATE"), pickerEnabled() ? AgreementDateText(ui->dtpLDATE->date()) : stored(QString())});
+        {QStringLiteral("LDATE"), pickerEnabled() ? AgreementDateText(ui->dtpLDATE->date()) : StoredText(QString())});
     if (SqlStatus s = AddRow(QStringLiteral("COMPANY"), company); !s)
         return fail(s.error);
     if (SqlStatus s = transaction.commit(); !s)
@@ -374,8 +283,7 @@ bool frmLead::saveCompany()
 
     ui->lblID->setText(id);
     ShowMessage(QStringLiteral("Company Information Saved!"), MsgIcon::Information, MsgButtons::Ok, kKelvo);
-    ui->cmdSave->setText(QStringLiteral("Edit"));
-    setEditable(false);
+    setViewMode();
     return true;
 }
 
@@ -421,8 +329,7 @@ bool frmLead::updateCompany()
         return fail(s.error);
 
     ShowMessage(QStringLiteral("Company Information Updated!"), MsgIcon::Information, MsgButtons::Ok, kKelvo);
-    ui->cmdSave->setText(QStringLiteral("Edit"));
-    setEditable(false);
+    setViewMode();
     return true;
 }
 
@@ -435,20 +342,3 @@ void frmLead::showSalesInformation()
     cmdClose_Click();
 }
 
-void frmLead::cmdClose_Click()
-{
-    CloseChildWindow(this);
-}
-
-bool frmLead::pickerEnabled() const
-{
-    // The picker's own state, whatever the frame around it.
-    return ui->dtpLDATE->isEnabledTo(ui->fraAccount);
-}
-
-void frmLead::closeEvent(QCloseEvent *event)
-{
-    event->accept();
-    ReleaseChildFrame(this);
-    ReopenOriginScreen();
-}
