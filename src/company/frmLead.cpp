@@ -19,7 +19,6 @@
 namespace {
 
 const QString kClient = QStringLiteral("CLIENT");
-const QString kKelvo = QStringLiteral("Kelvo System");
 
 // Follows a key rule's target past controls that cannot take the focus (a
 // disabled date picker, or every field while the record is only shown), so
@@ -125,9 +124,14 @@ frmLead::frmLead(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmLead)
                  ui->cmdSave,
                  ui->cmdClose,
                  ui->txtCNAME,
+                 ui->lblID,
                  ui->Label15,
                  ui->dtpLDATE,
-                 {ui->fraProfile, ui->fraContact, ui->fraAccount, ui->txtCSCN, ui->Label17}});
+                 {ui->fraProfile, ui->fraContact, ui->fraAccount, ui->txtCSCN, ui->Label17},
+                 QStringLiteral("Company Information was not saved.\n\n%1"),
+                 QStringLiteral("Company Information Saved!"),
+                 QStringLiteral("Company Information was not updated.\n\n%1"),
+                 QStringLiteral("Company Information Updated!")});
 }
 
 frmLead::~frmLead()
@@ -182,21 +186,33 @@ bool frmLead::VIEWDATA(const QString &column, const QString &value)
     return showStoredRow(QStringLiteral("COMPANY"), column, value,
                          QStringLiteral("The company cannot be read from the database.\n\n%1"),
                          QStringLiteral("Record not found."),
-                         {{"ID", ui->lblID},       {"CTBU", ui->txtCTBU},   {"CNAME", ui->txtCNAME},
-                          {"CADD", ui->txtCADD},   {"CTEL", ui->txtCTEL},   {"CFAX", ui->txtCFAX},
-                          {"CWEB", ui->txtCWEB},   {"CMAIL", ui->txtCMAIL}, {"PNAME", ui->txtPNAME},
-                          {"PPOS", ui->txtPPOS},   {"PTEL", ui->txtPTEL},   {"PMAIL", ui->txtPMAIL},
-                          {"CIND", ui->txtCIND},   {"CACCT", ui->txtCACCT}, {"CCP", ui->txtCCP},
-                          {"CPD", ui->txtCPD},     {"CSCN", ui->txtCSCN},   {"LDATE", ui->dtpLDATE}});
+                         {{"ID", ui->lblID},
+                          {"CTBU", ui->txtCTBU},
+                          {"CNAME", ui->txtCNAME},
+                          {"CADD", ui->txtCADD},
+                          {"CTEL", ui->txtCTEL},
+                          {"CFAX", ui->txtCFAX},
+                          {"CWEB", ui->txtCWEB},
+                          {"CMAIL", ui->txtCMAIL},
+                          {"PNAME", ui->txtPNAME},
+                          {"PPOS", ui->txtPPOS},
+                          {"PTEL", ui->txtPTEL},
+                          {"PMAIL", ui->txtPMAIL},
+                          {"CIND", ui->txtCIND},
+                          {"CACCT", ui->txtCACCT},
+                          {"CCP", ui->txtCCP},
+                          {"CPD", ui->txtCPD},
+                          {"CSCN", ui->txtCSCN},
+                          {"LDATE", ui->dtpLDATE}});
 }
 
-void frmLead::storeRecord(bool update)
+bool frmLead::confirmStore(bool update)
 {
-    if (!ConfirmCompanyName(ui->txtCNAME->text(), update ? ui->lblID->text() : QString()))
-        return;
-    const bool stored = update ? updateCompany() : saveCompany();
-    if (!stored)
-        return;
+    return ConfirmCompanyName(ui->txtCNAME->text(), update ? ui->lblID->text() : QString());
+}
+
+void frmLead::recordStored()
+{
     if (isClient() && ShowMessage(QStringLiteral("Do you want to view the Company Sales Information?"),
                                   MsgIcon::Question, MsgButtons::YesNo) == MsgResult::Yes)
         showSalesInformation();
@@ -252,85 +268,47 @@ Fields newSalesRowOnly()
 
 } // namespace
 
-bool frmLead::saveCompany()
+SqlStatus frmLead::addRows(const QString &id)
 {
-    auto fail = [](const QString &reason) {
-        ShowError(QStringLiteral("Company Information was not saved.\n\n%1").arg(reason));
-        return false;
-    };
-    QString id;
-    if (SqlStatus s = GenerateCompanyID(&id); !s)
-        return fail(s.error);
-
     // The company and a client's sales row are stored together or not at all.
-    Transaction transaction;
-    if (!transaction.status())
-        return fail(transaction.status().error);
     if (isClient()) {
         Fields sale{{QStringLiteral("ID"), id}};
         sale << salesFields(ui) << newSalesRowOnly();
         if (SqlStatus s = AddRow(QStringLiteral("sales"), sale); !s)
-            return fail(s.error);
+            return s;
     }
     Fields company{{QStringLiteral("ID"), id}};
     company << companyFields(ui);
     company.append(
         {QStringLiteral("LDATE"), pickerEnabled() ? AgreementDateText(ui->dtpLDATE->date()) : StoredText(QString())});
-    if (SqlStatus s = AddRow(QStringLiteral("COMPANY"), company); !s)
-        return fail(s.error);
-    if (SqlStatus s = transaction.commit(); !s)
-        return fail(s.error);
-
-    ui->lblID->setText(id);
-    ShowMessage(QStringLiteral("Company Information Saved!"), MsgIcon::Information, MsgButtons::Ok, kKelvo);
-    setViewMode();
-    return true;
+    return AddRow(QStringLiteral("COMPANY"), company);
 }
 
-bool frmLead::updateCompany()
+SqlStatus frmLead::changeRows(const QString &id)
 {
-    auto fail = [](const QString &reason) {
-        ShowError(QStringLiteral("Company Information was not updated.\n\n%1").arg(reason));
-        return false;
-    };
-    const QString id = ui->lblID->text();
-    const QString byId = QStringLiteral("ID = ?");
-
-    Transaction transaction;
-    if (!transaction.status())
-        return fail(transaction.status().error);
     Fields company = companyFields(ui);
     if (pickerEnabled())
         company.append({QStringLiteral("LDATE"), AgreementDateText(ui->dtpLDATE->date())});
+    if (SqlStatus s =
+            ChangeStoredRow(QStringLiteral("COMPANY"), id, company,
+                            QStringLiteral("This company is no longer stored; it may have been deleted meanwhile."));
+        !s || !isClient())
+        return s;
+    // A company that becomes a client gets its sales row; a client keeps its
+    // one row in step.
+    // A company shown without a date of agreement (picker disabled) keeps the
+    // date its sales row holds: the picker's date is then only the one some
+    // other company left there.
+    Fields change = salesFields(ui);
+    if (!pickerEnabled())
+        change.removeIf([](const auto &field) { return field.first == QLatin1String("LDATE"); });
     bool found = false;
-    if (SqlStatus s = ChangeFirstRow(QStringLiteral("COMPANY"), byId, {id}, company, &found); !s)
-        return fail(s.error);
-    if (!found)
-        return fail(QStringLiteral("This company is no longer stored; it may have been deleted meanwhile."));
-    if (isClient()) {
-        // A company that becomes a client gets its sales row; a client keeps
-        // its one row in step.
-        // A company shown without a date of agreement (picker disabled) keeps
-        // the date its sales row holds: the picker's date is then only the
-        // one some other company left there.
-        Fields change = salesFields(ui);
-        if (!pickerEnabled())
-            change.removeIf([](const auto &field) { return field.first == QLatin1String("LDATE"); });
-        if (SqlStatus s = ChangeFirstRow(QStringLiteral("sales"), byId, {id}, change, &found); !s)
-            return fail(s.error);
-        if (!found) {
-            Fields sale{{QStringLiteral("ID"), id}};
-            sale << salesFields(ui) << newSalesRowOnly();
-            if (SqlStatus s = AddRow(QStringLiteral("sales"), sale); !s)
-                return fail(s.error);
-        }
-    }
-    if (SqlStatus s = transaction.commit(); !s)
-        return fail(s.error);
-
-    ShowMessage(QStringLiteral("Company Information Updated!"), MsgIcon::Information, MsgButtons::Ok, kKelvo);
-    setViewMode();
-    return true;
+    if (SqlStatus s = ChangeFirstRow(QStringLiteral("sales"), QStringLiteral("ID = ?"), {id}, change, &found);
+        !s || found)
+        return s;
+    Fields sale{{QStringLiteral("ID"), id}};
+    sale << salesFields(ui) << newSalesRowOnly();
+    return AddRow(QStringLiteral("sales"), sale);
 }
 
 void frmLead::showSalesInformation()
@@ -341,4 +319,3 @@ void frmLead::showSalesInformation()
     OpenRecord(RecordScreenId::SaleOfNewClient, QStringLiteral("ID"), id);
     cmdClose_Click();
 }
-

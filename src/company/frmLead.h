@@ -33,12 +33,15 @@ public:
     void PhoneField_Change(class QLineEdit *field);
 
 protected:
-    void storeRecord(bool update) override;
+    // A save and an update: the name is checked against the stored companies
+    // first, and a client may then go on to its sales record.
+    bool confirmStore(bool update) override;
+    SqlStatus addRows(const QString &id) override;
+    SqlStatus changeRows(const QString &id) override;
+    void recordStored() override;
 
 private:
     void setClientFields(bool enabled);
     bool isClient() const;
-    bool saveCompany();
-    bool updateCompany();
     void showSalesInformation();
 };

@@ -15,7 +15,10 @@ frmSBusiness::frmSBusiness(QWidget *parent) : CompanySearch(parent), ui(new Ui::
     ui->txtCTBU->addItems(QStringList{kAllTypes} << BusinessUnits() << QStringLiteral("Other.."));
     ui->txtCTBU->setCurrentIndex(0);
     connect(ui->txtCTBU, &QComboBox::activated, this, &frmSBusiness::txtCTBU_Click);
-    setUpSearch({QStringLiteral("SEARCH BY TBU"), ui->DG, ui->cmdView, QStringLiteral("CNAME, CACCT"),
+    setUpSearch({QStringLiteral("SEARCH BY TBU"),
+                 ui->DG,
+                 ui->cmdView,
+                 QStringLiteral("CNAME, CACCT"),
                  {QStringLiteral("Company Name"), QStringLiteral("Account Category")},
                  &SessionContext::FromBusinessSearch});
     connect(searchModel(), &SearchModel::searched, this, [this](bool ok, const QString &error) {

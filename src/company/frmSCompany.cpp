@@ -9,7 +9,10 @@ frmSCompany::frmSCompany(QWidget *parent) : CompanySearch(parent), ui(new Ui::fr
     ui->setupUi(this);
     connect(ui->teXt4, &QLineEdit::textChanged, this, &frmSCompany::teXt4_Change);
     InstallKeyTable(this, {KeyRule{ui->teXt4, NoMove, NoMove, true}});
-    setUpSearch({QStringLiteral("VIEW ALL COMPANIES"), ui->DG, ui->cmdView, QStringLiteral("CNAME, CACCT"),
+    setUpSearch({QStringLiteral("VIEW ALL COMPANIES"),
+                 ui->DG,
+                 ui->cmdView,
+                 QStringLiteral("CNAME, CACCT"),
                  {QStringLiteral("Company Name"), QStringLiteral("Account Category")},
                  &SessionContext::FromCompanySearch});
 }

@@ -9,7 +9,9 @@ frmSContact::frmSContact(QWidget *parent) : CompanySearch(parent), ui(new Ui::fr
     ui->setupUi(this);
     connect(ui->teXt4, &QLineEdit::textChanged, this, &frmSContact::teXt4_Change);
     InstallKeyTable(this, {KeyRule{ui->teXt4, NoMove, NoMove, true}});
-    setUpSearch({QStringLiteral("VIEW COMPANY CONTACT PERSON"), ui->DG, ui->cmdView,
+    setUpSearch({QStringLiteral("VIEW COMPANY CONTACT PERSON"),
+                 ui->DG,
+                 ui->cmdView,
                  QStringLiteral("CNAME, PNAME, PTEL, CACCT"),
                  {QStringLiteral("Company Name"), QStringLiteral("Contact Person"), QStringLiteral("Contact No."),
                   QStringLiteral("Account Category")},

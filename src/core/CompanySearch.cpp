@@ -67,9 +67,8 @@ void CompanySearch::cmdView_Click()
 {
     // Company Information reports a miss itself; the search closes either way
     // and comes back when that screen closes.
-    if (!OpenFromGrid(m_parts.grid, m_parts.flag, false, [](const QString &name) {
-            OpenRecord(RecordScreenId::Company, QStringLiteral("CNAME"), name);
-        }))
+    if (!OpenFromGrid(m_parts.grid, m_parts.flag, false,
+                      [](const QString &name) { OpenRecord(RecordScreenId::Company, QStringLiteral("CNAME"), name); }))
         return;
     SetMainWindowEnabled(true);
     close();

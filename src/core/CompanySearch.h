@@ -22,7 +22,7 @@ class QPushButton;
 class QTableView;
 
 struct SearchParts {
-    QString module;  // the activity trail's tag of the search
+    QString module; // the activity trail's tag of the search
     QTableView *grid;
     QPushButton *view; // View Details
     QString columns;   // the columns shown, company name first

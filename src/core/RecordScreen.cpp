@@ -2,7 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/DateText.h"
-#include "base/Sql.h"
+#include "base/FunctionMod.h"
 #include "base/Trail.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
@@ -20,6 +20,14 @@
 QString StoredText(const QString &text)
 {
     return text.isNull() ? QString::fromLatin1("") : text;
+}
+
+SqlStatus ChangeStoredRow(const QString &table, const QString &id, const Fields &fields, const QString &gone)
+{
+    bool found = false;
+    if (SqlStatus s = ChangeFirstRow(table, QStringLiteral("ID = ?"), {id}, fields, &found); !s)
+        return s;
+    return found ? SqlStatus{} : SqlStatus::failure(gone);
 }
 
 RecordScreen::RecordScreen(QWidget *parent) : QWidget(parent) {}
@@ -61,7 +69,9 @@ void RecordScreen::cmdSave_Click()
         ShowMessage(QStringLiteral("Please Enter Company Name."), MsgIcon::Exclamation);
         return;
     }
-    storeRecord(now == Mode::Update);
+    const bool update = now == Mode::Update;
+    if (confirmStore(update) && storeRows(update))
+        recordStored();
 }
 
 void RecordScreen::cmdClose_Click()
@@ -82,6 +92,40 @@ void RecordScreen::setEditable(bool editable)
     if (!editable)
         m_parts.save->setFocus();
 }
+
+bool RecordScreen::storeRows(bool update)
+{
+    const QString failure = update ? m_parts.notUpdated : m_parts.notSaved;
+    auto fail = [&failure](const QString &reason) {
+        ShowError(failure.arg(reason));
+        return false;
+    };
+    QString id = m_parts.id->text();
+    if (!update)
+        if (SqlStatus s = GenerateCompanyID(&id); !s)
+            return fail(s.error);
+    Transaction transaction;
+    if (!transaction.status())
+        return fail(transaction.status().error);
+    if (SqlStatus s = update ? changeRows(id) : addRows(id); !s)
+        return fail(s.error);
+    if (SqlStatus s = transaction.commit(); !s)
+        return fail(s.error);
+
+    if (!update)
+        m_parts.id->setText(id);
+    ShowMessage(update ? m_parts.updated : m_parts.saved, MsgIcon::Information, MsgButtons::Ok,
+                QStringLiteral("Kelvo System"));
+    setViewMode();
+    return true;
+}
+
+bool RecordScreen::confirmStore(bool)
+{
+    return true;
+}
+
+void RecordScreen::recordStored() {}
 
 void RecordScreen::setViewMode()
 {

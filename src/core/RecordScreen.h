@@ -9,9 +9,12 @@
 // A click on the label of the date of agreement enables its picker; a date
 // picker disabled that way stores no date. The screen keeps its own form
 // (.ui), key table, messages and the statements of its save and update; it
-// hands its controls over in a RecordParts and its columns in a field list.
+// hands its controls and messages over in a RecordParts and its columns in a
+// field list.
 // Closing the screen takes its frame in the main window with it and reopens
 // the list or search that opened it (ReopenOriginScreen).
+#include "base/Sql.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -23,13 +26,16 @@ class QPushButton;
 
 // The controls that the form works with.
 struct RecordParts {
-    QString module;        // the activity trail's tag of the screen
-    QPushButton *save;     // Save, Edit or Update
+    QString module;    // the activity trail's tag of the screen
+    QPushButton *save; // Save, Edit or Update
     QPushButton *close;
-    QLineEdit *name;       // the company name: a record without one is not stored
-    QLabel *dateLabel;     // a click enables the date picker
-    QDateEdit *date;       // the date of agreement
+    QLineEdit *name;        // the company name: a record without one is not stored
+    QLabel *id;             // the stored record's ID
+    QLabel *dateLabel;      // a click enables the date picker
+    QDateEdit *date;        // the date of agreement
     QList<QWidget *> parts; // enabled to edit, disabled while a record is shown
+    // What a save and an update report; a failure's %1 is the reason.
+    QString notSaved, saved, notUpdated, updated;
 };
 
 // A column of the stored row and the field that shows it: a line, a
@@ -41,6 +47,10 @@ struct ColumnField {
 
 // A field's text as stored: an empty field is the empty text, never a null.
 QString StoredText(const QString &text);
+
+// Changes the first row of table with that ID; a row no longer there fails
+// with gone.
+SqlStatus ChangeStoredRow(const QString &table, const QString &id, const Fields &fields, const QString &gone);
 
 class RecordScreen : public QWidget
 {
@@ -67,8 +77,15 @@ protected:
     // its size.
     void setUpRecord(const RecordParts &parts);
 
-    // Stores the fields: as a new record, or over the record shown.
-    virtual void storeRecord(bool update) = 0;
+    // The statements of a save (a new record under a newly generated ID) and
+    // of an update (the record shown, by its ID). They run in one
+    // transaction, so that every row is stored or none.
+    virtual SqlStatus addRows(const QString &id) = 0;
+    virtual SqlStatus changeRows(const QString &id) = 0;
+    // Before a save or an update: false stops it (nothing is reported here).
+    virtual bool confirmStore(bool update);
+    // After a save or an update that stored the record.
+    virtual void recordStored();
 
     // Shows the first row of table whose column equals value (a bound
     // parameter) in the fields, every field set: a column without a value
@@ -88,5 +105,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Runs addRows or changeRows and reports; success leaves the record in
+    // Edit mode.
+    bool storeRows(bool update);
+
     RecordParts m_parts{};
 };

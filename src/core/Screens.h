@@ -98,8 +98,7 @@ template <class T> T *OpenInstance()
 
 // Opens a record screen: the open one is brought forward unchanged, else a
 // fresh one is loaded; either way it is shown as a child of the main window.
-template<class T>
-T *ShowChildInstance()
+template <class T> T *ShowChildInstance()
 {
     T *screen = OpenInstance<T>();
     ShowAsChildWindow(screen);

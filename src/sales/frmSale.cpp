@@ -12,10 +12,7 @@
 #include "base/Sql.h"
 #include "base/Trail.h"
 
-
 namespace {
-
-const QString kKelvo = QStringLiteral("Kelvo System");
 
 // The columns of the sales row, from the fields.
 Fields salesFields(const Ui::frmSale *ui, const QString &ldate)
@@ -84,8 +81,18 @@ frmSale::frmSale(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmSale)
                               KeyRule{u->cmdClose, NoMove, To(u->cmdSave), false},
                           });
 
-    setUpRecord({QStringLiteral("VIEW/NEW SALES"), ui->cmdSave, ui->cmdClose, ui->txtCNAME, ui->Label15, ui->dtpLDATE,
-                 {ui->Frame1}});
+    setUpRecord({QStringLiteral("VIEW/NEW SALES"),
+                 ui->cmdSave,
+                 ui->cmdClose,
+                 ui->txtCNAME,
+                 ui->lblID,
+                 ui->Label15,
+                 ui->dtpLDATE,
+                 {ui->Frame1},
+                 QStringLiteral("New Company Sales Information was not saved.\n\n%1"),
+                 QStringLiteral("New Company Sales Information Saved!"),
+                 QStringLiteral("Company Sales Information was not updated.\n\n%1"),
+                 QStringLiteral("Company Sales Information Updated!")});
 }
 
 frmSale::~frmSale()
@@ -124,75 +131,28 @@ bool frmSale::viewRow(const QString &column, const QString &value, const QString
                           {"LDATE", ui->dtpLDATE}});
 }
 
-void frmSale::storeRecord(bool update)
+SqlStatus frmSale::addRows(const QString &id)
 {
-    if (update)
-        updateSale();
-    else
-        saveNew();
-}
-
-bool frmSale::saveNew()
-{
-    auto fail = [](const QString &reason) {
-        ShowError(QStringLiteral("New Company Sales Information was not saved.\n\n%1").arg(reason));
-        return false;
-    };
-    QString id;
-    if (SqlStatus s = GenerateCompanyID(&id); !s)
-        return fail(s.error);
-    const QString ldate = pickerEnabled() ? AgreementDateText(ui->dtpLDATE->date()) : QString();
-
     // The sales row and its company are stored together or not at all.
-    Transaction transaction;
-    if (!transaction.status())
-        return fail(transaction.status().error);
+    const QString ldate = pickerEnabled() ? AgreementDateText(ui->dtpLDATE->date()) : QString();
     Fields sale{{QStringLiteral("ID"), id}};
     sale << salesFields(ui, ldate);
     if (SqlStatus s = AddRow(QStringLiteral("sales"), sale); !s)
-        return fail(s.error);
+        return s;
     Fields company{{QStringLiteral("ID"), id}};
     company << companyFields(ui) << newCompanyRowOnly();
-    if (SqlStatus s = AddRow(QStringLiteral("COMPANY"), company); !s)
-        return fail(s.error);
-    if (SqlStatus s = transaction.commit(); !s)
-        return fail(s.error);
-
-    ui->lblID->setText(id);
-    ShowMessage(QStringLiteral("New Company Sales Information Saved!"), MsgIcon::Information, MsgButtons::Ok, kKelvo);
-    setViewMode();
-    return true;
+    return AddRow(QStringLiteral("COMPANY"), company);
 }
 
-bool frmSale::updateSale()
+SqlStatus frmSale::changeRows(const QString &id)
 {
-    auto fail = [](const QString &reason) {
-        ShowError(QStringLiteral("Company Sales Information was not updated.\n\n%1").arg(reason));
-        return false;
-    };
-    const QString id = ui->lblID->text();
-    const QString byId = QStringLiteral("ID = ?");
     const QString ldate = pickerEnabled() ? AgreementDateText(ui->dtpLDATE->date()) : QString();
-
-    Transaction transaction;
-    if (!transaction.status())
-        return fail(transaction.status().error);
-    bool found = false;
-    if (SqlStatus s = ChangeFirstRow(QStringLiteral("sales"), byId, {id}, salesFields(ui, ldate), &found); !s)
-        return fail(s.error);
-    if (!found)
-        return fail(QStringLiteral("The sales record of this company is no longer stored; it may have been "
-                                   "deleted meanwhile."));
-    if (SqlStatus s = ChangeFirstRow(QStringLiteral("COMPANY"), byId, {id}, companyFields(ui), &found); !s)
-        return fail(s.error);
-    if (!found)
-        return fail(QStringLiteral("The company of this sales record is no longer stored; it may have been "
-                                   "deleted meanwhile."));
-    if (SqlStatus s = transaction.commit(); !s)
-        return fail(s.error);
-
-    ShowMessage(QStringLiteral("Company Sales Information Updated!"), MsgIcon::Information, MsgButtons::Ok, kKelvo);
-    setViewMode();
-    return true;
+    if (SqlStatus s = ChangeStoredRow(QStringLiteral("sales"), id, salesFields(ui, ldate),
+                                      QStringLiteral("The sales record of this company is no longer stored; it may "
+                                                     "have been deleted meanwhile."));
+        !s)
+        return s;
+    return ChangeStoredRow(QStringLiteral("COMPANY"), id, companyFields(ui),
+                           QStringLiteral("The company of this sales record is no longer stored; it may have been "
+                                          "deleted meanwhile."));
 }
-

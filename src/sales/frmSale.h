@@ -30,10 +30,11 @@ public:
     // are the record form's.
 
 protected:
-    void storeRecord(bool update) override;
+    // A new sales record also stores its company as a client; an update
+    // rewrites both rows by ID.
+    SqlStatus addRows(const QString &id) override;
+    SqlStatus changeRows(const QString &id) override;
 
 private:
     bool viewRow(const QString &column, const QString &value, const QString &notFound);
-    bool saveNew();
-    bool updateSale();
 };
