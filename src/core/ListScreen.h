@@ -6,8 +6,9 @@
 // lists of base/CompanyExport.h, and is used alone: the main window is
 // disabled while it is open. Opening an open list loads it again in place
 // (ShowReloaded). The screen keeps its own form (.ui), its menu handlers,
-// its messages and its report; it names its list, column widths and delete
-// rule when it sets itself up, and calls the steps below from its handlers:
+// its messages and its report (ReportPrinter::Print: the report layer sits
+// above this one); it names its list and column widths when it sets itself
+// up, and calls the steps below from its handlers with its own rules:
 // opening the company of the chosen row, deleting the chosen row by its name
 // and its hidden ID, and closing. A command that needs a company first
 // checks that the current cell lies in the first column and that the grid
