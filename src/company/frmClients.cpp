@@ -2,7 +2,6 @@
 #include "ui_frmClients.h"
 
 #include "company/frmLead.h"
-#include "core/ExportCommand.h"
 #include "core/Screens.h"
 
 namespace {
@@ -58,9 +57,4 @@ void frmClients::mnuPrint_Click()
 {
     CrystalReport1.Print(QStringLiteral("Company Clients"), QStringLiteral("clients.rpt"),
                          QStringLiteral("{company.cacct} = 'CLIENT'"));
-}
-
-void frmClients::mnuExport_Click()
-{
-    ExportListToCsv(this, CompanyList::Clients);
 }

@@ -26,7 +26,6 @@ public:
     void mnuInfo_Click();
     void mnuSales_Click();
     void mnuPrint_Click();
-    void mnuExport_Click();
 
 private:
     // Opens the current row's company in one of the record screens.

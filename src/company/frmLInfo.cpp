@@ -2,7 +2,6 @@
 #include "ui_frmLInfo.h"
 
 #include "company/frmLead.h"
-#include "core/ExportCommand.h"
 #include "core/Screens.h"
 
 namespace {
@@ -66,9 +65,4 @@ void frmLInfo::mnuNewSales_Click()
 void frmLInfo::mnuPrint_Click()
 {
     CrystalReport1.Print(QStringLiteral("All Company"), QStringLiteral("company.rpt"));
-}
-
-void frmLInfo::mnuExport_Click()
-{
-    ExportListToCsv(this, CompanyList::Companies);
 }

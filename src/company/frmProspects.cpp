@@ -2,7 +2,6 @@
 #include "ui_frmProspects.h"
 
 #include "company/frmLead.h"
-#include "core/ExportCommand.h"
 #include "core/Screens.h"
 
 namespace {
@@ -52,9 +51,4 @@ void frmProspects::mnuPrint_Click()
 {
     CrystalReport1.Print(QStringLiteral("Company Prospects"), QStringLiteral("prospects.rpt"),
                          QStringLiteral("{company.cacct} = 'PROSPECT'"));
-}
-
-void frmProspects::mnuExport_Click()
-{
-    ExportListToCsv(this, CompanyList::Prospects);
 }

@@ -25,5 +25,4 @@ public:
     void mnuEditInfo_Click();
     void mnuDel_Click();
     void mnuPrint_Click();
-    void mnuExport_Click();
 };

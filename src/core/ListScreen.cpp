@@ -2,6 +2,7 @@
 
 #include "base/Sql.h"
 #include "base/Trail.h"
+#include "core/ExportCommand.h"
 #include "core/Grid.h"
 #include "core/ListCommands.h"
 #include "core/Screens.h"
@@ -50,6 +51,11 @@ void ListScreen::closeEvent(QCloseEvent *event)
 {
     SetMainWindowEnabled(true);
     event->accept();
+}
+
+void ListScreen::mnuExport_Click()
+{
+    ExportListToCsv(this, m_list);
 }
 
 void ListScreen::mnuClose_Click()

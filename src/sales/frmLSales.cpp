@@ -1,7 +1,6 @@
 #include "sales/frmLSales.h"
 #include "ui_frmLSales.h"
 
-#include "core/ExportCommand.h"
 #include "core/Screens.h"
 #include "sales/frmSale.h"
 
@@ -68,9 +67,4 @@ void frmLSales::mnuPrint_Click()
 {
     CrystalReport1.Print(QStringLiteral("Company Sales Information Report"), QStringLiteral("sales.rpt"),
                          QStringLiteral("{company.cacct} = 'CLIENT'"));
-}
-
-void frmLSales::mnuExport_Click()
-{
-    ExportListToCsv(this, CompanyList::Sales);
 }

@@ -28,5 +28,4 @@ public:
     void mnuNewInfo_Click();
     void mnuNewSales_Click();
     void mnuPrint_Click();
-    void mnuExport_Click();
 };
