@@ -6,11 +6,12 @@
 // The Save button names the mode: "Save" for a new record, "Edit" while a
 // stored record is only shown (the fields disabled, the button focused, so
 // that Enter or Space opens it), "Update" once Edit has opened the fields.
-// A click on the label of the date of agreement enables its picker; a date
-// picker disabled that way stores no date. The screen keeps its own form
-// (.ui), key table, messages and the statements of its save and update; it
-// hands its controls and messages over in a RecordParts and its columns in a
-// field list.
+// A stored record without a date of agreement shows its picker disabled; a
+// click on the picker's label enables it (what a disabled picker stores is
+// the screen's rule). A save or an update runs in one transaction: every row
+// is stored or none. The screen keeps its own form (.ui), key table,
+// messages and the statements of its save and update; it hands its controls
+// and messages over in a RecordParts and its columns in a field list.
 // Closing the screen takes its frame in the main window with it and reopens
 // the list or search that opened it (ReopenOriginScreen).
 #include "base/Sql.h"
