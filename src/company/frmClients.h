@@ -3,15 +3,14 @@
 // Company Information or its sales record in Company Sales Information and
 // prints the clients. Used alone: the main window is disabled while it is
 // open.
+#include "core/ListScreen.h"
 #include "report/ReportPrinter.h"
-
-#include <QMainWindow>
 
 namespace Ui {
 class frmClients;
 }
 
-class frmClients : public QMainWindow
+class frmClients : public ListScreen
 {
     Q_OBJECT
 public:
@@ -24,15 +23,9 @@ public:
     // The open list, loaded afresh, shown and brought forward.
     static frmClients *Show();
 
-    void Form_Load();
     void mnuInfo_Click();
     void mnuSales_Click();
     void mnuPrint_Click();
-    void mnuExport_Click();
-    void mnuClose_Click();
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     // Opens the current row's company in one of the record screens.

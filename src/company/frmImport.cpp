@@ -256,12 +256,7 @@ void frmImport::cmdImport_Click()
 
     QProgressDialog progress(QStringLiteral("Importing companies..."), QStringLiteral("Cancel"), 0,
                              static_cast<int>(check.rows.size()), this);
-    progress.setObjectName(QStringLiteral("dlgImportProgress"));
-    progress.setWindowTitle(AppTitle);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(ProgressDialogDelay());
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
+    SetUpProgressDialog(progress, QStringLiteral("dlgImportProgress"));
     const ImportResult result = WriteImport(check, skip, [&progress](int written, int total) {
         progress.setMaximum(total);
         progress.setValue(written);

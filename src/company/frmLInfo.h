@@ -3,15 +3,14 @@
 // Company Information, deletes one, starts a new company or sales record and
 // prints the list of all companies. Used alone: the main window is disabled
 // while it is open.
+#include "core/ListScreen.h"
 #include "report/ReportPrinter.h"
-
-#include <QMainWindow>
 
 namespace Ui {
 class frmLInfo;
 }
 
-class frmLInfo : public QMainWindow
+class frmLInfo : public ListScreen
 {
     Q_OBJECT
 public:
@@ -24,15 +23,9 @@ public:
     // The open list, loaded afresh, shown and brought forward.
     static frmLInfo *Show();
 
-    void Form_Load();
     void mnuInfo_Click();
     void mnuDelInfo_Click();
     void mnuNewInfo_Click();
     void mnuNewSales_Click();
     void mnuPrint_Click();
-    void mnuExport_Click();
-    void mnuClose_Click();
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 };

@@ -14,16 +14,11 @@
 #include "base/Sql.h"
 #include "base/Trail.h"
 
-#include <QCloseEvent>
-#include <QMdiSubWindow>
-#include <QMouseEvent>
-#include <QSqlRecord>
 #include <map>
 
 namespace {
 
 const QString kClient = QStringLiteral("CLIENT");
-const QString kKelvo = QStringLiteral("Kelvo System");
 
 // Follows a key rule's target past controls that cannot take the focus (a
 // disabled date picker, or every field while the record is only shown), so
@@ -62,7 +57,7 @@ private:
 
 } // namespace
 
-frmLead::frmLead(QWidget *parent) : QWidget(parent), ui(new Ui::frmLead)
+frmLead::frmLead(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmLead)
 {
     ui->setupUi(this);
 
@@ -75,13 +70,10 @@ frmLead::frmLead(QWidget *parent) : QWidget(parent), ui(new Ui::frmLead)
     ui->txtCTBU->setEditText(QString());
     ui->txtCACCT->setCurrentIndex(0);
 
-    connect(ui->cmdSave, &QPushButton::clicked, this, &frmLead::cmdSave_Click);
-    connect(ui->cmdClose, &QPushButton::clicked, this, &frmLead::cmdClose_Click);
     connect(ui->txtCACCT, &QComboBox::editTextChanged, this, &frmLead::txtCACCT_Change);
     connect(ui->txtCACCT, &QComboBox::activated, this, &frmLead::txtCACCT_Click);
     for (QLineEdit *field : {ui->txtCTEL, ui->txtCFAX, ui->txtPTEL})
         connect(field, &QLineEdit::textChanged, this, [this, field] { PhoneField_Change(field); });
-    ui->Label15->installEventFilter(this);
 
     // Enter walks the fields forward and Escape back; for an account type
     // other than CLIENT both skip the three client-only fields.
@@ -128,9 +120,18 @@ frmLead::frmLead(QWidget *parent) : QWidget(parent), ui(new Ui::frmLead)
         rules.append(KeyRule{r.control, chain->enter(r.control), chain->escape(r.control), r.upper});
     InstallKeyTable(this, rules);
 
-    Form_Load();
-    adjustSize();
-    setFixedSize(sizeHint());
+    setUpRecord({QStringLiteral("NEW LEAD"),
+                 ui->cmdSave,
+                 ui->cmdClose,
+                 ui->txtCNAME,
+                 ui->lblID,
+                 ui->Label15,
+                 ui->dtpLDATE,
+                 {ui->fraProfile, ui->fraContact, ui->fraAccount, ui->txtCSCN, ui->Label17},
+                 QStringLiteral("Company Information was not saved.\n\n%1"),
+                 QStringLiteral("Company Information Saved!"),
+                 QStringLiteral("Company Information was not updated.\n\n%1"),
+                 QStringLiteral("Company Information Updated!")});
 }
 
 frmLead::~frmLead()
@@ -143,26 +144,9 @@ frmLead *frmLead::Show()
     return ShowChildInstance<frmLead>();
 }
 
-void frmLead::Form_Load()
-{
-    RecordModuleAccess(QStringLiteral("NEW LEAD"));
-    ui->dtpLDATE->setDate(Today());
-}
-
 bool frmLead::isClient() const
 {
     return ui->txtCACCT->currentText() == kClient;
-}
-
-void frmLead::setEditable(bool editable)
-{
-    for (QWidget *w : {static_cast<QWidget *>(ui->fraProfile), static_cast<QWidget *>(ui->fraContact),
-                       static_cast<QWidget *>(ui->fraAccount), static_cast<QWidget *>(ui->txtCSCN),
-                       static_cast<QWidget *>(ui->Label17)})
-        w->setEnabled(editable);
-    // A shown record waits on its Edit button, so Enter or Space opens it.
-    if (!editable)
-        ui->cmdSave->setFocus();
 }
 
 void frmLead::setClientFields(bool enabled)
@@ -184,11 +168,6 @@ void frmLead::txtCACCT_Click(int index)
     setClientFields(ui->txtCACCT->itemText(index) == kClient);
 }
 
-void frmLead::Label15_Click()
-{
-    ui->dtpLDATE->setEnabled(true);
-}
-
 void frmLead::PhoneField_Change(QLineEdit *field)
 {
     // A number begins with a digit, a blank or a sign: a text that sorts
@@ -201,87 +180,39 @@ void frmLead::PhoneField_Change(QLineEdit *field)
         field->clear();
 }
 
-bool frmLead::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == ui->Label15 && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && ui->Label15->isEnabled()) {
-        Label15_Click();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 bool frmLead::VIEWDATA(const QString &column, const QString &value)
 {
-    ShowAsChildWindow(this);
-    QSqlRecord row;
-    bool found = false;
-    if (SqlStatus s =
-            ReadFirstRow(QStringLiteral("SELECT * FROM COMPANY WHERE %1 = ?").arg(Col(column)), {value}, &row, &found);
-        !s) {
-        ShowError(QStringLiteral("The company cannot be read from the database.\n\n%1").arg(s.error));
-        return false;
-    }
-    if (!found) {
-        ShowMessage(QStringLiteral("Record not found."), MsgIcon::Information, MsgButtons::Ok,
-                    QStringLiteral("Message"));
-        return false;
-    }
-    // A column that holds no value shows as an empty field, so that nothing
-    // of the company shown before stays on screen (and goes into this one by
-    // an update). An LDATE without a value is the empty text: no date.
-    auto put = [&row](const char *column, auto setter) {
-        const int i = row.indexOf(QLatin1String(column));
-        if (i >= 0)
-            setter(row.isNull(i) ? QString() : row.value(i).toString());
-    };
-    put("ID", [this](const QString &v) { ui->lblID->setText(v); });
-    put("CTBU", [this](const QString &v) { ui->txtCTBU->setEditText(v); });
-    const QList<QPair<const char *, QLineEdit *>> lines{
-        {"CNAME", ui->txtCNAME}, {"CADD", nullptr},       {"CTEL", ui->txtCTEL},   {"CFAX", ui->txtCFAX},
-        {"CWEB", ui->txtCWEB},   {"CMAIL", ui->txtCMAIL}, {"PNAME", ui->txtPNAME}, {"PPOS", ui->txtPPOS},
-        {"PTEL", ui->txtPTEL},   {"PMAIL", ui->txtPMAIL}, {"CIND", ui->txtCIND}};
-    for (const auto &[col, field] : lines) {
-        if (field)
-            put(col, [field](const QString &v) { field->setText(v); });
-        else
-            put(col, [this](const QString &v) { ui->txtCADD->setPlainText(v); });
-    }
-    put("CACCT", [this](const QString &v) { ui->txtCACCT->setEditText(v); });
-    put("CCP", [this](const QString &v) { ui->txtCCP->setText(v); });
-    put("CPD", [this](const QString &v) { ui->txtCPD->setText(v); });
-    put("CSCN", [this](const QString &v) { ui->txtCSCN->setPlainText(v); });
-    put("LDATE", [this](const QString &v) {
-        if (v.isEmpty()) {
-            ui->dtpLDATE->setEnabled(false);
-            return;
-        }
-        const QDate date = AgreementDateFromText(v);
-        if (date.isValid())
-            ui->dtpLDATE->setDate(date);
-    });
-    setEditable(false);
-    ui->cmdSave->setText(QStringLiteral("Edit"));
-    return true;
+    // The account type comes before the date, which may close its picker.
+    return showStoredRow(QStringLiteral("COMPANY"), column, value,
+                         QStringLiteral("The company cannot be read from the database.\n\n%1"),
+                         QStringLiteral("Record not found."),
+                         {{"ID", ui->lblID},
+                          {"CTBU", ui->txtCTBU},
+                          {"CNAME", ui->txtCNAME},
+                          {"CADD", ui->txtCADD},
+                          {"CTEL", ui->txtCTEL},
+                          {"CFAX", ui->txtCFAX},
+                          {"CWEB", ui->txtCWEB},
+                          {"CMAIL", ui->txtCMAIL},
+                          {"PNAME", ui->txtPNAME},
+                          {"PPOS", ui->txtPPOS},
+                          {"PTEL", ui->txtPTEL},
+                          {"PMAIL", ui->txtPMAIL},
+                          {"CIND", ui->txtCIND},
+                          {"CACCT", ui->txtCACCT},
+                          {"CCP", ui->txtCCP},
+                          {"CPD", ui->txtCPD},
+                          {"CSCN", ui->txtCSCN},
+                          {"LDATE", ui->dtpLDATE}});
 }
 
-void frmLead::cmdSave_Click()
+bool frmLead::confirmStore(bool update)
 {
-    const QString mode = ui->cmdSave->text();
-    if (mode == QLatin1String("Edit")) {
-        ui->cmdSave->setText(QStringLiteral("Update"));
-        setEditable(true);
-        return;
-    }
-    if (ui->txtCNAME->text().isEmpty()) {
-        ShowMessage(QStringLiteral("Please Enter Company Name."), MsgIcon::Exclamation);
-        return;
-    }
-    if (!ConfirmCompanyName(ui->txtCNAME->text(), mode == QLatin1String("Update") ? ui->lblID->text() : QString()))
-        return;
-    const bool stored = mode == QLatin1String("Update") ? updateCompany() : saveCompany();
-    if (!stored)
-        return;
+    return ConfirmCompanyName(ui->txtCNAME->text(), update ? ui->lblID->text() : QString());
+}
+
+void frmLead::recordStored()
+{
     if (isClient() && ShowMessage(QStringLiteral("Do you want to view the Company Sales Information?"),
                                   MsgIcon::Question, MsgButtons::YesNo) == MsgResult::Yes)
         showSalesInformation();
@@ -289,33 +220,27 @@ void frmLead::cmdSave_Click()
 
 namespace {
 
-// A field's text as stored: an empty field is the empty text, never a null.
-QString stored(const QString &text)
-{
-    return text.isNull() ? QString::fromLatin1("") : text;
-}
-
 // The columns of COMPANY that a save and an update write from the fields, in
 // the order of the screen.
 Fields companyFields(const Ui::frmLead *ui)
 {
     return {
-        {QStringLiteral("CTBU"), stored(ui->txtCTBU->currentText())},
-        {QStringLiteral("CNAME"), stored(ui->txtCNAME->text())},
-        {QStringLiteral("CADD"), stored(ui->txtCADD->toPlainText())},
-        {QStringLiteral("CTEL"), stored(ui->txtCTEL->text())},
-        {QStringLiteral("CFAX"), stored(ui->txtCFAX->text())},
-        {QStringLiteral("CWEB"), stored(ui->txtCWEB->text())},
-        {QStringLiteral("CMAIL"), stored(ui->txtCMAIL->text())},
-        {QStringLiteral("PNAME"), stored(ui->txtPNAME->text())},
-        {QStringLiteral("PPOS"), stored(ui->txtPPOS->text())},
-        {QStringLiteral("PTEL"), stored(ui->txtPTEL->text())},
-        {QStringLiteral("PMAIL"), stored(ui->txtPMAIL->text())},
-        {QStringLiteral("CIND"), stored(ui->txtCIND->text())},
-        {QStringLiteral("CACCT"), stored(ui->txtCACCT->currentText())},
-        {QStringLiteral("CCP"), stored(ui->txtCCP->text())},
-        {QStringLiteral("CPD"), stored(ui->txtCPD->text())},
-        {QStringLiteral("CSCN"), stored(ui->txtCSCN->toPlainText())},
+        {QStringLiteral("CTBU"), StoredText(ui->txtCTBU->currentText())},
+        {QStringLiteral("CNAME"), StoredText(ui->txtCNAME->text())},
+        {QStringLiteral("CADD"), StoredText(ui->txtCADD->toPlainText())},
+        {QStringLiteral("CTEL"), StoredText(ui->txtCTEL->text())},
+        {QStringLiteral("CFAX"), StoredText(ui->txtCFAX->text())},
+        {QStringLiteral("CWEB"), StoredText(ui->txtCWEB->text())},
+        {QStringLiteral("CMAIL"), StoredText(ui->txtCMAIL->text())},
+        {QStringLiteral("PNAME"), StoredText(ui->txtPNAME->text())},
+        {QStringLiteral("PPOS"), StoredText(ui->txtPPOS->text())},
+        {QStringLiteral("PTEL"), StoredText(ui->txtPTEL->text())},
+        {QStringLiteral("PMAIL"), StoredText(ui->txtPMAIL->text())},
+        {QStringLiteral("CIND"), StoredText(ui->txtCIND->text())},
+        {QStringLiteral("CACCT"), StoredText(ui->txtCACCT->currentText())},
+        {QStringLiteral("CCP"), StoredText(ui->txtCCP->text())},
+        {QStringLiteral("CPD"), StoredText(ui->txtCPD->text())},
+        {QStringLiteral("CSCN"), StoredText(ui->txtCSCN->toPlainText())},
     };
 }
 
@@ -323,14 +248,14 @@ Fields companyFields(const Ui::frmLead *ui)
 Fields salesFields(const Ui::frmLead *ui)
 {
     return {
-        {QStringLiteral("CNAME"), stored(ui->txtCNAME->text())},
-        {QStringLiteral("CTBU"), stored(ui->txtCTBU->currentText())},
-        {QStringLiteral("CADD"), stored(ui->txtCADD->toPlainText())},
-        {QStringLiteral("PPOS"), stored(ui->txtPPOS->text())},
-        {QStringLiteral("PNAME"), stored(ui->txtPNAME->text())},
+        {QStringLiteral("CNAME"), StoredText(ui->txtCNAME->text())},
+        {QStringLiteral("CTBU"), StoredText(ui->txtCTBU->currentText())},
+        {QStringLiteral("CADD"), StoredText(ui->txtCADD->toPlainText())},
+        {QStringLiteral("PPOS"), StoredText(ui->txtPPOS->text())},
+        {QStringLiteral("PNAME"), StoredText(ui->txtPNAME->text())},
         {QStringLiteral("LDATE"), AgreementDateText(ui->dtpLDATE->date())},
-        {QStringLiteral("AMOUNT"), stored(ui->txtCCP->text())},
-        {QStringLiteral("TOS"), stored(ui->txtCIND->text())},
+        {QStringLiteral("AMOUNT"), StoredText(ui->txtCCP->text())},
+        {QStringLiteral("TOS"), StoredText(ui->txtCIND->text())},
     };
 }
 
@@ -343,87 +268,47 @@ Fields newSalesRowOnly()
 
 } // namespace
 
-bool frmLead::saveCompany()
+SqlStatus frmLead::addRows(const QString &id)
 {
-    auto fail = [](const QString &reason) {
-        ShowError(QStringLiteral("Company Information was not saved.\n\n%1").arg(reason));
-        return false;
-    };
-    QString id;
-    if (SqlStatus s = GenerateCompanyID(&id); !s)
-        return fail(s.error);
-
     // The company and a client's sales row are stored together or not at all.
-    Transaction transaction;
-    if (!transaction.status())
-        return fail(transaction.status().error);
     if (isClient()) {
         Fields sale{{QStringLiteral("ID"), id}};
         sale << salesFields(ui) << newSalesRowOnly();
         if (SqlStatus s = AddRow(QStringLiteral("sales"), sale); !s)
-            return fail(s.error);
+            return s;
     }
     Fields company{{QStringLiteral("ID"), id}};
     company << companyFields(ui);
     company.append(
-        {QStringLiteral("LDATE"), pickerEnabled() ? AgreementDateText(ui->dtpLDATE->date()) : stored(QString())});
-    if (SqlStatus s = AddRow(QStringLiteral("COMPANY"), company); !s)
-        return fail(s.error);
-    if (SqlStatus s = transaction.commit(); !s)
-        return fail(s.error);
-
-    ui->lblID->setText(id);
-    ShowMessage(QStringLiteral("Company Information Saved!"), MsgIcon::Information, MsgButtons::Ok, kKelvo);
-    ui->cmdSave->setText(QStringLiteral("Edit"));
-    setEditable(false);
-    return true;
+        {QStringLiteral("LDATE"), pickerEnabled() ? AgreementDateText(ui->dtpLDATE->date()) : StoredText(QString())});
+    return AddRow(QStringLiteral("COMPANY"), company);
 }
 
-bool frmLead::updateCompany()
+SqlStatus frmLead::changeRows(const QString &id)
 {
-    auto fail = [](const QString &reason) {
-        ShowError(QStringLiteral("Company Information was not updated.\n\n%1").arg(reason));
-        return false;
-    };
-    const QString id = ui->lblID->text();
-    const QString byId = QStringLiteral("ID = ?");
-
-    Transaction transaction;
-    if (!transaction.status())
-        return fail(transaction.status().error);
     Fields company = companyFields(ui);
     if (pickerEnabled())
         company.append({QStringLiteral("LDATE"), AgreementDateText(ui->dtpLDATE->date())});
+    if (SqlStatus s =
+            ChangeStoredRow(QStringLiteral("COMPANY"), id, company,
+                            QStringLiteral("This company is no longer stored; it may have been deleted meanwhile."));
+        !s || !isClient())
+        return s;
+    // A company that becomes a client gets its sales row; a client keeps its
+    // one row in step.
+    // A company shown without a date of agreement (picker disabled) keeps the
+    // date its sales row holds: the picker's date is then only the one some
+    // other company left there.
+    Fields change = salesFields(ui);
+    if (!pickerEnabled())
+        change.removeIf([](const auto &field) { return field.first == QLatin1String("LDATE"); });
     bool found = false;
-    if (SqlStatus s = ChangeFirstRow(QStringLiteral("COMPANY"), byId, {id}, company, &found); !s)
-        return fail(s.error);
-    if (!found)
-        return fail(QStringLiteral("This company is no longer stored; it may have been deleted meanwhile."));
-    if (isClient()) {
-        // A company that becomes a client gets its sales row; a client keeps
-        // its one row in step.
-        // A company shown without a date of agreement (picker disabled) keeps
-        // the date its sales row holds: the picker's date is then only the
-        // one some other company left there.
-        Fields change = salesFields(ui);
-        if (!pickerEnabled())
-            change.removeIf([](const auto &field) { return field.first == QLatin1String("LDATE"); });
-        if (SqlStatus s = ChangeFirstRow(QStringLiteral("sales"), byId, {id}, change, &found); !s)
-            return fail(s.error);
-        if (!found) {
-            Fields sale{{QStringLiteral("ID"), id}};
-            sale << salesFields(ui) << newSalesRowOnly();
-            if (SqlStatus s = AddRow(QStringLiteral("sales"), sale); !s)
-                return fail(s.error);
-        }
-    }
-    if (SqlStatus s = transaction.commit(); !s)
-        return fail(s.error);
-
-    ShowMessage(QStringLiteral("Company Information Updated!"), MsgIcon::Information, MsgButtons::Ok, kKelvo);
-    ui->cmdSave->setText(QStringLiteral("Edit"));
-    setEditable(false);
-    return true;
+    if (SqlStatus s = ChangeFirstRow(QStringLiteral("sales"), QStringLiteral("ID = ?"), {id}, change, &found);
+        !s || found)
+        return s;
+    Fields sale{{QStringLiteral("ID"), id}};
+    sale << salesFields(ui) << newSalesRowOnly();
+    return AddRow(QStringLiteral("sales"), sale);
 }
 
 void frmLead::showSalesInformation()
@@ -433,22 +318,4 @@ void frmLead::showSalesInformation()
     const QString id = ui->lblID->text();
     OpenRecord(RecordScreenId::SaleOfNewClient, QStringLiteral("ID"), id);
     cmdClose_Click();
-}
-
-void frmLead::cmdClose_Click()
-{
-    CloseChildWindow(this);
-}
-
-bool frmLead::pickerEnabled() const
-{
-    // The picker's own state, whatever the frame around it.
-    return ui->dtpLDATE->isEnabledTo(ui->fraAccount);
-}
-
-void frmLead::closeEvent(QCloseEvent *event)
-{
-    event->accept();
-    ReleaseChildFrame(this);
-    ReopenOriginScreen();
 }

@@ -2,15 +2,13 @@
 // Company Information: one COMPANY row (a lead, a prospect or a client), for
 // entry and for editing. The lists and searches open a stored company through
 // VIEWDATA; a saved client is handed over to Company Sales Information.
-#include <QDate>
-#include <QString>
-#include <QWidget>
+#include "core/RecordScreen.h"
 
 namespace Ui {
 class frmLead;
 }
 
-class frmLead : public QWidget
+class frmLead : public RecordScreen
 {
     Q_OBJECT
 public:
@@ -27,26 +25,23 @@ public:
     // Returns whether a row was found; a miss is reported by the screen.
     bool VIEWDATA(const QString &column, const QString &value);
 
-    // Handlers.
-    void Form_Load();
-    void cmdSave_Click();
-    void cmdClose_Click();
+    // Handlers (Form_Load, cmdSave_Click, cmdClose_Click and Label15_Click
+    // are the record form's).
     void txtCACCT_Change(const QString &text);
     void txtCACCT_Click(int index);
-    void Label15_Click();
     // The telephone, fax and contact-number rule.
     void PhoneField_Change(class QLineEdit *field);
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // A save and an update: the name is checked against the stored companies
+    // first, and a client may then go on to its sales record.
+    bool confirmStore(bool update) override;
+    SqlStatus addRows(const QString &id) override;
+    SqlStatus changeRows(const QString &id) override;
+    void recordStored() override;
 
 private:
-    bool pickerEnabled() const;
-    void setEditable(bool editable);
     void setClientFields(bool enabled);
     bool isClient() const;
-    bool saveCompany();
-    bool updateCompany();
     void showSalesInformation();
 };

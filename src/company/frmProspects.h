@@ -2,15 +2,14 @@
 // Prospects: every company whose account type is PROSPECT, with all its
 // columns. Opens a prospect in Company Information, deletes one and prints
 // the prospects. Used alone: the main window is disabled while it is open.
+#include "core/ListScreen.h"
 #include "report/ReportPrinter.h"
-
-#include <QMainWindow>
 
 namespace Ui {
 class frmProspects;
 }
 
-class frmProspects : public QMainWindow
+class frmProspects : public ListScreen
 {
     Q_OBJECT
 public:
@@ -23,13 +22,7 @@ public:
     // The open list, loaded afresh, shown and brought forward.
     static frmProspects *Show();
 
-    void Form_Load();
     void mnuEditInfo_Click();
     void mnuDel_Click();
     void mnuPrint_Click();
-    void mnuExport_Click();
-    void mnuClose_Click();
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 };

@@ -1,13 +1,13 @@
 #pragma once
 // Search by type of business unit: the companies of the unit chosen from the
 // list, or every company.
-#include <QWidget>
+#include "core/CompanySearch.h"
 
 namespace Ui {
 class frmSBusiness;
 }
 
-class frmSBusiness : public QWidget
+class frmSBusiness : public CompanySearch
 {
     Q_OBJECT
 public:
@@ -19,12 +19,10 @@ public:
     // The open search, loaded first when it is not open.
     static frmSBusiness *Show();
 
-    void Form_Load();
     void txtCTBU_Click(int index);
-    void cmdView_Click();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    void searchOnLoad() override;
 
 private:
     // Whether a failure of the search under way is reported (not on load).

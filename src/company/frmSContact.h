@@ -1,13 +1,13 @@
 #pragma once
 // Search by contact person: the companies whose name contains the typed
 // text, shown with their contact person and contact number.
-#include <QWidget>
+#include "core/CompanySearch.h"
 
 namespace Ui {
 class frmSContact;
 }
 
-class frmSContact : public QWidget
+class frmSContact : public CompanySearch
 {
     Q_OBJECT
 public:
@@ -19,10 +19,8 @@ public:
     // The open search, loaded first when it is not open.
     static frmSContact *Show();
 
-    void Form_Load();
     void teXt4_Change(const QString &text);
-    void cmdView_Click();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    void searchOnLoad() override;
 };

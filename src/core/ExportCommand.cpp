@@ -48,12 +48,7 @@ void ExportListToCsv(QWidget *list, CompanyList which)
 
     RecordModuleAccess(QStringLiteral("EXPORT ") + def.tag);
     QProgressDialog progress(QStringLiteral("Exporting %1...").arg(def.name), QStringLiteral("Cancel"), 0, 0, list);
-    progress.setObjectName(QStringLiteral("dlgExportProgress"));
-    progress.setWindowTitle(AppTitle);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(ProgressDialogDelay());
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
+    SetUpProgressDialog(progress, QStringLiteral("dlgExportProgress"));
     const ExportResult result = ExportListToFile(which, fileName, [&progress](qint64 written, qint64 total) {
         progress.setMaximum(static_cast<int>(qMin<qint64>(total, INT_MAX)));
         progress.setValue(static_cast<int>(qMin<qint64>(written, INT_MAX)));
@@ -71,4 +66,14 @@ void ExportListToCsv(QWidget *list, CompanyList which)
                              result.rows == 1 ? QStringLiteral("row was") : QStringLiteral("rows were"),
                              QDir::toNativeSeparators(fileName)),
                     MsgIcon::Information);
+}
+
+void SetUpProgressDialog(QProgressDialog &progress, const QString &objectName)
+{
+    progress.setObjectName(objectName);
+    progress.setWindowTitle(AppTitle);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(ProgressDialogDelay());
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
 }

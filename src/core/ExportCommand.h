@@ -3,6 +3,7 @@
 // with a progress dialog that can cancel, and reports the outcome.
 #include "base/CompanyExport.h"
 
+class QProgressDialog;
 class QWidget;
 
 // The file name offered first: the list's name and today's date.
@@ -14,3 +15,8 @@ void ExportListToCsv(QWidget *list, CompanyList which);
 // milliseconds (tests show it at once).
 int ProgressDialogDelay();
 void SetProgressDialogDelay(int ms);
+
+// Gives the progress dialog of an export or an import its form: the
+// program's title, modal to its window, shown after ProgressDialogDelay and
+// kept open until the task closes it.
+void SetUpProgressDialog(QProgressDialog &progress, const QString &objectName);

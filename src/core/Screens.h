@@ -2,9 +2,13 @@
 // The screens that one subsystem opens in another, by name. The subsystem
 // that owns a screen registers how it is opened; ReopenOriginScreen and the
 // lists use it.
+#include <QAbstractButton>
+#include <QAction>
 #include <QWidget>
 #include <QPointer>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 enum class ScreenId {
     CompanyList,    // frmLInfo
@@ -94,8 +98,7 @@ template <class T> T *OpenInstance()
 
 // Opens a record screen: the open one is brought forward unchanged, else a
 // fresh one is loaded; either way it is shown as a child of the main window.
-template<class T>
-T *ShowChildInstance()
+template <class T> T *ShowChildInstance()
 {
     T *screen = OpenInstance<T>();
     ShowAsChildWindow(screen);
@@ -114,6 +117,16 @@ template <class T> T *ShowReloaded()
     return screen;
 }
 
+// Opens a search or another screen used alone: the open one is brought
+// forward unchanged, else a fresh one is loaded; either way it is shown in
+// front.
+template <class T> T *ShowInstance()
+{
+    T *screen = OpenInstance<T>();
+    ShowInFront(screen);
+    return screen;
+}
+
 // A separate window of fixed size with only a close box.
 void MakeFixedWindow(QWidget *screen);
 
@@ -121,4 +134,17 @@ void MakeFixedWindow(QWidget *screen);
 template <class T> T *ExistingInstance()
 {
     return InstanceSlot<T>().data();
+}
+
+// Connects menu items and buttons to the screen's handlers, one pair each.
+template <class T> void ConnectMenu(T *screen, std::initializer_list<std::pair<QAction *, void (T::*)()>> items)
+{
+    for (const auto &[action, handler] : items)
+        QObject::connect(action, &QAction::triggered, screen, handler);
+}
+template <class T>
+void ConnectButtons(T *screen, std::initializer_list<std::pair<QAbstractButton *, void (T::*)()>> items)
+{
+    for (const auto &[button, handler] : items)
+        QObject::connect(button, &QAbstractButton::clicked, screen, handler);
 }

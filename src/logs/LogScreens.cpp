@@ -6,6 +6,5 @@
 
 void ShowLogBrowser()
 {
-    frmLog *browser = OpenInstance<frmLog>();
-    ShowInFront(browser);
+    ShowInstance<frmLog>();
 }

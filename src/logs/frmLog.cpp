@@ -36,8 +36,7 @@ void noRecord()
 frmLog::frmLog(QWidget *parent) : QWidget(parent), ui(new Ui::frmLog)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    MakeFixedWindow(this);
 
     connect(ui->dtpDate, &QDateEdit::dateChanged, this, &frmLog::dtpDate_Change);
     connect(ui->cmdDelete, &QPushButton::clicked, this, &frmLog::cmdDelete_Click);
@@ -169,32 +168,23 @@ void frmLog::cmdView_Click()
     viewer->setFocus();
 }
 
-void frmLog::runReport(const QString &title, const QString &file, const QString &formula)
-{
-    rptLogs.WindowTitle = title;
-    rptLogs.ReportFileName = AppFolder() + QStringLiteral("/") + file;
-    rptLogs.SelectionFormula = formula;
-    rptLogs.DiscardSavedData = true;
-    rptLogs.setAction(1);
-}
-
 void frmLog::cmdPrint_Click()
 {
-    runReport(QStringLiteral("System Logs for the day"), QStringLiteral("logs.rpt"),
-              QStringLiteral("{log.date} = '") + pickedDateText() + QStringLiteral("'  and {log.state} = '") +
-                  QStringLiteral("1") + QStringLiteral("'"));
+    rptLogs.Print(QStringLiteral("System Logs for the day"), QStringLiteral("logs.rpt"),
+                  QStringLiteral("{log.date} = '") + pickedDateText() + QStringLiteral("'  and {log.state} = '") +
+                      QStringLiteral("1") + QStringLiteral("'"));
 }
 
 void frmLog::cmdPrintAll_Click()
 {
-    runReport(QStringLiteral("All System Logs"), QStringLiteral("logS.rpt"),
-              QStringLiteral("{log.state} = '") + QStringLiteral("1") + QStringLiteral("' "));
+    rptLogs.Print(QStringLiteral("All System Logs"), QStringLiteral("logS.rpt"),
+                  QStringLiteral("{log.state} = '") + QStringLiteral("1") + QStringLiteral("' "));
 }
 
 void frmLog::cmdViewDel_Click()
 {
-    runReport(QStringLiteral("Deleted System Logs"), QStringLiteral("logS.rpt"),
-              QStringLiteral("{log.state} = '") + QStringLiteral("0") + QStringLiteral("' "));
+    rptLogs.Print(QStringLiteral("Deleted System Logs"), QStringLiteral("logS.rpt"),
+                  QStringLiteral("{log.state} = '") + QStringLiteral("0") + QStringLiteral("' "));
 }
 
 void frmLog::cmdClose_Click()

@@ -40,5 +40,4 @@ protected:
 private:
     QString pickedDateText() const;
     bool pickedDayIsToday() const;
-    void runReport(const QString &title, const QString &file, const QString &formula);
 };

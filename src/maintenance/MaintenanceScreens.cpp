@@ -5,20 +5,12 @@
 #include "maintenance/frmAbout.h"
 #include "maintenance/frmBackup.h"
 
-namespace {
-template <class T> void showScreen()
-{
-    T *screen = OpenInstance<T>();
-    ShowInFront(screen);
-}
-} // namespace
-
 void ShowBackup()
 {
-    showScreen<frmBackup>();
+    ShowInstance<frmBackup>();
 }
 
 void ShowAbout()
 {
-    showScreen<frmAbout>();
+    ShowInstance<frmAbout>();
 }

@@ -29,6 +29,15 @@ void SetReportHook(ReportHook hook)
 // The report always reads the tables as they are now (a report file holds no
 // saved rows), which is what DiscardSavedData asks for; the option is kept
 // for the callers that set it.
+void ReportPrinter::Print(const QString &title, const QString &fileName, const QString &formula)
+{
+    WindowTitle = title;
+    ReportFileName = AppFolder() + QStringLiteral("/") + fileName;
+    SelectionFormula = formula;
+    DiscardSavedData = true;
+    setAction(1);
+}
+
 void ReportPrinter::setAction(int action)
 {
     if (action != 1)

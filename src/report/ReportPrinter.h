@@ -31,6 +31,11 @@ public:
     // window bearing the title. A report that cannot be made shows why.
     void setAction(int action);
 
+    // The whole sequence for a report file in the application folder: the
+    // title, the file, the formula (empty: every row), DiscardSavedData and
+    // the run request.
+    void Print(const QString &title, const QString &fileName, const QString &formula = QString());
+
     ReportRequest request() const { return {WindowTitle, ReportFileName, SelectionFormula, DiscardSavedData}; }
 };
 

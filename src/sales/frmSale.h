@@ -1,13 +1,13 @@
 #pragma once
 // Company Sales Information: one sales row of a client. A new sales record
 // also stores its company as a client; an update rewrites both rows by ID.
-#include <QWidget>
+#include "core/RecordScreen.h"
 
 namespace Ui {
 class frmSale;
 }
 
-class frmSale : public QWidget
+class frmSale : public RecordScreen
 {
     Q_OBJECT
 public:
@@ -26,20 +26,15 @@ public:
     // As VIEWDATA, with the other not-found message ("Record not found!").
     bool VIEWDATA0(const QString &column, const QString &value);
 
-    // Handlers.
-    void Form_Load();
-    void cmdSave_Click();
-    void cmdClose_Click();
-    void Label15_Click();
+    // The handlers Form_Load, cmdSave_Click, cmdClose_Click and Label15_Click
+    // are the record form's.
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // A new sales record also stores its company as a client; an update
+    // rewrites both rows by ID.
+    SqlStatus addRows(const QString &id) override;
+    SqlStatus changeRows(const QString &id) override;
 
 private:
-    bool pickerEnabled() const;
     bool viewRow(const QString &column, const QString &value, const QString &notFound);
-    bool saveNew();
-    bool update();
-    void setViewMode();
 };

@@ -1,6 +1,9 @@
 #include "users/UserRules.h"
 
 #include "base/FunctionMod.h"
+#include "core/Messages.h"
+
+#include <QApplication>
 
 #include <QCoreApplication>
 #include <QThread>
@@ -49,4 +52,17 @@ SqlStatus PasswordInUse(const QString &plain, bool *inUse)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     *inUse = found;
     return {};
+}
+
+std::optional<bool> CheckPasswordInUse(const QString &plain)
+{
+    bool inUse = false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const SqlStatus checked = PasswordInUse(plain, &inUse);
+    QApplication::restoreOverrideCursor();
+    if (!checked) {
+        ShowError(QStringLiteral("The passwords cannot be checked: %1").arg(checked.error));
+        return std::nullopt;
+    }
+    return inUse;
 }

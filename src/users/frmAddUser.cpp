@@ -10,7 +10,6 @@
 #include "users/UserRules.h"
 #include "users/UserScreens.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 
 namespace {
@@ -86,15 +85,10 @@ void frmAddUser::cmdOK_Click()
         return;
     }
 
-    bool passwordTaken = false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const SqlStatus checked = PasswordInUse(password, &passwordTaken);
-    QApplication::restoreOverrideCursor();
-    if (!checked) {
-        ShowError(QStringLiteral("The passwords cannot be checked: %1").arg(checked.error));
+    const std::optional<bool> passwordTaken = CheckPasswordInUse(password);
+    if (!passwordTaken)
         return;
-    }
-    if (passwordTaken) {
+    if (*passwordTaken) {
         ShowMessage(QStringLiteral("Password already used. Please input another password."), MsgIcon::Information,
                     MsgButtons::Ok, Title);
         return;

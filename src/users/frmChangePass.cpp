@@ -11,7 +11,6 @@
 #include "users/UserRules.h"
 #include "users/UserScreens.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 
 namespace {
@@ -116,15 +115,10 @@ void frmChangePass::cmdOK_Click()
     }
 
     // The user's own row counts too: the current password cannot be kept.
-    bool taken = false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const SqlStatus checked = PasswordInUse(password, &taken);
-    QApplication::restoreOverrideCursor();
-    if (!checked) {
-        ShowError(QStringLiteral("The passwords cannot be checked: %1").arg(checked.error));
+    const std::optional<bool> taken = CheckPasswordInUse(password);
+    if (!taken)
         return;
-    }
-    if (taken) {
+    if (*taken) {
         ++passwordGuesses();
         ShowMessage(QStringLiteral("New Password already used. Please input another password."), MsgIcon::Information,
                     MsgButtons::Ok, UserSettings);

@@ -1,0 +1,107 @@
+#include "core/ListScreen.h"
+
+#include "base/Sql.h"
+#include "base/Trail.h"
+#include "core/ExportCommand.h"
+#include "core/Grid.h"
+#include "core/ListCommands.h"
+#include "core/Screens.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+
+ListScreen::ListScreen(QWidget *parent) : QMainWindow(parent) {}
+
+void ListScreen::setUpList(QTableView *grid, CompanyList list, const QList<int> &widthsInChars, IdColumn id)
+{
+    MakeFixedWindow(this);
+    setFixedSize(size());
+    grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid = grid;
+    m_list = list;
+    m_widths = widthsInChars;
+    m_id = id;
+    const CompanyListDefinition definition = ListDefinition(list);
+    if (id == IdColumn::Hidden)
+        m_idColumn = int(definition.captions.size());
+    else if (id == IdColumn::Listed) {
+        const QStringList columns = definition.query.columns.split(QLatin1Char(','));
+        for (int c = 0; c < columns.size() && m_idColumn < 0; ++c)
+            if (columns[c].trimmed() == QLatin1String("ID"))
+                m_idColumn = c;
+    }
+    Form_Load();
+}
+
+void ListScreen::Form_Load()
+{
+    const CompanyListDefinition list = ListDefinition(m_list);
+    RecordModuleAccess(list.tag);
+    SetMainWindowEnabled(false);
+    ListQuery query = list.query;
+    if (m_id == IdColumn::Hidden)
+        query.columns += QStringLiteral(", ID");
+    FillList(m_grid, query, list.captions);
+    SizeGridColumns(m_grid, list.captions, m_widths);
+    if (m_id == IdColumn::Hidden)
+        m_grid->setColumnHidden(m_idColumn, true);
+}
+
+void ListScreen::closeEvent(QCloseEvent *event)
+{
+    SetMainWindowEnabled(true);
+    event->accept();
+}
+
+void ListScreen::mnuExport_Click()
+{
+    ExportListToCsv(this, m_list);
+}
+
+void ListScreen::mnuClose_Click()
+{
+    close();
+}
+
+void ListScreen::openChosen(bool SessionContext::*flag, bool keepFlagWithoutRow,
+                            const std::function<void(const QString &)> &open)
+{
+    if (!OpenFromGrid(m_grid, flag, keepFlagWithoutRow, open))
+        return;
+    SetMainWindowEnabled(true);
+    close();
+}
+
+void ListScreen::deleteChosen(const DeleteRule &rule)
+{
+    const std::optional<QString> name = CompanyNameFromGrid(m_grid, rule.noRowMessage);
+    if (!name)
+        return;
+    const QVariant id = m_grid->model()->index(m_grid->currentIndex().row(), m_idColumn).data();
+    const MsgResult answer =
+        ShowMessage(QStringLiteral("Are you sure you want to delete %1's Company Information?").arg(*name),
+                    MsgIcon::Exclamation, rule.buttons, rule.confirmTitle);
+    if (answer == MsgResult::Cancel)
+        return;
+    if (answer == MsgResult::Yes) {
+        // The chosen row goes: its name and its ID (and its account type, where
+        // the list is of one type).
+        QString where = QStringLiteral("CNAME = ?");
+        Binds binds{*name};
+        if (!rule.accountType.isEmpty()) {
+            where += QStringLiteral(" AND CACCT = ?");
+            binds << rule.accountType;
+        }
+        if (id.isNull()) {
+            where += QStringLiteral(" AND ID IS NULL");
+        } else {
+            where += QStringLiteral(" AND ID = ?");
+            binds << id;
+        }
+        if (SqlStatus s = DeleteFirstRow(rule.table, where, binds); !s) {
+            ShowError(rule.failure.arg(s.error));
+            return;
+        }
+    }
+    Form_Load();
+}

@@ -1,0 +1,207 @@
+#include "core/RecordScreen.h"
+
+#include "base/Clock.h"
+#include "base/DateText.h"
+#include "base/FunctionMod.h"
+#include "base/Trail.h"
+#include "core/Messages.h"
+#include "core/Screens.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlRecord>
+
+QString StoredText(const QString &text)
+{
+    return text.isNull() ? QString::fromLatin1("") : text;
+}
+
+SqlStatus ChangeStoredRow(const QString &table, const QString &id, const Fields &fields, const QString &gone)
+{
+    bool found = false;
+    if (SqlStatus s = ChangeFirstRow(table, QStringLiteral("ID = ?"), {id}, fields, &found); !s)
+        return s;
+    return found ? SqlStatus{} : SqlStatus::failure(gone);
+}
+
+RecordScreen::RecordScreen(QWidget *parent) : QWidget(parent) {}
+
+void RecordScreen::setUpRecord(const RecordParts &parts)
+{
+    m_parts = parts;
+    connect(parts.save, &QPushButton::clicked, this, &RecordScreen::cmdSave_Click);
+    connect(parts.close, &QPushButton::clicked, this, &RecordScreen::cmdClose_Click);
+    parts.dateLabel->installEventFilter(this);
+    Form_Load();
+    adjustSize();
+    setFixedSize(sizeHint());
+}
+
+void RecordScreen::Form_Load()
+{
+    RecordModuleAccess(m_parts.module);
+    m_parts.date->setDate(Today());
+}
+
+RecordScreen::Mode RecordScreen::mode() const
+{
+    const QString text = m_parts.save->text();
+    if (text == QLatin1String("Edit"))
+        return Mode::Edit;
+    return text == QLatin1String("Update") ? Mode::Update : Mode::Save;
+}
+
+void RecordScreen::cmdSave_Click()
+{
+    const Mode now = mode();
+    if (now == Mode::Edit) {
+        m_parts.save->setText(QStringLiteral("Update"));
+        setEditable(true);
+        return;
+    }
+    if (m_parts.name->text().isEmpty()) {
+        ShowMessage(QStringLiteral("Please Enter Company Name."), MsgIcon::Exclamation);
+        return;
+    }
+    const bool update = now == Mode::Update;
+    if (confirmStore(update) && storeRows(update))
+        recordStored();
+}
+
+void RecordScreen::cmdClose_Click()
+{
+    CloseChildWindow(this);
+}
+
+void RecordScreen::Label15_Click()
+{
+    m_parts.date->setEnabled(true);
+}
+
+void RecordScreen::setEditable(bool editable)
+{
+    for (QWidget *part : m_parts.parts)
+        part->setEnabled(editable);
+    // A shown record waits on its Edit button, so Enter or Space opens it.
+    if (!editable)
+        m_parts.save->setFocus();
+}
+
+bool RecordScreen::storeRows(bool update)
+{
+    const QString failure = update ? m_parts.notUpdated : m_parts.notSaved;
+    auto fail = [&failure](const QString &reason) {
+        ShowError(failure.arg(reason));
+        return false;
+    };
+    QString id = m_parts.id->text();
+    if (!update)
+        if (SqlStatus s = GenerateCompanyID(&id); !s)
+            return fail(s.error);
+    Transaction transaction;
+    if (!transaction.status())
+        return fail(transaction.status().error);
+    if (SqlStatus s = update ? changeRows(id) : addRows(id); !s)
+        return fail(s.error);
+    if (SqlStatus s = transaction.commit(); !s)
+        return fail(s.error);
+
+    if (!update)
+        m_parts.id->setText(id);
+    ShowMessage(update ? m_parts.updated : m_parts.saved, MsgIcon::Information, MsgButtons::Ok,
+                QStringLiteral("Kelvo System"));
+    setViewMode();
+    return true;
+}
+
+bool RecordScreen::confirmStore(bool)
+{
+    return true;
+}
+
+void RecordScreen::recordStored() {}
+
+void RecordScreen::setViewMode()
+{
+    m_parts.save->setText(QStringLiteral("Edit"));
+    setEditable(false);
+}
+
+bool RecordScreen::pickerEnabled() const
+{
+    return m_parts.date->isEnabledTo(m_parts.date->parentWidget());
+}
+
+namespace {
+// Puts a column's text (empty: no value) into its field.
+void fillField(QWidget *field, const QString &text)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(field))
+        line->setText(text);
+    else if (auto *box = qobject_cast<QPlainTextEdit *>(field))
+        box->setPlainText(text);
+    else if (auto *combo = qobject_cast<QComboBox *>(field))
+        combo->setEditText(text);
+    else if (auto *label = qobject_cast<QLabel *>(field))
+        label->setText(text);
+    else if (auto *picker = qobject_cast<QDateEdit *>(field)) {
+        // A date without a value is the empty text: no date.
+        if (text.isEmpty()) {
+            picker->setEnabled(false);
+            return;
+        }
+        const QDate date = AgreementDateFromText(text);
+        if (date.isValid())
+            picker->setDate(date);
+    }
+}
+} // namespace
+
+bool RecordScreen::showStoredRow(const QString &table, const QString &column, const QString &value,
+                                 const QString &readError, const QString &notFound, const QList<ColumnField> &fields)
+{
+    ShowAsChildWindow(this);
+    QSqlRecord row;
+    bool found = false;
+    if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, Col(column)), {value},
+                                   &row, &found);
+        !s) {
+        ShowError(readError.arg(s.error));
+        return false;
+    }
+    if (!found) {
+        ShowMessage(notFound, MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Message"));
+        return false;
+    }
+    // Every field is set, so that nothing of the record shown before stays on
+    // screen (and goes into this one by an update).
+    for (const ColumnField &f : fields) {
+        const int i = row.indexOf(QLatin1String(f.column));
+        fillField(f.field, i < 0 || row.isNull(i) ? QString() : row.value(i).toString());
+    }
+    setViewMode();
+    return true;
+}
+
+bool RecordScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_parts.dateLabel && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && m_parts.dateLabel->isEnabled()) {
+        Label15_Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RecordScreen::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    ReleaseChildFrame(this);
+    ReopenOriginScreen();
+}
