@@ -16,18 +16,16 @@ class frmClients : public ListScreen
 public:
     explicit frmClients(QWidget *parent = nullptr);
     ~frmClients() override;
-
-    Ui::frmClients *ui;
     ReportPrinter CrystalReport1;
 
     // The open list, loaded afresh, shown and brought forward.
     static frmClients *Show();
 
+private:
+    Ui::frmClients *ui;
     void mnuInfo_Click();
     void mnuSales_Click();
     void mnuPrint_Click();
-
-private:
     // Opens the current row's company in one of the record screens.
     void openRecord(bool salesRecord);
 };

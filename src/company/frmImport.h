@@ -19,8 +19,6 @@ class frmImport : public QWidget
 public:
     explicit frmImport(QWidget *parent = nullptr);
     ~frmImport() override;
-
-    Ui::frmImport *ui;
     // One combo box a company field, in the order of ImportFields(), named
     // "cbo" and the column (cboCNAME, ...): the file's column that fills it.
     QList<QComboBox *> cboMap;
@@ -33,15 +31,16 @@ public:
     bool OpenFile(const QString &fileName);
 
     void Form_Load();
-    void cmdBrowse_Click();
     void cboDelimiter_Click(int index);
-    void cmdImport_Click();
-    void cmdClose_Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    Ui::frmImport *ui;
+    void cmdBrowse_Click();
+    void cmdImport_Click();
+    void cmdClose_Click();
     char delimiter() const;
     ImportOptions options() const;
     void parse();

@@ -16,13 +16,13 @@ class frmLInfo : public ListScreen
 public:
     explicit frmLInfo(QWidget *parent = nullptr);
     ~frmLInfo() override;
-
-    Ui::frmLInfo *ui;
     ReportPrinter CrystalReport1;
 
     // The open list, loaded afresh, shown and brought forward.
     static frmLInfo *Show();
 
+private:
+    Ui::frmLInfo *ui;
     void mnuInfo_Click();
     void mnuDelInfo_Click();
     void mnuNewInfo_Click();

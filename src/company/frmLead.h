@@ -15,8 +15,6 @@ public:
     explicit frmLead(QWidget *parent = nullptr);
     ~frmLead() override;
 
-    Ui::frmLead *ui;
-
     // The open screen, loaded and shown as a child of the main window first
     // when it is not open; an open screen is brought forward unchanged.
     static frmLead *Show();
@@ -24,13 +22,6 @@ public:
     // Shows the stored company whose column equals value (a bound parameter).
     // Returns whether a row was found; a miss is reported by the screen.
     bool VIEWDATA(const QString &column, const QString &value);
-
-    // Handlers (Form_Load, cmdSave_Click, cmdClose_Click and Label15_Click
-    // are the record form's).
-    void txtCACCT_Change(const QString &text);
-    void txtCACCT_Click(int index);
-    // The telephone, fax and contact-number rule.
-    void PhoneField_Change(class QLineEdit *field);
 
 protected:
     // A save and an update: the name is checked against the stored companies
@@ -41,6 +32,11 @@ protected:
     void recordStored() override;
 
 private:
+    Ui::frmLead *ui;
+    void txtCACCT_Change(const QString &text);
+    void txtCACCT_Click(int index);
+    // The telephone, fax and contact-number rule.
+    void PhoneField_Change(class QLineEdit *field);
     void setClientFields(bool enabled);
     bool isClient() const;
     void showSalesInformation();

@@ -15,13 +15,13 @@ class frmProspects : public ListScreen
 public:
     explicit frmProspects(QWidget *parent = nullptr);
     ~frmProspects() override;
-
-    Ui::frmProspects *ui;
     ReportPrinter CrystalReport1;
 
     // The open list, loaded afresh, shown and brought forward.
     static frmProspects *Show();
 
+private:
+    Ui::frmProspects *ui;
     void mnuEditInfo_Click();
     void mnuDel_Click();
     void mnuPrint_Click();

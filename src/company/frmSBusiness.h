@@ -14,17 +14,15 @@ public:
     explicit frmSBusiness(QWidget *parent = nullptr);
     ~frmSBusiness() override;
 
-    Ui::frmSBusiness *ui;
-
     // The open search, loaded first when it is not open.
     static frmSBusiness *Show();
-
-    void txtCTBU_Click(int index);
 
 protected:
     void searchOnLoad() override;
 
 private:
+    Ui::frmSBusiness *ui;
+    void txtCTBU_Click(int index);
     // Whether a failure of the search under way is reported (not on load).
     bool m_reportFailure = false;
 };

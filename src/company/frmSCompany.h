@@ -14,13 +14,13 @@ public:
     explicit frmSCompany(QWidget *parent = nullptr);
     ~frmSCompany() override;
 
-    Ui::frmSCompany *ui;
-
     // The open search, loaded first when it is not open.
     static frmSCompany *Show();
 
-    void teXt4_Change(const QString &text);
-
 protected:
     void searchOnLoad() override;
+
+private:
+    Ui::frmSCompany *ui;
+    void teXt4_Change(const QString &text);
 };

@@ -14,13 +14,13 @@ public:
     explicit frmSContact(QWidget *parent = nullptr);
     ~frmSContact() override;
 
-    Ui::frmSContact *ui;
-
     // The open search, loaded first when it is not open.
     static frmSContact *Show();
 
-    void teXt4_Change(const QString &text);
-
 protected:
     void searchOnLoad() override;
+
+private:
+    Ui::frmSContact *ui;
+    void teXt4_Change(const QString &text);
 };

@@ -14,6 +14,7 @@ public:
     explicit frmFirstRun(QWidget *parent = nullptr);
     ~frmFirstRun() override;
 
+private:
     Ui::frmFirstRun *ui;
     void cmdCreate_Click();
 };

@@ -16,20 +16,10 @@ class frmLog : public QWidget
 public:
     explicit frmLog(QWidget *parent = nullptr);
     ~frmLog() override;
-
-    Ui::frmLog *ui;
     // The log report component.
     ReportPrinter rptLogs;
 
     void Form_Load();
-    void dtpDate_Change();
-    void cmdDelete_Click();
-    void cmdDeleteA_Click();
-    void cmdView_Click();
-    void cmdPrint_Click();
-    void cmdPrintAll_Click();
-    void cmdViewDel_Click();
-    void cmdClose_Click();
 
     // Reads the live rows of the picked day into the grid.
     void LoadGrid();
@@ -38,6 +28,15 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    Ui::frmLog *ui;
+    void dtpDate_Change();
+    void cmdDelete_Click();
+    void cmdDeleteA_Click();
+    void cmdView_Click();
+    void cmdPrint_Click();
+    void cmdPrintAll_Click();
+    void cmdViewDel_Click();
+    void cmdClose_Click();
     QString pickedDateText() const;
     bool pickedDayIsToday() const;
 };

@@ -14,10 +14,7 @@ public:
     explicit frmLogViewer(QWidget *parent = nullptr);
     ~frmLogViewer() override;
 
-    Ui::frmLogViewer *ui;
-
     void Form_Load();
-    void cmdClose_Click();
 
     // Shows the row with this key; false when there is none, and then every
     // field keeps what it showed.
@@ -25,4 +22,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    Ui::frmLogViewer *ui;
+    void cmdClose_Click();
 };

@@ -14,17 +14,18 @@ public:
     explicit frmAbout(QWidget *parent = nullptr);
     ~frmAbout() override;
 
-    Ui::frmAbout *ui;
-
     void Form_Load();
-    void cmdOK_Click();
-    void cmdSysInfo_Click();
     // Starts the system-information tool; tells the user when there is none.
     void StartSysInfo();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    Ui::frmAbout *ui;
+    void cmdOK_Click();
+    void cmdSysInfo_Click();
 };
 
 // "Version " and the build's major, minor and patch numbers.

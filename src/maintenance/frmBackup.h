@@ -15,11 +15,7 @@ public:
     explicit frmBackup(QWidget *parent = nullptr);
     ~frmBackup() override;
 
-    Ui::frmBackup *ui;
-
     void Form_Load();
-    void cmdbegin_Click();
-    void cmdcancel_Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -27,6 +23,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    Ui::frmBackup *ui;
+    void cmdbegin_Click();
+    void cmdcancel_Click();
     // Opens the shared connection again; when it cannot be opened the user
     // is told why, signed out as far as possible, and the program ends.
     void reopenConnection();

@@ -51,8 +51,6 @@ public:
     // from the rows again as they are shown, a few at a time.
     ReportWindow(ReportContent content, std::unique_ptr<ReportRows> rows, ReportPlan plan, QWidget *parent = nullptr);
     ~ReportWindow() override;
-
-    Ui::ReportWindow *ui;
     ReportPageView *pages() const { return m_view; }
     const ReportContent &content() const { return m_content; }
     const ReportPlan &plan() const { return m_plan; }
@@ -67,6 +65,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    Ui::ReportWindow *ui;
     void updateScrollRanges();
     void cmdPrint_Click();
     void cmdSavePdf_Click();

@@ -16,13 +16,13 @@ class frmLSales : public ListScreen
 public:
     explicit frmLSales(QWidget *parent = nullptr);
     ~frmLSales() override;
-
-    Ui::frmLSales *ui;
     ReportPrinter CrystalReport1;
 
     // The open list, loaded afresh, shown and brought forward.
     static frmLSales *Show();
 
+private:
+    Ui::frmLSales *ui;
     void mnuSales_Click();
     void mnuDelSales_Click();
     void mnuNewInfo_Click();

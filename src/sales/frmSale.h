@@ -14,8 +14,6 @@ public:
     explicit frmSale(QWidget *parent = nullptr);
     ~frmSale() override;
 
-    Ui::frmSale *ui;
-
     // The open screen, loaded and shown as a child of the main window first
     // when it is not open; an open screen is brought forward unchanged.
     static frmSale *Show();
@@ -36,5 +34,6 @@ protected:
     SqlStatus changeRows(const QString &id) override;
 
 private:
+    Ui::frmSale *ui;
     bool viewRow(const QString &column, const QString &value, const QString &notFound);
 };

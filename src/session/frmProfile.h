@@ -13,24 +13,23 @@ class frmProfile : public QDialog
 public:
     explicit frmProfile(QWidget *parent = nullptr);
     ~frmProfile() override;
-
-    Ui::frmProfile *ui;
     int LoginAttemptsLeft = 3;
     QTimer Timer1;
     QTimer datetimer;
 
     void Form_Load();
-    void List1_Click();
-    void cmdOk_Click();
-    void cmdQuit_Click();
     void Timer1_Timer();
-    void datetimer_Timer();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    Ui::frmProfile *ui;
+    void List1_Click();
+    void cmdOk_Click();
+    void cmdQuit_Click();
+    void datetimer_Timer();
     // A name is chosen: the password box and the Login button are offered.
     void showPasswordBox();
     // The keys of the list of users (see eventFilter).

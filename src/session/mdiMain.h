@@ -15,18 +15,16 @@ public:
     explicit mdiMain(QWidget *parent = nullptr);
     ~mdiMain() override;
 
-    Ui::mdiMain *ui;
-
     // Caption and visible menus of the signed-in user's level.
     void applyLevel(const QString &level);
-
-    void mnuLogOff_Click();
-    void mnuExit_Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    Ui::mdiMain *ui;
+    void mnuLogOff_Click();
+    void mnuExit_Click();
     // Connects each menu item to the entry point of the screen it opens.
     void connectMenus();
     bool m_sessionClosed = false;

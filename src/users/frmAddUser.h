@@ -13,12 +13,13 @@ public:
     explicit frmAddUser(QWidget *parent = nullptr);
     ~frmAddUser() override;
 
-    Ui::frmAddUser *ui;
-
     void Form_Load();
-    void cmdOK_Click();
-    void cmdCancel_Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    Ui::frmAddUser *ui;
+    void cmdOK_Click();
+    void cmdCancel_Click();
 };

@@ -13,15 +13,14 @@ public:
     explicit frmChangePass(QWidget *parent = nullptr);
     ~frmChangePass() override;
 
-    Ui::frmChangePass *ui;
-
     void Form_Load();
-    void cmdOK_Click();
-    void cmdCancel_Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    Ui::frmChangePass *ui;
+    void cmdOK_Click();
+    void cmdCancel_Click();
     void clearNewPasswords();
 };

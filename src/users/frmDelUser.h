@@ -14,16 +14,17 @@ public:
     explicit frmDelUser(QWidget *parent = nullptr);
     ~frmDelUser() override;
 
-    Ui::frmDelUser *ui;
-
     // Fills the level and user lists afresh; the first user becomes current.
     void PopComboBox();
 
     void Form_Load();
-    void cboUsers_Click();
-    void cmdDelete_Click();
-    void cmdClose_Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    Ui::frmDelUser *ui;
+    void cboUsers_Click();
+    void cmdDelete_Click();
+    void cmdClose_Click();
 };
