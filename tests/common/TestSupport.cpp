@@ -16,12 +16,57 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
+#include <cstdio>
+
 namespace {
+bool backendRows = false;
+
+QString serverHost()
+{
+    return qEnvironmentVariable("VANTORA_TEST_PG_HOST", QStringLiteral("/var/run/postgresql"));
+}
+int serverPort()
+{
+    return qEnvironmentVariable("VANTORA_TEST_PG_PORT", QStringLiteral("5432")).toInt();
+}
+
+// Creates this program's own database on the server, once.
+void createServerDatabase()
+{
+    static bool done = false;
+    if (done)
+        return;
+    const QString own = TestServerDatabase();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("TestServerCreate"));
+        db.setHostName(serverHost());
+        db.setPort(serverPort());
+        db.setDatabaseName(qEnvironmentVariable("VANTORA_TEST_PG"));
+        if (!db.open())
+            qFatal("cannot reach the test server: %s", qPrintable(db.lastError().text()));
+        {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+            q.addBindValue(own);
+            if (!q.exec())
+                qFatal("cannot read the server's databases: %s", qPrintable(q.lastError().text()));
+            if (!q.next() && !q.exec(QStringLiteral("CREATE DATABASE %1")
+                                         .arg(db.driver()->escapeIdentifier(own, QSqlDriver::TableName))))
+                qFatal("cannot create %s: %s", qPrintable(own), qPrintable(q.lastError().text()));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("TestServerCreate"));
+    done = true;
+}
+
 // Drops the five tables of the server's test database.
 void emptyServerDatabase()
 {
@@ -40,6 +85,36 @@ void emptyServerDatabase()
 }
 } // namespace
 
+QString TestServerDatabase()
+{
+    // Lower case: the server folds unquoted names.
+    return (qEnvironmentVariable("VANTORA_TEST_PG") + QLatin1Char('_') +
+            QFileInfo(QCoreApplication::applicationFilePath()).baseName())
+        .toLower();
+}
+
+void AddBackendRows()
+{
+    backendRows = true;
+    QTest::addColumn<TestEnv::Backend>("backend");
+    QTest::newRow("SQLite") << TestEnv::Backend::SQLite;
+    if (!qEnvironmentVariableIsEmpty("VANTORA_TEST_PG"))
+        QTest::newRow("PostgreSQL") << TestEnv::Backend::Server;
+    else
+        std::puts("No PostgreSQL test server (VANTORA_TEST_PG): the tests run on SQLite only.");
+}
+
+TestEnv::Backend TestEnv::current()
+{
+    // The global row is there from a test function's data function to its
+    // cleanup(), not in initTestCase() or cleanupTestCase().
+    const char *function = QTest::currentTestFunction();
+    if (!backendRows || !function || !qstrcmp(function, "initTestCase") || !qstrcmp(function, "cleanupTestCase"))
+        return Backend::SQLite;
+    QFETCH_GLOBAL(TestEnv::Backend, backend);
+    return backend;
+}
+
 TestEnv::TestEnv(Backend backend)
 {
     QVERIFY2(dir.isValid(), "no temporary folder");
@@ -49,9 +124,12 @@ TestEnv::TestEnv(Backend backend)
     SetSetting(SettingKey::ScrambleKey, TestScrambleKey);
     if (backend == Backend::Server) {
         SetSetting(SettingKey::DatabaseDriver, QStringLiteral("QPSQL"));
-        SetSetting(SettingKey::DatabaseHost, qEnvironmentVariable("VANTORA_TEST_PG_HOST", QStringLiteral("/var/run/postgresql")));
-        SetSetting(SettingKey::DatabasePort, qEnvironmentVariable("VANTORA_TEST_PG_PORT", QStringLiteral("5432")).toInt());
-        SetSetting(SettingKey::DatabaseName, qEnvironmentVariable("VANTORA_TEST_PG"));
+        if (qEnvironmentVariableIsEmpty("VANTORA_TEST_PG"))
+            qFatal("a server test without a test server (VANTORA_TEST_PG)");
+        createServerDatabase();
+        SetSetting(SettingKey::DatabaseHost, serverHost());
+        SetSetting(SettingKey::DatabasePort, serverPort());
+        SetSetting(SettingKey::DatabaseName, TestServerDatabase());
         emptyServerDatabase();
     }
     SqlStatus s = CreateDatabase(QStringLiteral("admin"));

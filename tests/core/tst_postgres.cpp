@@ -193,7 +193,7 @@ void tst_postgres::openingChecksColumns()
     QVERIFY(!s);
     QCOMPARE(
         s.error,
-        QStringLiteral("The database %1 lacks column CWEB in COMPANY.").arg(qEnvironmentVariable("VANTORA_TEST_PG")));
+        QStringLiteral("The database %1 lacks column CWEB in COMPANY.").arg(TestServerDatabase()));
     run("ALTER TABLE company ADD COLUMN cweb text");
     run("DROP TABLE useraccess");
     CloseDatabase();
