@@ -67,7 +67,7 @@ void createServerDatabase()
     done = true;
 }
 
-// Drops the five tables of the server's test database.
+// Empties the server's test database.
 void emptyServerDatabase()
 {
     {
@@ -77,8 +77,10 @@ void emptyServerDatabase()
         db.setDatabaseName(Setting(SettingKey::DatabaseName).toString());
         if (!db.open())
             qFatal("cannot reach the test server: %s", qPrintable(db.lastError().text()));
-        for (const char *t : {"company", "sales", "sysusers", "useraccess", "log"})
-            QSqlQuery(db).exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t)));
+        // Whatever an earlier test left there goes with its tables.
+        for (const char *stmt : {"SET client_min_messages TO WARNING", "DROP SCHEMA public CASCADE", "CREATE SCHEMA public"})
+            if (QSqlQuery q(db); !q.exec(QLatin1String(stmt)))
+                qFatal("cannot empty the test database: %s", qPrintable(q.lastError().text()));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("TestServerReset"));

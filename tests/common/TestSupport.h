@@ -2,6 +2,7 @@
 // What every test needs: a fresh database in a temporary folder made from the
 // program's own schema, a scripted answer to every message box, and hooks
 // that observe the end of the program and the report component.
+#include "base/Sql.h"
 #include "core/Messages.h"
 #include "report/ReportPrinter.h"
 
