@@ -226,10 +226,17 @@ QVariant TestEnv::value(const QString &sql, const QVariantList &binds)
 void TestEnv::exec(const QString &sql, const QVariantList &binds)
 {
     QSqlQuery q(DbConnection());
-    q.prepare(sql);
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    if (!q.exec())
+    // The server prepares no statement that changes tables (DROP, ALTER ...).
+    bool ok = false;
+    if (binds.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        q.prepare(sql);
+        for (const QVariant &v : binds)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok)
         qWarning("statement failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
 }
 

@@ -25,6 +25,7 @@ class tst_core : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { AddBackendRows(); }
     void scramble_roundTrip();
     void scramble_keyOrder();
     void scramble_zeroCode();
@@ -79,6 +80,7 @@ void tst_core::scramble_zeroCode()
     QCOMPARE(ScramblePassword(scrambled, key), QStringLiteral("xCz"));
 
     // Stored and read back unchanged, code 0 included.
+    SQLITE_ONLY("the server's text holds no code 0");
     TestEnv env;
     env.exec(QStringLiteral("INSERT INTO sysusers (UserName, UserPass, UserLevel, State) VALUES ('Z', ?, 'ENCODER', 0)"),
              {scrambled});
@@ -110,8 +112,8 @@ void tst_core::upperCaseKey()
 void tst_core::logKey_skipsTaken()
 {
     TestEnv env;
-    env.exec(QStringLiteral("INSERT INTO log (\"Key\", State) VALUES ('000000000', '1')"));
-    env.exec(QStringLiteral("INSERT INTO log (\"Key\", State) VALUES ('499999999', '1')"));
+    env.exec(QStringLiteral("INSERT INTO log (%1, State) VALUES ('000000000', '1')").arg(Col(QStringLiteral("Key"))));
+    env.exec(QStringLiteral("INSERT INTO log (%1, State) VALUES ('499999999', '1')").arg(Col(QStringLiteral("Key"))));
     QList<double> draws{0.0, 0.5, 0.0, 0.25};
     SetRandomSource([&] { return draws.takeFirst(); });
     QString key;
@@ -208,7 +210,8 @@ void tst_core::database_missingTable()
     CloseDatabase();
     const SqlStatus s = OpenDatabase();
     QVERIFY(!s);
-    QVERIFY2(s.error.contains(QStringLiteral("Pardo.mdb")) && s.error.contains(QStringLiteral("sales")), qPrintable(s.error));
+    const QString name = OnServer() ? TestServerDatabase() : QStringLiteral("Pardo.mdb");
+    QVERIFY2(s.error.contains(name) && s.error.contains(QStringLiteral("sales")), qPrintable(s.error));
 }
 
 void tst_core::createDatabase_refusesExisting()
@@ -219,6 +222,9 @@ void tst_core::createDatabase_refusesExisting()
     QVERIFY(!s);
     QVERIFY(s.error.contains(QStringLiteral("exists")));
     QCOMPARE(ScrambleKey(), before);
+    // The database opens as it was.
+    CloseDatabase();
+    QVERIFY(OpenDatabase());
     QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM sysusers")).toInt(), 1);
     QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM UserAccess")).toInt(), 2);
     QCOMPARE(env.value(QStringLiteral("SELECT State FROM sysusers WHERE UserName = 'ADMINISTRATOR'")).toInt(), 0);
