@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -223,8 +224,29 @@ QVariant TestEnv::value(const QString &sql, const QVariantList &binds)
     return r.isEmpty() ? QVariant() : r.first().value(0);
 }
 
+namespace {
+// A trigger that refuses a statement, in SQLite's form: "CREATE TRIGGER name
+// BEFORE INSERT ON table BEGIN SELECT RAISE(ABORT, 'message'); END".
+const QRegularExpression refusingTrigger(QStringLiteral(
+    R"(^CREATE TRIGGER (\w+) (BEFORE|AFTER) (INSERT|UPDATE|DELETE) ON (\w+) BEGIN SELECT RAISE\(ABORT, '([^']*)'\); END$)"));
+
+// The server's form of a refusing trigger: a function that raises the same
+// message, called for each row.
+QString serverTrigger(const QRegularExpressionMatch &m)
+{
+    const QString function = QStringLiteral("refuse_") + m.captured(1);
+    return QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION '%2'; "
+                          "END $$; CREATE TRIGGER %3 %4 %5 ON %6 FOR EACH ROW EXECUTE FUNCTION %1()")
+        .arg(function, m.captured(5), m.captured(1), m.captured(2), m.captured(3), m.captured(4));
+}
+} // namespace
+
 void TestEnv::exec(const QString &sql, const QVariantList &binds)
 {
+    if (const auto m = refusingTrigger.match(sql); m.hasMatch() && !DbConnection().driverName().contains("SQLITE")) {
+        exec(serverTrigger(m));
+        return;
+    }
     QSqlQuery q(DbConnection());
     // The server prepares no statement that changes tables (DROP, ALTER ...).
     bool ok = false;

@@ -57,6 +57,9 @@ struct TestEnv {
     // Runs a query on the test's database and returns its rows.
     QList<QSqlRecord> rows(const QString &sql, const QVariantList &binds = {});
     QVariant value(const QString &sql, const QVariantList &binds = {});
+    // Runs a statement. A trigger that refuses a statement, written as
+    // SQLite has it ("CREATE TRIGGER f BEFORE INSERT ON sales BEGIN SELECT
+    // RAISE(ABORT, 'why'); END"), is made on the server in its own form.
     void exec(const QString &sql, const QVariantList &binds = {});
 };
 

@@ -48,7 +48,7 @@ template <class T> T *openFromMenu(QAction *item)
 
 QString storedTrail(TestEnv &env)
 {
-    return env.value(QStringLiteral("SELECT module FROM log WHERE \"Key\" = ?"), {Session().LogKey}).toString();
+    return env.value(QStringLiteral("SELECT module FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))), {Session().LogKey}).toString();
 }
 
 QString storedPass(TestEnv &env, const QString &name)
@@ -93,6 +93,7 @@ class tst_users : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { AddBackendRows(); }
     void addUser_checks_data();
     void addUser_checks();
     void addUser_success_thenSignsIn();
