@@ -163,6 +163,7 @@ public:
     }
 
 private slots:
+    void initTestCase_data() { AddBackendRows(); }
     void initTestCase() { std::signal(SIGXFSZ, SIG_IGN); }
     void backup_namesAndCopy_data();
     void backup_namesAndCopy();
@@ -197,6 +198,7 @@ void tst_maintenance::backup_namesAndCopy_data()
 
 void tst_maintenance::backup_namesAndCopy()
 {
+    SQLITE_ONLY("the backup copies the database file");
     QFETCH(QDateTime, moment);
     QFETCH(QString, name);
     TestEnv env;
@@ -230,12 +232,13 @@ void tst_maintenance::backup_namesAndCopy()
     QCOMPARE(tables.value("sysusers"), 1);
     QCOMPARE(tables.value("log"), 1);
     // The tag was written while the connection was still open.
-    QCOMPARE(env.value("SELECT module FROM log WHERE \"Key\" = ?", {Session().LogKey}).toString(),
+    QCOMPARE(env.value(QStringLiteral("SELECT module FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))), {Session().LogKey}).toString(),
              QStringLiteral("BACKUP"));
 }
 
 void tst_maintenance::backup_includesAnotherCopysChanges()
 {
+    SQLITE_ONLY("the backup copies the database file");
     TestEnv env;
     SetClock(kEarly);
     QVERIFY(QDir().mkpath(BackupFolder()));
@@ -264,6 +267,7 @@ void tst_maintenance::backup_includesAnotherCopysChanges()
 
 void tst_maintenance::backup_whileAnotherCopyWrites()
 {
+    SQLITE_ONLY("the backup copies the database file");
     TestEnv env;
     SetClock(kEarly);
     QVERIFY(QDir().mkpath(BackupFolder()));
@@ -345,6 +349,7 @@ void tst_maintenance::backup_existingFile_data()
 
 void tst_maintenance::backup_existingFile()
 {
+    SQLITE_ONLY("the backup copies the database file");
     QFETCH(QByteArray, content);
     QFETCH(MsgResult, answer);
     QFETCH(bool, asked);
@@ -393,6 +398,7 @@ void tst_maintenance::backup_missingFolderOrDatabase_data()
 
 void tst_maintenance::backup_missingFolderOrDatabase()
 {
+    SQLITE_ONLY("the backup copies the database file");
     QFETCH(bool, folderMissing);
     TestEnv env;
     SetClock(kEarly);
@@ -437,6 +443,7 @@ void tst_maintenance::backup_failingDestination_data()
 
 void tst_maintenance::backup_failingDestination()
 {
+    SQLITE_ONLY("the backup copies the database file");
     QFETCH(QString, how);
     TestEnv env;
     SetClock(kEarly);
@@ -494,6 +501,7 @@ void tst_maintenance::backup_unsoundCopy_data()
 
 void tst_maintenance::backup_unsoundCopy()
 {
+    SQLITE_ONLY("the backup copies the database file");
     // A copy that is not a whole, readable database never takes the backup's name.
     QFETCH(QString, kind);
     TestEnv env;
@@ -538,7 +546,8 @@ void tst_maintenance::backup_closeWithoutCopy()
     const QString key = Session().LogKey;
     frmBackup *w = openBackup(main);
     QVERIFY(w);
-    QVERIFY(!DbConnection().isOpen());
+    // The window closes a database file; a server's stays open.
+    QCOMPARE(DbConnection().isOpen(), OnServer());
     if (how == QLatin1String("cancel"))
         w->ui->cmdcancel->click();
     else if (how == QLatin1String("escape"))
@@ -554,12 +563,13 @@ void tst_maintenance::backup_closeWithoutCopy()
     QVERIFY(databaseUsable(env));
     // With the main window gone, the session was closed on an open database.
     if (how == QLatin1String("main"))
-        QCOMPARE(env.value("SELECT logout FROM log WHERE \"Key\" = ?", {key}).toString(),
+        QCOMPARE(env.value(QStringLiteral("SELECT logout FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))), {key}).toString(),
                  kEarly.time().toString("HH:mm:ss"));
 }
 
 void tst_maintenance::backup_reopenFails()
 {
+    SQLITE_ONLY("the backup window closes and reopens the database file");
     TestEnv env;
     mdiMain *main = signIn(env);
     frmBackup *w = openBackup(main);
@@ -586,13 +596,13 @@ void tst_maintenance::backup_exitWhileOpenSignsOut()
     SetClock(kEarly);
     mdiMain *main = signIn(env);
     QVERIFY(openBackup(main));
-    QVERIFY(!DbConnection().isOpen());
+    QCOMPARE(DbConnection().isOpen(), OnServer());
     main->ui->mnuExit->trigger();
     Settle();
     QCOMPARE(env.ended, QList<int>{0});
     QVERIFY(DbConnection().isOpen());
     QCOMPARE(env.value("SELECT State FROM sysusers WHERE UserName = 'ADMINISTRATOR'").toInt(), 0);
-    QCOMPARE(env.value("SELECT logout FROM log WHERE \"Key\" = ?", {Session().LogKey}).toString(),
+    QCOMPARE(env.value(QStringLiteral("SELECT logout FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))), {Session().LogKey}).toString(),
              QStringLiteral("00:05:09"));
 }
 
@@ -618,7 +628,7 @@ void tst_maintenance::about_versionAndKeys()
         QVERIFY(!FindScreen<frmAbout>());
         QVERIFY(main->isEnabled());
     }
-    QCOMPARE(env.value("SELECT module FROM log WHERE \"Key\" = ?", {Session().LogKey}).toString(),
+    QCOMPARE(env.value(QStringLiteral("SELECT module FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))), {Session().LogKey}).toString(),
              QStringLiteral("ABOUT, ABOUT"));
     QVERIFY(env.messages.isEmpty());
 }
