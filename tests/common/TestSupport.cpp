@@ -79,7 +79,8 @@ void emptyServerDatabase()
         if (!db.open())
             qFatal("cannot reach the test server: %s", qPrintable(db.lastError().text()));
         // Whatever an earlier test left there goes with its tables.
-        for (const char *stmt : {"SET client_min_messages TO WARNING", "DROP SCHEMA public CASCADE", "CREATE SCHEMA public"})
+        for (const char *stmt :
+             {"SET client_min_messages TO WARNING", "DROP SCHEMA public CASCADE", "CREATE SCHEMA public"})
             if (QSqlQuery q(db); !q.exec(QLatin1String(stmt)))
                 qFatal("cannot empty the test database: %s", qPrintable(q.lastError().text()));
         db.close();

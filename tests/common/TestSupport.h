@@ -27,7 +27,8 @@ struct TestEnv {
     enum class Backend { SQLite, Server };
     explicit TestEnv(Backend backend = current());
     // The backend of the current test row: the global row's when the test
-    // class has backend rows, SQLite otherwise.
+    // class has backend rows (in a data function, the first row's), SQLite
+    // otherwise.
     static Backend current();
     // Closes every window, the database and every seam.
     ~TestEnv();
@@ -68,13 +69,20 @@ struct TestEnv {
 // on SQLite and, when VANTORA_TEST_PG names a test server database, once on
 // PostgreSQL (QtTest shows the row: "list(PostgreSQL:leads)").
 void AddBackendRows();
-// Whether the current row runs on the PostgreSQL server.
+// Whether the current test row runs on the PostgreSQL server.
 inline bool OnServer()
 {
     return TestEnv::current() == TestEnv::Backend::Server;
 }
 // The name of the server database the tests of this program use.
 QString TestServerDatabase();
+// For a test of a class with backend rows that touches no database: it runs
+// on the SQLite row alone.
+#define NO_DATABASE()                                                                                                  \
+    do {                                                                                                               \
+        if (OnServer())                                                                                                \
+            QSKIP("touches no database");                                                                              \
+    } while (false)
 // For a test that concerns what exists only with a database file.
 #define SQLITE_ONLY(why)                                                                                               \
     do {                                                                                                               \

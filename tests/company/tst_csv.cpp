@@ -227,6 +227,7 @@ void tst_csv::initTestCase()
 
 void tst_csv::format_roundTrip()
 {
+    NO_DATABASE();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     CsvWriter w(&buffer);
@@ -277,6 +278,7 @@ void tst_csv::format_read_data()
 
 void tst_csv::format_read()
 {
+    NO_DATABASE();
     QFETCH(QByteArray, data);
     QFETCH(QList<int>, lines);
     QFETCH(QStringList, errors);
@@ -309,6 +311,7 @@ void tst_csv::format_sniff_data()
 
 void tst_csv::format_sniff()
 {
+    NO_DATABASE();
     QFETCH(QByteArray, data);
     QFETCH(char, delimiter);
     QCOMPARE(CsvReader::sniffDelimiter(data), delimiter);

@@ -49,6 +49,7 @@ private slots:
 
 void tst_core::scramble_roundTrip()
 {
+    NO_DATABASE();
     const QString key = QStringLiteral("AbCdEf123456");
     QCOMPARE(ScramblePassword(QString(), key), QString());
     for (int len = 1; len <= 30; ++len) {
@@ -65,6 +66,7 @@ void tst_core::scramble_roundTrip()
 
 void tst_core::scramble_keyOrder()
 {
+    NO_DATABASE();
     // Character i (from 1) meets key character (i mod 12) + 1: a 13-character
     // text meets key characters 2, 3, ..., 12, 1, 2.
     const QString key = QStringLiteral("ABCDEFGHIJKL");
@@ -102,6 +104,7 @@ void tst_core::upperCaseKey_data()
 
 void tst_core::upperCaseKey()
 {
+    NO_DATABASE();
     QFETCH(int, in);
     QFETCH(int, out);
     ushort code = static_cast<ushort>(in);
@@ -168,6 +171,7 @@ void tst_core::reopenOrigin_data()
 
 void tst_core::reopenOrigin()
 {
+    NO_DATABASE();
     QFETCH(QStringList, set);
     QFETCH(QStringList, opened);
     QFETCH(QStringList, left);
@@ -232,6 +236,8 @@ void tst_core::createDatabase_refusesExisting()
 
 void tst_core::createDatabase_hashFails()
 {
+    if (OnServer())
+        QSKIP("creates a database file in a folder of its own");
     QTemporaryDir dir;
     SetAppFolder(dir.path());
     const QString passwordFile = dir.filePath(QStringLiteral("password.txt"));
@@ -311,6 +317,7 @@ void tst_core::settings_defaults()
 
 void tst_core::appIdentity()
 {
+    NO_DATABASE();
     InstallAppIdentity();
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("vantora"));
     const QIcon icon = QGuiApplication::windowIcon();
@@ -341,6 +348,7 @@ void tst_core::files_private_data()
 
 void tst_core::files_private()
 {
+    SQLITE_ONLY("the modes of the database file and its journal");
     // Under the usual umask, which would leave new files readable by all.
     QFETCH(int, folderMode);
     QFETCH(int, fileMode);

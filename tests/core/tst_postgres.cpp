@@ -141,8 +141,9 @@ void tst_postgres::lockKeptOverBackupWindow()
     QVERIFY(QDir().mkpath(BackupFolder()));
     backup->ui->cmdbegin->click();
     Settle();
-    QCOMPARE(env.texts(), QStringList{QStringLiteral(
-                              "The database is kept on a database server; it is backed up with the server's own tools.")});
+    QCOMPARE(env.texts(),
+             QStringList{QStringLiteral(
+                 "The database is kept on a database server; it is backed up with the server's own tools.")});
     QCOMPARE(env.messages.first().title, QStringLiteral("Error Found!"));
     QVERIFY(!FindScreen<frmBackup>());
     QVERIFY(QDir(BackupFolder()).isEmpty());

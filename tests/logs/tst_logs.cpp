@@ -45,7 +45,10 @@ QStringList column(QTableView *grid, int c)
 
 QString stateOf(TestEnv &env, const QString &key, const QDate &date)
 {
-    return env.value(QStringLiteral("SELECT State FROM log WHERE %1 = ? AND %2 = ?").arg(Col(QStringLiteral("Key")), Col(QStringLiteral("Date"))), {key, day(date)})
+    return env
+        .value(QStringLiteral("SELECT State FROM log WHERE %1 = ? AND %2 = ?")
+                   .arg(Col(QStringLiteral("Key")), Col(QStringLiteral("Date"))),
+               {key, day(date)})
         .toString();
 }
 
@@ -115,7 +118,9 @@ void tst_logs::browser_todayFromMenu()
     QCOMPARE(column(grid, 5).last(), QStringLiteral("SYSTEM LOGS"));
 
     // The trail and the remark of the session's row.
-    const auto row = env.rows(QStringLiteral("SELECT module, REMARKS FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))), {Session().LogKey});
+    const auto row =
+        env.rows(QStringLiteral("SELECT module, REMARKS FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))),
+                 {Session().LogKey});
     QCOMPARE(row.first().value(0).toString(), QStringLiteral("SYSTEM LOGS"));
     QCOMPARE(row.first().value(1).toString(), QStringLiteral("SYSTEM LOGS"));
 
@@ -165,7 +170,9 @@ void tst_logs::deleteOne_pastDay()
     w->ui->cmdViewDel->click();
     QCOMPARE(env.reports.size(), 1);
     QCOMPARE(env.reports.last().SelectionFormula, QStringLiteral("{log.state} = '0' "));
-    QCOMPARE(env.value(QStringLiteral("SELECT %1 FROM log WHERE State = '0'").arg(Col(QStringLiteral("Key")))).toString(), QStringLiteral("000000012"));
+    QCOMPARE(
+        env.value(QStringLiteral("SELECT %1 FROM log WHERE State = '0'").arg(Col(QStringLiteral("Key")))).toString(),
+        QStringLiteral("000000012"));
 }
 
 void tst_logs::deleteAll_pastDay()

@@ -232,7 +232,9 @@ void tst_maintenance::backup_namesAndCopy()
     QCOMPARE(tables.value("sysusers"), 1);
     QCOMPARE(tables.value("log"), 1);
     // The tag was written while the connection was still open.
-    QCOMPARE(env.value(QStringLiteral("SELECT module FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))), {Session().LogKey}).toString(),
+    QCOMPARE(env.value(QStringLiteral("SELECT module FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))),
+                       {Session().LogKey})
+                 .toString(),
              QStringLiteral("BACKUP"));
 }
 
@@ -563,7 +565,8 @@ void tst_maintenance::backup_closeWithoutCopy()
     QVERIFY(databaseUsable(env));
     // With the main window gone, the session was closed on an open database.
     if (how == QLatin1String("main"))
-        QCOMPARE(env.value(QStringLiteral("SELECT logout FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))), {key}).toString(),
+        QCOMPARE(env.value(QStringLiteral("SELECT logout FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))), {key})
+                     .toString(),
                  kEarly.time().toString("HH:mm:ss"));
 }
 
@@ -602,7 +605,9 @@ void tst_maintenance::backup_exitWhileOpenSignsOut()
     QCOMPARE(env.ended, QList<int>{0});
     QVERIFY(DbConnection().isOpen());
     QCOMPARE(env.value("SELECT State FROM sysusers WHERE UserName = 'ADMINISTRATOR'").toInt(), 0);
-    QCOMPARE(env.value(QStringLiteral("SELECT logout FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))), {Session().LogKey}).toString(),
+    QCOMPARE(env.value(QStringLiteral("SELECT logout FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))),
+                       {Session().LogKey})
+                 .toString(),
              QStringLiteral("00:05:09"));
 }
 
@@ -628,7 +633,9 @@ void tst_maintenance::about_versionAndKeys()
         QVERIFY(!FindScreen<frmAbout>());
         QVERIFY(main->isEnabled());
     }
-    QCOMPARE(env.value(QStringLiteral("SELECT module FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))), {Session().LogKey}).toString(),
+    QCOMPARE(env.value(QStringLiteral("SELECT module FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))),
+                       {Session().LogKey})
+                 .toString(),
              QStringLiteral("ABOUT, ABOUT"));
     QVERIFY(env.messages.isEmpty());
 }

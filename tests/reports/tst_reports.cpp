@@ -241,6 +241,7 @@ void tst_reports::formula_data()
 
 void tst_reports::formula()
 {
+    NO_DATABASE();
     QFETCH(QString, formula);
     QFETCH(bool, valid);
     QFETCH(QString, expected);
@@ -277,6 +278,7 @@ void tst_reports::definitionErrors_data()
 
 void tst_reports::definitionErrors()
 {
+    NO_DATABASE();
     QFETCH(QString, text);
     QFETCH(QString, error);
     ReportDefinition def;
@@ -543,6 +545,8 @@ void tst_reports::reportWindow()
 // The real program, as a script would run it.
 void tst_reports::headlessPdf()
 {
+    if (OnServer())
+        QSKIP("creates a database file in a folder of its own (on a server: install/tst_install)");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     auto run = [&](const QStringList &args, QString *err, const QByteArray &input = QByteArray()) {

@@ -360,7 +360,9 @@ void tst_session::login_encoderMenus()
     QVERIFY(second);
     QCOMPARE(second->windowTitle(), QStringLiteral("Vantora - Administrator"));
     QVERIFY(second->ui->mnuTools->menuAction()->isVisible());
-    QCOMPARE(env.value(QStringLiteral("SELECT %1 FROM log WHERE %2 = 'SUP'").arg(Col(QStringLiteral("Level")), Col(QStringLiteral("User")))).toString(),
+    QCOMPARE(env.value(QStringLiteral("SELECT %1 FROM log WHERE %2 = 'SUP'")
+                           .arg(Col(QStringLiteral("Level")), Col(QStringLiteral("User"))))
+                 .toString(),
              QStringLiteral("ADMINISTRATOR"));
 }
 
@@ -457,7 +459,8 @@ void tst_session::close_signsOutOnce()
         main->close();
     Settle();
     QCOMPARE(env.value(QStringLiteral("SELECT State FROM sysusers WHERE UserName = 'ENC'")).toInt(), 0);
-    const auto rows = env.rows(QStringLiteral("SELECT %1, Login, logout, State FROM log").arg(Col(QStringLiteral("Date"))));
+    const auto rows =
+        env.rows(QStringLiteral("SELECT %1, Login, logout, State FROM log").arg(Col(QStringLiteral("Date"))));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().value(0).toString(), QStringLiteral("02/11/2004"));
     QCOMPARE(rows.first().value(1).toString(), QStringLiteral("09:05:07"));
@@ -480,18 +483,25 @@ void tst_session::trail_orderAndRowByKey()
     TestEnv env;
     SetClock(QDateTime(QDate(2004, 2, 11), QTime(9, 0, 0)));
     // A row of another session with the same login date and time.
-    env.exec(QStringLiteral("INSERT INTO log (%1, %2, Login, %3, State) VALUES ('123', '02/11/2004', '09:00:00', 'X', '1')").arg(Col(QStringLiteral("Key")), Col(QStringLiteral("Date")), Col(QStringLiteral("User"))));
+    env.exec(
+        QStringLiteral("INSERT INTO log (%1, %2, Login, %3, State) VALUES ('123', '02/11/2004', '09:00:00', 'X', '1')")
+            .arg(Col(QStringLiteral("Key")), Col(QStringLiteral("Date")), Col(QStringLiteral("User"))));
     QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
     RecordModuleAccess(QStringLiteral("CLIENTS"));
-    QCOMPARE(env.value(QStringLiteral("SELECT module FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))), {Session().LogKey}).toString(),
+    QCOMPARE(env.value(QStringLiteral("SELECT module FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))),
+                       {Session().LogKey})
+                 .toString(),
              QStringLiteral("CLIENTS"));
     RecordModuleAccess(QStringLiteral("NEW LEAD"));
     RecordModuleAccess(QStringLiteral("CLIENTS"));
     RecordModuleAccess(QStringLiteral("SYSTEM LOGS"), QStringLiteral("SYSTEM LOGS"));
-    const auto row = env.rows(QStringLiteral("SELECT module, REMARKS FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))), {Session().LogKey});
+    const auto row =
+        env.rows(QStringLiteral("SELECT module, REMARKS FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))),
+                 {Session().LogKey});
     QCOMPARE(row.first().value(0).toString(), QStringLiteral("SYSTEM LOGS, CLIENTS, NEW LEAD, CLIENTS"));
     QCOMPARE(row.first().value(1).toString(), QStringLiteral("SYSTEM LOGS"));
-    QVERIFY(env.value(QStringLiteral("SELECT module FROM log WHERE %1 = '123'").arg(Col(QStringLiteral("Key")))).isNull());
+    QVERIFY(
+        env.value(QStringLiteral("SELECT module FROM log WHERE %1 = '123'").arg(Col(QStringLiteral("Key")))).isNull());
 
     // A row that cannot be written leaves the trail growing in memory.
     env.exec(QStringLiteral("DELETE FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))), {Session().LogKey});
@@ -519,10 +529,14 @@ void tst_session::logoff_secondSessionOwnRow()
     QVERIFY(Session().LogKey != firstKey);
     QVERIFY(Session().AccessedModules.isEmpty());
     RecordModuleAccess(QStringLiteral("ABOUT"));
-    QCOMPARE(env.value(QStringLiteral("SELECT module FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))), {firstKey}).toString(),
-             QStringLiteral("CLIENTS"));
+    QCOMPARE(
+        env.value(QStringLiteral("SELECT module FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))), {firstKey})
+            .toString(),
+        QStringLiteral("CLIENTS"));
     QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM log WHERE logout = ''")).toInt(), 1);
-    QCOMPARE(env.value(QStringLiteral("SELECT %1 FROM log WHERE logout = ''").arg(Col(QStringLiteral("User")))).toString(), QStringLiteral("ENC"));
+    QCOMPARE(
+        env.value(QStringLiteral("SELECT %1 FROM log WHERE logout = ''").arg(Col(QStringLiteral("User")))).toString(),
+        QStringLiteral("ENC"));
 }
 
 void tst_session::logoff_withBackupOpen()
@@ -547,7 +561,9 @@ void tst_session::logoff_withBackupOpen()
     auto *login = FindScreen<frmProfile>();
     QVERIFY(login);
     QCOMPARE(login->ui->List1->count(), 1);
-    QVERIFY(!env.value(QStringLiteral("SELECT logout FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))), {key}).toString().isEmpty());
+    QVERIFY(!env.value(QStringLiteral("SELECT logout FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))), {key})
+                 .toString()
+                 .isEmpty());
     QCOMPARE(env.value(QStringLiteral("SELECT State FROM sysusers")).toInt(), 0);
     QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
 }

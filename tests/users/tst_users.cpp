@@ -48,7 +48,10 @@ template <class T> T *openFromMenu(QAction *item)
 
 QString storedTrail(TestEnv &env)
 {
-    return env.value(QStringLiteral("SELECT module FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))), {Session().LogKey}).toString();
+    return env
+        .value(QStringLiteral("SELECT module FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))),
+               {Session().LogKey})
+        .toString();
 }
 
 QString storedPass(TestEnv &env, const QString &name)
