@@ -383,15 +383,19 @@ private:
             std::lock_guard lock(m_mutex);
             return m_interrupts;
         };
-        const quint64 before = interrupts();
+        // A stop meant for an earlier statement (the server takes it a
+        // moment later, maybe after statements stopped before they ran) is
+        // no failure of this one: it runs again.
+        const quint64 start = interrupts();
         SearchPath path = RunSearchQuery(db, t.query, t.offset, count, &rows, &error, [this, &t] { return stale(t); });
-        // A stop meant for the statement before this one (the server takes
-        // it a moment later) is no failure of this one: it runs again.
-        if (!error.isEmpty() && !stale(t) && interrupts() != before) {
+        for (int again = 0; again < 3 && !error.isEmpty() && !stale(t) && interrupts() != m_interruptsBeforeLastRead;
+             ++again) {
             rows.clear();
             error.clear();
             path = RunSearchQuery(db, t.query, t.offset, count, &rows, &error, [this, &t] { return stale(t); });
         }
+        if (error.isEmpty())
+            m_interruptsBeforeLastRead = start;
         if (!error.isEmpty())
             send(t, {}, true, path, error);
         else if (path == SearchPath::Containment)
@@ -414,6 +418,9 @@ private:
     quint64 m_runningTicket = 0;
     std::thread m_watch;
     quint64 m_interrupts = 0;
+    // The stops sent before the last search that read its rows began (the
+    // search thread's own).
+    quint64 m_interruptsBeforeLastRead = 0;
     void *m_sqlite = nullptr;
     void *m_cancel = nullptr;
 };

@@ -15,13 +15,59 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
+#include <cstdio>
+
 namespace {
-// Drops the five tables of the server's test database.
+bool backendRows = false;
+
+QString serverHost()
+{
+    return qEnvironmentVariable("VANTORA_TEST_PG_HOST", QStringLiteral("/var/run/postgresql"));
+}
+int serverPort()
+{
+    return qEnvironmentVariable("VANTORA_TEST_PG_PORT", QStringLiteral("5432")).toInt();
+}
+
+// Creates this program's own database on the server, once.
+void createServerDatabase()
+{
+    static bool done = false;
+    if (done)
+        return;
+    const QString own = TestServerDatabase();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("TestServerCreate"));
+        db.setHostName(serverHost());
+        db.setPort(serverPort());
+        db.setDatabaseName(qEnvironmentVariable("VANTORA_TEST_PG"));
+        if (!db.open())
+            qFatal("cannot reach the test server: %s", qPrintable(db.lastError().text()));
+        {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+            q.addBindValue(own);
+            if (!q.exec())
+                qFatal("cannot read the server's databases: %s", qPrintable(q.lastError().text()));
+            if (!q.next() && !q.exec(QStringLiteral("CREATE DATABASE %1")
+                                         .arg(db.driver()->escapeIdentifier(own, QSqlDriver::TableName))))
+                qFatal("cannot create %s: %s", qPrintable(own), qPrintable(q.lastError().text()));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("TestServerCreate"));
+    done = true;
+}
+
+// Empties the server's test database.
 void emptyServerDatabase()
 {
     {
@@ -31,13 +77,46 @@ void emptyServerDatabase()
         db.setDatabaseName(Setting(SettingKey::DatabaseName).toString());
         if (!db.open())
             qFatal("cannot reach the test server: %s", qPrintable(db.lastError().text()));
-        for (const char *t : {"company", "sales", "sysusers", "useraccess", "log"})
-            QSqlQuery(db).exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t)));
+        // Whatever an earlier test left there goes with its tables.
+        for (const char *stmt :
+             {"SET client_min_messages TO WARNING", "DROP SCHEMA public CASCADE", "CREATE SCHEMA public"})
+            if (QSqlQuery q(db); !q.exec(QLatin1String(stmt)))
+                qFatal("cannot empty the test database: %s", qPrintable(q.lastError().text()));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("TestServerReset"));
 }
 } // namespace
+
+QString TestServerDatabase()
+{
+    // Lower case: the server folds unquoted names.
+    return (qEnvironmentVariable("VANTORA_TEST_PG") + QLatin1Char('_') +
+            QFileInfo(QCoreApplication::applicationFilePath()).baseName())
+        .toLower();
+}
+
+void AddBackendRows()
+{
+    backendRows = true;
+    QTest::addColumn<TestEnv::Backend>("backend");
+    QTest::newRow("SQLite") << TestEnv::Backend::SQLite;
+    if (!qEnvironmentVariableIsEmpty("VANTORA_TEST_PG"))
+        QTest::newRow("PostgreSQL") << TestEnv::Backend::Server;
+    else
+        std::puts("No PostgreSQL test server (VANTORA_TEST_PG): the tests run on SQLite only.");
+}
+
+TestEnv::Backend TestEnv::current()
+{
+    // The global row is there from a test function's data function to its
+    // cleanup(), not in initTestCase() or cleanupTestCase().
+    const char *function = QTest::currentTestFunction();
+    if (!backendRows || !function || !qstrcmp(function, "initTestCase") || !qstrcmp(function, "cleanupTestCase"))
+        return Backend::SQLite;
+    QFETCH_GLOBAL(TestEnv::Backend, backend);
+    return backend;
+}
 
 TestEnv::TestEnv(Backend backend)
 {
@@ -48,11 +127,12 @@ TestEnv::TestEnv(Backend backend)
     SetSetting(SettingKey::ScrambleKey, TestScrambleKey);
     if (backend == Backend::Server) {
         SetSetting(SettingKey::DatabaseDriver, QStringLiteral("QPSQL"));
-        SetSetting(SettingKey::DatabaseHost,
-                   qEnvironmentVariable("VANTORA_TEST_PG_HOST", QStringLiteral("/var/run/postgresql")));
-        SetSetting(SettingKey::DatabasePort,
-                   qEnvironmentVariable("VANTORA_TEST_PG_PORT", QStringLiteral("5432")).toInt());
-        SetSetting(SettingKey::DatabaseName, qEnvironmentVariable("VANTORA_TEST_PG"));
+        if (qEnvironmentVariableIsEmpty("VANTORA_TEST_PG"))
+            qFatal("a server test without a test server (VANTORA_TEST_PG)");
+        createServerDatabase();
+        SetSetting(SettingKey::DatabaseHost, serverHost());
+        SetSetting(SettingKey::DatabasePort, serverPort());
+        SetSetting(SettingKey::DatabaseName, TestServerDatabase());
         emptyServerDatabase();
     }
     SqlStatus s = CreateDatabase(QStringLiteral("admin"));
@@ -144,13 +224,41 @@ QVariant TestEnv::value(const QString &sql, const QVariantList &binds)
     return r.isEmpty() ? QVariant() : r.first().value(0);
 }
 
+namespace {
+// A trigger that refuses a statement, in SQLite's form: "CREATE TRIGGER name
+// BEFORE INSERT ON table BEGIN SELECT RAISE(ABORT, 'message'); END".
+const QRegularExpression refusingTrigger(QStringLiteral(
+    R"(^CREATE TRIGGER (\w+) (BEFORE|AFTER) (INSERT|UPDATE|DELETE) ON (\w+) BEGIN SELECT RAISE\(ABORT, '([^']*)'\); END$)"));
+
+// The server's form of a refusing trigger: a function that raises the same
+// message, called for each row.
+QString serverTrigger(const QRegularExpressionMatch &m)
+{
+    const QString function = QStringLiteral("refuse_") + m.captured(1);
+    return QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION '%2'; "
+                          "END $$; CREATE TRIGGER %3 %4 %5 ON %6 FOR EACH ROW EXECUTE FUNCTION %1()")
+        .arg(function, m.captured(5), m.captured(1), m.captured(2), m.captured(3), m.captured(4));
+}
+} // namespace
+
 void TestEnv::exec(const QString &sql, const QVariantList &binds)
 {
+    if (const auto m = refusingTrigger.match(sql); m.hasMatch() && !DbConnection().driverName().contains("SQLITE")) {
+        exec(serverTrigger(m));
+        return;
+    }
     QSqlQuery q(DbConnection());
-    q.prepare(sql);
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    if (!q.exec())
+    // The server prepares no statement that changes tables (DROP, ALTER ...).
+    bool ok = false;
+    if (binds.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        q.prepare(sql);
+        for (const QVariant &v : binds)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok)
         qWarning("statement failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
 }
 

@@ -2,6 +2,7 @@
 // What every test needs: a fresh database in a temporary folder made from the
 // program's own schema, a scripted answer to every message box, and hooks
 // that observe the end of the program and the report component.
+#include "base/Sql.h"
 #include "core/Messages.h"
 #include "Controls.h"
 #include "report/ReportPrinter.h"
@@ -19,11 +20,17 @@
 struct TestEnv {
     // Creates the folder, vantora.ini (a fixed ScrambleKey) and the database
     // with ADMINISTRATOR's password "admin", opens it and installs the seams.
-    // With a server, the PostgreSQL database named by VANTORA_TEST_PG (on the
-    // socket folder VANTORA_TEST_PG_HOST and port VANTORA_TEST_PG_PORT) is
-    // emptied and used instead.
+    // With a server, a PostgreSQL database of this test program's own,
+    // VANTORA_TEST_PG + "_" + the program's name (created beside the database
+    // VANTORA_TEST_PG, on the socket folder VANTORA_TEST_PG_HOST and port
+    // VANTORA_TEST_PG_PORT), is emptied and used instead.
+    // By default, the backend of the test's row (AddBackendRows).
     enum class Backend { SQLite, Server };
-    explicit TestEnv(Backend backend = Backend::SQLite);
+    explicit TestEnv(Backend backend = current());
+    // The backend of the current test row: the global row's when the test
+    // class has backend rows (in a data function, the first row's), SQLite
+    // otherwise.
+    static Backend current();
     // Closes every window, the database and every seam.
     ~TestEnv();
     TestEnv(const TestEnv &) = delete;
@@ -52,8 +59,37 @@ struct TestEnv {
     // Runs a query on the test's database and returns its rows.
     QList<QSqlRecord> rows(const QString &sql, const QVariantList &binds = {});
     QVariant value(const QString &sql, const QVariantList &binds = {});
+    // Runs a statement. A trigger that refuses a statement, written as
+    // SQLite has it ("CREATE TRIGGER f BEFORE INSERT ON sales BEGIN SELECT
+    // RAISE(ABORT, 'why'); END"), is made on the server in its own form.
     void exec(const QString &sql, const QVariantList &binds = {});
 };
+
+// For a test class's initTestCase_data(): the global column "backend" with
+// one row per backend, so that every test function of the class runs once
+// on SQLite and, when VANTORA_TEST_PG names a test server database, once on
+// PostgreSQL (QtTest shows the row: "list(PostgreSQL:leads)").
+void AddBackendRows();
+// Whether the current test row runs on the PostgreSQL server.
+inline bool OnServer()
+{
+    return TestEnv::current() == TestEnv::Backend::Server;
+}
+// The name of the server database the tests of this program use.
+QString TestServerDatabase();
+// For a test of a class with backend rows that touches no database: it runs
+// on the SQLite row alone.
+#define NO_DATABASE()                                                                                                  \
+    do {                                                                                                               \
+        if (OnServer())                                                                                                \
+            QSKIP("touches no database");                                                                              \
+    } while (false)
+// For a test that concerns what exists only with a database file.
+#define SQLITE_ONLY(why)                                                                                               \
+    do {                                                                                                               \
+        if (OnServer())                                                                                                \
+            QSKIP("only with a database file: " why);                                                                  \
+    } while (false)
 
 inline const QString TestScrambleKey = QStringLiteral("Q7mZ2pK9xL4w");
 

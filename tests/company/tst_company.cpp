@@ -88,6 +88,7 @@ class tst_company : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { AddBackendRows(); }
     void keyTable_data();
     void keyTable();
     void keyTable_skipsLockedFields();

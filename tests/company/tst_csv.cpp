@@ -43,55 +43,32 @@ class tst_csv : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { AddBackendRows(); }
     void initTestCase();
     void format_roundTrip();
     void format_read_data();
     void format_read();
     void format_sniff_data();
     void format_sniff();
-    void export_eachListWritesEveryRow_data();
     void export_eachListWritesEveryRow();
-    void export_cancelAndFailureLeaveNoFile_data();
     void export_cancelAndFailureLeaveNoFile();
-    void roundTrip_exportThenImport_data();
     void roundTrip_exportThenImport();
     void import_mappingAndPreview();
     void import_brokenLine_data();
     void import_brokenLine();
-    void import_fieldLongerThanColumn_data();
     void import_fieldLongerThanColumn();
-    void import_cancelStoresNothing_data();
     void import_cancelStoresNothing();
     void import_duplicates_data();
     void import_duplicates();
-    void import_oneOfEachSaysSo_data();
     void import_oneOfEachSaysSo();
-    void import_clientGetsSalesRow_data();
     void import_clientGetsSalesRow();
     void import_byKeyboardFromMenu();
-    void commandLine_data();
     void commandLine();
     void saveAsksAboutDuplicateName_data();
     void saveAsksAboutDuplicateName();
 };
 
 namespace {
-
-// Each test that touches the database runs on SQLite and, when one is
-// configured, on the PostgreSQL server.
-void addBackends()
-{
-    QTest::addColumn<bool>("server");
-}
-void backendRow(const char *name, bool server)
-{
-    QTest::newRow(QByteArray(name).append(server ? " on server" : " on sqlite").constData()) << server;
-}
-#define FETCH_BACKEND()                                                                                                \
-    QFETCH(bool, server);                                                                                              \
-    if (server && qEnvironmentVariableIsEmpty("VANTORA_TEST_PG"))                                                      \
-        QSKIP("no PostgreSQL test database (VANTORA_TEST_PG) is configured");                                          \
-    TestEnv env(server ? TestEnv::Backend::Server : TestEnv::Backend::SQLite)
 
 // Answers the next file dialog with a file name, as a user would type it;
 // beforeAccept runs just before the dialog is accepted.
@@ -239,30 +216,11 @@ void tst_csv::initTestCase()
     static QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
     qunsetenv("XDG_DOCUMENTS_DIR");
-
-    // On a server, a database of this test's own, so that the other test
-    // programs that use the server can run at the same time.
-    if (qEnvironmentVariableIsEmpty("VANTORA_TEST_PG"))
-        return;
-    const QString own = qEnvironmentVariable("VANTORA_TEST_PG") + QStringLiteral("_csv");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("TestCsvServer"));
-        db.setHostName(qEnvironmentVariable("VANTORA_TEST_PG_HOST", QStringLiteral("/var/run/postgresql")));
-        db.setPort(qEnvironmentVariable("VANTORA_TEST_PG_PORT", QStringLiteral("5432")).toInt());
-        db.setDatabaseName(qEnvironmentVariable("VANTORA_TEST_PG"));
-        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
-        QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(own)));
-        if (!q.next())
-            QVERIFY2(q.exec(QStringLiteral("CREATE DATABASE %1").arg(own)), qPrintable(q.lastError().text()));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("TestCsvServer"));
-    qputenv("VANTORA_TEST_PG", own.toLocal8Bit());
 }
 
 void tst_csv::format_roundTrip()
 {
+    NO_DATABASE();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     CsvWriter w(&buffer);
@@ -313,6 +271,7 @@ void tst_csv::format_read_data()
 
 void tst_csv::format_read()
 {
+    NO_DATABASE();
     QFETCH(QByteArray, data);
     QFETCH(QList<int>, lines);
     QFETCH(QStringList, errors);
@@ -345,21 +304,15 @@ void tst_csv::format_sniff_data()
 
 void tst_csv::format_sniff()
 {
+    NO_DATABASE();
     QFETCH(QByteArray, data);
     QFETCH(char, delimiter);
     QCOMPARE(CsvReader::sniffDelimiter(data), delimiter);
 }
 
-void tst_csv::export_eachListWritesEveryRow_data()
-{
-    addBackends();
-    for (bool server : {false, true})
-        backendRow("lists", server);
-}
-
 void tst_csv::export_eachListWritesEveryRow()
 {
-    FETCH_BACKEND();
+    TestEnv env;
     // More rows than a grid reads at first, so that the grid holds only some.
     constexpr int n = 700;
     env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES (?, ?, ?)"),
@@ -437,16 +390,9 @@ void tst_csv::export_eachListWritesEveryRow()
     }
 }
 
-void tst_csv::export_cancelAndFailureLeaveNoFile_data()
-{
-    addBackends();
-    for (bool server : {false, true})
-        backendRow("export", server);
-}
-
 void tst_csv::export_cancelAndFailureLeaveNoFile()
 {
-    FETCH_BACKEND();
+    TestEnv env;
     {
         QSqlDatabase db = DbConnection();
         db.transaction();
@@ -481,16 +427,9 @@ void tst_csv::export_cancelAndFailureLeaveNoFile()
     QVERIFY(!QFile::exists(nowhere));
 }
 
-void tst_csv::roundTrip_exportThenImport_data()
-{
-    addBackends();
-    for (bool server : {false, true})
-        backendRow("fixture", server);
-}
-
 void tst_csv::roundTrip_exportThenImport()
 {
-    FETCH_BACKEND();
+    TestEnv env;
     // Prospects with every awkward text in every kind of field.
     const QStringList columns{"CNAME", "CADD",  "CTEL", "CFAX", "CWEB", "CMAIL", "PNAME", "PPOS",
                               "PTEL",  "PMAIL", "CIND", "CTBU", "CCP",  "CPD",   "CSCN",  "LDATE"};
@@ -584,19 +523,15 @@ void tst_csv::import_mappingAndPreview()
 
 void tst_csv::import_brokenLine_data()
 {
-    addBackends();
     QTest::addColumn<MsgResult>("answer");
     QTest::addColumn<int>("stored");
-    for (bool server : {false, true}) {
-        QTest::newRow(server ? "rest imported on server" : "rest imported on sqlite") << server << MsgResult::Yes << 2;
-        QTest::newRow(server ? "nothing imported on server" : "nothing imported on sqlite")
-            << server << MsgResult::No << 0;
-    }
+    QTest::newRow("rest imported") << MsgResult::Yes << 2;
+    QTest::newRow("nothing imported") << MsgResult::No << 0;
 }
 
 void tst_csv::import_brokenLine()
 {
-    FETCH_BACKEND();
+    TestEnv env;
     QFETCH(MsgResult, answer);
     QFETCH(int, stored);
     const QString file = env.dir.filePath(QStringLiteral("broken.csv"));
@@ -626,16 +561,9 @@ void tst_csv::import_brokenLine()
     }
 }
 
-void tst_csv::import_fieldLongerThanColumn_data()
-{
-    addBackends();
-    for (bool server : {false, true})
-        backendRow("sized columns", server);
-}
-
 void tst_csv::import_fieldLongerThanColumn()
 {
-    FETCH_BACKEND();
+    TestEnv env;
     // A database whose columns have sizes, as one made by hand may declare.
     QSqlQuery ddl(DbConnection());
     QVERIFY(ddl.exec(QStringLiteral("DROP TABLE COMPANY")));
@@ -649,7 +577,7 @@ void tst_csv::import_fieldLongerThanColumn()
     options.mapping = MatchHeaders(table.headers);
     ImportCheck check;
     QVERIFY(CheckImport(table, options, &check));
-    if (!server) {
+    if (!OnServer()) {
         // SQLite keeps a text of any length whatever the declared size.
         QVERIFY(check.invalid.isEmpty());
         QVERIFY(WriteImport(check, false).ok);
@@ -664,16 +592,9 @@ void tst_csv::import_fieldLongerThanColumn()
     QCOMPARE(companyCount(env), 1);
 }
 
-void tst_csv::import_cancelStoresNothing_data()
-{
-    addBackends();
-    for (bool server : {false, true})
-        backendRow("cancel", server);
-}
-
 void tst_csv::import_cancelStoresNothing()
 {
-    FETCH_BACKEND();
+    TestEnv env;
     QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
     QByteArray data("Company Name,Account Type\n");
     for (int i = 0; i < 1200; ++i)
@@ -693,22 +614,18 @@ void tst_csv::import_cancelStoresNothing()
 
 void tst_csv::import_duplicates_data()
 {
-    addBackends();
     QTest::addColumn<MsgResult>("answer");
     QTest::addColumn<QStringList>("stored");
     const QStringList skipped{"ACME", "BETA", "GAMMA"};
     const QStringList anyway{"ACME", "ACME", "BETA", "BETA", "BETA", "GAMMA"};
-    for (bool server : {false, true}) {
-        const QByteArray b = server ? " on server" : " on sqlite";
-        QTest::newRow(("skipped" + b).constData()) << server << MsgResult::Yes << skipped;
-        QTest::newRow(("imported anyway" + b).constData()) << server << MsgResult::No << anyway;
-        QTest::newRow(("cancelled" + b).constData()) << server << MsgResult::Cancel << QStringList{"ACME"};
-    }
+    QTest::newRow("skipped") << MsgResult::Yes << skipped;
+    QTest::newRow("imported anyway") << MsgResult::No << anyway;
+    QTest::newRow("cancelled") << MsgResult::Cancel << QStringList{"ACME"};
 }
 
 void tst_csv::import_duplicates()
 {
-    FETCH_BACKEND();
+    TestEnv env;
     QFETCH(MsgResult, answer);
     QFETCH(QStringList, stored);
     QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
@@ -739,17 +656,10 @@ void tst_csv::import_duplicates()
     }
 }
 
-void tst_csv::import_oneOfEachSaysSo_data()
-{
-    addBackends();
-    for (bool server : {false, true})
-        backendRow("one duplicate", server);
-}
-
 void tst_csv::import_oneOfEachSaysSo()
 {
     // One duplicate and one company are told of in the singular.
-    FETCH_BACKEND();
+    TestEnv env;
     QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
     const QString file = env.dir.filePath(QStringLiteral("one.csv"));
     writeFile(file, "Company Name\nACME\nacme\n");
@@ -763,16 +673,9 @@ void tst_csv::import_oneOfEachSaysSo()
                           QStringLiteral("1 company imported. 1 duplicate skipped.")}));
 }
 
-void tst_csv::import_clientGetsSalesRow_data()
-{
-    addBackends();
-    for (bool server : {false, true})
-        backendRow("client", server);
-}
-
 void tst_csv::import_clientGetsSalesRow()
 {
-    FETCH_BACKEND();
+    TestEnv env;
     const QString file = env.dir.filePath(QStringLiteral("clients.csv"));
     writeFile(file, "Company Name,Account Type,Contract Price,Industry,Date of Agreement,Company Address,"
                     "Company Position,Contact Person,Type of Business Unit\n"
@@ -856,16 +759,9 @@ void tst_csv::import_byKeyboardFromMenu()
     QCOMPARE(Ctl<QTableView>(prospects, "DG")->model()->index(0, 0).data().toString(), QStringLiteral("ZETA"));
 }
 
-void tst_csv::commandLine_data()
-{
-    addBackends();
-    for (bool server : {false, true})
-        backendRow("commands", server);
-}
-
 void tst_csv::commandLine()
 {
-    FETCH_BACKEND();
+    TestEnv env;
     const QString dir = env.folder();
     addCompany(env, QStringLiteral("04-0000001"), QStringLiteral("ACME"), QStringLiteral("CLIENT"));
     env.exec(QStringLiteral("INSERT INTO sales (ID, CNAME) VALUES ('04-0000001', 'ACME')"));
@@ -906,22 +802,18 @@ void tst_csv::commandLine()
 
 void tst_csv::saveAsksAboutDuplicateName_data()
 {
-    addBackends();
     QTest::addColumn<bool>("warn");
     QTest::addColumn<MsgResult>("answer");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<int>("stored");
-    for (bool server : {false, true}) {
-        const QByteArray b = server ? " on server" : " on sqlite";
-        QTest::newRow(("yes" + b).constData()) << server << true << MsgResult::Yes << true << 2;
-        QTest::newRow(("no" + b).constData()) << server << true << MsgResult::No << true << 1;
-        QTest::newRow(("setting off" + b).constData()) << server << false << MsgResult::No << false << 2;
-    }
+    QTest::newRow("yes") << true << MsgResult::Yes << true << 2;
+    QTest::newRow("no") << true << MsgResult::No << true << 1;
+    QTest::newRow("setting off") << false << MsgResult::No << false << 2;
 }
 
 void tst_csv::saveAsksAboutDuplicateName()
 {
-    FETCH_BACKEND();
+    TestEnv env;
     QFETCH(bool, warn);
     QFETCH(MsgResult, answer);
     QFETCH(bool, asked);

@@ -25,6 +25,7 @@ class tst_lists : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { AddBackendRows(); }
     void layout_captionsAndColumns_data();
     void layout_captionsAndColumns();
     void command_outsideFirstColumn_data();

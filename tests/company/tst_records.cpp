@@ -22,11 +22,11 @@ class tst_records : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { AddBackendRows(); }
     void lead_nothingOfThePrevious_data();
     void lead_nothingOfThePrevious();
     void sale_nothingOfThePrevious_data();
     void sale_nothingOfThePrevious();
-    void handOver_afterAnotherSale_data();
     void handOver_afterAnotherSale();
     void shownRecord_focusAndFixedSize_data();
     void shownRecord_focusAndFixedSize();
@@ -36,23 +36,19 @@ private slots:
 
 namespace {
 
-// A test database on each backend: SQLite, and the server when one is set.
-void addBackends()
+// B saved by the other screen, or a row of an older database.
+void addOlderRows()
 {
-    QTest::addColumn<bool>("server");
     QTest::addColumn<bool>("older");
-    for (bool server : {false, true})
-        for (bool older : {false, true})
-            QTest::addRow("%s, %s", server ? "server" : "SQLite",
-                          older ? "older row without values" : "row saved by the other screen")
-                << server << older;
+    QTest::newRow("row saved by the other screen") << false;
+    QTest::newRow("older row without values") << true;
 }
 
-// The main window on 11 February 2004, on the backend of the data row.
+// The main window on 11 February 2004, on the backend of the test's row.
 struct Records {
     TestEnv env;
     mdiMain *main = nullptr;
-    explicit Records(bool server) : env(server ? TestEnv::Backend::Server : TestEnv::Backend::SQLite)
+    Records()
     {
         SetClock(QDateTime(QDate(2004, 2, 11), QTime(10, 0)));
         main = new mdiMain;
@@ -104,16 +100,13 @@ struct Records {
 
 void tst_records::lead_nothingOfThePrevious_data()
 {
-    addBackends();
+    addOlderRows();
 }
 
 void tst_records::lead_nothingOfThePrevious()
 {
-    QFETCH(bool, server);
     QFETCH(bool, older);
-    if (server && qEnvironmentVariableIsEmpty("VANTORA_TEST_PG"))
-        QSKIP("no PostgreSQL test database (VANTORA_TEST_PG) is configured");
-    Records r(server);
+    Records r;
     r.addCompanyA();
     if (older) {
         r.addOlderB();
@@ -162,16 +155,13 @@ void tst_records::lead_nothingOfThePrevious()
 
 void tst_records::sale_nothingOfThePrevious_data()
 {
-    addBackends();
+    addOlderRows();
 }
 
 void tst_records::sale_nothingOfThePrevious()
 {
-    QFETCH(bool, server);
     QFETCH(bool, older);
-    if (server && qEnvironmentVariableIsEmpty("VANTORA_TEST_PG"))
-        QSKIP("no PostgreSQL test database (VANTORA_TEST_PG) is configured");
-    Records r(server);
+    Records r;
     r.addCompanyA();
     if (older) {
         r.addOlderB();
@@ -208,19 +198,9 @@ void tst_records::sale_nothingOfThePrevious()
     QCOMPARE(r.row(QStringLiteral("COMPANY"), id), company);
 }
 
-void tst_records::handOver_afterAnotherSale_data()
-{
-    QTest::addColumn<bool>("server");
-    QTest::newRow("SQLite") << false;
-    QTest::newRow("server") << true;
-}
-
 void tst_records::handOver_afterAnotherSale()
 {
-    QFETCH(bool, server);
-    if (server && qEnvironmentVariableIsEmpty("VANTORA_TEST_PG"))
-        QSKIP("no PostgreSQL test database (VANTORA_TEST_PG) is configured");
-    Records r(server);
+    Records r;
     r.addCompanyA();
     frmSale *sale = frmSale::Show();
     QVERIFY(sale->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("ALPHA")));
@@ -260,7 +240,7 @@ void tst_records::shownRecord_focusAndFixedSize_data()
 void tst_records::shownRecord_focusAndFixedSize()
 {
     QFETCH(bool, sales);
-    Records r(false);
+    Records r;
     r.addCompanyA();
     QWidget *screen = nullptr;
     QPushButton *save = nullptr;
@@ -342,7 +322,7 @@ void tst_records::fieldNames()
     QFETCH(bool, sales);
     QFETCH(QStringList, fields);
     QFETCH(QStringList, labels);
-    Records r(false);
+    Records r;
     QWidget *screen = sales ? static_cast<QWidget *>(frmSale::Show()) : frmLead::Show();
     // Each field is announced by its own label, not by its frame's caption:
     // the label is its name, and the first label it is labelled by (an

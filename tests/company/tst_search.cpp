@@ -116,6 +116,7 @@ class tst_search : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { AddBackendRows(); }
     void nameSearch_data();
     void nameSearch();
     void nameSearch_boxLimits();

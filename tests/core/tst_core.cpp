@@ -24,6 +24,7 @@ class tst_core : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { AddBackendRows(); }
     void scramble_roundTrip();
     void scramble_keyOrder();
     void scramble_zeroCode();
@@ -47,6 +48,7 @@ private slots:
 
 void tst_core::scramble_roundTrip()
 {
+    NO_DATABASE();
     const QString key = QStringLiteral("AbCdEf123456");
     QCOMPARE(ScramblePassword(QString(), key), QString());
     for (int len = 1; len <= 30; ++len) {
@@ -63,6 +65,7 @@ void tst_core::scramble_roundTrip()
 
 void tst_core::scramble_keyOrder()
 {
+    NO_DATABASE();
     // Character i (from 1) meets key character (i mod 12) + 1: a 13-character
     // text meets key characters 2, 3, ..., 12, 1, 2.
     const QString key = QStringLiteral("ABCDEFGHIJKL");
@@ -78,6 +81,7 @@ void tst_core::scramble_zeroCode()
     QCOMPARE(ScramblePassword(scrambled, key), QStringLiteral("xCz"));
 
     // Stored and read back unchanged, code 0 included.
+    SQLITE_ONLY("the server's text holds no code 0");
     TestEnv env;
     env.exec(
         QStringLiteral("INSERT INTO sysusers (UserName, UserPass, UserLevel, State) VALUES ('Z', ?, 'ENCODER', 0)"),
@@ -100,6 +104,7 @@ void tst_core::upperCaseKey_data()
 
 void tst_core::upperCaseKey()
 {
+    NO_DATABASE();
     QFETCH(int, in);
     QFETCH(int, out);
     ushort code = static_cast<ushort>(in);
@@ -110,8 +115,8 @@ void tst_core::upperCaseKey()
 void tst_core::logKey_skipsTaken()
 {
     TestEnv env;
-    env.exec(QStringLiteral("INSERT INTO log (\"Key\", State) VALUES ('000000000', '1')"));
-    env.exec(QStringLiteral("INSERT INTO log (\"Key\", State) VALUES ('499999999', '1')"));
+    env.exec(QStringLiteral("INSERT INTO log (%1, State) VALUES ('000000000', '1')").arg(Col(QStringLiteral("Key"))));
+    env.exec(QStringLiteral("INSERT INTO log (%1, State) VALUES ('499999999', '1')").arg(Col(QStringLiteral("Key"))));
     QList<double> draws{0.0, 0.5, 0.0, 0.25};
     SetRandomSource([&] { return draws.takeFirst(); });
     QString key;
@@ -166,6 +171,7 @@ void tst_core::reopenOrigin_data()
 
 void tst_core::reopenOrigin()
 {
+    NO_DATABASE();
     QFETCH(QStringList, set);
     QFETCH(QStringList, opened);
     QFETCH(QStringList, left);
@@ -215,8 +221,8 @@ void tst_core::database_missingTable()
     CloseDatabase();
     const SqlStatus s = OpenDatabase();
     QVERIFY(!s);
-    QVERIFY2(s.error.contains(QStringLiteral("Pardo.mdb")) && s.error.contains(QStringLiteral("sales")),
-             qPrintable(s.error));
+    const QString name = OnServer() ? TestServerDatabase() : QStringLiteral("Pardo.mdb");
+    QVERIFY2(s.error.contains(name) && s.error.contains(QStringLiteral("sales")), qPrintable(s.error));
 }
 
 void tst_core::createDatabase_refusesExisting()
@@ -227,6 +233,9 @@ void tst_core::createDatabase_refusesExisting()
     QVERIFY(!s);
     QVERIFY(s.error.contains(QStringLiteral("exists")));
     QCOMPARE(ScrambleKey(), before);
+    // The database opens as it was.
+    CloseDatabase();
+    QVERIFY(OpenDatabase());
     QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM sysusers")).toInt(), 1);
     QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM UserAccess")).toInt(), 2);
     QCOMPARE(env.value(QStringLiteral("SELECT State FROM sysusers WHERE UserName = 'ADMINISTRATOR'")).toInt(), 0);
@@ -234,6 +243,8 @@ void tst_core::createDatabase_refusesExisting()
 
 void tst_core::createDatabase_hashFails()
 {
+    if (OnServer())
+        QSKIP("creates a database file in a folder of its own");
     QTemporaryDir dir;
     SetAppFolder(dir.path());
     const QString passwordFile = dir.filePath(QStringLiteral("password.txt"));
@@ -313,6 +324,7 @@ void tst_core::settings_defaults()
 
 void tst_core::appIdentity()
 {
+    NO_DATABASE();
     InstallAppIdentity();
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("vantora"));
     const QIcon icon = QGuiApplication::windowIcon();
@@ -343,6 +355,7 @@ void tst_core::files_private_data()
 
 void tst_core::files_private()
 {
+    SQLITE_ONLY("the modes of the database file and its journal");
     // Under the usual umask, which would leave new files readable by all.
     QFETCH(int, folderMode);
     QFETCH(int, fileMode);

@@ -12,19 +12,6 @@
 #include <QTest>
 
 namespace {
-using Backend = TestEnv::Backend;
-
-void addBackends()
-{
-    QTest::addColumn<Backend>("backend");
-    QTest::newRow("SQLite") << Backend::SQLite;
-    QTest::newRow("server") << Backend::Server;
-}
-
-#define SKIP_WITHOUT_SERVER(backend)                                                                                   \
-    if ((backend) == Backend::Server && qEnvironmentVariableIsEmpty("VANTORA_TEST_PG"))                                \
-        QSKIP("no PostgreSQL test database (VANTORA_TEST_PG) is configured");
-
 // A long list of companies: names shared by three rows each, a few without a
 // name, leads and prospects mixed.
 void addCompanies(int n)
@@ -91,29 +78,39 @@ class tst_grid : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { AddBackendRows(); }
     void firstRowsAtOnceAndEndInOneMove();
     void currentCell();
-    void list_readsByPages_data() { addBackends(); }
     void list_readsByPages();
-    void list_dragAndCtrlEndReachTheLastRow_data() { addBackends(); }
     void list_dragAndCtrlEndReachTheLastRow();
-    void list_deleteAndReloadInPlace_data() { addBackends(); }
     void list_deleteAndReloadInPlace();
 };
 
 void tst_grid::firstRowsAtOnceAndEndInOneMove()
 {
     TestEnv env;
-    env.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-                            "INSERT INTO COMPANY (ID, CNAME) SELECT printf('04-%07d', i), printf('C%05d', i) FROM n"));
+    {
+        QSqlDatabase db = DbConnection();
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO COMPANY (ID, CNAME) VALUES (?, ?)"));
+        for (int i = 1; i <= 3000; ++i) {
+            q.addBindValue(QStringLiteral("04-%1").arg(i, 7, 10, QLatin1Char('0')));
+            q.addBindValue(QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')));
+            QVERIFY(q.exec());
+        }
+        db.commit();
+    }
     QTableView grid;
     grid.resize(400, 300);
     QVERIFY(FillGrid(&grid, QStringLiteral("SELECT CNAME, ID FROM COMPANY ORDER BY CNAME"), {},
                      {QStringLiteral("Company Name"), QStringLiteral("ID")}));
     grid.show();
     QCOMPARE(grid.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Company Name"));
-    // Only a first batch is read...
-    QVERIFY(grid.model()->rowCount() < 3000);
+    // Only a first batch is read (the server sends the whole result at
+    // once)...
+    if (!OnServer())
+        QVERIFY(grid.model()->rowCount() < 3000);
     QVERIFY(grid.model()->rowCount() > 0);
     // ... and dragging the scroll bar to its end reads the rest.
     QScrollBar *bar = grid.verticalScrollBar();
@@ -151,9 +148,7 @@ void tst_grid::currentCell()
 
 void tst_grid::list_readsByPages()
 {
-    QFETCH(Backend, backend);
-    SKIP_WITHOUT_SERVER(backend);
-    TestEnv env(backend);
+    TestEnv env;
     addCompanies(3000);
     const QStringList expected = expectedIds(env, QStringLiteral("CACCT = ?"), {QStringLiteral("PROSPECT")});
     QTableView grid;
@@ -183,14 +178,12 @@ void tst_grid::list_readsByPages()
     for (int r = n - 1; r >= 0; --r)
         QCOMPARE(model->index(r, 1).data().toString(), expected.at(r));
     // A name without a value shows as an empty cell.
-    QVERIFY(model->index(backend == Backend::SQLite ? 0 : n - 1, 0).data().isNull());
+    QVERIFY(model->index(OnServer() ? n - 1 : 0, 0).data().isNull());
 }
 
 void tst_grid::list_dragAndCtrlEndReachTheLastRow()
 {
-    QFETCH(Backend, backend);
-    SKIP_WITHOUT_SERVER(backend);
-    TestEnv env(backend);
+    TestEnv env;
     addCompanies(5000);
     const QStringList expected = expectedIds(env);
     QTableView grid;
@@ -230,9 +223,7 @@ void tst_grid::list_deleteAndReloadInPlace()
     // end, or one of three of the same name in the middle, is the row that
     // goes, and the list reloads in its window with the current cell on its
     // first row.
-    QFETCH(Backend, backend);
-    SKIP_WITHOUT_SERVER(backend);
-    TestEnv env(backend);
+    TestEnv env;
     addCompanies(2000);
     frmLInfo *list = frmLInfo::Show();
     QTableView *grid = Ctl<QTableView>(list, "DG");

@@ -2,34 +2,25 @@
 
 #include "company/frmLInfo.h"
 #include "company/frmLead.h"
-#include "company/frmSCompany.h"
-#include "base/Clock.h"
-#include "base/FunctionMod.h"
+#include "base/Settings.h"
 #include "core/Grid.h"
 #include "core/Screens.h"
-#include "base/SessionContext.h"
-#include "base/Trail.h"
+#include "maintenance/frmBackup.h"
 #include "session/mdiMain.h"
-#include "users/UserRules.h"
 
+#include <QDir>
 #include <QProcess>
-#include <QSqlQuery>
 #include <QTest>
 
-// The program on a PostgreSQL server: the same statements, names in lower
-// case, the first row found by the server's own row address. Runs when
+// What only a PostgreSQL server has: the server going away under a session,
+// and the session's sign-in lock held by the connection. Every other test
+// runs on the server too, as a backend row of its own. Runs when
 // VANTORA_TEST_PG names a database that the local socket reaches.
 class tst_postgres : public QObject
 {
     Q_OBJECT
 private slots:
     void init();
-    void createAndRefuse();
-    void sessionTrailAndClose();
-    void companySaveSearchAndDelete();
-    void passwordCheckAndReport();
-    void openingChecksColumns();
-    void loginOverKilledCopy();
     void serverGoesAwayBetweenSaves();
     void lockKeptOverBackupWindow();
 };
@@ -71,137 +62,6 @@ void tst_postgres::init()
 {
     if (qEnvironmentVariableIsEmpty("VANTORA_TEST_PG"))
         QSKIP("no PostgreSQL test database (VANTORA_TEST_PG) is configured");
-}
-
-void tst_postgres::createAndRefuse()
-{
-    TestEnv env(TestEnv::Backend::Server);
-    QCOMPARE(DbConnection().driverName(), QStringLiteral("QPSQL"));
-    QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM UserAccess")).toInt(), 2);
-    const SqlStatus again = CreateDatabase(QStringLiteral("x"));
-    QVERIFY(!again);
-    QVERIFY(again.error.contains(QStringLiteral("exists")));
-}
-
-void tst_postgres::sessionTrailAndClose()
-{
-    TestEnv env(TestEnv::Backend::Server);
-    SetClock(QDateTime(QDate(2004, 2, 11), QTime(9, 5, 7)));
-    auto *main = qobject_cast<mdiMain *>(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
-    QVERIFY(main);
-    QCOMPARE(env.value(QStringLiteral("SELECT State FROM sysusers")).toInt(), 1);
-    RecordModuleAccess(QStringLiteral("CLIENTS"));
-    RecordModuleAccess(QStringLiteral("SYSTEM LOGS"), QStringLiteral("SYSTEM LOGS"));
-    SetClock(QDateTime(QDate(2004, 2, 11), QTime(10, 0, 0)));
-    Ctl<QAction>(main, "mnuExit")->trigger();
-    Settle();
-    const auto rows = env.rows(QStringLiteral("SELECT \"date\", login, logout, module, remarks, \"user\" FROM log"));
-    QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows.first().value(0).toString(), QStringLiteral("02/11/2004"));
-    QCOMPARE(rows.first().value(1).toString(), QStringLiteral("09:05:07"));
-    QCOMPARE(rows.first().value(2).toString(), QStringLiteral("10:00:00"));
-    QCOMPARE(rows.first().value(3).toString(), QStringLiteral("SYSTEM LOGS, CLIENTS"));
-    QCOMPARE(rows.first().value(4).toString(), QStringLiteral("SYSTEM LOGS"));
-    QCOMPARE(rows.first().value(5).toString(), QStringLiteral("ADMINISTRATOR"));
-    QCOMPARE(env.value(QStringLiteral("SELECT State FROM sysusers")).toInt(), 0);
-}
-
-void tst_postgres::companySaveSearchAndDelete()
-{
-    TestEnv env(TestEnv::Backend::Server);
-    QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
-    frmLead *lead = frmLead::Show();
-    Ctl<QLineEdit>(lead, "txtCNAME")->setText(QStringLiteral("ACME TRADING"));
-    Ctl<QComboBox>(lead, "txtCACCT")->setCurrentText(QStringLiteral("CLIENT"));
-    Ctl<QLineEdit>(lead, "txtCCP")->setText(QStringLiteral("1000"));
-    env.answers = {MsgResult::Ok, MsgResult::No};
-    Ctl<QPushButton>(lead, "cmdSave")->click();
-    QCOMPARE(env.texts().value(0), QStringLiteral("Company Information Saved!"));
-    QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM COMPANY")).toInt(), 1);
-    QCOMPARE(env.value(QStringLiteral("SELECT AMOUNT FROM sales")).toString(), QStringLiteral("1000"));
-    lead->close();
-    Settle();
-
-    // Containment ignores letter case here too.
-    Ctl<QAction>(qobject_cast<mdiMain *>(MainWindow()), "mnuCompany")->trigger();
-    Settle();
-    auto *search = FindScreen<frmSCompany>();
-    QVERIFY(search);
-    Ctl<QLineEdit>(search, "teXt4")->setText(QStringLiteral("acme"));
-    Settle();
-    QCOMPARE(Ctl<QTableView>(search, "DG")->model()->rowCount(), 1);
-    search->close();
-    Settle();
-
-    // The list deletes the one row chosen.
-    env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES ('04-0000002', 'ACME TRADING', 'LEAD')"));
-    frmLInfo *list = frmLInfo::Show();
-    Ctl<QTableView>(list, "DG")->setCurrentIndex(Ctl<QTableView>(list, "DG")->model()->index(0, 0));
-    env.answers = {MsgResult::Yes};
-    Ctl<QAction>(list, "mnuDelInfo")->trigger();
-    Settle();
-    QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM COMPANY")).toInt(), 1);
-}
-
-void tst_postgres::passwordCheckAndReport()
-{
-    TestEnv env(TestEnv::Backend::Server);
-    env.addUser(QStringLiteral("ENC"), QStringLiteral("pw"), QStringLiteral("ENCODER"));
-    bool inUse = false;
-    QVERIFY(PasswordInUse(QStringLiteral("pw"), &inUse));
-    QVERIFY(inUse);
-    QVERIFY(PasswordInUse(QStringLiteral("free"), &inUse));
-    QVERIFY(!inUse);
-
-    env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES ('04-1', 'O''BRIEN FOODS', 'CLIENT')"));
-    env.exec(QStringLiteral("INSERT INTO sales (ID, CNAME, AMOUNT) VALUES ('04-1', 'O''BRIEN FOODS', '5')"));
-    const QString pdf = env.dir.filePath(QStringLiteral("sales.pdf"));
-    QString error;
-    QVERIFY2(PrintReportToPdf(QStringLiteral("sales.rpt"), QStringLiteral("Company Sales Information Report"),
-                              QStringLiteral("{company.cacct} = 'CLIENT'"), pdf, &error),
-             qPrintable(error));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    QVERIFY(text.waitForFinished());
-    QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("O'BRIEN FOODS")));
-}
-
-void tst_postgres::openingChecksColumns()
-{
-    // The columns come from the server's catalogue: extras are no fault, a
-    // missing column or table is, by name.
-    TestEnv env(TestEnv::Backend::Server);
-    auto run = [](const char *stmt) {
-        QSqlDatabase db = QSqlDatabase::database(DbConnectionName);
-        QVERIFY2(QSqlQuery(db).exec(QLatin1String(stmt)), stmt);
-    };
-    run("DROP TABLE IF EXISTS notes");
-    run("CREATE TABLE notes (id text)");
-    run("CREATE INDEX sales_sc ON sales (sc)");
-    run("ALTER TABLE company ADD COLUMN cregion text");
-    CloseDatabase();
-    SqlStatus s = OpenDatabase();
-    QVERIFY2(s, qPrintable(s.error));
-    run("DROP TABLE notes");
-    run("ALTER TABLE company DROP COLUMN cweb");
-    CloseDatabase();
-    s = OpenDatabase();
-    QVERIFY(!s);
-    QCOMPARE(
-        s.error,
-        QStringLiteral("The database %1 lacks column CWEB in COMPANY.").arg(qEnvironmentVariable("VANTORA_TEST_PG")));
-    run("ALTER TABLE company ADD COLUMN cweb text");
-    run("DROP TABLE useraccess");
-    CloseDatabase();
-    s = OpenDatabase();
-    QVERIFY(!s);
-    QVERIFY2(s.error.endsWith(QStringLiteral("lacks table UserAccess.")), qPrintable(s.error));
-}
-
-void tst_postgres::loginOverKilledCopy()
-{
-    TestEnv env(TestEnv::Backend::Server);
-    CheckLoginOverKilledCopy(env);
 }
 
 void tst_postgres::serverGoesAwayBetweenSaves()
@@ -271,9 +131,19 @@ void tst_postgres::lockKeptOverBackupWindow()
     QCOMPARE(env.value(locks).toInt(), 1);
     Ctl<QAction>(main, "mnuBackup")->trigger();
     Settle();
-    QVERIFY(FindWindow("frmBackup"));
-    FindWindow("frmBackup")->close();
+    auto *backup = FindScreen<frmBackup>();
+    QVERIFY(backup);
+    QCOMPARE(env.value(locks).toInt(), 1);
+    // No file to copy: Begin says so and copies nothing.
+    QVERIFY(QDir().mkpath(BackupFolder()));
+    Ctl<QPushButton>(backup, "cmdbegin")->click();
     Settle();
+    QCOMPARE(env.texts(),
+             QStringList{QStringLiteral(
+                 "The database is kept on a database server; it is backed up with the server's own tools.")});
+    QCOMPARE(env.messages.first().title, QStringLiteral("Error Found!"));
+    QVERIFY(!FindScreen<frmBackup>());
+    QVERIFY(QDir(BackupFolder()).isEmpty());
     QCOMPARE(env.value(locks).toInt(), 1);
     main->close();
     Settle();

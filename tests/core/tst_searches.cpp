@@ -1,7 +1,7 @@
 // The searches' own connection and indexes: the rows they list equal the
 // plain LIKE query's, a stale keystroke's rows never replace a newer one's,
 // and an opened database gets the indexes with its rows unchanged. Each case
-// runs on SQLite and, when one is configured, on the PostgreSQL server.
+// runs on each backend.
 #include "common/TestSupport.h"
 
 #include "company/frmSCompany.h"
@@ -14,20 +14,6 @@
 #include <QTest>
 
 namespace {
-
-using Backend = TestEnv::Backend;
-
-void addBackends()
-{
-    QTest::addColumn<bool>("server");
-    QTest::newRow("sqlite") << false;
-    QTest::newRow("server") << true;
-}
-
-bool skipServer(bool server)
-{
-    return server && qEnvironmentVariableIsEmpty("VANTORA_TEST_PG");
-}
 
 const QString kLongName = QStringLiteral("LONG ") + QString(145, QLatin1Char('X'));
 
@@ -153,25 +139,16 @@ class tst_searches : public QObject
 {
     Q_OBJECT
 private slots:
-    void sameRowsAsPlainQuery_data();
+    void initTestCase_data() { AddBackendRows(); }
     void sameRowsAsPlainQuery();
-    void staleKeystrokeNeverShown_data() { addBackends(); }
     void staleKeystrokeNeverShown();
-    void indexesAddedWhenOpened_data() { addBackends(); }
     void indexesAddedWhenOpened();
 };
 
-void tst_searches::sameRowsAsPlainQuery_data()
-{
-    addBackends();
-}
-
 void tst_searches::sameRowsAsPlainQuery()
 {
-    QFETCH(bool, server);
-    if (skipServer(server))
-        QSKIP("no PostgreSQL test database (VANTORA_TEST_PG) is configured");
-    TestEnv env(server ? Backend::Server : Backend::SQLite);
+    TestEnv env;
+    const bool server = OnServer();
     addCompanies(env);
     QVERIFY(HasContainmentIndex(DbConnection()));
 
@@ -212,10 +189,7 @@ void tst_searches::sameRowsAsPlainQuery()
 
 void tst_searches::staleKeystrokeNeverShown()
 {
-    QFETCH(bool, server);
-    if (skipServer(server))
-        QSKIP("no PostgreSQL test database (VANTORA_TEST_PG) is configured");
-    TestEnv env(server ? Backend::Server : Backend::SQLite);
+    TestEnv env;
     addCompanies(env);
     auto *screen = frmSCompany::Show();
     Settle();
@@ -279,10 +253,8 @@ void tst_searches::staleKeystrokeNeverShown()
 
 void tst_searches::indexesAddedWhenOpened()
 {
-    QFETCH(bool, server);
-    if (skipServer(server))
-        QSKIP("no PostgreSQL test database (VANTORA_TEST_PG) is configured");
-    TestEnv env(server ? Backend::Server : Backend::SQLite);
+    TestEnv env;
+    const bool server = OnServer();
     const QStringList withIndexes = tableNames();
     // A database made before the search indexes.
     QStringList drop;

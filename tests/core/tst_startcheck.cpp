@@ -16,12 +16,13 @@
 #include <unistd.h>
 
 // The checks at opening: a file that is no database, cannot be written or
-// lacks a table or a column ends the program with a message naming the file
-// and the cause, and leaves the file as it was.
+// lacks a table or a column (a server's database too) ends the program with
+// a message naming the database and the cause, and leaves it as it was.
 class tst_startcheck : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { AddBackendRows(); }
     void refused_data();
     void refused();
     void extrasAllowed();
@@ -88,9 +89,13 @@ void tst_startcheck::refused()
 {
     QFETCH(QString, kind);
     QFETCH(QString, cause);
+    const bool tables = kind.startsWith(QLatin1String("DROP")) || kind.startsWith(QLatin1String("ALTER"));
+    if (!tables)
+        SQLITE_ONLY("the file's bytes and modes");
     TestEnv env;
-    const QString db = DatabaseFilePath();
-    if (kind.startsWith(QLatin1String("DROP")) || kind.startsWith(QLatin1String("ALTER")))
+    // The database by its name: the file, or the server's database.
+    const QString db = OnServer() ? TestServerDatabase() : DatabaseFilePath();
+    if (tables)
         for (const QString &stmt : kind.split(QLatin1String("; ")))
             QVERIFY(QSqlQuery(DbConnection()).exec(stmt));
     CloseDatabase();
@@ -107,16 +112,18 @@ void tst_startcheck::refused()
             QFile::setPermissions(env.folder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser));
     const Snapshot before = snapshot(env.folder());
 
-    // The program itself, with the system's permission checks even for root.
-    if (::geteuid() == 0 && ::prctl(PR_CAPBSET_READ, CAP_SETPCAP, 0, 0, 0) != 1)
+    // The program itself, with the system's permission checks even for root
+    // (on the server, where no file is read, as this test runs).
+    const bool server = OnServer();
+    if (!server && ::geteuid() == 0 && ::prctl(PR_CAPBSET_READ, CAP_SETPCAP, 0, 0, 0) != 1)
         QSKIP("root cannot give up its right to write any file here");
     QProcess p;
     p.setProgram(QStringLiteral(VANTORA_EXE));
     p.setArguments({QStringLiteral("--app-dir"), env.folder(), QStringLiteral("--print-report"),
                     QStringLiteral("company.rpt"), QStringLiteral("--pdf"),
                     QDir::temp().filePath(QStringLiteral("vantora-startcheck.pdf"))});
-    p.setChildProcessModifier([] {
-        if (::geteuid() == 0) {
+    p.setChildProcessModifier([server] {
+        if (!server && ::geteuid() == 0) {
             ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
             ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
         }
@@ -146,12 +153,15 @@ void tst_startcheck::extrasAllowed()
     // Tables, columns, indexes and views beyond the program's own are no fault,
     // nor are names in another letter case.
     TestEnv env;
-    for (const char *stmt :
-         {"CREATE TABLE notes (id TEXT, body TEXT)", "CREATE INDEX sales_SC ON sales (SC)",
-          "ALTER TABLE COMPANY ADD COLUMN CREGION TEXT", "CREATE VIEW clients AS SELECT * FROM COMPANY",
-          "ALTER TABLE log RENAME COLUMN module TO MODULE",
-          "CREATE VIRTUAL TABLE company_text USING fts5(CNAME, PNAME)"})
-        QVERIFY2(QSqlQuery(DbConnection()).exec(QLatin1String(stmt)), stmt);
+    QStringList extras{"CREATE TABLE notes (id TEXT, body TEXT)", "CREATE INDEX sales_SC ON sales (SC)",
+                       "ALTER TABLE COMPANY ADD COLUMN CREGION TEXT", "CREATE VIEW clients AS SELECT * FROM COMPANY"};
+    // A name in another case and a virtual table exist in a database file
+    // only (the server folds unquoted names to lower case).
+    if (!OnServer())
+        extras << "ALTER TABLE log RENAME COLUMN module TO MODULE"
+               << "CREATE VIRTUAL TABLE company_text USING fts5(CNAME, PNAME)";
+    for (const QString &stmt : extras)
+        QVERIFY2(QSqlQuery(DbConnection()).exec(stmt), qPrintable(stmt));
     CloseDatabase();
     const SqlStatus s = OpenDatabase();
     QVERIFY2(s, qPrintable(s.error));

@@ -24,8 +24,10 @@ void addLog(TestEnv &env, const QString &key, const QDate &date, const QString &
             const QString &state = QStringLiteral("1"), const QString &logout = QStringLiteral("17:00:00"),
             const QString &module = QStringLiteral("CLIENTS"))
 {
-    env.exec(QStringLiteral("INSERT INTO log (\"Key\", \"Date\", Login, logout, \"User\", \"Level\", module, State, "
-                            "REMARKS) VALUES (?, ?, ?, ?, ?, 'ADMINISTRATOR', ?, ?, '')"),
+    env.exec(QStringLiteral("INSERT INTO log (%1, %2, Login, logout, %3, %4, module, State, "
+                            "REMARKS) VALUES (?, ?, ?, ?, ?, 'ADMINISTRATOR', ?, ?, '')")
+                 .arg(Col(QStringLiteral("Key")), Col(QStringLiteral("Date")), Col(QStringLiteral("User")),
+                      Col(QStringLiteral("Level"))),
              {key, day(date), login, logout, user, module, state});
 }
 
@@ -40,7 +42,10 @@ QStringList column(QTableView *grid, int c)
 
 QString stateOf(TestEnv &env, const QString &key, const QDate &date)
 {
-    return env.value(QStringLiteral("SELECT State FROM log WHERE \"Key\" = ? AND \"Date\" = ?"), {key, day(date)})
+    return env
+        .value(QStringLiteral("SELECT State FROM log WHERE %1 = ? AND %2 = ?")
+                   .arg(Col(QStringLiteral("Key")), Col(QStringLiteral("Date"))),
+               {key, day(date)})
         .toString();
 }
 
@@ -65,6 +70,7 @@ class tst_logs : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { AddBackendRows(); }
     void init() { SetClock(kNow); }
     void browser_todayFromMenu();
     void deleteOne_pastDay();
@@ -109,7 +115,9 @@ void tst_logs::browser_todayFromMenu()
     QCOMPARE(column(grid, 5).last(), QStringLiteral("SYSTEM LOGS"));
 
     // The trail and the remark of the session's row.
-    const auto row = env.rows(QStringLiteral("SELECT module, REMARKS FROM log WHERE \"Key\" = ?"), {Session().LogKey});
+    const auto row =
+        env.rows(QStringLiteral("SELECT module, REMARKS FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))),
+                 {Session().LogKey});
     QCOMPARE(row.first().value(0).toString(), QStringLiteral("SYSTEM LOGS"));
     QCOMPARE(row.first().value(1).toString(), QStringLiteral("SYSTEM LOGS"));
 
@@ -159,7 +167,9 @@ void tst_logs::deleteOne_pastDay()
     Ctl<QPushButton>(w, "cmdViewDel")->click();
     QCOMPARE(env.reports.size(), 1);
     QCOMPARE(env.reports.last().SelectionFormula, QStringLiteral("{log.state} = '0' "));
-    QCOMPARE(env.value("SELECT \"Key\" FROM log WHERE State = '0'").toString(), QStringLiteral("000000012"));
+    QCOMPARE(
+        env.value(QStringLiteral("SELECT %1 FROM log WHERE State = '0'").arg(Col(QStringLiteral("Key")))).toString(),
+        QStringLiteral("000000012"));
 }
 
 void tst_logs::deleteAll_pastDay()

@@ -160,6 +160,7 @@ public:
     }
 
 private slots:
+    void initTestCase_data() { AddBackendRows(); }
     void initTestCase() { std::signal(SIGXFSZ, SIG_IGN); }
     void backup_namesAndCopy_data();
     void backup_namesAndCopy();
@@ -194,6 +195,7 @@ void tst_maintenance::backup_namesAndCopy_data()
 
 void tst_maintenance::backup_namesAndCopy()
 {
+    SQLITE_ONLY("the backup copies the database file");
     QFETCH(QDateTime, moment);
     QFETCH(QString, name);
     TestEnv env;
@@ -227,12 +229,15 @@ void tst_maintenance::backup_namesAndCopy()
     QCOMPARE(tables.value("sysusers"), 1);
     QCOMPARE(tables.value("log"), 1);
     // The tag was written while the connection was still open.
-    QCOMPARE(env.value("SELECT module FROM log WHERE \"Key\" = ?", {Session().LogKey}).toString(),
+    QCOMPARE(env.value(QStringLiteral("SELECT module FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))),
+                       {Session().LogKey})
+                 .toString(),
              QStringLiteral("BACKUP"));
 }
 
 void tst_maintenance::backup_includesAnotherCopysChanges()
 {
+    SQLITE_ONLY("the backup copies the database file");
     TestEnv env;
     SetClock(kEarly);
     QVERIFY(QDir().mkpath(BackupFolder()));
@@ -261,6 +266,7 @@ void tst_maintenance::backup_includesAnotherCopysChanges()
 
 void tst_maintenance::backup_whileAnotherCopyWrites()
 {
+    SQLITE_ONLY("the backup copies the database file");
     TestEnv env;
     SetClock(kEarly);
     QVERIFY(QDir().mkpath(BackupFolder()));
@@ -342,6 +348,7 @@ void tst_maintenance::backup_existingFile_data()
 
 void tst_maintenance::backup_existingFile()
 {
+    SQLITE_ONLY("the backup copies the database file");
     QFETCH(QByteArray, content);
     QFETCH(MsgResult, answer);
     QFETCH(bool, asked);
@@ -390,6 +397,7 @@ void tst_maintenance::backup_missingFolderOrDatabase_data()
 
 void tst_maintenance::backup_missingFolderOrDatabase()
 {
+    SQLITE_ONLY("the backup copies the database file");
     QFETCH(bool, folderMissing);
     TestEnv env;
     SetClock(kEarly);
@@ -434,6 +442,7 @@ void tst_maintenance::backup_failingDestination_data()
 
 void tst_maintenance::backup_failingDestination()
 {
+    SQLITE_ONLY("the backup copies the database file");
     QFETCH(QString, how);
     TestEnv env;
     SetClock(kEarly);
@@ -491,6 +500,7 @@ void tst_maintenance::backup_unsoundCopy_data()
 
 void tst_maintenance::backup_unsoundCopy()
 {
+    SQLITE_ONLY("the backup copies the database file");
     // A copy that is not a whole, readable database never takes the backup's name.
     QFETCH(QString, kind);
     TestEnv env;
@@ -535,7 +545,8 @@ void tst_maintenance::backup_closeWithoutCopy()
     const QString key = Session().LogKey;
     frmBackup *w = openBackup(main);
     QVERIFY(w);
-    QVERIFY(!DbConnection().isOpen());
+    // The window closes a database file; a server's stays open.
+    QCOMPARE(DbConnection().isOpen(), OnServer());
     if (how == QLatin1String("cancel"))
         Ctl<QPushButton>(w, "cmdcancel")->click();
     else if (how == QLatin1String("escape"))
@@ -551,12 +562,14 @@ void tst_maintenance::backup_closeWithoutCopy()
     QVERIFY(databaseUsable(env));
     // With the main window gone, the session was closed on an open database.
     if (how == QLatin1String("main"))
-        QCOMPARE(env.value("SELECT logout FROM log WHERE \"Key\" = ?", {key}).toString(),
+        QCOMPARE(env.value(QStringLiteral("SELECT logout FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))), {key})
+                     .toString(),
                  kEarly.time().toString("HH:mm:ss"));
 }
 
 void tst_maintenance::backup_reopenFails()
 {
+    SQLITE_ONLY("the backup window closes and reopens the database file");
     TestEnv env;
     mdiMain *main = signIn(env);
     frmBackup *w = openBackup(main);
@@ -583,13 +596,15 @@ void tst_maintenance::backup_exitWhileOpenSignsOut()
     SetClock(kEarly);
     mdiMain *main = signIn(env);
     QVERIFY(openBackup(main));
-    QVERIFY(!DbConnection().isOpen());
+    QCOMPARE(DbConnection().isOpen(), OnServer());
     Ctl<QAction>(main, "mnuExit")->trigger();
     Settle();
     QCOMPARE(env.ended, QList<int>{0});
     QVERIFY(DbConnection().isOpen());
     QCOMPARE(env.value("SELECT State FROM sysusers WHERE UserName = 'ADMINISTRATOR'").toInt(), 0);
-    QCOMPARE(env.value("SELECT logout FROM log WHERE \"Key\" = ?", {Session().LogKey}).toString(),
+    QCOMPARE(env.value(QStringLiteral("SELECT logout FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))),
+                       {Session().LogKey})
+                 .toString(),
              QStringLiteral("00:05:09"));
 }
 
@@ -615,7 +630,9 @@ void tst_maintenance::about_versionAndKeys()
         QVERIFY(!FindScreen<frmAbout>());
         QVERIFY(main->isEnabled());
     }
-    QCOMPARE(env.value("SELECT module FROM log WHERE \"Key\" = ?", {Session().LogKey}).toString(),
+    QCOMPARE(env.value(QStringLiteral("SELECT module FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))),
+                       {Session().LogKey})
+                 .toString(),
              QStringLiteral("ABOUT, ABOUT"));
     QVERIFY(env.messages.isEmpty());
 }

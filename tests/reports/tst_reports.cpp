@@ -10,6 +10,7 @@
 #include "report/ReportQuery.h"
 #include "report/ReportWindow.h"
 #include "base/Settings.h"
+#include "base/Sql.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,8 +45,10 @@ void addSale(TestEnv &env, const QString &id, const QString &name, const QString
 void addLog(TestEnv &env, const QString &key, const QString &date, const QString &login, const QString &state,
             const QString &module = QStringLiteral("SYSTEM LOGS, COMPANY INFO"))
 {
-    env.exec(QStringLiteral("INSERT INTO log (\"Key\", \"Date\", Login, logout, \"User\", \"Level\", module, State) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+    env.exec(QStringLiteral("INSERT INTO log (%1, %2, Login, logout, %3, %4, module, State) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                 .arg(Col(QStringLiteral("Key")), Col(QStringLiteral("Date")), Col(QStringLiteral("User")),
+                      Col(QStringLiteral("Level"))),
              {key, date, login, QStringLiteral("17:00:00"), QStringLiteral("ADMINISTRATOR"),
               QStringLiteral("ADMINISTRATOR"), module, state});
 }
@@ -141,6 +144,7 @@ class tst_reports : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { AddBackendRows(); }
     void formula_data();
     void formula();
     void definitionErrors_data();
@@ -236,6 +240,7 @@ void tst_reports::formula_data()
 
 void tst_reports::formula()
 {
+    NO_DATABASE();
     QFETCH(QString, formula);
     QFETCH(bool, valid);
     QFETCH(QString, expected);
@@ -272,6 +277,7 @@ void tst_reports::definitionErrors_data()
 
 void tst_reports::definitionErrors()
 {
+    NO_DATABASE();
     QFETCH(QString, text);
     QFETCH(QString, error);
     ReportDefinition def;
@@ -467,7 +473,7 @@ void tst_reports::layout()
     QStringList trail;
     for (int i = 0; i < 60; ++i)
         trail << QStringLiteral("COMPANY INFO") << QStringLiteral("SALES LIST");
-    env.exec(QStringLiteral("UPDATE log SET module = ? WHERE \"Key\" = '100000002'"),
+    env.exec(QStringLiteral("UPDATE log SET module = ? WHERE %1 = '100000002'").arg(Col(QStringLiteral("Key"))),
              {trail.join(QLatin1String(", "))});
     for (int i = 10; i < 20; ++i)
         addCompany(env, QStringLiteral("04-00000%1").arg(i), QStringLiteral("ZETA %1 TRADING").arg(i),
@@ -538,6 +544,8 @@ void tst_reports::reportWindow()
 // The real program, as a script would run it.
 void tst_reports::headlessPdf()
 {
+    if (OnServer())
+        QSKIP("creates a database file in a folder of its own (on a server: install/tst_install)");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     auto run = [&](const QStringList &args, QString *err, const QByteArray &input = QByteArray()) {
@@ -636,20 +644,15 @@ void tst_reports::reportWindowScrollsToTheLastOfManyPages()
 
 void tst_reports::pagesLaidAloneMatchTheWhole_data()
 {
-    QTest::addColumn<TestEnv::Backend>("backend");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("formula");
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("height");
-    for (const auto &[name, backend] :
-         {std::pair{"SQLite", TestEnv::Backend::SQLite}, std::pair{"server", TestEnv::Backend::Server}}) {
-        // Wrapped names of many lengths, some pages ending on a row that
-        // must move whole to the next page.
-        QTest::addRow("%s companies", name) << backend << "company.rpt" << QString() << 67 << 24;
-        // Trails longer than a page: rows that go on over the next pages.
-        QTest::addRow("%s long trails", name)
-            << backend << "logs.rpt" << QStringLiteral("{log.state} = '1'") << 7 << 16;
-    }
+    // Wrapped names of many lengths, some pages ending on a row that must
+    // move whole to the next page.
+    QTest::addRow("companies") << "company.rpt" << QString() << 67 << 24;
+    // Trails longer than a page: rows that go on over the next pages.
+    QTest::addRow("long trails") << "logs.rpt" << QStringLiteral("{log.state} = '1'") << 7 << 16;
 }
 
 // The first pass counts the pages that the second lays out, "Page N of M"
@@ -657,14 +660,11 @@ void tst_reports::pagesLaidAloneMatchTheWhole_data()
 // again at its start, is the same page as in the whole report.
 void tst_reports::pagesLaidAloneMatchTheWhole()
 {
-    QFETCH(TestEnv::Backend, backend);
     QFETCH(QString, file);
     QFETCH(QString, formula);
     QFETCH(int, rows);
     QFETCH(int, height);
-    if (backend == TestEnv::Backend::Server && qEnvironmentVariableIsEmpty("VANTORA_TEST_PG"))
-        QSKIP("no PostgreSQL test database (VANTORA_TEST_PG) is configured");
-    TestEnv env(backend);
+    TestEnv env;
     SetClock(PrintedAt);
     QStringList trail;
     for (int i = 0; i < 70; ++i)

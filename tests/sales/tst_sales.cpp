@@ -80,6 +80,7 @@ class tst_sales : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { AddBackendRows(); }
     void keyTable_data();
     void keyTable();
     void typedLetters_data();

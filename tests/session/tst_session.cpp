@@ -15,12 +15,14 @@
 #include <QLockFile>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QProcess>
 #include <QTest>
 
 class tst_session : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { AddBackendRows(); }
     void login_keyboardThirdOfFive();
     void login_keyboardOnlyName_data();
     void login_keyboardOnlyName();
@@ -241,10 +243,18 @@ void tst_session::login_singleSession()
     QFETCH(QString, caption);
     TestEnv env;
     env.addUser(QStringLiteral("ANA"), QStringLiteral("pw"), level, /*signedIn=*/true);
-    // A live session of ANA: its lock is held by a running process.
+    // A live session of ANA: its lock is held by a running process (on the
+    // server, a second copy signed in as ANA).
     QLockFile holder(SessionLockFile(QStringLiteral("ANA")));
-    if (live)
+    std::unique_ptr<QProcess> copy;
+    if (live && OnServer()) {
+        QString why;
+        copy = StartSignedInCopy(env, QStringLiteral("ANA"), QStringLiteral("pw"), &why);
+        QVERIFY2(copy, qPrintable(why));
+    } else if (live) {
         QVERIFY(holder.tryLock(0));
+    }
+    const int logRows = env.value(QStringLiteral("SELECT count(*) FROM log")).toInt();
     frmProfile *login = openLogin();
     choose(login, QStringLiteral("ANA"));
     Ctl<QLineEdit>(login, "txtPassword")->setText(QStringLiteral("pw"));
@@ -259,10 +269,14 @@ void tst_session::login_singleSession()
         QCOMPARE(env.messages.last().title, QStringLiteral("Kelvo System Security"));
         QVERIFY(env.ended.isEmpty());
         QCOMPARE(login->LoginAttemptsLeft, 3);
-        QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM log")).toInt(), 0);
+        QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM log")).toInt(), logRows);
     } else {
         QVERIFY(env.messages.isEmpty());
         QCOMPARE(MainWindow()->windowTitle(), caption);
+    }
+    if (copy) {
+        copy->kill();
+        copy->waitForFinished();
     }
 }
 
@@ -274,6 +288,7 @@ void tst_session::login_overKilledCopy()
 
 void tst_session::login_holderOnAnotherMachine()
 {
+    SQLITE_ONLY("the sign-in lock is a file beside the database");
     TestEnv env;
     env.addUser(QStringLiteral("ANA"), QStringLiteral("pw"), QStringLiteral("ENCODER"), /*signedIn=*/true);
     // A lock file of a copy on another machine that shares the folder: its
@@ -347,7 +362,9 @@ void tst_session::login_encoderMenus()
     QVERIFY(second);
     QCOMPARE(second->windowTitle(), QStringLiteral("Vantora - Administrator"));
     QVERIFY(Ctl<QMenu>(second, "mnuTools")->menuAction()->isVisible());
-    QCOMPARE(env.value(QStringLiteral("SELECT \"Level\" FROM log WHERE \"User\" = 'SUP'")).toString(),
+    QCOMPARE(env.value(QStringLiteral("SELECT %1 FROM log WHERE %2 = 'SUP'")
+                           .arg(Col(QStringLiteral("Level")), Col(QStringLiteral("User"))))
+                 .toString(),
              QStringLiteral("ADMINISTRATOR"));
 }
 
@@ -447,7 +464,8 @@ void tst_session::close_signsOutOnce()
         main->close();
     Settle();
     QCOMPARE(env.value(QStringLiteral("SELECT State FROM sysusers WHERE UserName = 'ENC'")).toInt(), 0);
-    const auto rows = env.rows(QStringLiteral("SELECT \"Date\", Login, logout, State FROM log"));
+    const auto rows =
+        env.rows(QStringLiteral("SELECT %1, Login, logout, State FROM log").arg(Col(QStringLiteral("Date"))));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().value(0).toString(), QStringLiteral("02/11/2004"));
     QCOMPARE(rows.first().value(1).toString(), QStringLiteral("09:05:07"));
@@ -470,22 +488,28 @@ void tst_session::trail_orderAndRowByKey()
     TestEnv env;
     SetClock(QDateTime(QDate(2004, 2, 11), QTime(9, 0, 0)));
     // A row of another session with the same login date and time.
-    env.exec(QStringLiteral("INSERT INTO log (\"Key\", \"Date\", Login, \"User\", State) VALUES ('123', '02/11/2004', "
-                            "'09:00:00', 'X', '1')"));
+    env.exec(
+        QStringLiteral("INSERT INTO log (%1, %2, Login, %3, State) VALUES ('123', '02/11/2004', '09:00:00', 'X', '1')")
+            .arg(Col(QStringLiteral("Key")), Col(QStringLiteral("Date")), Col(QStringLiteral("User"))));
     QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
     RecordModuleAccess(QStringLiteral("CLIENTS"));
-    QCOMPARE(env.value(QStringLiteral("SELECT module FROM log WHERE \"Key\" = ?"), {Session().LogKey}).toString(),
+    QCOMPARE(env.value(QStringLiteral("SELECT module FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))),
+                       {Session().LogKey})
+                 .toString(),
              QStringLiteral("CLIENTS"));
     RecordModuleAccess(QStringLiteral("NEW LEAD"));
     RecordModuleAccess(QStringLiteral("CLIENTS"));
     RecordModuleAccess(QStringLiteral("SYSTEM LOGS"), QStringLiteral("SYSTEM LOGS"));
-    const auto row = env.rows(QStringLiteral("SELECT module, REMARKS FROM log WHERE \"Key\" = ?"), {Session().LogKey});
+    const auto row =
+        env.rows(QStringLiteral("SELECT module, REMARKS FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))),
+                 {Session().LogKey});
     QCOMPARE(row.first().value(0).toString(), QStringLiteral("SYSTEM LOGS, CLIENTS, NEW LEAD, CLIENTS"));
     QCOMPARE(row.first().value(1).toString(), QStringLiteral("SYSTEM LOGS"));
-    QVERIFY(env.value(QStringLiteral("SELECT module FROM log WHERE \"Key\" = '123'")).isNull());
+    QVERIFY(
+        env.value(QStringLiteral("SELECT module FROM log WHERE %1 = '123'").arg(Col(QStringLiteral("Key")))).isNull());
 
     // A row that cannot be written leaves the trail growing in memory.
-    env.exec(QStringLiteral("DELETE FROM log WHERE \"Key\" = ?"), {Session().LogKey});
+    env.exec(QStringLiteral("DELETE FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))), {Session().LogKey});
     RecordModuleAccess(QStringLiteral("ABOUT"));
     QVERIFY(Session().AccessedModules.startsWith(QStringLiteral("ABOUT, SYSTEM LOGS")));
 }
@@ -510,10 +534,14 @@ void tst_session::logoff_secondSessionOwnRow()
     QVERIFY(Session().LogKey != firstKey);
     QVERIFY(Session().AccessedModules.isEmpty());
     RecordModuleAccess(QStringLiteral("ABOUT"));
-    QCOMPARE(env.value(QStringLiteral("SELECT module FROM log WHERE \"Key\" = ?"), {firstKey}).toString(),
-             QStringLiteral("CLIENTS"));
+    QCOMPARE(
+        env.value(QStringLiteral("SELECT module FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))), {firstKey})
+            .toString(),
+        QStringLiteral("CLIENTS"));
     QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM log WHERE logout = ''")).toInt(), 1);
-    QCOMPARE(env.value(QStringLiteral("SELECT \"User\" FROM log WHERE logout = ''")).toString(), QStringLiteral("ENC"));
+    QCOMPARE(
+        env.value(QStringLiteral("SELECT %1 FROM log WHERE logout = ''").arg(Col(QStringLiteral("User")))).toString(),
+        QStringLiteral("ENC"));
 }
 
 void tst_session::logoff_withBackupOpen()
@@ -525,7 +553,8 @@ void tst_session::logoff_withBackupOpen()
     Ctl<QAction>(main, "mnuBackup")->trigger();
     Settle();
     QVERIFY(FindScreen<frmBackup>());
-    QVERIFY(!DbConnection().isOpen());
+    // The window closes a database file; a server's stays open.
+    QCOMPARE(DbConnection().isOpen(), OnServer());
 
     // Log Off with the backup window open: the database is open again before
     // the login screen reads its users, and the session is closed.
@@ -537,7 +566,9 @@ void tst_session::logoff_withBackupOpen()
     auto *login = FindScreen<frmProfile>();
     QVERIFY(login);
     QCOMPARE(Ctl<QListWidget>(login, "List1")->count(), 1);
-    QVERIFY(!env.value(QStringLiteral("SELECT logout FROM log WHERE \"Key\" = ?"), {key}).toString().isEmpty());
+    QVERIFY(!env.value(QStringLiteral("SELECT logout FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))), {key})
+                 .toString()
+                 .isEmpty());
     QCOMPARE(env.value(QStringLiteral("SELECT State FROM sysusers")).toInt(), 0);
     QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
 }

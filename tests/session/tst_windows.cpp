@@ -21,6 +21,7 @@ class tst_windows : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { AddBackendRows(); }
     void screensBelongToMain_data();
     void screensBelongToMain();
     void reopenedAndNestedScreens();
@@ -173,8 +174,9 @@ void tst_windows::messageBoxesBelongToAsker()
     SetClock(QDateTime(QDate(2004, 3, 3), QTime(9, 0)));
     auto *main = qobject_cast<mdiMain *>(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
     QVERIFY(main);
-    env.exec(QStringLiteral("INSERT INTO log (\"Key\", \"Date\", Login, logout, \"User\", State) VALUES "
-                            "('000000011', '02/11/2004', '08:00:00', '17:00:00', 'ANNA', '1')"));
+    env.exec(QStringLiteral("INSERT INTO log (%1, %2, Login, logout, %3, State) VALUES "
+                            "('000000011', '02/11/2004', '08:00:00', '17:00:00', 'ANNA', '1')")
+                 .arg(Col(QStringLiteral("Key")), Col(QStringLiteral("Date")), Col(QStringLiteral("User"))));
     Ctl<QAction>(main, "mnuLog")->trigger();
     Settle();
     frmLog *browser = ExistingInstance<frmLog>();

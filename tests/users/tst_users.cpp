@@ -44,7 +44,10 @@ template <class T> T *openFromMenu(QAction *item)
 
 QString storedTrail(TestEnv &env)
 {
-    return env.value(QStringLiteral("SELECT module FROM log WHERE \"Key\" = ?"), {Session().LogKey}).toString();
+    return env
+        .value(QStringLiteral("SELECT module FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))),
+               {Session().LogKey})
+        .toString();
 }
 
 QString storedPass(TestEnv &env, const QString &name)
@@ -89,6 +92,7 @@ class tst_users : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { AddBackendRows(); }
     void addUser_checks_data();
     void addUser_checks();
     void addUser_success_thenSignsIn();
