@@ -14,6 +14,8 @@
 #include "BenchCommon.h"
 #include "BenchData.h"
 
+#include "base/RowCounts.h"
+
 #include "company/frmClients.h"
 #include "company/frmLInfo.h"
 #include "company/frmProspects.h"
@@ -64,15 +66,28 @@ QString Where(const List &l, const QString &more)
     return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QLatin1String(" AND "));
 }
 
-// The statements a list runs for its first rows, raw: the columns, the two
-// counts and the first page.
-double RawFirstRows(QSqlDatabase raw, const List &l)
+ListQuery Query(const List &l)
+{
+    return {l.columns, l.table, l.where, l.binds, QStringLiteral("CNAME"), true};
+}
+
+// The statements a list runs for its first rows, raw: the columns, its
+// length and the rows without a name (from the kept row counts, as the
+// program reads them, or with counted = true two counts of the table), and
+// the first page.
+double RawFirstRows(QSqlDatabase raw, const List &l, bool counted = false)
 {
     const double start = ElapsedMs();
     RunRaw(raw, QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(l.columns, l.table));
-    RunRaw(raw, QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(l.table, Where(l, {})), l.binds);
-    RunRaw(raw, QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(l.table, Where(l, QStringLiteral("CNAME IS NULL"))),
-           l.binds);
+    if (counted || !KeptCountsAnswer(Query(l))) {
+        RunRaw(raw, QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(l.table, Where(l, {})), l.binds);
+        RunRaw(raw, QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(l.table, Where(l, QStringLiteral("CNAME IS NULL"))),
+               l.binds);
+    } else {
+        Binds binds;
+        const QString sql = KeptCountsSql(Query(l), &binds);
+        RunRaw(raw, sql, binds);
+    }
     RunRaw(raw,
            QStringLiteral("SELECT %1, CNAME, %2 FROM %3%4 ORDER BY CNAME, %2 LIMIT %5")
                .arg(l.columns, RowKeyColumn(), l.table, Where(l, QStringLiteral("CNAME IS NOT NULL")))
@@ -174,13 +189,14 @@ double CtrlEnd(const Opened &o)
 }
 
 // The grid refilled with the list's own statements, until painted.
-double Refill(const List &l, const Opened &o, double *sqlMs)
+double Refill(const List &l, const Opened &o, double *sqlMs, double *cpuMs)
 {
     const int before = o.counter->paints;
-    const double start = ElapsedMs();
-    FillList(o.grid, {l.columns, l.table, l.where, l.binds, QStringLiteral("CNAME")}, {});
+    const double start = ElapsedMs(), cpu = CpuMs();
+    FillList(o.grid, Query(l), {});
     *sqlMs = ElapsedMs() - start;
     WaitPainted(*o.counter, before);
+    *cpuMs = CpuMs() - cpu;
     return ElapsedMs() - start;
 }
 
@@ -243,10 +259,11 @@ void MeasureLists(const char *where)
     };
     QSqlDatabase raw = RawConnection();
     for (const List &l : lists) {
-        QList<double> first, firstRaw, drag, ctrlEnd, endRaw, refill, refillSql, refillRaw, reload, paint;
+        QList<double> first, firstRaw, counted, drag, ctrlEnd, endRaw, refill, refillSql, refillCpu, refillRaw, reload, paint;
         int paints = 0, held = 0, rows = 0;
         for (int i = 0; i < g_repeat; ++i) {
             firstRaw << RawFirstRows(raw, l);
+            counted << RawFirstRows(raw, l, true);
             Opened o = Open(l);
             first << o.ms;
             paints = o.counter->paints;
@@ -254,9 +271,10 @@ void MeasureLists(const char *where)
             endRaw << RawLastRows(raw, l);
             drag << DragToEnd(o);
             refillRaw << RawFirstRows(raw, l);
-            double sql = 0;
-            refill << Refill(l, o, &sql);
+            double sql = 0, cpu = 0;
+            refill << Refill(l, o, &sql, &cpu);
             refillSql << sql;
+            refillCpu << cpu;
             paint << Repaint(o);
             reload << Reload(l, o);
             Opened again = Open(l);
@@ -273,12 +291,13 @@ void MeasureLists(const char *where)
                     "(raw %.2f ms)\n",
                     l.name, rows, paints, held, first.first(), firstRaw.first());
         Line(l.name, "first rows painted", Median(first), Median(firstRaw));
+        std::printf("%-10s   the same statements with the rows counted: %.2f ms\n", l.name, Median(counted));
         Line(l.name, "one drag to the end", Median(drag), Median(endRaw));
         Line(l.name, "Ctrl+End", Median(ctrlEnd), Median(endRaw));
         Line(l.name, "refill in place", Median(refill), r, target.constData());
-        std::printf("%-10s   of which the model %.2f ms; one paint alone %.2f ms; the whole reload with its trail "
-                    "%.2f ms\n",
-                    l.name, Median(refillSql), Median(paint), Median(reload));
+        std::printf("%-10s   of which the model %.2f ms; processor time %.2f ms; one paint alone %.2f ms; the whole "
+                    "reload with its trail %.2f ms\n",
+                    l.name, Median(refillSql), Median(refillCpu), Median(paint), Median(reload));
     }
     CloseAll();
     raw.close();
