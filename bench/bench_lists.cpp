@@ -14,6 +14,7 @@
 #include "BenchCommon.h"
 #include "BenchData.h"
 
+#include "base/CompanyExport.h"
 #include "base/RowCounts.h"
 
 #include "company/frmClients.h"
@@ -54,6 +55,7 @@ struct List {
     std::function<void(QMainWindow *)> reload;
     QString columns, table, where;
     QVariantList binds;
+    QStringList captions; // as the window shows them
 };
 
 QString Where(const List &l, const QString &more)
@@ -115,7 +117,7 @@ struct Opened {
     double ms = 0;
 };
 
-Opened Open(const List &l)
+__attribute__((noinline)) Opened OpenList(const List &l)
 {
     CloseAll();
     Opened o;
@@ -193,7 +195,7 @@ double Refill(const List &l, const Opened &o, double *sqlMs, double *cpuMs)
 {
     const int before = o.counter->paints;
     const double start = ElapsedMs(), cpu = CpuMs();
-    FillList(o.grid, Query(l), {});
+    FillList(o.grid, Query(l), l.captions);
     *sqlMs = ElapsedMs() - start;
     WaitPainted(*o.counter, before);
     *cpuMs = CpuMs() - cpu;
@@ -234,37 +236,42 @@ void MeasureLists(const char *where)
          "CNAME, CACCT, ID",
          "COMPANY",
          {},
-         {}},
+         {},
+         ListDefinition(CompanyList::Companies).captions},
         {"prospects",
          [] { return static_cast<QMainWindow *>(frmProspects::Show()); },
          [](QMainWindow *w) { static_cast<frmProspects *>(w)->Form_Load(); },
          "CNAME, CADD, CTEL, CFAX, CWEB, CMAIL, PNAME, PPOS, PTEL, PMAIL, CIND, CTBU, CACCT, CCP, CPD, CSCN, ID, LDATE",
          "COMPANY",
          "CACCT = ?",
-         {QStringLiteral("PROSPECT")}},
+         {QStringLiteral("PROSPECT")},
+         ListDefinition(CompanyList::Prospects).captions},
         {"clients",
          [] { return static_cast<QMainWindow *>(frmClients::Show()); },
          [](QMainWindow *w) { static_cast<frmClients *>(w)->Form_Load(); },
          "CNAME, CADD, PNAME, PPOS, CTBU, ID, LDATE, AMOUNT, SC, TOS",
          "sales",
          {},
-         {}},
+         {},
+         ListDefinition(CompanyList::Clients).captions},
         {"sales",
          [] { return static_cast<QMainWindow *>(frmLSales::Show()); },
          [](QMainWindow *w) { static_cast<frmLSales *>(w)->Form_Load(); },
          "CNAME, CTBU, LDATE, AMOUNT, SC, ID",
          "sales",
          {},
-         {}},
+         {},
+         ListDefinition(CompanyList::Sales).captions},
     };
     QSqlDatabase raw = RawConnection();
     for (const List &l : lists) {
-        QList<double> first, firstRaw, counted, drag, ctrlEnd, endRaw, refill, refillSql, refillCpu, refillRaw, reload, paint;
+        QList<double> first, firstRaw, counted, drag, ctrlEnd, endRaw, refill, refillSql, refillCpu, refillRaw, reload,
+            paint;
         int paints = 0, held = 0, rows = 0;
         for (int i = 0; i < g_repeat; ++i) {
             firstRaw << RawFirstRows(raw, l);
             counted << RawFirstRows(raw, l, true);
-            Opened o = Open(l);
+            Opened o = OpenList(l);
             first << o.ms;
             paints = o.counter->paints;
             rows = o.grid->model()->rowCount();
@@ -277,7 +284,7 @@ void MeasureLists(const char *where)
             refillCpu << cpu;
             paint << Repaint(o);
             reload << Reload(l, o);
-            Opened again = Open(l);
+            Opened again = OpenList(l);
             ctrlEnd << CtrlEnd(again);
             held = qobject_cast<ListModel *>(again.grid->model())->rowsHeld();
         }
@@ -321,10 +328,11 @@ int MeasureMemory(const QString &folder)
         return 1;
     }
     const double before = RssMb();
-    const List all{
-        "companies", [] { return static_cast<QMainWindow *>(frmLInfo::Show()); }, {}, "CNAME, CACCT, ID", "COMPANY", {},
-        {}};
-    Opened o = Open(all);
+    const List all{"companies", [] { return static_cast<QMainWindow *>(frmLInfo::Show()); },
+                   {},          "CNAME, CACCT, ID",
+                   "COMPANY",   {},
+                   {},          {}};
+    Opened o = OpenList(all);
     const double open = RssMb();
     DragToEnd(o);
     CtrlEnd(o);

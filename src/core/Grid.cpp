@@ -323,29 +323,25 @@ void ListModel::clear()
 
 SqlStatus ListModel::setQuery(const ListQuery &query, const QStringList &captions)
 {
-    beginResetModel();
-    m_query = query;
-    m_captions = captions;
-    forgetRows();
-    auto fail = [this](const QSqlQuery &q) {
-        m_parts.clear();
-        m_rows = 0;
-        m_columns = 0;
+    // A failure leaves the list empty.
+    auto fail = [&](const QString &error) {
+        beginResetModel();
+        m_query = query;
+        m_captions = captions;
+        forgetRows();
         endResetModel();
-        const QString text = q.lastError().text().trimmed();
+        const QString text = error.trimmed();
         return SqlStatus::failure(text.isEmpty() ? QStringLiteral("The database did not run the statement.") : text);
     };
     QSqlDatabase db = DbConnection();
-    if (!db.isOpen()) {
-        endResetModel();
-        return SqlStatus::failure(QStringLiteral("The database is not open."));
-    }
+    if (!db.isOpen())
+        return fail(QStringLiteral("The database is not open."));
     // The columns, from a statement that reads no row.
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(query.columns, query.table)) || !q.exec())
-        return fail(q);
-    m_columns = q.record().count();
+        return fail(q.lastError().text());
+    const int columns = q.record().count();
     // The row count, and how many rows lack a value in the sort column: from
     // the counts the database keeps, else counted.
     qint64 counts[2] = {0, 0};
@@ -354,22 +350,51 @@ SqlStatus ListModel::setQuery(const ListQuery &query, const QStringList &caption
         const QString where =
             joinConditions({query.where, i == 0 ? QString() : QStringLiteral("%1 IS NULL").arg(query.sortColumn)});
         if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(query.table, where)))
-            return fail(q);
+            return fail(q.lastError().text());
         for (const QVariant &v : query.binds)
             q.addBindValue(v);
         if (!q.exec() || !q.next())
-            return fail(q);
+            return fail(q.lastError().text());
         counts[i] = q.value(0).toLongLong();
     }
     q.finish();
+
+    // The same columns under the same captions (a list loaded again): the
+    // view keeps its columns and rows and is told of the rows gone or added
+    // at the end, and that every row changed. A reset would make the view
+    // set up a row section for each of the list's rows again.
+    const bool sameColumns = m_columns > 0 && columns == m_columns && captions == m_captions;
+    if (!sameColumns)
+        beginResetModel();
+    m_query = query;
+    m_captions = captions;
+    const qint64 before = m_rows;
+    forgetRows();
+    m_columns = columns;
     const Part named{true, 0, counts[0] - counts[1]};
     const Part unnamed{false, 0, counts[1]};
     m_parts = serverNullsLast() ? QList<Part>{named, unnamed} : QList<Part>{unnamed, named};
     m_parts[1].start = m_parts[0].count;
-    // A view counts rows in int.
-    m_rows = std::min<qint64>(counts[0], std::numeric_limits<int>::max());
     m_bounds = QList<QMap<qint64, Bounds>>(2);
-    endResetModel();
+    // A view counts rows in int.
+    const qint64 rows = std::min<qint64>(counts[0], std::numeric_limits<int>::max());
+    if (!sameColumns) {
+        m_rows = rows;
+        endResetModel();
+        return {};
+    }
+    m_rows = before;
+    if (rows < before) {
+        beginRemoveRows({}, int(rows), int(before - 1));
+        m_rows = rows;
+        endRemoveRows();
+    } else if (rows > before) {
+        beginInsertRows({}, int(before), int(rows - 1));
+        m_rows = rows;
+        endInsertRows();
+    }
+    if (m_rows > 0)
+        emit dataChanged(index(0, 0), index(int(m_rows) - 1, m_columns - 1));
     return {};
 }
 

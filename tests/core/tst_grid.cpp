@@ -271,6 +271,15 @@ void tst_grid::list_deleteAndReloadInPlace()
         for (int r : {0, row - 1, std::min(row, int(expected.size()) - 1), int(expected.size()) - 1})
             QCOMPARE(grid->model()->index(r, 2).data().toString(), expected.at(r));
     }
+    // Rows added elsewhere show when the list loads again.
+    env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES ('09-0000001', 'A FIRST', 'LEAD'), "
+                            "('09-0000002', 'ZZ LAST', 'LEAD')"));
+    list->Form_Load();
+    expected = expectedIds(env);
+    QCOMPARE(grid->model()->rowCount(), expected.size());
+    for (int r = 0; r < expected.size(); r += 97)
+        QCOMPARE(grid->model()->index(r, 2).data().toString(), expected.at(r));
+    QCOMPARE(grid->model()->index(int(expected.size()) - 1, 2).data().toString(), expected.last());
 }
 
 void tst_grid::list_countsKeptInStep()
