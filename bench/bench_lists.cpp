@@ -115,15 +115,17 @@ struct Opened {
     QTableView *grid = nullptr;
     PaintCounter *counter = nullptr;
     double ms = 0;
+    double shownMs = 0; // built, loaded and shown, before the window system shows it
 };
 
-__attribute__((noinline)) Opened OpenList(const List &l)
+Opened OpenList(const List &l)
 {
     CloseAll();
     Opened o;
     auto *counter = new PaintCounter;
     const double start = ElapsedMs();
     o.window = l.show();
+    o.shownMs = ElapsedMs() - start;
     o.grid = o.window->findChild<QTableView *>(QStringLiteral("DG"));
     o.grid->viewport()->installEventFilter(counter);
     o.counter = counter;
@@ -265,14 +267,15 @@ void MeasureLists(const char *where)
     };
     QSqlDatabase raw = RawConnection();
     for (const List &l : lists) {
-        QList<double> first, firstRaw, counted, drag, ctrlEnd, endRaw, refill, refillSql, refillCpu, refillRaw, reload,
-            paint;
+        QList<double> first, shown, firstRaw, counted, drag, ctrlEnd, endRaw, refill, refillSql, refillCpu, refillRaw,
+            reload, paint;
         int paints = 0, held = 0, rows = 0;
         for (int i = 0; i < g_repeat; ++i) {
             firstRaw << RawFirstRows(raw, l);
             counted << RawFirstRows(raw, l, true);
             Opened o = OpenList(l);
             first << o.ms;
+            shown << o.shownMs;
             paints = o.counter->paints;
             rows = o.grid->model()->rowCount();
             endRaw << RawLastRows(raw, l);
@@ -298,7 +301,9 @@ void MeasureLists(const char *where)
                     "(raw %.2f ms)\n",
                     l.name, rows, paints, held, first.first(), firstRaw.first());
         Line(l.name, "first rows painted", Median(first), Median(firstRaw));
-        std::printf("%-10s   the same statements with the rows counted: %.2f ms\n", l.name, Median(counted));
+        std::printf("%-10s   of which the window built, loaded and shown %.2f ms; the same statements with the "
+                    "rows counted %.2f ms\n",
+                    l.name, Median(shown), Median(counted));
         Line(l.name, "one drag to the end", Median(drag), Median(endRaw));
         Line(l.name, "Ctrl+End", Median(ctrlEnd), Median(endRaw));
         Line(l.name, "refill in place", Median(refill), r, target.constData());
