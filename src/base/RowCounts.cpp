@@ -64,22 +64,24 @@ QString sqliteTrigger(const Counted &t, const char *kind)
 }
 
 // The server: one function for each table, run once for each statement
-// with the rows it inserted, deleted or changed, so that a statement of many
-// rows changes each group's line once. Lines are changed in the order of
-// their keys.
+// with the rows it inserted, deleted or changed. It adds a line for each
+// group the statement changed, with the change (+3, -1): a line changed in
+// place would take a new row version on every change, and a transaction of
+// many changes (an import) would walk ever longer chains of them. A group's
+// count is the sum of its lines; the lines are summed up into one a group
+// when the database is opened (foldServerLines).
 const char *const kServerTriggers[] = {"ins", "del", "upd", "trunc"};
 
 QString serverFunction(const Counted &t, const QString &schema)
 {
     const QString table = QString::fromLatin1(t.table).toLower();
     const QString acct = QString::fromLatin1(t.acct).toLower();
+    const QString counts = schema + QStringLiteral(".row_counts");
     auto apply = [&](const QString &rows) {
-        return QStringLiteral("INSERT INTO row_counts AS c (tname, cacct, named, n) "
-                              "SELECT '%1', cacct, named, sum(d) FROM (%2) AS x GROUP BY cacct, named "
-                              "HAVING sum(d) <> 0 ORDER BY coalesce(cacct, ''), cacct IS NULL, named "
-                              "ON CONFLICT (tname, (coalesce(cacct, '')), (cacct IS NULL), named) "
-                              "DO UPDATE SET n = c.n + excluded.n;")
-            .arg(QLatin1String(t.name), rows);
+        return QStringLiteral("INSERT INTO %1 (tname, cacct, named, n) "
+                              "SELECT '%2', cacct, named, sum(d) FROM (%3) AS x GROUP BY cacct, named "
+                              "HAVING sum(d) <> 0;")
+            .arg(counts, QLatin1String(t.name), rows);
     };
     auto rows = [&](const char *from, int d) {
         return QStringLiteral("SELECT %1::text AS cacct, (cname IS NOT NULL)::int AS named, %2 AS d FROM %3")
@@ -88,18 +90,19 @@ QString serverFunction(const Counted &t, const QString &schema)
             .arg(QLatin1String(from));
     };
     // It runs as the owner of row_counts, so that every user who may change
-    // the table keeps the counts, and it finds row_counts in its own schema.
-    return QStringLiteral("CREATE OR REPLACE FUNCTION row_counts_%1() RETURNS trigger LANGUAGE plpgsql "
-                          "SECURITY DEFINER SET search_path = %6, pg_temp AS $body$ "
+    // the table keeps the counts; the one table it writes is named with its
+    // schema, and what else it calls is the server's own.
+    return QStringLiteral("CREATE OR REPLACE FUNCTION %6.row_counts_%1() RETURNS trigger LANGUAGE plpgsql "
+                          "SECURITY DEFINER AS $body$ "
                           "BEGIN "
                           "IF TG_OP = 'INSERT' THEN %2 "
                           "ELSIF TG_OP = 'DELETE' THEN %3 "
                           "ELSIF TG_OP = 'UPDATE' THEN %4 "
-                          "ELSE DELETE FROM row_counts WHERE tname = '%5'; "
+                          "ELSE DELETE FROM %7 WHERE tname = '%5'; "
                           "END IF; RETURN NULL; END $body$")
         .arg(table, apply(rows("new_rows", 1)), apply(rows("old_rows", -1)),
              apply(rows("old_rows", -1) + QStringLiteral(" UNION ALL ") + rows("new_rows", 1)), QLatin1String(t.name),
-             schema);
+             schema, counts);
 }
 
 QString serverTrigger(const Counted &t, const char *kind)
@@ -156,8 +159,7 @@ bool addAll(QSqlDatabase &db, QString *error)
                      : QStringLiteral("CREATE TABLE ROW_COUNTS (TNAME TEXT NOT NULL, CACCT TEXT, NAMED INTEGER NOT "
                                       "NULL, N INTEGER NOT NULL)"));
     if (server)
-        steps << QStringLiteral("CREATE UNIQUE INDEX row_counts_key ON row_counts (tname, (coalesce(cacct, '')), "
-                                "(cacct IS NULL), named)");
+        steps << QStringLiteral("CREATE INDEX row_counts_key ON row_counts (tname, cacct)");
     // The triggers first: on the server they lock each table against
     // writers until the end of the transaction, so that the rows counted
     // next are all the rows there are.
@@ -184,6 +186,24 @@ bool addAll(QSqlDatabase &db, QString *error)
     return true;
 }
 
+// Sums the lines of each group into one, when there are more than a few:
+// what the other programs' triggers add meanwhile stays beside the sum. A
+// user who may not change row_counts leaves it to the next one.
+void foldServerLines(QSqlDatabase &db)
+{
+    if (objectCount(db, QStringLiteral("SELECT count(*) FROM row_counts")) <= 64 || !db.transaction())
+        return;
+    QString error;
+    if (run(db,
+            QStringLiteral("WITH gone AS (DELETE FROM row_counts RETURNING tname, cacct, named, n) "
+                           "INSERT INTO row_counts (tname, cacct, named, n) SELECT tname, cacct, named, sum(n) "
+                           "FROM gone GROUP BY tname, cacct, named HAVING sum(n) <> 0"),
+            &error) &&
+        db.commit())
+        return;
+    db.rollback();
+}
+
 } // namespace
 
 bool HasRowCounts(QSqlDatabase db)
@@ -201,8 +221,11 @@ bool HasRowCounts(QSqlDatabase db)
 
 SqlStatus AddRowCounts(QSqlDatabase db, bool inTransaction)
 {
-    if (HasRowCounts(db))
+    if (HasRowCounts(db)) {
+        if (isServer(db) && !inTransaction)
+            foldServerLines(db);
         return {};
+    }
     QString error;
     // Inside the caller's transaction, a failure undoes only these steps.
     const bool own = !inTransaction;
@@ -248,8 +271,8 @@ bool KeptCountsAnswer(const ListQuery &query)
 QString KeptCountsSql(const ListQuery &query, Binds *binds)
 {
     *binds = Binds{query.table.toUpper()} + query.binds;
-    return QStringLiteral("SELECT COALESCE(SUM(N), 0), COALESCE(SUM(CASE WHEN NAMED = 0 THEN N ELSE 0 END), 0) "
-                          "FROM ROW_COUNTS WHERE TNAME = ?%1")
+    return QStringLiteral("SELECT COALESCE(SUM(N), 0), COALESCE(SUM(CASE WHEN NAMED = 0 THEN N ELSE 0 END), 0), "
+                          "COUNT(*) FROM ROW_COUNTS WHERE TNAME = ?%1")
         .arg(query.where.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(query.where));
 }
 
@@ -268,5 +291,14 @@ bool KeptListCounts(const ListQuery &query, qint64 *rows, qint64 *unnamed)
         return false;
     *rows = q.value(0).toLongLong();
     *unnamed = q.value(1).toLongLong();
+    // Many lines on the server (an import, one statement a row, since the
+    // database was opened): they are summed up now, so that the next list
+    // reads a few again.
+    if (q.value(2).toLongLong() > 512 && !InTransaction()) {
+        q.finish();
+        QSqlDatabase db = DbConnection();
+        if (isServer(db))
+            foldServerLines(db);
+    }
     return true;
 }

@@ -66,6 +66,9 @@ QString LikeOperator();
 // database (its row address), for an order that has no ties.
 QString RowKeyColumn();
 
+// Whether a Transaction is open on the shared connection.
+bool InTransaction();
+
 // A transaction on the shared connection that rolls back unless committed.
 class Transaction
 {

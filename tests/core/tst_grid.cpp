@@ -375,6 +375,20 @@ void tst_grid::list_countsKeptInStep()
     env.exec(QStringLiteral("INSERT INTO sales (ID, CNAME) VALUES ('07-0000003', 'UNDONE')"));
     QVERIFY(DbConnection().rollback());
     compareCounts("rolled back");
+    // Many changes, one row each: the server sums the lines they added into
+    // one a group when a list reads many, or else when it is opened again.
+    for (const int changes : {600, 70}) {
+        for (int i = 0; i < changes; ++i)
+            env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES (?, 'MANY', 'LEAD')"),
+                     {QStringLiteral("08-%1-%2").arg(changes).arg(i)});
+        compareCounts("many changes");
+        if (changes == 70) {
+            CloseDatabase();
+            QVERIFY(OpenDatabase());
+            compareCounts("opened again");
+        }
+        QVERIFY(env.value(QStringLiteral("SELECT COUNT(*) FROM ROW_COUNTS")).toInt() <= 12);
+    }
     // The list shows as many rows as it has.
     QTableView grid;
     const CompanyListDefinition prospects = ListDefinition(CompanyList::Prospects);
