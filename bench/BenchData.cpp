@@ -1,6 +1,7 @@
 #include "BenchData.h"
 
 #include "base/FunctionMod.h"
+#include "base/RowCounts.h"
 #include "base/Settings.h"
 
 #include <QElapsedTimer>
@@ -81,7 +82,9 @@ void BenchDatabase::addCompanies(int n)
         while (q.next()) {
             const QString kind = server ? QStringLiteral("INDEX") : q.value(2).toString().toUpper();
             drop << QStringLiteral("DROP %1 %2").arg(kind, q.value(0).toString());
-            remake << q.value(1).toString();
+            // The kept row counts are made again, counted, at the end.
+            if (!q.value(0).toString().startsWith(RowCountsTable))
+                remake << q.value(1).toString();
         }
         for (const QString &sql : drop)
             QSqlQuery(db).exec(sql);
@@ -181,7 +184,10 @@ void BenchDatabase::addCompanies(int n)
     for (const QString &sql : std::as_const(remake))
         if (QSqlQuery q(db); !q.exec(sql))
             qFatal("cannot remake %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    if (SqlStatus s = AddRowCounts(db, true); !s)
+        qFatal("cannot count the rows: %s", qPrintable(s.error));
     db.commit();
+    SetRowCountsKept(true);
     if (server)
         QSqlQuery(db).exec(QStringLiteral("VACUUM ANALYZE"));
     else

@@ -14,6 +14,9 @@
 #include "BenchCommon.h"
 #include "BenchData.h"
 
+#include "base/CompanyExport.h"
+#include "base/RowCounts.h"
+
 #include "company/frmClients.h"
 #include "company/frmLInfo.h"
 #include "company/frmProspects.h"
@@ -52,6 +55,7 @@ struct List {
     std::function<void(QMainWindow *)> reload;
     QString columns, table, where;
     QVariantList binds;
+    QStringList captions; // as the window shows them
 };
 
 QString Where(const List &l, const QString &more)
@@ -64,15 +68,28 @@ QString Where(const List &l, const QString &more)
     return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QLatin1String(" AND "));
 }
 
-// The statements a list runs for its first rows, raw: the columns, the two
-// counts and the first page.
-double RawFirstRows(QSqlDatabase raw, const List &l)
+ListQuery Query(const List &l)
+{
+    return {l.columns, l.table, l.where, l.binds, QStringLiteral("CNAME"), true};
+}
+
+// The statements a list runs for its first rows, raw: the columns, its
+// length and the rows without a name (from the kept row counts, as the
+// program reads them, or with counted = true two counts of the table), and
+// the first page.
+double RawFirstRows(QSqlDatabase raw, const List &l, bool counted = false)
 {
     const double start = ElapsedMs();
     RunRaw(raw, QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(l.columns, l.table));
-    RunRaw(raw, QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(l.table, Where(l, {})), l.binds);
-    RunRaw(raw, QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(l.table, Where(l, QStringLiteral("CNAME IS NULL"))),
-           l.binds);
+    if (counted || !KeptCountsAnswer(Query(l))) {
+        RunRaw(raw, QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(l.table, Where(l, {})), l.binds);
+        RunRaw(raw, QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(l.table, Where(l, QStringLiteral("CNAME IS NULL"))),
+               l.binds);
+    } else {
+        Binds binds;
+        const QString sql = KeptCountsSql(Query(l), &binds);
+        RunRaw(raw, sql, binds);
+    }
     RunRaw(raw,
            QStringLiteral("SELECT %1, CNAME, %2 FROM %3%4 ORDER BY CNAME, %2 LIMIT %5")
                .arg(l.columns, RowKeyColumn(), l.table, Where(l, QStringLiteral("CNAME IS NOT NULL")))
@@ -98,15 +115,17 @@ struct Opened {
     QTableView *grid = nullptr;
     PaintCounter *counter = nullptr;
     double ms = 0;
+    double shownMs = 0; // built, loaded and shown, before the window system shows it
 };
 
-Opened Open(const List &l)
+Opened OpenList(const List &l)
 {
     CloseAll();
     Opened o;
     auto *counter = new PaintCounter;
     const double start = ElapsedMs();
     o.window = l.show();
+    o.shownMs = ElapsedMs() - start;
     o.grid = o.window->findChild<QTableView *>(QStringLiteral("DG"));
     o.grid->viewport()->installEventFilter(counter);
     o.counter = counter;
@@ -174,13 +193,14 @@ double CtrlEnd(const Opened &o)
 }
 
 // The grid refilled with the list's own statements, until painted.
-double Refill(const List &l, const Opened &o, double *sqlMs)
+double Refill(const List &l, const Opened &o, double *sqlMs, double *cpuMs)
 {
     const int before = o.counter->paints;
-    const double start = ElapsedMs();
-    FillList(o.grid, {l.columns, l.table, l.where, l.binds, QStringLiteral("CNAME")}, {});
+    const double start = ElapsedMs(), cpu = CpuMs();
+    FillList(o.grid, Query(l), l.captions);
     *sqlMs = ElapsedMs() - start;
     WaitPainted(*o.counter, before);
+    *cpuMs = CpuMs() - cpu;
     return ElapsedMs() - start;
 }
 
@@ -218,48 +238,56 @@ void MeasureLists(const char *where)
          "CNAME, CACCT, ID",
          "COMPANY",
          {},
-         {}},
+         {},
+         ListDefinition(CompanyList::Companies).captions},
         {"prospects",
          [] { return static_cast<QMainWindow *>(frmProspects::Show()); },
          [](QMainWindow *w) { static_cast<frmProspects *>(w)->Form_Load(); },
          "CNAME, CADD, CTEL, CFAX, CWEB, CMAIL, PNAME, PPOS, PTEL, PMAIL, CIND, CTBU, CACCT, CCP, CPD, CSCN, ID, LDATE",
          "COMPANY",
          "CACCT = ?",
-         {QStringLiteral("PROSPECT")}},
+         {QStringLiteral("PROSPECT")},
+         ListDefinition(CompanyList::Prospects).captions},
         {"clients",
          [] { return static_cast<QMainWindow *>(frmClients::Show()); },
          [](QMainWindow *w) { static_cast<frmClients *>(w)->Form_Load(); },
          "CNAME, CADD, PNAME, PPOS, CTBU, ID, LDATE, AMOUNT, SC, TOS",
          "sales",
          {},
-         {}},
+         {},
+         ListDefinition(CompanyList::Clients).captions},
         {"sales",
          [] { return static_cast<QMainWindow *>(frmLSales::Show()); },
          [](QMainWindow *w) { static_cast<frmLSales *>(w)->Form_Load(); },
          "CNAME, CTBU, LDATE, AMOUNT, SC, ID",
          "sales",
          {},
-         {}},
+         {},
+         ListDefinition(CompanyList::Sales).captions},
     };
     QSqlDatabase raw = RawConnection();
     for (const List &l : lists) {
-        QList<double> first, firstRaw, drag, ctrlEnd, endRaw, refill, refillSql, refillRaw, reload, paint;
+        QList<double> first, shown, firstRaw, counted, drag, ctrlEnd, endRaw, refill, refillSql, refillCpu, refillRaw,
+            reload, paint;
         int paints = 0, held = 0, rows = 0;
         for (int i = 0; i < g_repeat; ++i) {
             firstRaw << RawFirstRows(raw, l);
-            Opened o = Open(l);
+            counted << RawFirstRows(raw, l, true);
+            Opened o = OpenList(l);
             first << o.ms;
+            shown << o.shownMs;
             paints = o.counter->paints;
             rows = o.grid->model()->rowCount();
             endRaw << RawLastRows(raw, l);
             drag << DragToEnd(o);
             refillRaw << RawFirstRows(raw, l);
-            double sql = 0;
-            refill << Refill(l, o, &sql);
+            double sql = 0, cpu = 0;
+            refill << Refill(l, o, &sql, &cpu);
             refillSql << sql;
+            refillCpu << cpu;
             paint << Repaint(o);
             reload << Reload(l, o);
-            Opened again = Open(l);
+            Opened again = OpenList(l);
             ctrlEnd << CtrlEnd(again);
             held = qobject_cast<ListModel *>(again.grid->model())->rowsHeld();
         }
@@ -273,12 +301,15 @@ void MeasureLists(const char *where)
                     "(raw %.2f ms)\n",
                     l.name, rows, paints, held, first.first(), firstRaw.first());
         Line(l.name, "first rows painted", Median(first), Median(firstRaw));
+        std::printf("%-10s   of which the window built, loaded and shown %.2f ms; the same statements with the "
+                    "rows counted %.2f ms\n",
+                    l.name, Median(shown), Median(counted));
         Line(l.name, "one drag to the end", Median(drag), Median(endRaw));
         Line(l.name, "Ctrl+End", Median(ctrlEnd), Median(endRaw));
         Line(l.name, "refill in place", Median(refill), r, target.constData());
-        std::printf("%-10s   of which the model %.2f ms; one paint alone %.2f ms; the whole reload with its trail "
-                    "%.2f ms\n",
-                    l.name, Median(refillSql), Median(paint), Median(reload));
+        std::printf("%-10s   of which the model %.2f ms; processor time %.2f ms; one paint alone %.2f ms; the whole "
+                    "reload with its trail %.2f ms\n",
+                    l.name, Median(refillSql), Median(refillCpu), Median(paint), Median(reload));
     }
     CloseAll();
     raw.close();
@@ -302,10 +333,11 @@ int MeasureMemory(const QString &folder)
         return 1;
     }
     const double before = RssMb();
-    const List all{
-        "companies", [] { return static_cast<QMainWindow *>(frmLInfo::Show()); }, {}, "CNAME, CACCT, ID", "COMPANY", {},
-        {}};
-    Opened o = Open(all);
+    const List all{"companies", [] { return static_cast<QMainWindow *>(frmLInfo::Show()); },
+                   {},          "CNAME, CACCT, ID",
+                   "COMPANY",   {},
+                   {},          {}};
+    Opened o = OpenList(all);
     const double open = RssMb();
     DragToEnd(o);
     CtrlEnd(o);

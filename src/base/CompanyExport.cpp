@@ -28,7 +28,7 @@ CompanyListDefinition ListDefinition(CompanyList list)
         return {QStringLiteral("Lists of Company Information"),
                 QStringLiteral("COMPANY INFO"),
                 {QStringLiteral("Company Name"), QStringLiteral("Account Category")},
-                {QStringLiteral("CNAME, CACCT"), QStringLiteral("COMPANY"), {}, {}, QStringLiteral("CNAME")}};
+                {QStringLiteral("CNAME, CACCT"), QStringLiteral("COMPANY"), {}, {}, QStringLiteral("CNAME"), true}};
     case CompanyList::Prospects:
         return {
             QStringLiteral("Prospects"),
@@ -39,7 +39,8 @@ CompanyListDefinition ListDefinition(CompanyList list)
              QStringLiteral("COMPANY"),
              QStringLiteral("CACCT = ?"),
              {QStringLiteral("PROSPECT")},
-             QStringLiteral("CNAME")}};
+             QStringLiteral("CNAME"),
+             true}};
     case CompanyList::Clients:
         return {QStringLiteral("Clients"),
                 QStringLiteral("CLIENTS"),
@@ -51,7 +52,8 @@ CompanyListDefinition ListDefinition(CompanyList list)
                  QStringLiteral("sales"),
                  {},
                  {},
-                 QStringLiteral("CNAME")}};
+                 QStringLiteral("CNAME"),
+                 true}};
     case CompanyList::Sales:
         return {QStringLiteral("Lists of Company Sales Information"),
                 QStringLiteral("VIEW ALL COMPANY SALES INFO"),
@@ -62,7 +64,8 @@ CompanyListDefinition ListDefinition(CompanyList list)
                  QStringLiteral("sales"),
                  {},
                  {},
-                 QStringLiteral("CNAME")}};
+                 QStringLiteral("CNAME"),
+                 true}};
     }
     return {};
 }

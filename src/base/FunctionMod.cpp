@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/Dialect.h"
 #include "base/PrivateFiles.h"
+#include "base/RowCounts.h"
 #include "base/SchemaCheck.h"
 #include "base/Settings.h"
 #include "base/SearchIndex.h"
@@ -109,12 +110,15 @@ SqlStatus OpenDatabase()
     // A database made before the search indexes gets them once. A database
     // that cannot take them (read-only) is still opened.
     AddSearchIndexes(db, SearchIndexProgress());
+    // So do the kept row counts; without them, lists count their rows.
+    SetRowCountsKept(AddRowCounts(db).ok);
     return {};
 }
 
 void CloseDatabase()
 {
     StopSearches();
+    SetRowCountsKept(false);
     {
         QSqlDatabase db = QSqlDatabase::database(DbConnectionName, false);
         if (db.isValid())
@@ -197,6 +201,7 @@ SqlStatus CreateDatabase(const QString &adminPassword)
     }
     if (SqlStatus s = AddSearchIndexes(db, {}, true); !s)
         return fail(s.error);
+    const bool counted = AddRowCounts(db, true).ok;
     if (ScrambleKey().isEmpty())
         SetSetting(SettingKey::ScrambleKey, NewScrambleKey());
     for (const char *level : {"ADMINISTRATOR", "ENCODER"})
@@ -213,6 +218,7 @@ SqlStatus CreateDatabase(const QString &adminPassword)
         return fail(s.error);
     if (!db.commit())
         return fail(db.lastError().text());
+    SetRowCountsKept(counted);
     return {};
 }
 

@@ -228,6 +228,11 @@ SqlStatus Exec(const QString &sql, const Binds &binds, int *rowsAffected)
     return s;
 }
 
+bool InTransaction()
+{
+    return g_transactions > 0;
+}
+
 Transaction::Transaction()
 {
     QSqlDatabase db = DbConnection();

@@ -66,6 +66,9 @@ QString LikeOperator();
 // database (its row address), for an order that has no ties.
 QString RowKeyColumn();
 
+// Whether a Transaction is open on the shared connection.
+bool InTransaction();
+
 // A transaction on the shared connection that rolls back unless committed.
 class Transaction
 {
@@ -91,6 +94,9 @@ struct ListQuery {
     QString where;      // a condition with ? for each bound value, or empty
     Binds binds;        // the values of the condition
     QString sortColumn; // the column the list is ordered by
+    // The list is of COMPANY or sales, ordered by CNAME, and its condition
+    // reads only CACCT: its length comes from the kept row counts.
+    bool countKept = false;
 };
 
 // The whole list in its order, and its length, as statements.

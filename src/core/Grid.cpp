@@ -1,13 +1,13 @@
 #include "core/Grid.h"
 
 #include "base/Dialect.h"
+#include "base/RowCounts.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStaticText>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -44,28 +44,58 @@ public:
         return true;
     }
 
-    // The text as a cell of that width shows it, laid out once: a grid
-    // painted again (scrolled back, refilled with the same rows) lays out
-    // nothing. The texts of the cells seen lately are kept.
-    const QStaticText &laidText(const QString &text, int width, const QStyleOptionViewItem &option) const
+    // The text as a cell of that width shows it, drawn once in its colour
+    // into an image with a clear background: a grid painted again
+    // (scrolled back, refilled with the same rows) copies each cell's image
+    // in one blend instead of drawing its letters one by one. The images of
+    // the cells seen lately are kept, up to a few megabytes.
+    const QImage &drawnText(const QString &text, int width, const QColor &color, const QStyleOptionViewItem &option,
+                            const QPaintDevice *device) const
     {
-        if (const QString font = option.font.key(); font != m_font) {
+        const qreal ratio = device->devicePixelRatio();
+        const int dpi = device->logicalDpiY();
+        // Copies of one font share their data: comparing them costs nothing.
+        if (option.font != m_font || ratio != m_ratio || dpi != m_dpi) {
             m_texts.clear();
-            m_font = font;
+            m_bytes = 0;
+            m_font = option.font;
+            m_ratio = ratio;
+            m_dpi = dpi;
         }
-        const QPair<int, QString> key(width, text);
+        const TextKey key{{width, color.rgba()}, text};
         if (auto it = m_texts.constFind(key); it != m_texts.constEnd())
             return *it;
         const QFontMetrics &fm = option.fontMetrics;
         QString shown = text;
-        if (!surelyFits(text, fm, width) && fm.horizontalAdvance(text) > width)
+        int advance = -1;
+        if (!surelyFits(text, fm, width) && (advance = fm.horizontalAdvance(text)) > width) {
             shown = fm.elidedText(text, Qt::ElideRight, width);
-        if (m_texts.size() >= 4096)
+            advance = -1;
+        }
+        if (advance < 0)
+            advance = fm.horizontalAdvance(shown);
+        // A letter may reach a little past its advance (an italic, a
+        // kerned end); the cell's own width is the limit, as before.
+        const int wide = std::max(1, std::min(width, advance + fm.averageCharWidth()));
+        QImage image(QSize(wide, fm.height()) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        // The same letters as on the screen: the font resolved at its DPI.
+        const int dotsPerMeter = qRound(dpi / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        image.fill(Qt::transparent);
+        {
+            QPainter ip(&image);
+            ip.setFont(option.font);
+            ip.setPen(color);
+            ip.drawText(QPointF(0, fm.ascent()), shown);
+        }
+        m_bytes += image.sizeInBytes();
+        if (m_bytes > 8 * 1024 * 1024) {
             m_texts.clear();
-        QStaticText laid(shown);
-        laid.setTextFormat(Qt::PlainText);
-        laid.prepare(QTransform(), option.font);
-        return *m_texts.insert(key, laid);
+            m_bytes = image.sizeInBytes();
+        }
+        return *m_texts.insert(key, image);
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -74,36 +104,49 @@ public:
         const QPalette::ColorGroup group = !(state & QStyle::State_Enabled) ? QPalette::Disabled
                                            : (state & QStyle::State_Active) ? QPalette::Active
                                                                             : QPalette::Inactive;
+        const QWidget *w = option.widget;
+        const QStyle *style = w ? w->style() : QApplication::style();
+        // The grid's lines are the cell's last row and column of pixels,
+        // where the view would draw them: two fills, not a line stroked
+        // pixel by pixel.
+        const QRect cell = option.rect.adjusted(0, 0, -1, -1);
+        const QColor line =
+            QColor::fromRgba(static_cast<QRgb>(style->styleHint(QStyle::SH_Table_GridLineColor, &option, w)));
+        p->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1), line);
+        p->fillRect(QRect(option.rect.right(), option.rect.top(), 1, option.rect.height() - 1), line);
         const bool selected = state & QStyle::State_Selected;
         if (selected)
-            p->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+            p->fillRect(cell, option.palette.brush(group, QPalette::Highlight));
         QString text = index.data(Qt::DisplayRole).toString();
         if (!text.isEmpty()) {
             constexpr int margin = 3;
-            const QRect r = option.rect.adjusted(margin, 0, -margin, 0);
+            const QRect r = cell.adjusted(margin, 0, -margin, 0);
             const QFontMetrics &fm = option.fontMetrics;
             if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
                 text.replace(QLatin1Char('\r'), QLatin1Char(' '));
                 text.replace(QLatin1Char('\n'), QLatin1Char(' '));
             }
-            p->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-            p->drawStaticText(QPointF(r.left(), r.top() + (r.height() - fm.height()) / 2),
-                              laidText(text, r.width(), option));
+            const QColor color = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+            p->drawImage(QPointF(r.left(), r.top() + (r.height() - fm.height()) / 2),
+                         drawnText(text, r.width(), color, option, p->device()));
         }
         if (state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect focus;
             focus.QStyleOption::operator=(option);
-            focus.rect = option.rect.adjusted(1, 1, -1, -1);
+            focus.rect = cell.adjusted(1, 1, -1, -1);
             focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
             focus.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
-            const QWidget *w = option.widget;
-            (w ? w->style() : QApplication::style())->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, p, w);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, p, w);
         }
     }
 
 private:
-    mutable QHash<QPair<int, QString>, QStaticText> m_texts;
-    mutable QString m_font;
+    using TextKey = QPair<QPair<int, QRgb>, QString>; // the width, the colour, the text
+    mutable QHash<TextKey, QImage> m_texts;
+    mutable qsizetype m_bytes = 0;
+    mutable QFont m_font;
+    mutable qreal m_ratio = 0;
+    mutable int m_dpi = 0;
 };
 
 // Keeps the grid's current column in a property when the current cell moves,
@@ -194,6 +237,8 @@ void SetUpGrid(QTableView *grid)
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setAlternatingRowColors(true);
     grid->setWordWrap(false);
+    // The cells draw the grid's lines themselves (see CellPainter).
+    grid->setShowGrid(false);
     // Rows are told apart by their contents: no numbered row header to
     // measure, and every row one height, so no row is ever measured.
     QHeaderView *rows = grid->verticalHeader();
@@ -278,51 +323,78 @@ void ListModel::clear()
 
 SqlStatus ListModel::setQuery(const ListQuery &query, const QStringList &captions)
 {
-    beginResetModel();
-    m_query = query;
-    m_captions = captions;
-    forgetRows();
-    auto fail = [this](const QSqlQuery &q) {
-        m_parts.clear();
-        m_rows = 0;
-        m_columns = 0;
+    // A failure leaves the list empty.
+    auto fail = [&](const QString &error) {
+        beginResetModel();
+        m_query = query;
+        m_captions = captions;
+        forgetRows();
         endResetModel();
-        const QString text = q.lastError().text().trimmed();
+        const QString text = error.trimmed();
         return SqlStatus::failure(text.isEmpty() ? QStringLiteral("The database did not run the statement.") : text);
     };
     QSqlDatabase db = DbConnection();
-    if (!db.isOpen()) {
-        endResetModel();
-        return SqlStatus::failure(QStringLiteral("The database is not open."));
-    }
+    if (!db.isOpen())
+        return fail(QStringLiteral("The database is not open."));
     // The columns, from a statement that reads no row.
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(query.columns, query.table)) || !q.exec())
-        return fail(q);
-    m_columns = q.record().count();
-    // The row count, and how many rows lack a value in the sort column.
+        return fail(q.lastError().text());
+    const int columns = q.record().count();
+    // The row count, and how many rows lack a value in the sort column: from
+    // the counts the database keeps, else counted.
     qint64 counts[2] = {0, 0};
-    for (int i = 0; i < 2; ++i) {
+    const bool kept = KeptListCounts(query, &counts[0], &counts[1]);
+    for (int i = 0; i < 2 && !kept; ++i) {
         const QString where =
             joinConditions({query.where, i == 0 ? QString() : QStringLiteral("%1 IS NULL").arg(query.sortColumn)});
         if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(query.table, where)))
-            return fail(q);
+            return fail(q.lastError().text());
         for (const QVariant &v : query.binds)
             q.addBindValue(v);
         if (!q.exec() || !q.next())
-            return fail(q);
+            return fail(q.lastError().text());
         counts[i] = q.value(0).toLongLong();
     }
     q.finish();
+
+    // The same columns under the same captions (a list loaded again): the
+    // view keeps its columns and rows and is told of the rows gone or added
+    // at the end, and that every row changed. A reset would make the view
+    // set up a row section for each of the list's rows again.
+    const bool sameColumns = m_columns > 0 && columns == m_columns && captions == m_captions;
+    if (!sameColumns)
+        beginResetModel();
+    m_query = query;
+    m_captions = captions;
+    const qint64 before = m_rows;
+    forgetRows();
+    m_columns = columns;
     const Part named{true, 0, counts[0] - counts[1]};
     const Part unnamed{false, 0, counts[1]};
     m_parts = serverNullsLast() ? QList<Part>{named, unnamed} : QList<Part>{unnamed, named};
     m_parts[1].start = m_parts[0].count;
-    // A view counts rows in int.
-    m_rows = std::min<qint64>(counts[0], std::numeric_limits<int>::max());
     m_bounds = QList<QMap<qint64, Bounds>>(2);
-    endResetModel();
+    // A view counts rows in int.
+    const qint64 rows = std::min<qint64>(counts[0], std::numeric_limits<int>::max());
+    if (!sameColumns) {
+        m_rows = rows;
+        endResetModel();
+        return {};
+    }
+    m_rows = before;
+    if (rows < before) {
+        beginRemoveRows({}, int(rows), int(before - 1));
+        m_rows = rows;
+        endRemoveRows();
+    } else if (rows > before) {
+        beginInsertRows({}, int(before), int(rows - 1));
+        m_rows = rows;
+        endInsertRows();
+    }
+    if (m_rows > 0)
+        emit dataChanged(index(0, 0), index(int(m_rows) - 1, m_columns - 1));
     return {};
 }
 

@@ -1,9 +1,13 @@
 #include "common/TestSupport.h"
 
+#include "base/CompanyExport.h"
+#include "base/FunctionMod.h"
+#include "base/RowCounts.h"
 #include "company/frmLInfo.h"
 #include "core/Grid.h"
 
 #include <QScrollBar>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStyle>
@@ -84,6 +88,8 @@ private slots:
     void list_readsByPages();
     void list_dragAndCtrlEndReachTheLastRow();
     void list_deleteAndReloadInPlace();
+    void list_countsKeptInStep_data() { addBackends(); }
+    void list_countsKeptInStep();
 };
 
 void tst_grid::firstRowsAtOnceAndEndInOneMove()
@@ -255,6 +261,130 @@ void tst_grid::list_deleteAndReloadInPlace()
         for (int r : {0, row - 1, std::min(row, int(expected.size()) - 1), int(expected.size()) - 1})
             QCOMPARE(grid->model()->index(r, 2).data().toString(), expected.at(r));
     }
+    // Rows added elsewhere show when the list loads again.
+    env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES ('09-0000001', 'A FIRST', 'LEAD'), "
+                            "('09-0000002', 'ZZ LAST', 'LEAD')"));
+    list->Form_Load();
+    expected = expectedIds(env);
+    QCOMPARE(grid->model()->rowCount(), expected.size());
+    for (int r = 0; r < expected.size(); r += 97)
+        QCOMPARE(grid->model()->index(r, 2).data().toString(), expected.at(r));
+    QCOMPARE(grid->model()->index(int(expected.size()) - 1, 2).data().toString(), expected.last());
+}
+
+void tst_grid::list_countsKeptInStep()
+{
+    // A database made before the kept row counts gets them when it is
+    // opened, with its rows unchanged; from then on every change, of one row
+    // or of many, keeps them equal to the counted rows of each list.
+    QFETCH(Backend, backend);
+    SKIP_WITHOUT_SERVER(backend);
+    TestEnv env(backend);
+    const bool server = backend == Backend::Server;
+    QVERIFY(HasRowCounts(DbConnection()));
+    const QStringList drop = server ? QStringList{"DROP FUNCTION row_counts_company() CASCADE",
+                                                  "DROP FUNCTION row_counts_sales() CASCADE", "DROP TABLE row_counts"}
+                                    : QStringList{"DROP TRIGGER ROW_COUNTS_COMPANY_AI",
+                                                  "DROP TRIGGER ROW_COUNTS_COMPANY_AD",
+                                                  "DROP TRIGGER ROW_COUNTS_COMPANY_AU",
+                                                  "DROP TRIGGER ROW_COUNTS_SALES_AI",
+                                                  "DROP TRIGGER ROW_COUNTS_SALES_AD",
+                                                  "DROP TRIGGER ROW_COUNTS_SALES_AU",
+                                                  "DROP TABLE ROW_COUNTS"};
+    for (const QString &sql : drop)
+        QVERIFY2(QSqlQuery(DbConnection()).exec(sql), qPrintable(sql));
+    QVERIFY(!HasRowCounts(DbConnection()));
+    addCompanies(700);
+    env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES ('05-0000001', 'NO TYPE', NULL), "
+                            "('05-0000002', NULL, NULL)"));
+    env.exec(QStringLiteral("INSERT INTO sales (ID, CNAME) SELECT ID, CNAME FROM COMPANY WHERE CACCT = 'LEAD'"));
+    const auto everyRow = [&env] {
+        QStringList out;
+        for (const char *table : {"COMPANY", "sales"})
+            for (const QSqlRecord &r :
+                 env.rows(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(QLatin1String(table), RowKeyColumn()))) {
+                QStringList cells;
+                for (int i = 0; i < r.count(); ++i)
+                    cells << (r.isNull(i) ? QStringLiteral("<null>") : r.value(i).toString());
+                out << cells.join(QLatin1Char('|'));
+            }
+        return out;
+    };
+    const QStringList before = everyRow();
+    CloseDatabase();
+    QVERIFY(OpenDatabase());
+    QVERIFY(HasRowCounts(DbConnection()));
+    QVERIFY(RowCountsKept());
+    QCOMPARE(everyRow(), before);
+
+    // Each list's length and its rows without a name, kept and counted.
+    const auto compareCounts = [&env](const char *step) {
+        QList<ListQuery> lists;
+        for (CompanyList l : {CompanyList::Companies, CompanyList::Prospects, CompanyList::Clients})
+            lists << ListDefinition(l).query;
+        for (const char *acct : {"LEAD", "CLIENT", "GONE"})
+            lists << ListQuery{QStringLiteral("CNAME"),     QStringLiteral("COMPANY"), QStringLiteral("CACCT = ?"),
+                               {QString::fromLatin1(acct)}, QStringLiteral("CNAME"),   true};
+        lists << ListQuery{QStringLiteral("CNAME"),         QStringLiteral("COMPANY"),
+                           QStringLiteral("CACCT IS NULL"), {},
+                           QStringLiteral("CNAME"),         true};
+        for (const ListQuery &q : lists) {
+            const QString where = q.where.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(q.where);
+            qint64 rows = -1, unnamed = -1;
+            QVERIFY2(KeptListCounts(q, &rows, &unnamed), step);
+            QCOMPARE(rows, env.value(ListCountSql(q), q.binds).toLongLong());
+            QCOMPARE(
+                unnamed,
+                env.value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CNAME IS NULL%2").arg(q.table, where), q.binds)
+                    .toLongLong());
+        }
+    };
+    compareCounts("opened");
+    const QStringList changes{
+        "INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES ('06-0000001', 'NEW', 'LEAD')",
+        "INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES ('06-0000002', NULL, 'GONE'), ('06-0000003', 'X', 'GONE')",
+        "UPDATE COMPANY SET CACCT = 'CLIENT' WHERE CACCT = 'LEAD'",
+        "UPDATE COMPANY SET CNAME = NULL WHERE ID LIKE '04-00001%'",
+        "UPDATE COMPANY SET CNAME = 'NAMED AGAIN', CACCT = NULL WHERE CNAME IS NULL AND ID LIKE '04-000011%'",
+        "UPDATE COMPANY SET CADD = 'UNCOUNTED' WHERE CACCT = 'PROSPECT'",
+        "DELETE FROM COMPANY WHERE ID LIKE '04-00002%'",
+        "DELETE FROM COMPANY WHERE CACCT = 'GONE'",
+        "UPDATE sales SET CNAME = NULL WHERE ID LIKE '04-00003%'",
+        "DELETE FROM sales WHERE ID LIKE '04-00004%'",
+        server ? "TRUNCATE sales" : "DELETE FROM sales",
+        "INSERT INTO sales (ID, CNAME) VALUES ('07-0000001', 'AFTER'), ('07-0000002', NULL)",
+    };
+    for (const QString &sql : changes) {
+        QSqlQuery q(DbConnection());
+        QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+        compareCounts(qPrintable(sql));
+    }
+    // A change undone leaves the counts as they were.
+    QVERIFY(DbConnection().transaction());
+    env.exec(QStringLiteral("DELETE FROM COMPANY WHERE CACCT = 'PROSPECT'"));
+    env.exec(QStringLiteral("INSERT INTO sales (ID, CNAME) VALUES ('07-0000003', 'UNDONE')"));
+    QVERIFY(DbConnection().rollback());
+    compareCounts("rolled back");
+    // Many changes, one row each: the server sums the lines they added into
+    // one a group when a list reads many, or else when it is opened again.
+    for (const int changes : {600, 70}) {
+        for (int i = 0; i < changes; ++i)
+            env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES (?, 'MANY', 'LEAD')"),
+                     {QStringLiteral("08-%1-%2").arg(changes).arg(i)});
+        compareCounts("many changes");
+        if (changes == 70) {
+            CloseDatabase();
+            QVERIFY(OpenDatabase());
+            compareCounts("opened again");
+        }
+        QVERIFY(env.value(QStringLiteral("SELECT COUNT(*) FROM ROW_COUNTS")).toInt() <= 12);
+    }
+    // The list shows as many rows as it has.
+    QTableView grid;
+    const CompanyListDefinition prospects = ListDefinition(CompanyList::Prospects);
+    QVERIFY(FillList(&grid, prospects.query, prospects.captions));
+    QCOMPARE(grid.model()->rowCount(),
+             env.value(QStringLiteral("SELECT COUNT(*) FROM COMPANY WHERE CACCT = 'PROSPECT'")).toInt());
 }
 
 QTEST_MAIN(tst_grid)
