@@ -91,9 +91,10 @@ QString serverFunction(const Counted &t, const QString &schema)
     };
     // It runs as the owner of row_counts, so that every user who may change
     // the table keeps the counts; the one table it writes is named with its
-    // schema, and what else it calls is the server's own.
+    // schema, and its search path holds the server's own functions alone,
+    // so that a caller's path cannot put others in their place.
     return QStringLiteral("CREATE OR REPLACE FUNCTION %6.row_counts_%1() RETURNS trigger LANGUAGE plpgsql "
-                          "SECURITY DEFINER AS $body$ "
+                          "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $body$ "
                           "BEGIN "
                           "IF TG_OP = 'INSERT' THEN %2 "
                           "ELSIF TG_OP = 'DELETE' THEN %3 "

@@ -88,7 +88,6 @@ private slots:
     void list_readsByPages();
     void list_dragAndCtrlEndReachTheLastRow();
     void list_deleteAndReloadInPlace();
-    void list_countsKeptInStep_data() { addBackends(); }
     void list_countsKeptInStep();
 };
 
@@ -277,10 +276,8 @@ void tst_grid::list_countsKeptInStep()
     // A database made before the kept row counts gets them when it is
     // opened, with its rows unchanged; from then on every change, of one row
     // or of many, keeps them equal to the counted rows of each list.
-    QFETCH(Backend, backend);
-    SKIP_WITHOUT_SERVER(backend);
-    TestEnv env(backend);
-    const bool server = backend == Backend::Server;
+    TestEnv env;
+    const bool server = OnServer();
     QVERIFY(HasRowCounts(DbConnection()));
     const QStringList drop = server ? QStringList{"DROP FUNCTION row_counts_company() CASCADE",
                                                   "DROP FUNCTION row_counts_sales() CASCADE", "DROP TABLE row_counts"}
