@@ -70,7 +70,6 @@ void CompanySearch::cmdView_Click()
     if (!OpenFromGrid(m_parts.grid, m_parts.flag, false,
                       [](const QString &name) { OpenRecord(RecordScreenId::Company, QStringLiteral("CNAME"), name); }))
         return;
-    SetMainWindowEnabled(true);
     close();
 }
 

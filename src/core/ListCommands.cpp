@@ -1,4 +1,5 @@
 #include "core/ListCommands.h"
+#include "core/Screens.h"
 
 #include "core/Grid.h"
 #include "core/Messages.h"
@@ -27,6 +28,9 @@ bool OpenFromGrid(QTableView *grid, bool SessionContext::*flag, bool keepFlagWit
             Session().*flag = false;
         return false;
     }
+    // The record opens in the main window, which is enabled first: a field
+    // of a disabled window cannot take the keyboard.
+    SetMainWindowEnabled(true);
     open(cell.text);
     return true;
 }

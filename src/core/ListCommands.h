@@ -10,7 +10,8 @@
 #include <optional>
 
 // Opens the company of the grid's current row: sets the origin flag, then
-// calls open with the company name. A grid without a row shows "No Record
+// enables the main window, where the record opens, and calls open with the
+// company name. A grid without a row shows "No Record
 // Found!" and clears the flag again, unless keepFlagWithoutRow. Returns
 // whether open was called.
 bool OpenFromGrid(QTableView *grid, bool SessionContext::*flag, bool keepFlagWithoutRow,

@@ -68,7 +68,6 @@ void ListScreen::openChosen(bool SessionContext::*flag, bool keepFlagWithoutRow,
 {
     if (!OpenFromGrid(m_grid, flag, keepFlagWithoutRow, open))
         return;
-    SetMainWindowEnabled(true);
     close();
 }
 

@@ -179,6 +179,10 @@ void ShowAsChildWindow(QWidget *screen)
         if (auto *a = sub->mdiArea())
             a->setActiveSubWindow(sub);
         sub->raise();
+        // The keyboard goes to the main window, where the screen is, also
+        // when a list or search that opened it is still in front.
+        if (QWidget *main = sub->window())
+            main->activateWindow();
     } else {
         screen->raise();
         screen->activateWindow();

@@ -5,6 +5,7 @@
 
 #include "company/frmLInfo.h"
 #include "company/frmLead.h"
+#include "sales/frmSale.h"
 #include "base/Clock.h"
 #include "core/Screens.h"
 #include "logs/frmLog.h"
@@ -13,6 +14,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -25,6 +27,8 @@ private slots:
     void screensBelongToMain_data();
     void screensBelongToMain();
     void reopenedAndNestedScreens();
+    void recordFromListTakesKeys_data();
+    void recordFromListTakesKeys();
     void messageBoxesBelongToAsker_data();
     void messageBoxesBelongToAsker();
 };
@@ -150,6 +154,67 @@ void tst_windows::reopenedAndNestedScreens()
     frmLogViewer *viewer = ExistingInstance<frmLogViewer>();
     QVERIFY(viewer && viewer->isVisible());
     QVERIFY(belongsTo(viewer, browser));
+}
+
+void tst_windows::recordFromListTakesKeys_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("sales");
+    QTest::newRow("Lists of Company Information") << "mnuListInfo"
+                                                  << "mnuInfo" << false;
+    QTest::newRow("Prospects") << "mnuProspects"
+                               << "mnuEditInfo" << false;
+    QTest::newRow("Clients, company") << "mnuClients"
+                                      << "mnuInfo" << false;
+    QTest::newRow("Clients, sales") << "mnuClients"
+                                    << "mnuSales" << true;
+    QTest::newRow("Lists of Company Sales Information") << "mnuListSale"
+                                                        << "mnuSales" << true;
+    QTest::newRow("search by company name") << "mnuCompany"
+                                            << "cmdView" << false;
+    QTest::newRow("search by business unit") << "mnuIndustry"
+                                             << "cmdView" << false;
+}
+
+void tst_windows::recordFromListTakesKeys()
+{
+    // A list or search, used alone, opens the chosen record and closes: the
+    // record then waits on Edit in the main window, so Space opens it.
+    QFETCH(QString, menu);
+    QFETCH(QString, command);
+    QFETCH(bool, sales);
+    TestEnv env;
+    auto *main = qobject_cast<mdiMain *>(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
+    QVERIFY(main);
+    env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT, CTBU) VALUES ('04-0000001', 'ACME', ?, 'Other..')"),
+             {menu == QLatin1String("mnuProspects") ? QStringLiteral("PROSPECT") : QStringLiteral("CLIENT")});
+    env.exec(QStringLiteral("INSERT INTO sales (ID, CNAME, TOS, SC) VALUES ('04-0000001', 'ACME', 'HARDWARE', 'BEN')"));
+    Ctl<QAction>(main, qPrintable(menu))->trigger();
+    Settle();
+    QWidget *screen = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != main && w->isVisible() && w->findChild<QTableView *>())
+            screen = w;
+    QVERIFY(screen);
+    QVERIFY(!main->isEnabled());
+    auto *grid = screen->findChild<QTableView *>();
+    QTRY_VERIFY(grid->model()->rowCount() > 0);
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    if (command.startsWith(QLatin1String("cmd")))
+        Ctl<QPushButton>(screen, qPrintable(command))->click();
+    else
+        Ctl<QAction>(screen, qPrintable(command))->trigger();
+    Settle();
+    QVERIFY(main->isEnabled());
+    QWidget *record = sales ? static_cast<QWidget *>(ExistingInstance<frmSale>())
+                            : static_cast<QWidget *>(ExistingInstance<frmLead>());
+    QVERIFY(record);
+    auto *save = Ctl<QPushButton>(record, "cmdSave");
+    QCOMPARE(save->text(), QStringLiteral("Edit"));
+    QTRY_COMPARE(QApplication::focusWidget(), save);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(save->text(), QStringLiteral("Update"));
 }
 
 void tst_windows::messageBoxesBelongToAsker_data()
