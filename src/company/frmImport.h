@@ -31,7 +31,6 @@ public:
     bool OpenFile(const QString &fileName);
 
     void Form_Load();
-    void cboDelimiter_Click(int index);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -41,6 +40,7 @@ private:
     void cmdBrowse_Click();
     void cmdImport_Click();
     void cmdClose_Click();
+    void cboDelimiter_Click(int index);
     char delimiter() const;
     ImportOptions options() const;
     void parse();

@@ -516,8 +516,9 @@ void tst_csv::import_mappingAndPreview()
     QCOMPARE(cell(0, "CACCT"), QStringLiteral("PROSPECT"));
 
     // The wrong delimiter, chosen by hand, gives one column only.
-    Ctl<QComboBox>(w, "cboDelimiter")->setCurrentIndex(0);
-    w->cboDelimiter_Click(0);
+    auto *delimiter = Ctl<QComboBox>(w, "cboDelimiter");
+    delimiter->setCurrentIndex(0);
+    emit delimiter->activated(0);
     QCOMPARE(mapped("CTEL"), QStringLiteral("(none)"));
 }
 
