@@ -352,3 +352,16 @@ void CheckLoginOverKilledCopy(const QString &program, TestEnv &env)
     QVERIFY(!rows.at(1).value(1).toString().isEmpty());
     QCOMPARE(env.value(QStringLiteral("SELECT State FROM sysusers WHERE UserName = ?"), {name}).toInt(), 0);
 }
+
+const QList<QPair<QString, bool SessionContext::*>> &SessionFlags()
+{
+    static const QList<QPair<QString, bool SessionContext::*>> flags{
+        {"FromCompanyList", &SessionContext::FromCompanyList},
+        {"FromSalesList", &SessionContext::FromSalesList},
+        {"FromClients", &SessionContext::FromClients},
+        {"FromContactSearch", &SessionContext::FromContactSearch},
+        {"FromCompanySearch", &SessionContext::FromCompanySearch},
+        {"FromBusinessSearch", &SessionContext::FromBusinessSearch},
+        {"FromProspects", &SessionContext::FromProspects}};
+    return flags;
+}

@@ -3,6 +3,7 @@
 // program's own schema, a scripted answer to every message box, and hooks
 // that observe the end of the program and the report component.
 #include "base/Sql.h"
+#include "base/SessionContext.h"
 #include "core/Messages.h"
 #include "Controls.h"
 #include "report/ReportPrinter.h"
@@ -90,6 +91,9 @@ QString TestServerDatabase();
         if (OnServer())                                                                                                \
             QSKIP("only with a database file: " why);                                                                  \
     } while (false)
+
+// The session's origin flags, by name.
+const QList<QPair<QString, bool SessionContext::*>> &SessionFlags();
 
 inline const QString TestScrambleKey = QStringLiteral("Q7mZ2pK9xL4w");
 

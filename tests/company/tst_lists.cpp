@@ -120,23 +120,10 @@ QStringList OpenLists()
     return open;
 }
 
-const QList<QPair<QString, bool SessionContext::*>> &Flags()
-{
-    static const QList<QPair<QString, bool SessionContext::*>> flags{
-        {"FromCompanyList", &SessionContext::FromCompanyList},
-        {"FromSalesList", &SessionContext::FromSalesList},
-        {"FromClients", &SessionContext::FromClients},
-        {"FromContactSearch", &SessionContext::FromContactSearch},
-        {"FromCompanySearch", &SessionContext::FromCompanySearch},
-        {"FromBusinessSearch", &SessionContext::FromBusinessSearch},
-        {"FromProspects", &SessionContext::FromProspects}};
-    return flags;
-}
-
 FlagList SetFlags()
 {
     FlagList set;
-    for (const auto &[name, flag] : Flags())
+    for (const auto &[name, flag] : SessionFlags())
         if (Session().*flag)
             set << name;
     return set;
@@ -731,7 +718,7 @@ void tst_lists::reopen_order()
     AddCompany(env, "04-1", "ACME", "PROSPECT");
     AddSale(env, "04-1", "ACME");
     mdiMain *main = SignIn(env);
-    for (const auto &[name, flag] : Flags())
+    for (const auto &[name, flag] : SessionFlags())
         Session().*flag = set.contains(name);
     ReopenOriginScreen();
     Settle();

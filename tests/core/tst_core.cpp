@@ -175,14 +175,7 @@ void tst_core::reopenOrigin()
     QFETCH(QStringList, set);
     QFETCH(QStringList, opened);
     QFETCH(QStringList, left);
-    const QList<QPair<QString, bool SessionContext::*>> flags{
-        {"FromCompanyList", &SessionContext::FromCompanyList},
-        {"FromSalesList", &SessionContext::FromSalesList},
-        {"FromClients", &SessionContext::FromClients},
-        {"FromContactSearch", &SessionContext::FromContactSearch},
-        {"FromCompanySearch", &SessionContext::FromCompanySearch},
-        {"FromBusinessSearch", &SessionContext::FromBusinessSearch},
-        {"FromProspects", &SessionContext::FromProspects}};
+    const auto &flags = SessionFlags();
     const QList<QPair<ScreenId, QString>> screens{
         {ScreenId::CompanyList, "frmLInfo"},      {ScreenId::SalesList, "frmLSales"},
         {ScreenId::Prospects, "frmProspects"},    {ScreenId::Clients, "frmClients"},
