@@ -48,26 +48,6 @@ void resetPeak()
         f.write("5");
 }
 
-void answerFileDialog(const QString &fileName)
-{
-    auto *timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, fileName] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        // The name typed into the dialog's name field; the dialog may still
-        // be reading its folder, so this is tried again until it holds.
-        if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-            edit->setText(fileName);
-        if (dialog->selectedFiles().value(0) != fileName)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
-    });
-    timer->start(0);
-}
-
 // The list's own query, read to the end with nothing written.
 double rawRead(const QString &sql, const Binds &binds, int columns)
 {
@@ -94,7 +74,7 @@ void measureExport(const char *name, const QString &file, const QString &sql, co
     QCoreApplication::processEvents();
     const double rssBefore = statusMb("VmRSS:");
     resetPeak();
-    answerFileDialog(file);
+    AnswerFileDialog(file);
     const double start = ElapsedMs();
     list->template findChild<QAction *>(QStringLiteral("mnuExport"))->trigger();
     const double took = ElapsedMs() - start;

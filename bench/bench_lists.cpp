@@ -13,6 +13,7 @@
 // PostgreSQL test server.
 #include "BenchCommon.h"
 #include "BenchData.h"
+#include "Controls.h"
 
 #include "base/CompanyExport.h"
 #include "base/RowCounts.h"
@@ -29,7 +30,6 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTableView>
 #include <cstdio>
 #include <functional>
@@ -146,16 +146,7 @@ bool ShowsLastRow(QTableView *grid)
 double DragToEnd(const Opened &o)
 {
     QScrollBar *bar = o.grid->verticalScrollBar();
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QRect handle = ScrollBarHandle(bar);
     const QPointF from = handle.center();
     const QPointF to(from.x(), bar->height() + 40);
     const int before = o.counter->paints;

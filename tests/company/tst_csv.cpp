@@ -70,30 +70,6 @@ private slots:
 
 namespace {
 
-// Answers the next file dialog with a file name, as a user would type it;
-// beforeAccept runs just before the dialog is accepted.
-void answerFileDialog(const QString &fileName, const std::function<void()> &beforeAccept = {})
-{
-    auto *timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, fileName, beforeAccept] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        // The name typed into the dialog's name field; the dialog may still
-        // be reading its folder, so this is tried again until it holds.
-        if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-            edit->setText(fileName);
-        if (dialog->selectedFiles().value(0) != fileName)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (beforeAccept)
-            beforeAccept();
-        static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
-    });
-    timer->start(10);
-}
-
 // Cancels the progress dialog of the given name as soon as it runs events.
 void cancelProgress(const char *name)
 {
@@ -373,7 +349,7 @@ void tst_csv::export_eachListWritesEveryRow()
         QVERIFY(model->rowsHeld() < c.rows);
 
         const QString out = env.dir.filePath(QStringLiteral("list%1.csv").arg(i++));
-        answerFileDialog(out);
+        AnswerFileDialog(out);
         c.exportCommand(list)->trigger();
         Settle();
         QVERIFY2(QFile::exists(out), qPrintable(env.texts().join('|')));
@@ -407,7 +383,7 @@ void tst_csv::export_cancelAndFailureLeaveNoFile()
     // A cancel leaves an older file of the name as it was.
     const QString out = env.dir.filePath(QStringLiteral("old.csv"));
     writeFile(out, "older");
-    answerFileDialog(out);
+    AnswerFileDialog(out);
     cancelProgress("dlgExportProgress");
     Ctl<QAction>(list, "mnuExport")->trigger();
     Settle();
@@ -418,7 +394,7 @@ void tst_csv::export_cancelAndFailureLeaveNoFile()
     // "Error Found!", and no file.
     const QString nowhere = env.dir.filePath(QStringLiteral("gone/list.csv"));
     QVERIFY(QDir(env.folder()).mkdir(QStringLiteral("gone")));
-    answerFileDialog(nowhere, [&env] { QDir(env.dir.filePath(QStringLiteral("gone"))).removeRecursively(); });
+    AnswerFileDialog(nowhere, [&env] { QDir(env.dir.filePath(QStringLiteral("gone"))).removeRecursively(); });
     Ctl<QAction>(list, "mnuExport")->trigger();
     Settle();
     QCOMPARE(env.messages.last().title, QStringLiteral("Error Found!"));
@@ -720,7 +696,7 @@ void tst_csv::import_byKeyboardFromMenu()
     QCOMPARE(Ctl<QMenu>(main, "mnuTools")->actions().last()->text(), QStringLiteral("&Import Companies..."));
     const QString file = env.dir.filePath(QStringLiteral("k.csv"));
     writeFile(file, "Name,Kind\nZETA,PROSPECT\n");
-    answerFileDialog(file);
+    AnswerFileDialog(file);
     Ctl<QAction>(main, "mnuImport")->trigger();
     Settle();
     auto *w = FindScreen<frmImport>();

@@ -11,7 +11,6 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTableView>
 #include <QTest>
 
@@ -50,17 +49,7 @@ QStringList expectedIds(TestEnv &env, const QString &where = QString(), const Bi
 // Drags a scroll bar's handle with the mouse from where it is to the far end.
 void dragToEnd(QScrollBar *bar)
 {
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    option.upsideDown = bar->invertedAppearance();
-    const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QRect handle = ScrollBarHandle(bar);
     QVERIFY(handle.isValid());
     const QPoint start = handle.center();
     QTest::mousePress(bar, Qt::LeftButton, {}, start);
