@@ -10,7 +10,8 @@
 // each beside the same statements run raw on a second connection, as a
 // ratio. Then the peak resident memory of a fresh program process with the
 // list of all companies open and scrolled to its end. With VANTORA_TEST_PG set, the same again on the
-// PostgreSQL test server.
+// PostgreSQL test server. VANTORA_BENCH_LIST=prospects (or another list's
+// name) measures that list alone.
 #include "BenchCommon.h"
 #include "BenchData.h"
 #include "Controls.h"
@@ -257,7 +258,11 @@ void MeasureLists(const char *where)
          ListDefinition(CompanyList::Sales).captions},
     };
     QSqlDatabase raw = RawConnection();
+    // VANTORA_BENCH_LIST names one list to measure alone (a profile of it).
+    const QString only = qEnvironmentVariable("VANTORA_BENCH_LIST");
     for (const List &l : lists) {
+        if (!only.isEmpty() && only != QLatin1String(l.name))
+            continue;
         QList<double> first, shown, firstRaw, counted, drag, ctrlEnd, endRaw, refill, refillSql, refillCpu, refillRaw,
             reload, paint;
         int paints = 0, held = 0, rows = 0;

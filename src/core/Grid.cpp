@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -149,6 +151,49 @@ private:
     mutable int m_dpi = 0;
 };
 
+// The grids' style: the application's own, except for the background the
+// view asks for under each cell (a row's alternate colour, a selected row's
+// highlight). Fusion leaves that to the common style's plain fill, but first
+// works out the colours of all its own elements for every call, once for
+// each cell of every paint; here the same fill is made directly.
+class GridStyle : public QProxyStyle
+{
+public:
+    GridStyle() : m_plainRows(baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *p,
+                       const QWidget *w) const override
+    {
+        const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option);
+        if (element != PE_PanelItemViewRow || !m_plainRows || !item) {
+            QProxyStyle::drawPrimitive(element, option, p, w);
+            return;
+        }
+        QPalette::ColorGroup group =
+            (w ? w->isEnabled() : (item->state & State_Enabled)) ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(item->state & State_Active))
+            group = QPalette::Inactive;
+        if ((item->state & State_Selected) && proxy()->styleHint(SH_ItemView_ShowDecorationSelected, option, w))
+            p->fillRect(item->rect, item->palette.brush(group, QPalette::Highlight));
+        else if (item->features & QStyleOptionViewItem::Alternate)
+            p->fillRect(item->rect, item->palette.brush(group, QPalette::AlternateBase));
+    }
+
+    // One for all grids, made with the application.
+    static QStyle *shared()
+    {
+        static QPointer<GridStyle> style;
+        if (!style) {
+            style = new GridStyle;
+            style->setParent(qApp);
+        }
+        return style;
+    }
+
+private:
+    const bool m_plainRows;
+};
+
 // Keeps the grid's current column in a property when the current cell moves,
 // so that an empty grid still knows it.
 void followCurrentColumn(QTableView *grid)
@@ -246,6 +291,7 @@ void SetUpGrid(QTableView *grid)
     rows->setMinimumSectionSize(1);
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->setStyle(GridStyle::shared());
     grid->setItemDelegate(new CellPainter(grid));
     grid->installEventFilter(new RowEnds(grid));
     followCurrentColumn(grid);
