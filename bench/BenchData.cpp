@@ -155,8 +155,9 @@ void BenchDatabase::addCompanies(int n)
                              : u < 7 ? units.at(1)
                              : u < 9 ? units.at(2)
                                      : QStringLiteral("Other..");
-        const QString acct = i % 3 == 0 ? QStringLiteral("CLIENT") : i % 3 == 1 ? QStringLiteral("PROSPECT")
-                                                                                 : QStringLiteral("LEAD");
+        const QString acct = i % 3 == 0   ? QStringLiteral("CLIENT")
+                             : i % 3 == 1 ? QStringLiteral("PROSPECT")
+                                          : QStringLiteral("LEAD");
         const QString address = QStringLiteral("%1 %2, %3").arg(1 + random() % 999).arg(pick(streets), pick(cities));
         const QString person = pick(first) + QLatin1Char(' ') + pick(last);
         const QString tel =
@@ -208,14 +209,15 @@ void BenchDatabase::addLogs(int n)
     QSqlDatabase db = DbConnection();
     db.transaction();
     for (int i = 0; i < n; ++i)
-        AddRow(QStringLiteral("log"), {{QStringLiteral("Key"), QStringLiteral("%1").arg(i, 9, 10, QLatin1Char('0'))},
-                                       {QStringLiteral("Date"), QStringLiteral("03/%1/2004").arg(i % 28 + 1, 2, 10, QLatin1Char('0'))},
-                                       {QStringLiteral("Login"), QStringLiteral("09:00:00")},
-                                       {QStringLiteral("logout"), QStringLiteral("10:00:00")},
-                                       {QStringLiteral("User"), QStringLiteral("USER%1").arg(i % 50)},
-                                       {QStringLiteral("Level"), QStringLiteral("ENCODER")},
-                                       {QStringLiteral("module"), QStringLiteral("NEW LEAD, CLIENTS, VIEW PROSPECTS")},
-                                       {QStringLiteral("State"), QStringLiteral("1")}});
+        AddRow(QStringLiteral("log"),
+               {{QStringLiteral("Key"), QStringLiteral("%1").arg(i, 9, 10, QLatin1Char('0'))},
+                {QStringLiteral("Date"), QStringLiteral("03/%1/2004").arg(i % 28 + 1, 2, 10, QLatin1Char('0'))},
+                {QStringLiteral("Login"), QStringLiteral("09:00:00")},
+                {QStringLiteral("logout"), QStringLiteral("10:00:00")},
+                {QStringLiteral("User"), QStringLiteral("USER%1").arg(i % 50)},
+                {QStringLiteral("Level"), QStringLiteral("ENCODER")},
+                {QStringLiteral("module"), QStringLiteral("NEW LEAD, CLIENTS, VIEW PROSPECTS")},
+                {QStringLiteral("State"), QStringLiteral("1")}});
     db.commit();
 }
 

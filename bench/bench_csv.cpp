@@ -6,6 +6,7 @@
 // - the import of a file through the Import Companies window;
 // - the duplicate-name check that a save runs.
 #include "BenchData.h"
+#include "core/KeyTable.h"
 #include "Controls.h"
 
 #include "company/CompanyDuplicates.h"
@@ -100,6 +101,8 @@ void measureExport(const char *name, const QString &file, const QString &sql, co
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The program's own style and key conventions, as at its start.
+    InstallDesktopConventions();
     const int companies = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
     const int importRows = argc > 2 ? QByteArray(argv[2]).toInt() : 100000;
     SetMessageResponder(

@@ -14,6 +14,7 @@
 // name) measures that list alone.
 #include "BenchCommon.h"
 #include "BenchData.h"
+#include "core/KeyTable.h"
 #include "Controls.h"
 
 #include "base/CompanyExport.h"
@@ -351,6 +352,8 @@ int MeasureMemory(const QString &folder)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The program's own style and key conventions, as at its start.
+    InstallDesktopConventions();
     if (argc > 2 && QByteArray(argv[1]) == "--memory")
         return MeasureMemory(QString::fromLocal8Bit(argv[2]));
     const int n = BenchSize(argc, argv, 100000);

@@ -9,6 +9,7 @@
 // the same again on the PostgreSQL test server.
 #include "BenchCommon.h"
 #include "BenchData.h"
+#include "core/KeyTable.h"
 #include "Controls.h"
 
 #include "report/ReportPrinter.h"
@@ -113,6 +114,8 @@ bool Measure(const char *where, const QString &folder)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The program's own style and key conventions, as at its start.
+    InstallDesktopConventions();
     const int companies = BenchSize(argc, argv, 10000);
     BenchDatabase db;
     const double t0 = ElapsedMs();

@@ -12,6 +12,7 @@
 //                            the same runs follow on the PostgreSQL server
 //                            (--server: that run alone).
 #include "BenchData.h"
+#include "core/KeyTable.h"
 
 #include "company/frmSBusiness.h"
 #include "company/frmSCompany.h"
@@ -388,6 +389,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const double start = ElapsedMs();
     QApplication app(argc, argv);
+    // The program's own style and key conventions, as at its start.
+    InstallDesktopConventions();
     const double appMs = ElapsedMs() - start;
     const int n = BenchSize(argc, argv, 100000);
     // --server: only the run on the server.

@@ -10,11 +10,29 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTextEdit>
 #include <map>
 
 namespace {
+
+// The application's style with masked characters shown as "*" on every
+// platform. A style sheet would do the same, but would put every widget, the
+// grids' cells among them, through its rules on every paint.
+class MaskedAsAsterisks : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returned) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
 
 bool isEnter(int key)
 {
@@ -116,8 +134,7 @@ void InstallDesktopConventions()
     if (!filter) {
         filter = new ConventionsFilter;
         qApp->installEventFilter(filter);
-        // Masked characters show as "*" on every platform.
-        qApp->setStyleSheet(qApp->styleSheet() + QStringLiteral(" QLineEdit { lineedit-password-character: 42; }"));
+        QApplication::setStyle(new MaskedAsAsterisks(QStyleFactory::create(QApplication::style()->name())));
     }
     InstallPasteGuard();
 }

@@ -18,6 +18,7 @@ private slots:
     void upperCasesTypedLettersOnly();
     void enterAndEscapeMoveAndPassOn();
     void enterPressesFocusedAndDefaultButtons();
+    void maskedAsAsterisksOnce();
 
 private:
     QWidget *screen = nullptr;
@@ -111,6 +112,19 @@ void tst_keys::enterPressesFocusedAndDefaultButtons()
     notes->setFocus();
     QTest::keyClick(notes, Qt::Key_Return);
     QCOMPARE(saves, 3);
+}
+
+void tst_keys::maskedAsAsterisksOnce()
+{
+    // A masked field shows one "*" a character, also when the conventions
+    // are installed again, and with no application style sheet, which would
+    // put every widget through its rules on every paint.
+    InstallDesktopConventions();
+    QLineEdit password;
+    password.setEchoMode(QLineEdit::Password);
+    password.setText(QStringLiteral("s3cret"));
+    QCOMPARE(password.displayText(), QStringLiteral("******"));
+    QCOMPARE(qApp->styleSheet(), QString());
 }
 
 QTEST_MAIN(tst_keys)
