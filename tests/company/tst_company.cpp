@@ -26,14 +26,12 @@ struct LeadScreen {
     TestEnv env;
     mdiMain *main = nullptr;
     frmLead *lead = nullptr;
-    QWidget *form = nullptr;
     LeadScreen()
     {
         SetClock(QDateTime(QDate(2004, 2, 11), QTime(10, 0)));
         main = new mdiMain;
         main->show();
         lead = frmLead::Show();
-        form = lead;
     }
     QWidget *field(const QString &name) { return lead->findChild<QWidget *>(name); }
     // The control that holds the focus, by its own name (a combo's or a
@@ -56,21 +54,21 @@ struct LeadScreen {
     }
     bool editable() const
     {
-        return Ctl<QGroupBox>(form, "fraProfile")->isEnabled() && Ctl<QGroupBox>(form, "fraContact")->isEnabled() &&
-               Ctl<QGroupBox>(form, "fraAccount")->isEnabled() && Ctl<QPlainTextEdit>(form, "txtCSCN")->isEnabled();
+        return Ctl<QGroupBox>(lead, "fraProfile")->isEnabled() && Ctl<QGroupBox>(lead, "fraContact")->isEnabled() &&
+               Ctl<QGroupBox>(lead, "fraAccount")->isEnabled() && Ctl<QPlainTextEdit>(lead, "txtCSCN")->isEnabled();
     }
     bool locked() const
     {
-        return !Ctl<QGroupBox>(form, "fraProfile")->isEnabled() && !Ctl<QGroupBox>(form, "fraContact")->isEnabled() &&
-               !Ctl<QGroupBox>(form, "fraAccount")->isEnabled() && !Ctl<QPlainTextEdit>(form, "txtCSCN")->isEnabled();
+        return !Ctl<QGroupBox>(lead, "fraProfile")->isEnabled() && !Ctl<QGroupBox>(lead, "fraContact")->isEnabled() &&
+               !Ctl<QGroupBox>(lead, "fraAccount")->isEnabled() && !Ctl<QPlainTextEdit>(lead, "txtCSCN")->isEnabled();
     }
     bool clientFields() const
     {
-        return Ctl<QLineEdit>(form, "txtCCP")->isEnabled() && Ctl<QDateEdit>(form, "dtpLDATE")->isEnabled() &&
-               Ctl<QLineEdit>(form, "txtCPD")->isEnabled();
+        return Ctl<QLineEdit>(lead, "txtCCP")->isEnabled() && Ctl<QDateEdit>(lead, "dtpLDATE")->isEnabled() &&
+               Ctl<QLineEdit>(lead, "txtCPD")->isEnabled();
     }
     // The picker's own state, whatever the frame around it.
-    bool picker() const { return Ctl<QDateEdit>(form, "dtpLDATE")->isEnabledTo(Ctl<QGroupBox>(form, "fraAccount")); }
+    bool picker() const { return Ctl<QDateEdit>(lead, "dtpLDATE")->isEnabledTo(Ctl<QGroupBox>(lead, "fraAccount")); }
     int count(const QString &table) { return env.value(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
     void addCompany(const QString &id, const QString &name, const QString &acct, const QVariant &ldate,
                     const QString &tel = QStringLiteral("02-111"))
@@ -178,14 +176,14 @@ void tst_company::keyTable()
     QFETCH(QString, account);
     QFETCH(QString, to);
     LeadScreen s;
-    Ctl<QComboBox>(s.form, "txtCACCT")->setEditText(account);
+    Ctl<QComboBox>(s.lead, "txtCACCT")->setEditText(account);
     QWidget *control = s.field(from);
     control->setFocus();
     QTest::keyClick(control, Qt::Key(key));
     QCOMPARE(s.focusName(), to);
-    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Save")); // Enter on a field never saves
+    QCOMPARE(Ctl<QPushButton>(s.lead, "cmdSave")->text(), QStringLiteral("Save")); // Enter on a field never saves
     if (from == QLatin1String("txtCADD"))
-        QCOMPARE(Ctl<QPlainTextEdit>(s.form, "txtCADD")->toPlainText(),
+        QCOMPARE(Ctl<QPlainTextEdit>(s.lead, "txtCADD")->toPlainText(),
                  key == Qt::Key_Return ? QStringLiteral("\n") : QString());
 }
 
@@ -195,15 +193,15 @@ void tst_company::keyTable_skipsLockedFields()
     LeadScreen s;
     s.addCompany(QStringLiteral("04-0000001"), QStringLiteral("UNDATED"), QStringLiteral("CLIENT"), QString(""));
     QVERIFY(s.lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("UNDATED")));
-    Ctl<QPushButton>(s.form, "cmdSave")->setFocus();
-    QTest::keyClick(Ctl<QPushButton>(s.form, "cmdSave"), Qt::Key_Escape); // every field is locked
+    Ctl<QPushButton>(s.lead, "cmdSave")->setFocus();
+    QTest::keyClick(Ctl<QPushButton>(s.lead, "cmdSave"), Qt::Key_Escape); // every field is locked
     QCOMPARE(s.focusName(), QStringLiteral("cmdSave"));
-    Ctl<QPushButton>(s.form, "cmdSave")->click();
+    Ctl<QPushButton>(s.lead, "cmdSave")->click();
     QVERIFY(!s.picker());
-    Ctl<QLineEdit>(s.form, "txtCCP")->setFocus();
-    QTest::keyClick(Ctl<QLineEdit>(s.form, "txtCCP"), Qt::Key_Return);
+    Ctl<QLineEdit>(s.lead, "txtCCP")->setFocus();
+    QTest::keyClick(Ctl<QLineEdit>(s.lead, "txtCCP"), Qt::Key_Return);
     QCOMPARE(s.focusName(), QStringLiteral("txtCPD"));
-    QTest::keyClick(Ctl<QLineEdit>(s.form, "txtCPD"), Qt::Key_Escape);
+    QTest::keyClick(Ctl<QLineEdit>(s.lead, "txtCPD"), Qt::Key_Escape);
     QCOMPARE(s.focusName(), QStringLiteral("txtCCP"));
 }
 
@@ -256,9 +254,9 @@ void tst_company::typedLetters()
         text = combo->currentText();
     QCOMPARE(text, shown);
     // Pasted text stays as pasted.
-    Ctl<QLineEdit>(s.form, "txtCNAME")->clear();
-    Ctl<QLineEdit>(s.form, "txtCNAME")->insert(QStringLiteral("pasted"));
-    QCOMPARE(Ctl<QLineEdit>(s.form, "txtCNAME")->text(), QStringLiteral("pasted"));
+    Ctl<QLineEdit>(s.lead, "txtCNAME")->clear();
+    Ctl<QLineEdit>(s.lead, "txtCNAME")->insert(QStringLiteral("pasted"));
+    QCOMPARE(Ctl<QLineEdit>(s.lead, "txtCNAME")->text(), QStringLiteral("pasted"));
 }
 
 void tst_company::phoneRule_data()
@@ -299,31 +297,31 @@ void tst_company::phoneRule()
 void tst_company::accountType()
 {
     LeadScreen s;
-    QVERIFY(!Ctl<QLineEdit>(s.form, "txtCCP")->isEnabled() && !Ctl<QLineEdit>(s.form, "txtCPD")->isEnabled() &&
-            Ctl<QDateEdit>(s.form, "dtpLDATE")->isEnabled());
-    Ctl<QComboBox>(s.form, "txtCACCT")->setEditText(QString());
-    Ctl<QComboBox>(s.form, "txtCACCT")->setFocus();
-    QTest::keyClicks(Ctl<QComboBox>(s.form, "txtCACCT"), QStringLiteral("client"));
-    QCOMPARE(Ctl<QComboBox>(s.form, "txtCACCT")->currentText(), QStringLiteral("CLIENT"));
+    QVERIFY(!Ctl<QLineEdit>(s.lead, "txtCCP")->isEnabled() && !Ctl<QLineEdit>(s.lead, "txtCPD")->isEnabled() &&
+            Ctl<QDateEdit>(s.lead, "dtpLDATE")->isEnabled());
+    Ctl<QComboBox>(s.lead, "txtCACCT")->setEditText(QString());
+    Ctl<QComboBox>(s.lead, "txtCACCT")->setFocus();
+    QTest::keyClicks(Ctl<QComboBox>(s.lead, "txtCACCT"), QStringLiteral("client"));
+    QCOMPARE(Ctl<QComboBox>(s.lead, "txtCACCT")->currentText(), QStringLiteral("CLIENT"));
     QVERIFY(s.clientFields());
 
     // Typing another type leaves them open; choosing one from the list closes them.
-    Ctl<QComboBox>(s.form, "txtCACCT")->setEditText(QString());
-    QTest::keyClicks(Ctl<QComboBox>(s.form, "txtCACCT"), QStringLiteral("LEAD"));
+    Ctl<QComboBox>(s.lead, "txtCACCT")->setEditText(QString());
+    QTest::keyClicks(Ctl<QComboBox>(s.lead, "txtCACCT"), QStringLiteral("LEAD"));
     QVERIFY(s.clientFields());
-    s.choose(Ctl<QComboBox>(s.form, "txtCACCT"), QStringLiteral("LEAD"));
-    QCOMPARE(Ctl<QComboBox>(s.form, "txtCACCT")->currentText(), QStringLiteral("LEAD"));
-    QVERIFY(!Ctl<QLineEdit>(s.form, "txtCCP")->isEnabled() && !Ctl<QDateEdit>(s.form, "dtpLDATE")->isEnabled() &&
-            !Ctl<QLineEdit>(s.form, "txtCPD")->isEnabled());
-    s.choose(Ctl<QComboBox>(s.form, "txtCACCT"), QStringLiteral("CLIENT"));
+    s.choose(Ctl<QComboBox>(s.lead, "txtCACCT"), QStringLiteral("LEAD"));
+    QCOMPARE(Ctl<QComboBox>(s.lead, "txtCACCT")->currentText(), QStringLiteral("LEAD"));
+    QVERIFY(!Ctl<QLineEdit>(s.lead, "txtCCP")->isEnabled() && !Ctl<QDateEdit>(s.lead, "dtpLDATE")->isEnabled() &&
+            !Ctl<QLineEdit>(s.lead, "txtCPD")->isEnabled());
+    s.choose(Ctl<QComboBox>(s.lead, "txtCACCT"), QStringLiteral("CLIENT"));
     QVERIFY(s.clientFields());
 
     // "Date of Agreement:" opens the picker whatever the type.
-    s.choose(Ctl<QComboBox>(s.form, "txtCACCT"), QStringLiteral("PROSPECT"));
-    QVERIFY(!Ctl<QDateEdit>(s.form, "dtpLDATE")->isEnabled());
-    QTest::mouseClick(Ctl<QLabel>(s.form, "Label15"), Qt::LeftButton);
-    QVERIFY(Ctl<QDateEdit>(s.form, "dtpLDATE")->isEnabled());
-    QVERIFY(!Ctl<QLineEdit>(s.form, "txtCCP")->isEnabled());
+    s.choose(Ctl<QComboBox>(s.lead, "txtCACCT"), QStringLiteral("PROSPECT"));
+    QVERIFY(!Ctl<QDateEdit>(s.lead, "dtpLDATE")->isEnabled());
+    QTest::mouseClick(Ctl<QLabel>(s.lead, "Label15"), Qt::LeftButton);
+    QVERIFY(Ctl<QDateEdit>(s.lead, "dtpLDATE")->isEnabled());
+    QVERIFY(!Ctl<QLineEdit>(s.lead, "txtCCP")->isEnabled());
 }
 
 void tst_company::save_data()
@@ -348,34 +346,34 @@ void tst_company::save()
     QFETCH(bool, client);
     LeadScreen s;
     s.env.answers = {MsgResult::Ok, MsgResult::No};
-    QTest::keyClicks(Ctl<QLineEdit>(s.form, "txtCNAME"), QStringLiteral("acme trading"));
-    QTest::keyClicks(Ctl<QLineEdit>(s.form, "txtCIND"), QStringLiteral("it services"));
-    QTest::keyClicks(Ctl<QLineEdit>(s.form, "txtCTEL"), QStringLiteral("02-555"));
+    QTest::keyClicks(Ctl<QLineEdit>(s.lead, "txtCNAME"), QStringLiteral("acme trading"));
+    QTest::keyClicks(Ctl<QLineEdit>(s.lead, "txtCIND"), QStringLiteral("it services"));
+    QTest::keyClicks(Ctl<QLineEdit>(s.lead, "txtCTEL"), QStringLiteral("02-555"));
     if (account.startsWith(QLatin1String("list:"))) {
-        s.choose(Ctl<QComboBox>(s.form, "txtCACCT"), account.mid(5).section(QLatin1Char('+'), 0, 0));
+        s.choose(Ctl<QComboBox>(s.lead, "txtCACCT"), account.mid(5).section(QLatin1Char('+'), 0, 0));
         if (account.endsWith(QLatin1String("+date")))
-            QTest::mouseClick(Ctl<QLabel>(s.form, "Label15"), Qt::LeftButton);
+            QTest::mouseClick(Ctl<QLabel>(s.lead, "Label15"), Qt::LeftButton);
     } else if (account.startsWith(QLatin1String("typed:"))) {
-        Ctl<QComboBox>(s.form, "txtCACCT")->setEditText(QString());
-        QTest::keyClicks(Ctl<QComboBox>(s.form, "txtCACCT"), account.mid(6));
-        QTest::keyClicks(Ctl<QLineEdit>(s.form, "txtCCP"), QStringLiteral("1,500.50"));
-        QTest::keyClicks(Ctl<QLineEdit>(s.form, "txtCPD"), QStringLiteral("6 months"));
+        Ctl<QComboBox>(s.lead, "txtCACCT")->setEditText(QString());
+        QTest::keyClicks(Ctl<QComboBox>(s.lead, "txtCACCT"), account.mid(6));
+        QTest::keyClicks(Ctl<QLineEdit>(s.lead, "txtCCP"), QStringLiteral("1,500.50"));
+        QTest::keyClicks(Ctl<QLineEdit>(s.lead, "txtCPD"), QStringLiteral("6 months"));
     }
-    Ctl<QPushButton>(s.form, "cmdSave")->click();
+    Ctl<QPushButton>(s.lead, "cmdSave")->click();
 
     const auto rows = s.env.rows(QStringLiteral("SELECT * FROM COMPANY"));
     QCOMPARE(rows.size(), 1);
     const QSqlRecord c = rows.first();
     const QString id = c.value("ID").toString();
     QVERIFY2(QRegularExpression(QStringLiteral("^04-\\d{7}$")).match(id).hasMatch(), qPrintable(id));
-    QCOMPARE(Ctl<QLabel>(s.form, "lblID")->text(), id);
+    QCOMPARE(Ctl<QLabel>(s.lead, "lblID")->text(), id);
     QCOMPARE(c.value("CNAME").toString(), QStringLiteral("ACME TRADING"));
     QCOMPARE(c.value("CTEL").toString(), QStringLiteral("02-555"));
     QCOMPARE(c.value("LDATE").toString(), ldate);
     QVERIFY(!c.isNull("CFAX") && c.value("CFAX").toString().isEmpty()); // an empty field is stored empty
     QCOMPARE(s.env.messages.first().text, QStringLiteral("Company Information Saved!"));
     QCOMPARE(s.env.messages.first().title, QStringLiteral("Kelvo System"));
-    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Edit"));
+    QCOMPARE(Ctl<QPushButton>(s.lead, "cmdSave")->text(), QStringLiteral("Edit"));
     QVERIFY(s.locked());
 
     const auto sales = s.env.rows(QStringLiteral("SELECT * FROM sales"));
@@ -403,19 +401,19 @@ void tst_company::save_emptyName()
         ++drawn;
         return 0.5;
     });
-    QTest::keyClicks(Ctl<QLineEdit>(s.form, "txtCIND"), QStringLiteral("x"));
-    Ctl<QPushButton>(s.form, "cmdSave")->click();
+    QTest::keyClicks(Ctl<QLineEdit>(s.lead, "txtCIND"), QStringLiteral("x"));
+    Ctl<QPushButton>(s.lead, "cmdSave")->click();
     QCOMPARE(s.env.texts(), QStringList{QStringLiteral("Please Enter Company Name.")});
     QCOMPARE(s.env.messages.first().icon, MsgIcon::Exclamation);
     QCOMPARE(s.env.messages.first().title, AppTitle);
     QCOMPARE(drawn, 0);
     QCOMPARE(s.count(QStringLiteral("COMPANY")), 0);
-    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Save"));
-    QCOMPARE(Ctl<QLabel>(s.form, "lblID")->text(), kBlankId);
+    QCOMPARE(Ctl<QPushButton>(s.lead, "cmdSave")->text(), QStringLiteral("Save"));
+    QCOMPARE(Ctl<QLabel>(s.lead, "lblID")->text(), kBlankId);
 
     // A name of blanks passes.
-    Ctl<QLineEdit>(s.form, "txtCNAME")->setText(QStringLiteral(" "));
-    Ctl<QPushButton>(s.form, "cmdSave")->click();
+    Ctl<QLineEdit>(s.lead, "txtCNAME")->setText(QStringLiteral(" "));
+    Ctl<QPushButton>(s.lead, "cmdSave")->click();
     QCOMPARE(s.count(QStringLiteral("COMPANY")), 1);
 }
 
@@ -424,23 +422,23 @@ void tst_company::editUpdate_roundTrip()
     LeadScreen s;
     s.addCompany(QStringLiteral("04-0000001"), QStringLiteral("OLD NAME"), QStringLiteral("LEAD"), QString(""));
     QVERIFY(s.lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("OLD NAME")));
-    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Edit"));
+    QCOMPARE(Ctl<QPushButton>(s.lead, "cmdSave")->text(), QStringLiteral("Edit"));
     QVERIFY(s.locked());
     QVERIFY(!s.picker());
 
     // Edit opens the frames; the client fields and the picker keep their state.
-    Ctl<QPushButton>(s.form, "cmdSave")->click();
-    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Update"));
+    Ctl<QPushButton>(s.lead, "cmdSave")->click();
+    QCOMPARE(Ctl<QPushButton>(s.lead, "cmdSave")->text(), QStringLiteral("Update"));
     QVERIFY(s.editable());
-    QVERIFY(!Ctl<QLineEdit>(s.form, "txtCCP")->isEnabled() && !Ctl<QDateEdit>(s.form, "dtpLDATE")->isEnabled() &&
-            !Ctl<QLineEdit>(s.form, "txtCPD")->isEnabled());
+    QVERIFY(!Ctl<QLineEdit>(s.lead, "txtCCP")->isEnabled() && !Ctl<QDateEdit>(s.lead, "dtpLDATE")->isEnabled() &&
+            !Ctl<QLineEdit>(s.lead, "txtCPD")->isEnabled());
     QVERIFY(s.env.messages.isEmpty());
 
     // An update with the picker disabled keeps the stored empty date.
-    Ctl<QLineEdit>(s.form, "txtCNAME")->setText(QStringLiteral("NEW NAME"));
-    Ctl<QPushButton>(s.form, "cmdSave")->click();
+    Ctl<QLineEdit>(s.lead, "txtCNAME")->setText(QStringLiteral("NEW NAME"));
+    Ctl<QPushButton>(s.lead, "cmdSave")->click();
     QCOMPARE(s.env.texts(), QStringList{QStringLiteral("Company Information Updated!")});
-    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Edit"));
+    QCOMPARE(Ctl<QPushButton>(s.lead, "cmdSave")->text(), QStringLiteral("Edit"));
     QVERIFY(s.locked());
     QCOMPARE(s.env.value(QStringLiteral("SELECT CNAME FROM COMPANY WHERE ID = '04-0000001'")).toString(),
              QStringLiteral("NEW NAME"));
@@ -450,18 +448,18 @@ void tst_company::editUpdate_roundTrip()
     // The lead becomes a client: its sales row is added once, then rewritten.
     s.env.messages.clear();
     s.env.answers = {MsgResult::Ok, MsgResult::No, MsgResult::Ok, MsgResult::No};
-    Ctl<QPushButton>(s.form, "cmdSave")->click();
-    Ctl<QComboBox>(s.form, "txtCACCT")->setEditText(QStringLiteral("CLIENT"));
-    Ctl<QLineEdit>(s.form, "txtCCP")->setText(QStringLiteral("900"));
-    Ctl<QPushButton>(s.form, "cmdSave")->click();
+    Ctl<QPushButton>(s.lead, "cmdSave")->click();
+    Ctl<QComboBox>(s.lead, "txtCACCT")->setEditText(QStringLiteral("CLIENT"));
+    Ctl<QLineEdit>(s.lead, "txtCCP")->setText(QStringLiteral("900"));
+    Ctl<QPushButton>(s.lead, "cmdSave")->click();
     QCOMPARE(s.count(QStringLiteral("sales")), 1);
     QCOMPARE(s.env.value(QStringLiteral("SELECT ID FROM sales")).toString(), QStringLiteral("04-0000001"));
     s.env.exec(QStringLiteral("UPDATE sales SET SC = 'CONSULTANT'"));
-    Ctl<QPushButton>(s.form, "cmdSave")->click();
-    Ctl<QLineEdit>(s.form, "txtCCP")->setText(QStringLiteral("950"));
-    QTest::mouseClick(Ctl<QLabel>(s.form, "Label15"), Qt::LeftButton); // the date comes back
-    Ctl<QDateEdit>(s.form, "dtpLDATE")->setDate(QDate(2004, 3, 5));
-    Ctl<QPushButton>(s.form, "cmdSave")->click();
+    Ctl<QPushButton>(s.lead, "cmdSave")->click();
+    Ctl<QLineEdit>(s.lead, "txtCCP")->setText(QStringLiteral("950"));
+    QTest::mouseClick(Ctl<QLabel>(s.lead, "Label15"), Qt::LeftButton); // the date comes back
+    Ctl<QDateEdit>(s.lead, "dtpLDATE")->setDate(QDate(2004, 3, 5));
+    Ctl<QPushButton>(s.lead, "cmdSave")->click();
     QCOMPARE(s.env.texts(), (QStringList{QStringLiteral("Company Information Updated!"),
                                          QStringLiteral("Do you want to view the Company Sales Information?"),
                                          QStringLiteral("Company Information Updated!"),
@@ -502,26 +500,26 @@ void tst_company::viewdata_storedDate()
                  QStringLiteral("TEL 02"));
     QVERIFY(s.lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("DATED")));
     QCOMPARE(s.picker(), enabled);
-    QCOMPARE(Ctl<QDateEdit>(s.form, "dtpLDATE")->date(), shown);
-    QCOMPARE(Ctl<QLabel>(s.form, "lblID")->text(), QStringLiteral("04-0000002"));
-    QCOMPARE(Ctl<QLineEdit>(s.form, "txtCTEL")->text(), QString()); // a stored number that begins with a letter
-    QCOMPARE(Ctl<QPlainTextEdit>(s.form, "txtCADD")->toPlainText(), QStringLiteral("OLD ADDRESS"));
-    QCOMPARE(Ctl<QComboBox>(s.form, "txtCTBU")->currentText(), QStringLiteral("Other.."));
-    QCOMPARE(Ctl<QPlainTextEdit>(s.form, "txtCSCN")->toPlainText(), QStringLiteral("NOTES"));
-    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Edit"));
+    QCOMPARE(Ctl<QDateEdit>(s.lead, "dtpLDATE")->date(), shown);
+    QCOMPARE(Ctl<QLabel>(s.lead, "lblID")->text(), QStringLiteral("04-0000002"));
+    QCOMPARE(Ctl<QLineEdit>(s.lead, "txtCTEL")->text(), QString()); // a stored number that begins with a letter
+    QCOMPARE(Ctl<QPlainTextEdit>(s.lead, "txtCADD")->toPlainText(), QStringLiteral("OLD ADDRESS"));
+    QCOMPARE(Ctl<QComboBox>(s.lead, "txtCTBU")->currentText(), QStringLiteral("Other.."));
+    QCOMPARE(Ctl<QPlainTextEdit>(s.lead, "txtCSCN")->toPlainText(), QStringLiteral("NOTES"));
+    QCOMPARE(Ctl<QPushButton>(s.lead, "cmdSave")->text(), QStringLiteral("Edit"));
 }
 
 void tst_company::viewdata_missAndFailure()
 {
     LeadScreen s;
-    QTest::keyClicks(Ctl<QLineEdit>(s.form, "txtCNAME"), QStringLiteral("typed"));
+    QTest::keyClicks(Ctl<QLineEdit>(s.lead, "txtCNAME"), QStringLiteral("typed"));
     QVERIFY(!s.lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("NOBODY")));
     QCOMPARE(s.env.messages.size(), 1);
     QCOMPARE(s.env.messages.first().text, QStringLiteral("Record not found."));
     QCOMPARE(s.env.messages.first().title, QStringLiteral("Message"));
     QCOMPARE(s.env.messages.first().icon, MsgIcon::Information);
-    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Save"));
-    QCOMPARE(Ctl<QLineEdit>(s.form, "txtCNAME")->text(), QStringLiteral("TYPED"));
+    QCOMPARE(Ctl<QPushButton>(s.lead, "cmdSave")->text(), QStringLiteral("Save"));
+    QCOMPARE(Ctl<QLineEdit>(s.lead, "txtCNAME")->text(), QStringLiteral("TYPED"));
     QVERIFY(s.editable());
 
     // A query that fails says why, and leaves the screen as it was.
@@ -531,7 +529,7 @@ void tst_company::viewdata_missAndFailure()
     QCOMPARE(s.env.messages.last().icon, MsgIcon::Critical);
     QCOMPARE(s.env.messages.last().title, QStringLiteral("Error Found!"));
     QVERIFY2(s.env.lastText().contains(QStringLiteral("COMPANY")), qPrintable(s.env.lastText()));
-    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Save"));
+    QCOMPARE(Ctl<QPushButton>(s.lead, "cmdSave")->text(), QStringLiteral("Save"));
 }
 
 void tst_company::save_faults_data()
@@ -549,10 +547,10 @@ void tst_company::save_faults()
     QFETCH(QString, fault);
     LeadScreen s;
     s.env.exec(fault);
-    Ctl<QLineEdit>(s.form, "txtCNAME")->setText(QStringLiteral("FAULTY"));
-    Ctl<QComboBox>(s.form, "txtCACCT")->setEditText(QStringLiteral("CLIENT"));
-    Ctl<QLineEdit>(s.form, "txtCCP")->setText(QStringLiteral("700"));
-    Ctl<QPushButton>(s.form, "cmdSave")->click();
+    Ctl<QLineEdit>(s.lead, "txtCNAME")->setText(QStringLiteral("FAULTY"));
+    Ctl<QComboBox>(s.lead, "txtCACCT")->setEditText(QStringLiteral("CLIENT"));
+    Ctl<QLineEdit>(s.lead, "txtCCP")->setText(QStringLiteral("700"));
+    Ctl<QPushButton>(s.lead, "cmdSave")->click();
     QCOMPARE(s.env.messages.size(), 1);
     QCOMPARE(s.env.messages.first().icon, MsgIcon::Critical);
     QCOMPARE(s.env.messages.first().title, QStringLiteral("Error Found!"));
@@ -560,10 +558,10 @@ void tst_company::save_faults()
     QCOMPARE(s.count(fault.contains(QLatin1String("RENAME")) ? QStringLiteral("sales_gone") : QStringLiteral("sales")),
              0);
     QVERIFY(!s.env.texts().contains(QStringLiteral("Company Information Saved!")));
-    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Save"));
-    QCOMPARE(Ctl<QLabel>(s.form, "lblID")->text(), kBlankId);
-    QCOMPARE(Ctl<QLineEdit>(s.form, "txtCNAME")->text(), QStringLiteral("FAULTY"));
-    QCOMPARE(Ctl<QLineEdit>(s.form, "txtCCP")->text(), QStringLiteral("700"));
+    QCOMPARE(Ctl<QPushButton>(s.lead, "cmdSave")->text(), QStringLiteral("Save"));
+    QCOMPARE(Ctl<QLabel>(s.lead, "lblID")->text(), kBlankId);
+    QCOMPARE(Ctl<QLineEdit>(s.lead, "txtCNAME")->text(), QStringLiteral("FAULTY"));
+    QCOMPARE(Ctl<QLineEdit>(s.lead, "txtCCP")->text(), QStringLiteral("700"));
     QVERIFY(s.editable());
 }
 
@@ -595,12 +593,12 @@ void tst_company::update_faults()
     if (account == QLatin1String("CLIENT"))
         s.env.exec(QStringLiteral("INSERT INTO sales (ID, CNAME, AMOUNT) VALUES ('04-0000003', 'STORED', '100')"));
     QVERIFY(s.lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("STORED")));
-    Ctl<QPushButton>(s.form, "cmdSave")->click();
+    Ctl<QPushButton>(s.lead, "cmdSave")->click();
     s.env.exec(fault);
-    Ctl<QLineEdit>(s.form, "txtCNAME")->setText(QStringLiteral("CHANGED"));
-    Ctl<QComboBox>(s.form, "txtCACCT")->setEditText(QStringLiteral("CLIENT"));
-    Ctl<QLineEdit>(s.form, "txtCCP")->setText(QStringLiteral("555"));
-    Ctl<QPushButton>(s.form, "cmdSave")->click();
+    Ctl<QLineEdit>(s.lead, "txtCNAME")->setText(QStringLiteral("CHANGED"));
+    Ctl<QComboBox>(s.lead, "txtCACCT")->setEditText(QStringLiteral("CLIENT"));
+    Ctl<QLineEdit>(s.lead, "txtCCP")->setText(QStringLiteral("555"));
+    Ctl<QPushButton>(s.lead, "cmdSave")->click();
 
     QCOMPARE(s.env.messages.size(), 1);
     QCOMPARE(s.env.messages.first().title, QStringLiteral("Error Found!"));
@@ -608,9 +606,9 @@ void tst_company::update_faults()
     QCOMPARE(s.env.value(QStringLiteral("SELECT COUNT(*) FROM COMPANY WHERE CNAME = 'CHANGED'")).toInt(), 0);
     QCOMPARE(s.env.value(QStringLiteral("SELECT COUNT(*) FROM sales WHERE AMOUNT = '555'")).toInt(), 0);
     QCOMPARE(s.count(QStringLiteral("sales")), account == QLatin1String("CLIENT") ? 1 : 0);
-    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Update"));
-    QCOMPARE(Ctl<QLineEdit>(s.form, "txtCNAME")->text(), QStringLiteral("CHANGED"));
-    QCOMPARE(Ctl<QLineEdit>(s.form, "txtCCP")->text(), QStringLiteral("555"));
+    QCOMPARE(Ctl<QPushButton>(s.lead, "cmdSave")->text(), QStringLiteral("Update"));
+    QCOMPARE(Ctl<QLineEdit>(s.lead, "txtCNAME")->text(), QStringLiteral("CHANGED"));
+    QCOMPARE(Ctl<QLineEdit>(s.lead, "txtCCP")->text(), QStringLiteral("555"));
     QVERIFY(s.editable());
 }
 
@@ -623,7 +621,7 @@ void tst_company::close_reopensOrigin()
         return nullptr;
     });
     // Opened from the main window: nothing comes back.
-    Ctl<QPushButton>(s.form, "cmdClose")->click();
+    Ctl<QPushButton>(s.lead, "cmdClose")->click();
     Settle();
     QVERIFY(opened.isEmpty());
     QVERIFY(!ExistingInstance<frmLead>());
@@ -739,7 +737,7 @@ void tst_company::paste_tooLongRefused()
     // Stored whole.
     if (field == QLatin1String("txtCNAME")) {
         s.env.answers = {MsgResult::Ok};
-        Ctl<QPushButton>(s.form, "cmdSave")->click();
+        Ctl<QPushButton>(s.lead, "cmdSave")->click();
         QCOMPARE(s.env.value(QStringLiteral("SELECT length(CNAME) FROM COMPANY")).toInt(), length);
     }
 }

@@ -126,26 +126,25 @@ void tst_records::lead_nothingOfThePrevious()
     const QStringList company = r.row(QStringLiteral("COMPANY"), id), sales = r.row(QStringLiteral("sales"), id);
 
     frmLead *lead = frmLead::Show();
-    QWidget *form = lead;
     QVERIFY(lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("ALPHA")));
-    QCOMPARE(Ctl<QLineEdit>(form, "txtCTEL")->text(), QStringLiteral("02-111"));
-    QCOMPARE(Ctl<QDateEdit>(form, "dtpLDATE")->date(), QDate(2003, 5, 6));
+    QCOMPARE(Ctl<QLineEdit>(lead, "txtCTEL")->text(), QStringLiteral("02-111"));
+    QCOMPARE(Ctl<QDateEdit>(lead, "dtpLDATE")->date(), QDate(2003, 5, 6));
     QVERIFY(lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("BETA")));
-    QCOMPARE(Ctl<QLabel>(form, "lblID")->text(), id);
-    QCOMPARE(Ctl<QLineEdit>(form, "txtCNAME")->text(), QStringLiteral("BETA"));
+    QCOMPARE(Ctl<QLabel>(lead, "lblID")->text(), id);
+    QCOMPARE(Ctl<QLineEdit>(lead, "txtCNAME")->text(), QStringLiteral("BETA"));
     for (QLineEdit *field :
-         {Ctl<QLineEdit>(form, "txtCTEL"), Ctl<QLineEdit>(form, "txtCFAX"), Ctl<QLineEdit>(form, "txtCWEB"),
-          Ctl<QLineEdit>(form, "txtCMAIL"), Ctl<QLineEdit>(form, "txtPTEL"), Ctl<QLineEdit>(form, "txtPMAIL"),
-          Ctl<QLineEdit>(form, "txtCPD")})
+         {Ctl<QLineEdit>(lead, "txtCTEL"), Ctl<QLineEdit>(lead, "txtCFAX"), Ctl<QLineEdit>(lead, "txtCWEB"),
+          Ctl<QLineEdit>(lead, "txtCMAIL"), Ctl<QLineEdit>(lead, "txtPTEL"), Ctl<QLineEdit>(lead, "txtPMAIL"),
+          Ctl<QLineEdit>(lead, "txtCPD")})
         QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName() + QLatin1Char(' ') + field->text()));
-    QCOMPARE(Ctl<QPlainTextEdit>(form, "txtCSCN")->toPlainText(), QString());
+    QCOMPARE(Ctl<QPlainTextEdit>(lead, "txtCSCN")->toPlainText(), QString());
     // No date of agreement: the picker is disabled.
-    QVERIFY(!Ctl<QDateEdit>(form, "dtpLDATE")->isEnabledTo(Ctl<QGroupBox>(form, "fraAccount")));
+    QVERIFY(!Ctl<QDateEdit>(lead, "dtpLDATE")->isEnabledTo(Ctl<QGroupBox>(lead, "fraAccount")));
 
     // Edit, Update with no edits stores what B held, nothing of A.
     r.env.answers = {MsgResult::Ok, MsgResult::No};
-    Ctl<QPushButton>(form, "cmdSave")->click();
-    Ctl<QPushButton>(form, "cmdSave")->click();
+    Ctl<QPushButton>(lead, "cmdSave")->click();
+    Ctl<QPushButton>(lead, "cmdSave")->click();
     QCOMPARE(r.env.texts().mid(r.env.texts().size() - 2),
              (QStringList{QStringLiteral("Company Information Updated!"),
                           QStringLiteral("Do you want to view the Company Sales Information?")}));
@@ -182,17 +181,16 @@ void tst_records::sale_nothingOfThePrevious()
     const QStringList company = r.row(QStringLiteral("COMPANY"), id), sales = r.row(QStringLiteral("sales"), id);
 
     frmSale *sale = frmSale::Show();
-    QWidget *form = sale;
     QVERIFY(sale->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("ALPHA")));
-    QCOMPARE(Ctl<QLineEdit>(form, "txtSC")->text(), QStringLiteral("A CONSULTANT"));
+    QCOMPARE(Ctl<QLineEdit>(sale, "txtSC")->text(), QStringLiteral("A CONSULTANT"));
     QVERIFY(sale->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("BETA")));
-    QCOMPARE(Ctl<QLabel>(form, "lblID")->text(), id);
-    QCOMPARE(Ctl<QLineEdit>(form, "txtSC")->text(), QString());
+    QCOMPARE(Ctl<QLabel>(sale, "lblID")->text(), id);
+    QCOMPARE(Ctl<QLineEdit>(sale, "txtSC")->text(), QString());
     // An older row holds no date either: the picker is disabled.
-    QCOMPARE(Ctl<QDateEdit>(form, "dtpLDATE")->isEnabledTo(Ctl<QGroupBox>(form, "Frame1")), !older);
+    QCOMPARE(Ctl<QDateEdit>(sale, "dtpLDATE")->isEnabledTo(Ctl<QGroupBox>(sale, "Frame1")), !older);
 
-    Ctl<QPushButton>(form, "cmdSave")->click();
-    Ctl<QPushButton>(form, "cmdSave")->click();
+    Ctl<QPushButton>(sale, "cmdSave")->click();
+    Ctl<QPushButton>(sale, "cmdSave")->click();
     QCOMPARE(r.env.lastText(), QStringLiteral("Company Sales Information Updated!"));
     QCOMPARE(r.row(QStringLiteral("sales"), id), sales);
     QCOMPARE(r.row(QStringLiteral("COMPANY"), id), company);

@@ -19,7 +19,6 @@ struct SaleScreen {
     TestEnv env;
     mdiMain *main = nullptr;
     frmSale *sale = nullptr;
-    QWidget *form = nullptr;
     QStringList reopened;
     explicit SaleScreen(bool open = true)
     {
@@ -39,7 +38,6 @@ struct SaleScreen {
             });
         if (open) {
             sale = frmSale::Show();
-            form = sale;
         }
     }
     QString focusName()
@@ -49,7 +47,7 @@ struct SaleScreen {
                 return w->objectName();
         return {};
     }
-    bool picker() const { return Ctl<QDateEdit>(form, "dtpLDATE")->isEnabledTo(Ctl<QGroupBox>(form, "Frame1")); }
+    bool picker() const { return Ctl<QDateEdit>(sale, "dtpLDATE")->isEnabledTo(Ctl<QGroupBox>(sale, "Frame1")); }
     int count(const QString &table) { return env.value(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
     void addSale(const QString &id, const QString &name, const QVariant &ldate)
     {
@@ -63,14 +61,14 @@ struct SaleScreen {
     }
     void fill()
     {
-        QTest::keyClicks(Ctl<QLineEdit>(form, "txtCNAME"), QStringLiteral("acme"));
-        QTest::keyClicks(Ctl<QPlainTextEdit>(form, "txtCADD"), QStringLiteral("main st"));
-        QTest::keyClicks(Ctl<QComboBox>(form, "txtCTBU"), QStringLiteral("own unit"));
-        QTest::keyClicks(Ctl<QLineEdit>(form, "txtPNAME"), QStringLiteral("jo"));
-        QTest::keyClicks(Ctl<QLineEdit>(form, "txtPPOS"), QStringLiteral("ceo"));
-        QTest::keyClicks(Ctl<QLineEdit>(form, "txtTOS"), QStringLiteral("software"));
-        QTest::keyClicks(Ctl<QLineEdit>(form, "txtAmount"), QStringLiteral("1,500.50"));
-        QTest::keyClicks(Ctl<QLineEdit>(form, "txtSC"), QStringLiteral("ben"));
+        QTest::keyClicks(Ctl<QLineEdit>(sale, "txtCNAME"), QStringLiteral("acme"));
+        QTest::keyClicks(Ctl<QPlainTextEdit>(sale, "txtCADD"), QStringLiteral("main st"));
+        QTest::keyClicks(Ctl<QComboBox>(sale, "txtCTBU"), QStringLiteral("own unit"));
+        QTest::keyClicks(Ctl<QLineEdit>(sale, "txtPNAME"), QStringLiteral("jo"));
+        QTest::keyClicks(Ctl<QLineEdit>(sale, "txtPPOS"), QStringLiteral("ceo"));
+        QTest::keyClicks(Ctl<QLineEdit>(sale, "txtTOS"), QStringLiteral("software"));
+        QTest::keyClicks(Ctl<QLineEdit>(sale, "txtAmount"), QStringLiteral("1,500.50"));
+        QTest::keyClicks(Ctl<QLineEdit>(sale, "txtSC"), QStringLiteral("ben"));
     }
 };
 
@@ -133,10 +131,10 @@ void tst_sales::keyTable()
     control->setFocus();
     QTest::keyClick(control, Qt::Key(key));
     QCOMPARE(s.focusName(), to);
-    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Save"));
+    QCOMPARE(Ctl<QPushButton>(s.sale, "cmdSave")->text(), QStringLiteral("Save"));
     // The key is passed on: Enter also breaks the address's line.
     if (from == QLatin1String("txtCADD"))
-        QCOMPARE(Ctl<QPlainTextEdit>(s.form, "txtCADD")->toPlainText(),
+        QCOMPARE(Ctl<QPlainTextEdit>(s.sale, "txtCADD")->toPlainText(),
                  key == Qt::Key_Return ? QStringLiteral("\n") : QString());
 }
 
@@ -193,15 +191,15 @@ void tst_sales::newSave()
 {
     SaleScreen s;
     // An empty name is refused.
-    Ctl<QPushButton>(s.form, "cmdSave")->click();
+    Ctl<QPushButton>(s.sale, "cmdSave")->click();
     QCOMPARE(s.env.texts(), QStringList{QStringLiteral("Please Enter Company Name.")});
     QCOMPARE(s.env.messages.first().icon, MsgIcon::Exclamation);
     QCOMPARE(s.count(QStringLiteral("sales")) + s.count(QStringLiteral("COMPANY")), 0);
-    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Save"));
+    QCOMPARE(Ctl<QPushButton>(s.sale, "cmdSave")->text(), QStringLiteral("Save"));
     s.env.messages.clear();
 
     s.fill();
-    Ctl<QPushButton>(s.form, "cmdSave")->click();
+    Ctl<QPushButton>(s.sale, "cmdSave")->click();
     QCOMPARE(s.env.texts(), QStringList{QStringLiteral("New Company Sales Information Saved!")});
     QCOMPARE(s.env.messages.first().title, QStringLiteral("Kelvo System"));
     const auto sales = s.env.rows(QStringLiteral("SELECT * FROM sales"));
@@ -212,7 +210,7 @@ void tst_sales::newSave()
     const QString id = r.value("ID").toString();
     QVERIFY2(QRegularExpression(QStringLiteral("^04-\\d{7}$")).match(id).hasMatch(), qPrintable(id));
     QCOMPARE(c.value("ID").toString(), id);
-    QCOMPARE(Ctl<QLabel>(s.form, "lblID")->text(), id);
+    QCOMPARE(Ctl<QLabel>(s.sale, "lblID")->text(), id);
     QCOMPARE(r.value("LDATE").toString(), QStringLiteral("2/11/04"));
     QCOMPARE(r.value("CNAME").toString(), QStringLiteral("ACME"));
     QCOMPARE(r.value("CADD").toString(), QStringLiteral("MAIN ST"));
@@ -227,13 +225,13 @@ void tst_sales::newSave()
     // The columns that only Company Information fills hold the empty text.
     for (const char *column : {"CTEL", "CFAX", "CWEB", "CMAIL", "PTEL", "PMAIL", "CPD", "CSCN", "LDATE"})
         QVERIFY2(!c.isNull(column) && c.value(column).toString().isEmpty(), column);
-    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Edit"));
-    QVERIFY(!Ctl<QGroupBox>(s.form, "Frame1")->isEnabled());
+    QCOMPARE(Ctl<QPushButton>(s.sale, "cmdSave")->text(), QStringLiteral("Edit"));
+    QVERIFY(!Ctl<QGroupBox>(s.sale, "Frame1")->isEnabled());
 
     // The next click opens the record for editing; it never saves twice.
-    Ctl<QPushButton>(s.form, "cmdSave")->click();
-    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Update"));
-    QVERIFY(Ctl<QGroupBox>(s.form, "Frame1")->isEnabled());
+    Ctl<QPushButton>(s.sale, "cmdSave")->click();
+    QCOMPARE(Ctl<QPushButton>(s.sale, "cmdSave")->text(), QStringLiteral("Update"));
+    QVERIFY(Ctl<QGroupBox>(s.sale, "Frame1")->isEnabled());
     QCOMPARE(s.count(QStringLiteral("sales")), 1);
     QCOMPARE(s.count(QStringLiteral("COMPANY")), 1);
     QCOMPARE(s.env.messages.size(), 1);
@@ -262,19 +260,19 @@ void tst_sales::viewdata()
     QVERIFY(byId ? s.sale->VIEWDATA0(QStringLiteral("ID"), QStringLiteral("04-0000001"))
                  : s.sale->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("SOLD")));
     QVERIFY(s.env.messages.isEmpty());
-    QCOMPARE(Ctl<QLabel>(s.form, "lblID")->text(), QStringLiteral("04-0000001"));
-    QCOMPARE(Ctl<QLineEdit>(s.form, "txtCNAME")->text(), QStringLiteral("SOLD"));
-    QCOMPARE(Ctl<QComboBox>(s.form, "txtCTBU")->currentText(), QStringLiteral("Other.."));
-    QCOMPARE(Ctl<QLineEdit>(s.form, "txtTOS")->text(), QStringLiteral("HARDWARE"));
-    QCOMPARE(Ctl<QLineEdit>(s.form, "txtSC")->text(), QStringLiteral("CONSULTANT"));
+    QCOMPARE(Ctl<QLabel>(s.sale, "lblID")->text(), QStringLiteral("04-0000001"));
+    QCOMPARE(Ctl<QLineEdit>(s.sale, "txtCNAME")->text(), QStringLiteral("SOLD"));
+    QCOMPARE(Ctl<QComboBox>(s.sale, "txtCTBU")->currentText(), QStringLiteral("Other.."));
+    QCOMPARE(Ctl<QLineEdit>(s.sale, "txtTOS")->text(), QStringLiteral("HARDWARE"));
+    QCOMPARE(Ctl<QLineEdit>(s.sale, "txtSC")->text(), QStringLiteral("CONSULTANT"));
     QCOMPARE(s.picker(), enabled);
-    QCOMPARE(Ctl<QDateEdit>(s.form, "dtpLDATE")->date(), shown);
-    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Edit"));
-    QVERIFY(!Ctl<QGroupBox>(s.form, "Frame1")->isEnabled());
+    QCOMPARE(Ctl<QDateEdit>(s.sale, "dtpLDATE")->date(), shown);
+    QCOMPARE(Ctl<QPushButton>(s.sale, "cmdSave")->text(), QStringLiteral("Edit"));
+    QVERIFY(!Ctl<QGroupBox>(s.sale, "Frame1")->isEnabled());
 
     // In edit mode "Date:" gives the date back.
-    Ctl<QPushButton>(s.form, "cmdSave")->click();
-    QTest::mouseClick(Ctl<QLabel>(s.form, "Label15"), Qt::LeftButton);
+    Ctl<QPushButton>(s.sale, "cmdSave")->click();
+    QTest::mouseClick(Ctl<QLabel>(s.sale, "Label15"), Qt::LeftButton);
     QVERIFY(s.picker());
 }
 
@@ -299,21 +297,21 @@ void tst_sales::viewdata_miss()
         s.addSale(QStringLiteral("04-0000001"), QStringLiteral("SOLD"), QString(""));
         QVERIFY(s.sale->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("SOLD")));
     } else {
-        QTest::keyClicks(Ctl<QLineEdit>(s.form, "txtCNAME"), QStringLiteral("typed"));
+        QTest::keyClicks(Ctl<QLineEdit>(s.sale, "txtCNAME"), QStringLiteral("typed"));
     }
-    const QString name = Ctl<QLineEdit>(s.form, "txtCNAME")->text(), mode = Ctl<QPushButton>(s.form, "cmdSave")->text(),
-                  id = Ctl<QLabel>(s.form, "lblID")->text();
-    const bool picker = s.picker(), frame = Ctl<QGroupBox>(s.form, "Frame1")->isEnabled();
+    const QString name = Ctl<QLineEdit>(s.sale, "txtCNAME")->text(), mode = Ctl<QPushButton>(s.sale, "cmdSave")->text(),
+                  id = Ctl<QLabel>(s.sale, "lblID")->text();
+    const bool picker = s.picker(), frame = Ctl<QGroupBox>(s.sale, "Frame1")->isEnabled();
     QVERIFY(!(byId ? s.sale->VIEWDATA0(QStringLiteral("ID"), QStringLiteral("04-9999999"))
                    : s.sale->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("NOBODY"))));
     QCOMPARE(s.env.texts(), QStringList{message});
     QCOMPARE(s.env.messages.first().title, QStringLiteral("Message"));
     QCOMPARE(s.env.messages.first().icon, MsgIcon::Information);
-    QCOMPARE(Ctl<QLineEdit>(s.form, "txtCNAME")->text(), name);
-    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), mode);
-    QCOMPARE(Ctl<QLabel>(s.form, "lblID")->text(), id);
+    QCOMPARE(Ctl<QLineEdit>(s.sale, "txtCNAME")->text(), name);
+    QCOMPARE(Ctl<QPushButton>(s.sale, "cmdSave")->text(), mode);
+    QCOMPARE(Ctl<QLabel>(s.sale, "lblID")->text(), id);
     QCOMPARE(s.picker(), picker);
-    QCOMPARE(Ctl<QGroupBox>(s.form, "Frame1")->isEnabled(), frame);
+    QCOMPARE(Ctl<QGroupBox>(s.sale, "Frame1")->isEnabled(), frame);
 }
 
 void tst_sales::update_makesClient()
@@ -321,13 +319,13 @@ void tst_sales::update_makesClient()
     SaleScreen s;
     s.addSale(QStringLiteral("04-0000001"), QStringLiteral("SOLD"), QString(""));
     QVERIFY(s.sale->VIEWDATA0(QStringLiteral("ID"), QStringLiteral("04-0000001")));
-    Ctl<QPushButton>(s.form, "cmdSave")->click();
-    Ctl<QLineEdit>(s.form, "txtAmount")->setText(QStringLiteral("2,000"));
-    Ctl<QLineEdit>(s.form, "txtTOS")->setText(QStringLiteral("NETWORK"));
-    Ctl<QPushButton>(s.form, "cmdSave")->click();
+    Ctl<QPushButton>(s.sale, "cmdSave")->click();
+    Ctl<QLineEdit>(s.sale, "txtAmount")->setText(QStringLiteral("2,000"));
+    Ctl<QLineEdit>(s.sale, "txtTOS")->setText(QStringLiteral("NETWORK"));
+    Ctl<QPushButton>(s.sale, "cmdSave")->click();
     QCOMPARE(s.env.texts(), QStringList{QStringLiteral("Company Sales Information Updated!")});
-    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), QStringLiteral("Edit"));
-    QVERIFY(!Ctl<QGroupBox>(s.form, "Frame1")->isEnabled());
+    QCOMPARE(Ctl<QPushButton>(s.sale, "cmdSave")->text(), QStringLiteral("Edit"));
+    QVERIFY(!Ctl<QGroupBox>(s.sale, "Frame1")->isEnabled());
     const QSqlRecord r = s.env.rows(QStringLiteral("SELECT * FROM sales")).first();
     const QSqlRecord c = s.env.rows(QStringLiteral("SELECT * FROM COMPANY")).first();
     QCOMPARE(r.value("AMOUNT").toString(), QStringLiteral("2,000"));
@@ -339,9 +337,9 @@ void tst_sales::update_makesClient()
     QCOMPARE(c.value("CTEL").toString(), QStringLiteral("02-9")); // not the sales screen's column
 
     // With the date given back, the update writes it.
-    Ctl<QPushButton>(s.form, "cmdSave")->click();
-    QTest::mouseClick(Ctl<QLabel>(s.form, "Label15"), Qt::LeftButton);
-    Ctl<QPushButton>(s.form, "cmdSave")->click();
+    Ctl<QPushButton>(s.sale, "cmdSave")->click();
+    QTest::mouseClick(Ctl<QLabel>(s.sale, "Label15"), Qt::LeftButton);
+    Ctl<QPushButton>(s.sale, "cmdSave")->click();
     QCOMPARE(s.env.value(QStringLiteral("SELECT LDATE FROM sales")).toString(), QStringLiteral("2/11/04"));
     QCOMPARE(s.count(QStringLiteral("sales")), 1);
 }
@@ -374,30 +372,30 @@ void tst_sales::faults()
     if (update) {
         s.addSale(QStringLiteral("04-0000001"), QStringLiteral("SOLD"), QString("1/1/04"));
         QVERIFY(s.sale->VIEWDATA0(QStringLiteral("ID"), QStringLiteral("04-0000001")));
-        Ctl<QPushButton>(s.form, "cmdSave")->click();
-        Ctl<QLineEdit>(s.form, "txtCNAME")->setText(QStringLiteral("CHANGED"));
-        Ctl<QLineEdit>(s.form, "txtAmount")->setText(QStringLiteral("999"));
+        Ctl<QPushButton>(s.sale, "cmdSave")->click();
+        Ctl<QLineEdit>(s.sale, "txtCNAME")->setText(QStringLiteral("CHANGED"));
+        Ctl<QLineEdit>(s.sale, "txtAmount")->setText(QStringLiteral("999"));
     } else {
         s.fill();
     }
     s.env.exec(fault);
     const QString before = s.env.value(QStringLiteral("SELECT group_concat(CNAME || AMOUNT) FROM sales")).toString();
-    Ctl<QPushButton>(s.form, "cmdSave")->click();
+    Ctl<QPushButton>(s.sale, "cmdSave")->click();
 
     QCOMPARE(s.env.messages.size(), 1);
     QCOMPARE(s.env.messages.first().icon, MsgIcon::Critical);
     QCOMPARE(s.env.messages.first().title, QStringLiteral("Error Found!"));
     QVERIFY2(s.env.lastText().contains(reason), qPrintable(s.env.lastText()));
-    QCOMPARE(Ctl<QPushButton>(s.form, "cmdSave")->text(), update ? QStringLiteral("Update") : QStringLiteral("Save"));
-    QVERIFY(Ctl<QGroupBox>(s.form, "Frame1")->isEnabled());
-    QCOMPARE(Ctl<QLineEdit>(s.form, "txtAmount")->text(), update ? QStringLiteral("999") : QStringLiteral("1,500.50"));
+    QCOMPARE(Ctl<QPushButton>(s.sale, "cmdSave")->text(), update ? QStringLiteral("Update") : QStringLiteral("Save"));
+    QVERIFY(Ctl<QGroupBox>(s.sale, "Frame1")->isEnabled());
+    QCOMPARE(Ctl<QLineEdit>(s.sale, "txtAmount")->text(), update ? QStringLiteral("999") : QStringLiteral("1,500.50"));
     if (!fault.contains(QLatin1String("RENAME")))
         QCOMPARE(s.env.value(QStringLiteral("SELECT group_concat(CNAME || AMOUNT) FROM sales")).toString(), before);
     QCOMPARE(
         s.env.value(QStringLiteral("SELECT COUNT(*) FROM COMPANY WHERE CACCT = 'CLIENT' OR CNAME = 'CHANGED'")).toInt(),
         0);
     if (!update)
-        QCOMPARE(Ctl<QLabel>(s.form, "lblID")->text(), QString());
+        QCOMPARE(Ctl<QLabel>(s.sale, "lblID")->text(), QString());
 }
 
 void tst_sales::handOver_data()
@@ -448,7 +446,7 @@ void tst_sales::close_reopensOrigin()
 {
     SaleScreen s;
     Session().FromSalesList = true;
-    Ctl<QPushButton>(s.form, "cmdClose")->click();
+    Ctl<QPushButton>(s.sale, "cmdClose")->click();
     Settle();
     QCOMPARE(s.reopened, QStringList{"sales list"});
     QVERIFY(!Session().FromSalesList);
