@@ -29,6 +29,8 @@ private slots:
     void reopenedAndNestedScreens();
     void recordFromListTakesKeys_data();
     void recordFromListTakesKeys();
+    void newRecordFromListTakesKeys_data();
+    void newRecordFromListTakesKeys();
     void messageBoxesBelongToAsker_data();
     void messageBoxesBelongToAsker();
 };
@@ -215,6 +217,48 @@ void tst_windows::recordFromListTakesKeys()
     QTRY_COMPARE(QApplication::focusWidget(), save);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(save->text(), QStringLiteral("Update"));
+}
+
+void tst_windows::newRecordFromListTakesKeys_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("sales");
+    QTest::newRow("company list, new company") << "mnuListInfo"
+                                               << "mnuNewInfo" << false;
+    QTest::newRow("company list, new sale") << "mnuListInfo"
+                                            << "mnuNewSales" << true;
+    QTest::newRow("sales list, new company") << "mnuListSale"
+                                             << "mnuNewInfo" << false;
+    QTest::newRow("sales list, new sale") << "mnuListSale"
+                                          << "mnuNewSales" << true;
+}
+
+void tst_windows::newRecordFromListTakesKeys()
+{
+    // A list's File > New opens an empty record and closes: what is typed
+    // then goes into the record.
+    QFETCH(QString, menu);
+    QFETCH(QString, command);
+    QFETCH(bool, sales);
+    TestEnv env;
+    auto *main = qobject_cast<mdiMain *>(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
+    QVERIFY(main);
+    Ctl<QAction>(main, qPrintable(menu))->trigger();
+    Settle();
+    QVERIFY(!main->isEnabled());
+    QWidget *list = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != main && w->isVisible() && w->findChild<QTableView *>())
+            list = w;
+    QVERIFY(list);
+    Ctl<QAction>(list, qPrintable(command))->trigger();
+    Settle();
+    QVERIFY(main->isEnabled());
+    QWidget *record = sales ? static_cast<QWidget *>(ExistingInstance<frmSale>())
+                            : static_cast<QWidget *>(ExistingInstance<frmLead>());
+    QVERIFY(record);
+    QTRY_VERIFY(QApplication::focusWidget() && record->isAncestorOf(QApplication::focusWidget()));
 }
 
 void tst_windows::messageBoxesBelongToAsker_data()
