@@ -48,7 +48,9 @@ public:
     int pagesRead() const { return m_pagesRead; }
 
 private:
-    void forgetRows();
+    // Forgets the list's rows; with keepPages the pages read stay held until
+    // newer pages push them out.
+    void forgetRows(bool keepPages = false);
 
     // Rows without a value in the sort column come in a part of their own
     // (first on SQLite, last on a server), ordered by the row key alone.
@@ -69,7 +71,14 @@ private:
     QString partCondition(int part) const;
     QString keyCondition(int part, bool after, bool inclusive, Binds *binds, const QVariantList &key) const;
     QString orderBy(int part, bool descending) const;
-    static quint64 pageId(int part, qint64 page) { return (quint64(part) << 48) | quint64(page); }
+    // A page's key: the list's generation (each new query starts one), its
+    // part and its number. Pages of an earlier generation are never found
+    // again and leave as pages are read, the oldest first, so a refill does
+    // not spend its time freeing the rows it replaces.
+    quint64 pageId(int part, qint64 page) const
+    {
+        return (quint64(m_generation & 0x7fff) << 49) | (quint64(part) << 48) | quint64(page);
+    }
 
     ListQuery m_query;
     QStringList m_captions;
@@ -80,6 +89,7 @@ private:
     mutable QList<quint64> m_used; // pages held, the last used last
     mutable QList<QMap<qint64, Bounds>> m_bounds;
     mutable int m_pagesRead = 0;
+    quint32 m_generation = 0;
 };
 
 // Fills a list grid; captions name the columns in order. The current cell

@@ -258,6 +258,8 @@ void tst_grid::list_deleteAndReloadInPlace()
     for (int r = 0; r < expected.size(); r += 97)
         QCOMPARE(grid->model()->index(r, 2).data().toString(), expected.at(r));
     QCOMPARE(grid->model()->index(int(expected.size()) - 1, 2).data().toString(), expected.last());
+    // Pages of the lists before the reloads count against the same bound.
+    QVERIFY(qobject_cast<ListModel *>(grid->model())->rowsHeld() <= ListModel::PageRows * ListModel::PagesKept);
 }
 
 void tst_grid::list_countsKeptInStep()
