@@ -78,6 +78,7 @@ private slots:
     void list_dragAndCtrlEndReachTheLastRow();
     void list_deleteAndReloadInPlace();
     void list_countsKeptInStep();
+    void paint_cellsShowTheirOwnRows();
 };
 
 void tst_grid::firstRowsAtOnceAndEndInOneMove()
@@ -377,3 +378,46 @@ void tst_grid::list_countsKeptInStep()
 
 QTEST_MAIN(tst_grid)
 #include "tst_grid.moc"
+
+void tst_grid::paint_cellsShowTheirOwnRows()
+{
+    // Cells are drawn once and copied after that: a grid refilled in place
+    // with other rows, another current cell and other names looks exactly as
+    // a new grid showing those rows, and each cell has the background of its
+    // row.
+    TestEnv env;
+    addCompanies(300);
+    const ListQuery query{QStringLiteral("CNAME, ID, CACCT"), QStringLiteral("COMPANY"), {}, {}, QStringLiteral("CNAME")};
+    const QStringList captions{QStringLiteral("Company Name"), QStringLiteral("ID"), QStringLiteral("Type")};
+    auto shown = [&](QTableView &grid, int row, int column) {
+        grid.resize(420, 300);
+        grid.setAlternatingRowColors(true);
+        if (!FillList(&grid, query, captions))
+            return QImage();
+        grid.setCurrentIndex(grid.model()->index(row, column));
+        grid.show();
+        return grid.grab().toImage();
+    };
+    QTableView grid;
+    const QImage before = shown(grid, 0, 0);
+    QVERIFY(!before.isNull());
+    QCOMPARE(grid.grab().toImage(), before);
+
+    // The background of a plain row, an alternate row and the current cell.
+    const QPalette &pal = grid.palette();
+    auto inside = [&](int row, int column) {
+        const QRect cell = grid.visualRect(grid.model()->index(row, column));
+        return grid.grab(QRect(grid.viewport()->mapTo(&grid, cell.topLeft()) + QPoint(1, 1), QSize(1, 1)))
+            .toImage()
+            .pixelColor(0, 0);
+    };
+    QCOMPARE(inside(0, 0), pal.color(QPalette::Highlight));
+    QCOMPARE(inside(0, 1), pal.color(QPalette::Base));
+    QCOMPARE(inside(1, 1), pal.color(QPalette::AlternateBase));
+
+    env.exec(QStringLiteral("UPDATE COMPANY SET CNAME = 'X' || CNAME WHERE CACCT = 'LEAD'"));
+    const QImage refilled = shown(grid, 2, 1);
+    QVERIFY(refilled != before);
+    QTableView fresh;
+    QCOMPARE(refilled, shown(fresh, 2, 1));
+}
