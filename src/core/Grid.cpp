@@ -84,7 +84,8 @@ private:
 // screen's format, background, grid lines and text together, and copied
 // after that (scrolled back, refilled with the same rows): a copy of whole
 // lines of pixels instead of letters drawn one by one and fills blended.
-// The images of the cells seen lately are kept, up to a few megabytes.
+// The images of the cells seen lately are kept for all grids together (a list
+// opened again finds them), up to a few megabytes.
 class CellPainter : public QStyledItemDelegate
 {
 public:
@@ -128,8 +129,9 @@ public:
                 drawFocus(p, option, group, selected, style, w);
                 return;
             }
-            if (under)
-                p->fillRect(option.rect, *under);
+            // Every cell covers its whole rectangle (see GridUncovered).
+            if (const QBrush *back = under ? under : fill)
+                p->fillRect(option.rect, *back);
         }
         p->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1), line);
         p->fillRect(QRect(option.rect.right(), option.rect.top(), 1, option.rect.height() - 1), line);
@@ -192,13 +194,14 @@ private:
         const qreal ratio = device->devicePixelRatio();
         const int dpi = device->logicalDpiY();
         // Copies of one font share their data: comparing them costs nothing.
-        if (option.font != m_font || ratio != m_ratio || dpi != m_dpi || m_bytes > 8 * 1024 * 1024) {
-            m_texts.clear();
-            m_cells.clear();
-            m_bytes = 0;
-            m_font = option.font;
-            m_ratio = ratio;
-            m_dpi = dpi;
+        Images &kept = images();
+        if (option.font != kept.font || ratio != kept.ratio || dpi != kept.dpi || kept.bytes > 8 * 1024 * 1024) {
+            kept.texts.clear();
+            kept.cells.clear();
+            kept.bytes = 0;
+            kept.font = option.font;
+            kept.ratio = ratio;
+            kept.dpi = dpi;
         }
     }
 
@@ -207,13 +210,14 @@ private:
                             const QPaintDevice *device) const
     {
         checkCache(option, device);
+        Images &kept = images();
         const TextKey key{{width, color.rgba()}, text};
-        if (auto it = m_texts.constFind(key); it != m_texts.constEnd())
+        if (auto it = kept.texts.constFind(key); it != kept.texts.constEnd())
             return *it;
         const QFontMetrics &fm = option.fontMetrics;
         QString shown;
         const int wide = fitted(text, fm, width, &shown);
-        QImage image = canvas(QSize(wide, fm.height()), QImage::Format_ARGB32_Premultiplied, m_ratio, m_dpi);
+        QImage image = canvas(QSize(wide, fm.height()), QImage::Format_ARGB32_Premultiplied, kept.ratio, kept.dpi);
         image.fill(Qt::transparent);
         {
             QPainter ip(&image);
@@ -221,8 +225,8 @@ private:
             ip.setPen(color);
             ip.drawText(QPointF(0, fm.ascent()), shown);
         }
-        m_bytes += image.sizeInBytes();
-        return *m_texts.insert(key, image);
+        kept.bytes += image.sizeInBytes();
+        return *kept.texts.insert(key, image);
     }
 
     // The whole cell: its background, its grid lines and its text, placed
@@ -231,11 +235,12 @@ private:
                             const QColor &color, const QColor &line, const QPaintDevice *device) const
     {
         checkCache(option, device);
+        Images &kept = images();
         const QSize size = option.rect.size();
         const CellKey key{{{size.width(), size.height()}, {background.rgba(), color.rgba()}}, {line.rgba(), text}};
-        if (auto it = m_cells.constFind(key); it != m_cells.constEnd())
+        if (auto it = kept.cells.constFind(key); it != kept.cells.constEnd())
             return *it;
-        QImage image = canvas(size, QImage::Format_RGB32, m_ratio, m_dpi);
+        QImage image = canvas(size, QImage::Format_RGB32, kept.ratio, kept.dpi);
         image.fill(background);
         {
             QPainter ip(&image);
@@ -253,8 +258,8 @@ private:
                 ip.drawText(QPointF(Margin, top + fm.ascent()), shown);
             }
         }
-        m_bytes += image.sizeInBytes();
-        return *m_cells.insert(key, image);
+        kept.bytes += image.sizeInBytes();
+        return *kept.cells.insert(key, image);
     }
 
     void drawFocus(QPainter *p, const QStyleOptionViewItem &option, QPalette::ColorGroup group, bool selected,
@@ -298,12 +303,24 @@ private:
     using TextKey = QPair<QPair<int, QRgb>, QString>; // the width, the colour, the text
     // The size, the background and text colours, the line colour, the text.
     using CellKey = QPair<QPair<QPair<int, int>, QPair<QRgb, QRgb>>, QPair<QRgb, QString>>;
-    mutable QHash<TextKey, QImage> m_texts;
-    mutable QHash<CellKey, QImage> m_cells;
-    mutable qsizetype m_bytes = 0;
-    mutable QFont m_font;
-    mutable qreal m_ratio = 0;
-    mutable int m_dpi = 0;
+    // The images drawn lately, for every grid of the program.
+    struct Images : QObject {
+        QHash<TextKey, QImage> texts;
+        QHash<CellKey, QImage> cells;
+        qsizetype bytes = 0;
+        QFont font;
+        qreal ratio = 0;
+        int dpi = 0;
+    };
+    static Images &images()
+    {
+        static QPointer<Images> shared;
+        if (!shared) {
+            shared = new Images;
+            shared->setParent(qApp);
+        }
+        return *shared;
+    }
 
     using FocusKey = QPair<QPair<QPair<int, int>, QRgb>, QPair<qint64, int>>;
     mutable QImage m_focus;
@@ -363,6 +380,46 @@ bool serverNullsLast()
 
 // Ctrl+Home and Ctrl+End go to the first and the last row of the list and
 // stay in the column of the current cell, as Up and Down do.
+// Under the grids' own style every cell fills its whole rectangle, so the
+// viewport's background is filled only where no cell lies, beyond the last
+// row and column, instead of under every cell before it is covered.
+class GridUncovered : public QObject
+{
+public:
+    using QObject::QObject;
+
+    // Sets the grid up so, if its cells fill themselves.
+    static void install(QTableView *grid)
+    {
+        const auto *style = dynamic_cast<const GridStyle *>(grid->style());
+        if (!style || !style->plainRows())
+            return;
+        grid->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+        grid->viewport()->installEventFilter(new GridUncovered(grid));
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        auto *viewport = static_cast<QWidget *>(watched);
+        auto *grid = static_cast<QTableView *>(parent());
+        const QHeaderView *columns = grid->horizontalHeader();
+        const QHeaderView *rows = grid->verticalHeader();
+        const int width = std::max(0, columns->length() - columns->offset());
+        const int height = std::max(0, rows->length() - rows->offset());
+        const QRect cells(grid->isRightToLeft() ? viewport->width() - width : 0, 0, width, height);
+        const QRegion rest = static_cast<QPaintEvent *>(event)->region().subtracted(cells);
+        if (!rest.isEmpty()) {
+            QPainter p(viewport);
+            const QBrush &back = viewport->palette().brush(viewport->backgroundRole());
+            for (const QRect &r : rest)
+                p.fillRect(r, back);
+        }
+        return false;
+    }
+};
+
 class RowEnds : public QObject
 {
 public:
@@ -410,6 +467,7 @@ void SetUpGrid(QTableView *grid)
     rows->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     grid->setStyle(GridStyle::shared());
     grid->setItemDelegate(new CellPainter(grid));
+    GridUncovered::install(grid);
     grid->installEventFilter(new RowEnds(grid));
     followCurrentColumn(grid);
 }

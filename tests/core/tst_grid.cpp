@@ -387,15 +387,18 @@ void tst_grid::paint_cellsShowTheirOwnRows()
     // row.
     TestEnv env;
     addCompanies(300);
-    const ListQuery query{QStringLiteral("CNAME, ID, CACCT"), QStringLiteral("COMPANY"), {}, {}, QStringLiteral("CNAME")};
+    ListQuery query{QStringLiteral("CNAME, ID, CACCT"), QStringLiteral("COMPANY"), {}, {}, QStringLiteral("CNAME")};
     const QStringList captions{QStringLiteral("Company Name"), QStringLiteral("ID"), QStringLiteral("Type")};
     auto shown = [&](QTableView &grid, int row, int column) {
         grid.resize(420, 300);
+        grid.setFocusPolicy(Qt::NoFocus); // backgrounds alone, no focus frame
         grid.setAlternatingRowColors(true);
         if (!FillList(&grid, query, captions))
             return QImage();
         grid.setCurrentIndex(grid.model()->index(row, column));
         grid.show();
+        // The view lays itself out again (its scroll bars) once events run.
+        QCoreApplication::processEvents();
         return grid.grab().toImage();
     };
     QTableView grid;
@@ -407,17 +410,30 @@ void tst_grid::paint_cellsShowTheirOwnRows()
     const QPalette &pal = grid.palette();
     auto inside = [&](int row, int column) {
         const QRect cell = grid.visualRect(grid.model()->index(row, column));
-        return grid.grab(QRect(grid.viewport()->mapTo(&grid, cell.topLeft()) + QPoint(1, 1), QSize(1, 1)))
+        // Right of the short names.
+        return grid.grab(QRect(grid.viewport()->mapTo(&grid, QPoint(cell.right() - 4, cell.center().y())), QSize(1, 1)))
             .toImage()
             .pixelColor(0, 0);
     };
-    QCOMPARE(inside(0, 0), pal.color(QPalette::Highlight));
-    QCOMPARE(inside(0, 1), pal.color(QPalette::Base));
-    QCOMPARE(inside(1, 1), pal.color(QPalette::AlternateBase));
+    const QPalette::ColorGroup group = grid.isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+    QCOMPARE(inside(0, 0), pal.color(group, QPalette::Highlight));
+    QCOMPARE(inside(0, 1), pal.color(group, QPalette::Base));
+    QCOMPARE(inside(1, 1), pal.color(group, QPalette::AlternateBase));
 
     env.exec(QStringLiteral("UPDATE COMPANY SET CNAME = 'X' || CNAME WHERE CACCT = 'LEAD'"));
     const QImage refilled = shown(grid, 2, 1);
     QVERIFY(refilled != before);
     QTableView fresh;
     QCOMPARE(refilled, shown(fresh, 2, 1));
+
+    // Refilled with one row: nothing of the longer list stays below it.
+    query.where = QStringLiteral("ID = ?");
+    query.binds = {QStringLiteral("04-0000150")};
+    const QImage one = shown(grid, 0, 0);
+    QCOMPARE(grid.model()->rowCount(), 1);
+    const QRect row = grid.visualRect(grid.model()->index(0, 0));
+    const QPoint below = grid.viewport()->mapTo(&grid, QPoint(row.center().x(), row.bottom() + 10));
+    QCOMPARE(one.pixelColor(below * one.devicePixelRatio()), pal.color(group, QPalette::Base));
+    QTableView freshOne;
+    QCOMPARE(one, shown(freshOne, 0, 0));
 }
