@@ -608,6 +608,23 @@ SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int
                          wordBinds, rows, error, stale);
                 return SearchPath::Containment;
             }
+            // Otherwise the walk goes on from the last name the probe read,
+            // for the rest of the page, instead of testing those names again.
+            // The ordered index gives names that tie in one order each time;
+            // as between the pages of a search, a name stored or deleted
+            // between the two statements may shift a row at the seam.
+            if (stale && stale())
+                return SearchPath::NameOrder;
+            QList<QStringList> rest;
+            if (!readRows(db,
+                          QStringLiteral("SELECT %1 FROM (SELECT id, %1 FROM company ORDER BY cname OFFSET ?) s WHERE %2 "
+                                         "ORDER BY cname LIMIT ?")
+                              .arg(s.columns, where),
+                          QVariantList{SearchServerProbe} + binds + QVariantList{count - first.size()}, &rest, error,
+                          stale))
+                return SearchPath::NameOrder;
+            *rows = first + rest;
+            return SearchPath::NameOrder;
         } else {
             QStringList phrases;
             for (QString r : runs)

@@ -141,6 +141,7 @@ class tst_searches : public QObject
 private slots:
     void initTestCase_data() { AddBackendRows(); }
     void sameRowsAsPlainQuery();
+    void wordInFiftyOverManyNames();
     void staleKeystrokeNeverShown();
     void indexesAddedWhenOpened();
 };
@@ -185,6 +186,36 @@ void tst_searches::sameRowsAsPlainQuery()
         m.search(q);
         compareRows(allRows(m), plainRows(q));
     }
+}
+
+void tst_searches::wordInFiftyOverManyNames()
+{
+    // 100,000 names in order, "KESTREL" in one of fifty: too many for the
+    // containment index to be worth it, too few for the server's first look
+    // at the names in order to fill a page, so the walk goes on from there.
+    // The first pages are those of the plain statement.
+    TestEnv env;
+    const QString number = OnServer() ? QStringLiteral("lpad(i::text, 7, '0')") : QStringLiteral("printf('%07d', i)");
+    env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL "
+                            "SELECT i + 1 FROM n WHERE i < 99999) SELECT '06-' || %1, 'N' || %1 || CASE WHEN i % 50 "
+                            "= 7 THEN ' KESTREL' ELSE '' END, 'LEAD' FROM n")
+                 .arg(number));
+    if (OnServer())
+        env.exec(QStringLiteral("ANALYZE COMPANY"));
+    const SearchQuery q{SearchQuery::Kind::Name, QStringLiteral("kestrel"), QStringLiteral("CNAME, CACCT")};
+    SearchModel m({QStringLiteral("Company Name"), QStringLiteral("Account Category")});
+    m.search(q);
+    WaitForSearches();
+    QCOMPARE(m.rowCount(), SearchFirstPage);
+    QCOMPARE(m.lastPath(), SearchPath::NameOrder);
+    QVERIFY(m.canFetchMore());
+    m.fetchMore();
+    WaitForSearches();
+    QVERIFY(m.rowCount() > SearchFirstPage);
+    QList<QStringList> got;
+    for (int r = 0; r < m.rowCount(); ++r)
+        got << QStringList{m.index(r, 0).data().toString(), m.index(r, 1).data().toString()};
+    compareRows(got, plainRows(q).mid(0, got.size()));
 }
 
 void tst_searches::staleKeystrokeNeverShown()
