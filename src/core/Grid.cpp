@@ -188,7 +188,7 @@ private:
     }
 
     // Forgets every image when the font or the screen changes, or when they
-    // have grown too many; counts the one added.
+    // have grown past their bound.
     void checkCache(const QStyleOptionViewItem &option, const QPaintDevice *device) const
     {
         const qreal ratio = device->devicePixelRatio();
@@ -283,8 +283,8 @@ private:
     {
         const qreal ratio = device->devicePixelRatio();
         const FocusKey key{{{focus.rect.width(), focus.rect.height()}, focus.backgroundColor.rgba()},
-                           {focus.palette.cacheKey(), int(focus.state) ^ (ratio != 1 ? 1 << 30 : 0)}};
-        if (m_focusKey == key && m_focusStyle == style && !m_focus.isNull())
+                           {focus.palette.cacheKey(), int(focus.state)}};
+        if (m_focusKey == key && m_focusRatio == ratio && m_focusStyle == style && !m_focus.isNull())
             return m_focus;
         QImage image(focus.rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
@@ -296,6 +296,7 @@ private:
         }
         m_focus = image;
         m_focusKey = key;
+        m_focusRatio = ratio;
         m_focusStyle = style;
         return m_focus;
     }
@@ -322,9 +323,11 @@ private:
         return *shared;
     }
 
+    // The size, the background colour, the palette and the state.
     using FocusKey = QPair<QPair<QPair<int, int>, QRgb>, QPair<qint64, int>>;
     mutable QImage m_focus;
     mutable FocusKey m_focusKey;
+    mutable qreal m_focusRatio = 0;
     mutable const QStyle *m_focusStyle = nullptr;
 };
 
@@ -378,8 +381,6 @@ bool serverNullsLast()
     return CurrentDialect().nullsSortLast();
 }
 
-// Ctrl+Home and Ctrl+End go to the first and the last row of the list and
-// stay in the column of the current cell, as Up and Down do.
 // Under the grids' own style every cell fills its whole rectangle, so the
 // viewport's background is filled only where no cell lies, beyond the last
 // row and column, instead of under every cell before it is covered.
@@ -420,6 +421,8 @@ public:
     }
 };
 
+// Ctrl+Home and Ctrl+End go to the first and the last row of the list and
+// stay in the column of the current cell, as Up and Down do.
 class RowEnds : public QObject
 {
 public:
