@@ -47,6 +47,24 @@ QList<QWidget *> openScreens(QWidget *main)
     return out;
 }
 
+// The open list or search: the screen other than the main window that holds
+// a grid.
+QWidget *openGridScreen(QWidget *main)
+{
+    QWidget *found = nullptr;
+    for (QWidget *w : openScreens(main))
+        if (w->findChild<QTableView *>())
+            found = w;
+    return found;
+}
+
+// The company or sales record window now open.
+QWidget *openRecord(bool sales)
+{
+    return sales ? static_cast<QWidget *>(ExistingInstance<frmSale>())
+                 : static_cast<QWidget *>(ExistingInstance<frmLead>());
+}
+
 // Whether the window system keeps the screen above its owner: it is a dialog
 // window transient for the owner's window (the window system honours the
 // owner of a dialog window only).
@@ -194,10 +212,7 @@ void tst_windows::recordFromListTakesKeys()
     env.exec(QStringLiteral("INSERT INTO sales (ID, CNAME, TOS, SC) VALUES ('04-0000001', 'ACME', 'HARDWARE', 'BEN')"));
     Ctl<QAction>(main, qPrintable(menu))->trigger();
     Settle();
-    QWidget *screen = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w != main && w->isVisible() && w->findChild<QTableView *>())
-            screen = w;
+    QWidget *screen = openGridScreen(main);
     QVERIFY(screen);
     QVERIFY(!main->isEnabled());
     auto *grid = screen->findChild<QTableView *>();
@@ -209,8 +224,7 @@ void tst_windows::recordFromListTakesKeys()
         Ctl<QAction>(screen, qPrintable(command))->trigger();
     Settle();
     QVERIFY(main->isEnabled());
-    QWidget *record = sales ? static_cast<QWidget *>(ExistingInstance<frmSale>())
-                            : static_cast<QWidget *>(ExistingInstance<frmLead>());
+    QWidget *record = openRecord(sales);
     QVERIFY(record);
     auto *save = Ctl<QPushButton>(record, "cmdSave");
     QCOMPARE(save->text(), QStringLiteral("Edit"));
@@ -247,16 +261,12 @@ void tst_windows::newRecordFromListTakesKeys()
     Ctl<QAction>(main, qPrintable(menu))->trigger();
     Settle();
     QVERIFY(!main->isEnabled());
-    QWidget *list = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w != main && w->isVisible() && w->findChild<QTableView *>())
-            list = w;
+    QWidget *list = openGridScreen(main);
     QVERIFY(list);
     Ctl<QAction>(list, qPrintable(command))->trigger();
     Settle();
     QVERIFY(main->isEnabled());
-    QWidget *record = sales ? static_cast<QWidget *>(ExistingInstance<frmSale>())
-                            : static_cast<QWidget *>(ExistingInstance<frmLead>());
+    QWidget *record = openRecord(sales);
     QVERIFY(record);
     QTRY_VERIFY(QApplication::focusWidget() && record->isAncestorOf(QApplication::focusWidget()));
 }
