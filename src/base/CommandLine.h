@@ -16,6 +16,7 @@ struct CommandLine {
     QString exportList, csv;     // Action::Export
     QString importFile;          // Action::ImportCompanies
     bool skipDuplicates = false; // Action::ImportCompanies
+    QString encoding;            // Action::ImportCompanies: the file's character set, or empty
     QString error;               // Action::Error: the message
     int exitCode = 0;            // Action::Error: the exit code
 };
