@@ -434,7 +434,9 @@ CsvTextStatus ReadCsvText(QIODevice *device, const QString &encoding, CsvText *t
         decoder.emplace(QStringConverter::Latin1);
     if (cs == Charset::Utf8 && device->size() > device->pos())
         text->utf8.reserve(device->size() - device->pos());
-    constexpr qint64 kPiece = 1 << 22;
+    constexpr qint64 kMostPiece = 1 << 22;
+    const qint64 kPiece = device->isSequential() ? kMostPiece
+                                                 : qBound<qint64>(1, device->size() - device->pos(), kMostPiece);
     QByteArray piece(kPiece, Qt::Uninitialized);
     qint64 bytes = 0;
     for (;;) {
