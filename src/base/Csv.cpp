@@ -188,10 +188,12 @@ bool CsvReader::next(CsvRecord *record, bool decodeFields)
 
 char CsvReader::sniffDelimiter(const QByteArray &data)
 {
+    // The first lines tell, within the first megabyte.
+    const QByteArray head = QByteArray::fromRawData(data.constData(), qMin<qsizetype>(data.size(), 1 << 20));
     char best = ',';
     int bestScore = 0;
     for (char candidate : {',', ';', '\t', '|'}) {
-        CsvReader reader(data, candidate);
+        CsvReader reader(head, candidate);
         CsvRecord record;
         int records = 0, matching = 0;
         qsizetype width = -1;
@@ -435,8 +437,8 @@ CsvTextStatus ReadCsvText(QIODevice *device, const QString &encoding, CsvText *t
     if (cs == Charset::Utf8 && device->size() > device->pos())
         text->utf8.reserve(device->size() - device->pos());
     constexpr qint64 kMostPiece = 1 << 22;
-    const qint64 kPiece = device->isSequential() ? kMostPiece
-                                                 : qBound<qint64>(1, device->size() - device->pos(), kMostPiece);
+    const qint64 kPiece =
+        device->isSequential() ? kMostPiece : qBound<qint64>(1, device->size() - device->pos(), kMostPiece);
     QByteArray piece(kPiece, Qt::Uninitialized);
     qint64 bytes = 0;
     for (;;) {
@@ -456,10 +458,9 @@ CsvTextStatus ReadCsvText(QIODevice *device, const QString &encoding, CsvText *t
     if (cs == Charset::Utf8) {
         if (!mark && encoding.isEmpty())
             if (const std::optional<Charset> wide = looksWide(text->utf8))
-                return refuse(
-                    QStringLiteral("it holds the NUL bytes of %1 text but no byte order mark that says so")
-                        .arg(charsetName(*wide)),
-                    true, charsetName(*wide));
+                return refuse(QStringLiteral("it holds the NUL bytes of %1 text but no byte order mark that says so")
+                                  .arg(charsetName(*wide)),
+                              true, charsetName(*wide));
         if (!text->utf8.isValidUtf8())
             return refuse(QStringLiteral("it is not UTF-8 text: line %1 holds bytes that are not UTF-8")
                               .arg(firstLineNotUtf8(text->utf8)),
@@ -468,7 +469,7 @@ CsvTextStatus ReadCsvText(QIODevice *device, const QString &encoding, CsvText *t
     }
     const int unit = cs == Charset::Utf16LE || cs == Charset::Utf16BE   ? 2
                      : cs == Charset::Utf32LE || cs == Charset::Utf32BE ? 4
-                                                                         : 1;
+                                                                        : 1;
     if ((decoder && decoder->hasError()) || bytes % unit != 0)
         return refuse(QStringLiteral("it holds bytes that are not %1 text").arg(text->encoding), true);
     return status;

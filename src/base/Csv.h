@@ -67,9 +67,10 @@ public:
     qsizetype position() const { return m_pos; }
     int line() const { return m_line; }
 
-    // The delimiter that the first lines of the data use: comma, semicolon,
-    // tab or vertical bar, the one that gives the most records with the same
-    // number of fields as the first (comma when none does).
+    // The delimiter that the first lines of the data use (up to 20 lines,
+    // within its first megabyte): comma, semicolon, tab or vertical bar, the
+    // one that gives the most records with the same number of fields as the
+    // first (comma when none does).
     static char sniffDelimiter(const QByteArray &data);
     // The field as it was before CsvWriter protected it from spreadsheets.
     static QString unprotect(const QString &field);

@@ -48,7 +48,8 @@ int RunImportCommand(const QString &fileName, bool skipDuplicates, const QString
         err << "vantora: " << read.error;
         if (read.encoding)
             err << "; name its character set with --encoding NAME"
-                << (read.likely.isEmpty() ? QString() : QStringLiteral(" (for example --encoding %1)").arg(read.likely));
+                << (read.likely.isEmpty() ? QString()
+                                          : QStringLiteral(" (for example --encoding %1)").arg(read.likely));
         err << "\n";
         return 1;
     }
@@ -82,8 +83,7 @@ int RunImportCommand(const QString &fileName, bool skipDuplicates, const QString
         if (shownColumns++ < kImportListed)
             err << fileName << ": column " << (c + 1) << " \"" << table.headers.at(c)
                 << "\" matches no field; it is not imported\n";
-    listed(err, qMin<qsizetype>(shownColumns, kImportListed), check.unmatchedColumns.size(),
-           "columns match no field");
+    listed(err, qMin<qsizetype>(shownColumns, kImportListed), check.unmatchedColumns.size(), "columns match no field");
     for (const ImportChange &c : check.changes)
         err << fileName << ":" << c.line << ": " << ChangeText(c) << "\n";
     listed(err, check.changes.size(), check.changeCount, "values are changed");

@@ -47,14 +47,15 @@ const QList<FieldRule> &rules()
         {"CTEL",
          "Telephone",
          {QStringLiteral("Telephone No."), QStringLiteral("Telephone Number"), QStringLiteral("Phone"),
-          QStringLiteral("Phone No."), QStringLiteral("Phone Number"), QStringLiteral("Tel."), QStringLiteral("Tel. No."),
-          QStringLiteral("Business Phone"), QStringLiteral("Office Phone"), QStringLiteral("Company Phone"),
-          QStringLiteral("Landline")},
+          QStringLiteral("Phone No."), QStringLiteral("Phone Number"), QStringLiteral("Tel."),
+          QStringLiteral("Tel. No."), QStringLiteral("Business Phone"), QStringLiteral("Office Phone"),
+          QStringLiteral("Company Phone"), QStringLiteral("Landline")},
          false,
          true},
         {"CFAX",
          "Fax Number",
-         {QStringLiteral("Fax No."), QStringLiteral("Fax"), QStringLiteral("Facsimile"), QStringLiteral("Business Fax")},
+         {QStringLiteral("Fax No."), QStringLiteral("Fax"), QStringLiteral("Facsimile"),
+          QStringLiteral("Business Fax")},
          false,
          true},
         {"CWEB",
@@ -236,6 +237,13 @@ QList<int> columnLengths()
         lengths << (len > 0 && len < 1000000 ? len : 0);
     }
     return lengths;
+}
+
+// A value as a message quotes it: its first 200 characters.
+QString quoted(const QString &value)
+{
+    constexpr qsizetype kMost = 200;
+    return QLatin1Char('"') + (value.size() > kMost ? value.left(kMost) + QChar(0x2026) : value) + QLatin1Char('"');
 }
 
 const QStringList kAccountTypes{QStringLiteral("LEAD"), QStringLiteral("PROSPECT"), QStringLiteral("CLIENT")};
@@ -425,10 +433,11 @@ QString ChangeText(const ImportChange &change)
 {
     const FieldRule &rule = rules().at(change.field);
     if (change.after.isEmpty() && rule.phone)
-        return QStringLiteral("%1 \"%2\" is stored empty, as Company Information empties a number that begins with "
-                              "a letter")
-            .arg(QLatin1String(rule.caption), change.before);
-    return QStringLiteral("%1 \"%2\" is stored as \"%3\"").arg(QLatin1String(rule.caption), change.before, change.after);
+        return QStringLiteral("%1 %2 is stored empty, as Company Information empties a number that begins with a "
+                              "letter")
+            .arg(QLatin1String(rule.caption), quoted(change.before));
+    return QStringLiteral("%1 %2 is stored as %3")
+        .arg(QLatin1String(rule.caption), quoted(change.before), quoted(change.after));
 }
 
 SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, ImportCheck *check)
@@ -503,11 +512,11 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
                 reason = QStringLiteral("the company name is empty");
             else if (!kAccountTypes.contains(values.at(acct)))
                 reason =
-                    QStringLiteral("the account type \"%1\" is not LEAD, PROSPECT or CLIENT").arg(values.at(acct));
+                    QStringLiteral("the account type %1 is not LEAD, PROSPECT or CLIENT").arg(quoted(values.at(acct)));
             else if (dateSource >= 0 && dateSource < record.fields.size() &&
                      agreementDate(record.fields.at(dateSource)).isNull())
                 reason =
-                    QStringLiteral("the date of agreement \"%1\" is not a date").arg(record.fields.at(dateSource));
+                    QStringLiteral("the date of agreement %1 is not a date").arg(quoted(record.fields.at(dateSource)));
         }
         for (int f = 0; reason.isEmpty() && f < values.size(); ++f)
             if (lengths.at(f) > 0 && values.at(f).size() > lengths.at(f))
@@ -545,9 +554,8 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
     // Rows of one name lie together once sorted by the name's hash, each
     // name's rows in the order of the file. Within a hash, the names are
     // read again, so that two names of one hash stay apart.
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        return a.hash != b.hash ? a.hash < b.hash : a.line < b.line;
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry &a, const Entry &b) { return a.hash != b.hash ? a.hash < b.hash : a.line < b.line; });
     struct Duplicate {
         int line;
         int row;

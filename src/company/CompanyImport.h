@@ -110,15 +110,15 @@ struct ImportProblem {
 // rest are counted.
 constexpr int kImportListed = 10000;
 struct ImportCheck {
-    qsizetype rows = 0;             // the rows read below the header
-    qsizetype storable = 0;         // the rows that can be stored
-    qsizetype invalidCount = 0;     // the rows that cannot
-    qsizetype duplicateCount = 0;   // the storable rows whose name is stored or met before
-    qsizetype changeCount = 0;      // the values that a rule blanks or changes
-    QList<ImportProblem> invalid;    // the first kImportListed of each, by line
+    qsizetype rows = 0;           // the rows read below the header
+    qsizetype storable = 0;       // the rows that can be stored
+    qsizetype invalidCount = 0;   // the rows that cannot
+    qsizetype duplicateCount = 0; // the storable rows whose name is stored or met before
+    qsizetype changeCount = 0;    // the values that a rule blanks or changes
+    QList<ImportProblem> invalid; // the first kImportListed of each, by line
     QList<ImportProblem> duplicates;
     QList<ImportChange> changes;
-    QList<int> unmatchedColumns;     // as UnmatchedColumns gives them
+    QList<int> unmatchedColumns; // as UnmatchedColumns gives them
     // By the row's index below the header: a row that cannot be stored, a
     // storable row that is a duplicate.
     QList<bool> invalidRows, duplicateRows;

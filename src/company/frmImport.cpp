@@ -23,6 +23,16 @@ constexpr char kDelimiters[] = {',', ';', '\t', '|'};
 constexpr int kPreviewRows = 20;
 // The rows the mapping table has in each of its two columns.
 constexpr int kMappingRows = 9;
+// The characters of a value that a preview cell and its tip show.
+constexpr int kPreviewChars = 200;
+constexpr int kTipChars = 2000;
+
+// A value as a cell shows it: line breaks as arrows, a long one cut short.
+QString shortened(const QString &value, qsizetype most)
+{
+    QString out = value.size() > most ? value.left(most) + QChar(0x2026) : value;
+    return out.replace(QLatin1Char('\n'), QChar(0x21B5));
+}
 
 // "1 row", "3 rows": a count with its noun.
 QString counted(qsizetype n, const char *one, const char *many)
@@ -82,6 +92,8 @@ frmImport::frmImport(QWidget *parent) : QWidget(parent), ui(new Ui::frmImport)
     ui->DGPreview->setHorizontalHeaderLabels(captions);
     ui->DGPreview->setSelectionMode(QAbstractItemView::SingleSelection);
     ui->DGPreview->setWordWrap(false);
+    // The list may hold thousands of lines, all of one height.
+    ui->lstProblems->setUniformItemSizes(true);
 
     connect(ui->cmdBrowse, &QPushButton::clicked, this, &frmImport::cmdBrowse_Click);
     connect(ui->cboDelimiter, &QComboBox::activated, this, &frmImport::cboDelimiter_Click);
@@ -149,9 +161,10 @@ bool frmImport::OpenFile(const QString &fileName)
         m_data.clear();
         parse();
         ui->lblSummary->setText(QStringLiteral("The file cannot be read."));
-        ShowError(read.encoding ? QStringLiteral("%1.\n\nChoose the file's character set under \"Character set\".")
-                                      .arg(read.error)
-                                : read.error);
+        ShowError(
+            read.encoding
+                ? QStringLiteral("%1.\n\nChoose the file's character set under \"Character set\".").arg(read.error)
+                : read.error);
         return false;
     }
     m_data = text.utf8;
@@ -221,8 +234,10 @@ void frmImport::showPreview()
     // The columns left out, and the values of these rows that a rule
     // changes; the import lists those of every row before it stores any.
     const QList<int> unmatched = UnmatchedColumns(m_table.headers, o.mapping);
+    QStringList listed;
     for (qsizetype i = 0; i < unmatched.size() && i < kImportListed; ++i)
-        ui->lstProblems->addItem(columnText(m_table, unmatched.at(i)));
+        listed << columnText(m_table, unmatched.at(i));
+    ui->lstProblems->addItems(listed);
     QStringList lines;
     ImportRows reader(m_table);
     CsvRecord record;
@@ -230,8 +245,8 @@ void frmImport::showPreview()
         lines << QString::number(record.line);
         const QStringList values = StoredValues(record, o);
         for (int c = 0; c < values.size(); ++c) {
-            auto *item = new QTableWidgetItem(QString(values.at(c)).replace(QLatin1Char('\n'), QChar(0x21B5)));
-            item->setToolTip(values.at(c));
+            auto *item = new QTableWidgetItem(shortened(values.at(c), kPreviewChars));
+            item->setToolTip(shortened(values.at(c), kTipChars));
             ui->DGPreview->setItem(r, c, item);
         }
         if (!record.error.isEmpty() || !CsvRecordProblem(record, m_table.headers).isEmpty())
@@ -241,7 +256,7 @@ void frmImport::showPreview()
             QFont font = item->font();
             font.setItalic(true);
             item->setFont(font);
-            item->setToolTip(ChangeText(change));
+            item->setToolTip(shortened(ChangeText(change), kTipChars));
             ui->lstProblems->addItem(QStringLiteral("Line %1: %2").arg(change.line).arg(ChangeText(change)));
         }
     }
@@ -320,10 +335,9 @@ void frmImport::cmdImport_Click()
     if (!asked && (check.changeCount > 0 || !check.unmatchedColumns.isEmpty())) {
         QStringList told;
         if (check.changeCount > 0)
-            told << (check.changeCount == 1
-                         ? QStringLiteral("1 value is blanked or changed by a rule")
-                         : QStringLiteral("%1 are blanked or changed by a rule")
-                               .arg(counted(check.changeCount, "value", "values")));
+            told << (check.changeCount == 1 ? QStringLiteral("1 value is blanked or changed by a rule")
+                                            : QStringLiteral("%1 are blanked or changed by a rule")
+                                                  .arg(counted(check.changeCount, "value", "values")));
         if (!check.unmatchedColumns.isEmpty())
             told << (check.unmatchedColumns.size() == 1
                          ? QStringLiteral("1 column matches no field and is left out")
@@ -332,7 +346,7 @@ void frmImport::cmdImport_Click()
         if (ShowMessage(QStringLiteral("%1; %2 listed. Import the file?")
                             .arg(told.join(QStringLiteral(" and ")),
                                  check.changeCount + check.unmatchedColumns.size() == 1 ? QStringLiteral("it is")
-                                     : QStringLiteral("they are")),
+                                                                                        : QStringLiteral("they are")),
                         MsgIcon::Question, MsgButtons::YesNo, kKelvo) != MsgResult::Yes)
             return;
     }

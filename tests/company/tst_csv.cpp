@@ -838,7 +838,8 @@ void tst_csv::commandLine_hostileFiles_data()
                                             << QStringList{} << names << unicodeStored;
     QTest::newRow("UTF-16 without a mark")
         << encoded(unicode, QStringConverter::Utf16LE, false) << QStringList{} << 1
-        << QStringList{"in.csv cannot be read: it holds the NUL bytes of UTF-16LE text but no byte order mark that says so; name its "
+        << QStringList{"in.csv cannot be read: it holds the NUL bytes of UTF-16LE text but no byte order mark that "
+                       "says so; name its "
                        "character set with --encoding NAME (for example --encoding UTF-16LE)"}
         << names << QStringList{};
     QTest::newRow("UTF-16 without a mark, named")
@@ -847,7 +848,8 @@ void tst_csv::commandLine_hostileFiles_data()
     const QByteArray windows("Company Name;Account Type\r\nCAF\xC9 \x93Q\x94 \x96 10\x80;LEAD\r\n");
     QTest::newRow("Windows-1252 without a name")
         << windows << QStringList{} << 1
-        << QStringList{"in.csv cannot be read: it is not UTF-8 text: line 2 holds bytes that are not UTF-8; name its character set with "
+        << QStringList{"in.csv cannot be read: it is not UTF-8 text: line 2 holds bytes that are not UTF-8; name its "
+                       "character set with "
                        "--encoding NAME (for example --encoding Windows-1252)"}
         << names << QStringList{};
     QTest::newRow("Windows-1252 named") << windows << QStringList{"--encoding", "windows-1252"} << 0 << QStringList{}
@@ -857,8 +859,9 @@ void tst_csv::commandLine_hostileFiles_data()
                                       << QStringList{"M\u00DCNCHEN \u00A9"};
     QTest::newRow("unknown character set")
         << QByteArray("Company Name\nX\n") << QStringList{"--encoding", "klingon"} << 1
-        << QStringList{"in.csv cannot be read: the character set \"klingon\" is not known (known are UTF-8, Windows-1252, ISO-8859-1"} << names
-        << QStringList{};
+        << QStringList{"in.csv cannot be read: the character set \"klingon\" is not known (known are UTF-8, "
+                       "Windows-1252, ISO-8859-1"}
+        << names << QStringList{};
     QTest::newRow("byte order mark read as ISO-8859-1 and saved again")
         << QByteArray("\xC3\xAF\xC2\xBB\xC2\xBF\"Company Name\",Account Type\nMARKED,LEAD\n") << QStringList{} << 0
         << QStringList{} << names << QStringList{"MARKED"};
@@ -931,7 +934,8 @@ void tst_csv::import_characterSetChosenInWindow()
     frmImport *w = openImport(file);
     // Refused as UTF-8, with the choice that reads it named; nothing shown.
     QCOMPARE(env.messages.size(), 1);
-    QVERIFY2(env.lastText().contains(QStringLiteral("line 2 holds bytes that are not UTF-8")), qPrintable(env.lastText()));
+    QVERIFY2(env.lastText().contains(QStringLiteral("line 2 holds bytes that are not UTF-8")),
+             qPrintable(env.lastText()));
     QVERIFY(env.lastText().endsWith(QStringLiteral("Choose the file's character set under \"Character set\".")));
     QCOMPARE(Ctl<QTableWidget>(w, "DGPreview")->rowCount(), 0);
     QVERIFY(!Ctl<QPushButton>(w, "cmdImport")->isEnabled());
@@ -945,7 +949,8 @@ void tst_csv::import_characterSetChosenInWindow()
     QCOMPARE(encoding->currentText(), QStringLiteral("Windows-1252"));
     auto *preview = Ctl<QTableWidget>(w, "DGPreview");
     QCOMPARE(preview->rowCount(), 1);
-    QCOMPARE(preview->item(0, ImportFieldIndex(QStringLiteral("CNAME")))->text(), QStringLiteral("CAF\u00C9 \u201CQ\u201D"));
+    QCOMPARE(preview->item(0, ImportFieldIndex(QStringLiteral("CNAME")))->text(),
+             QStringLiteral("CAF\u00C9 \u201CQ\u201D"));
     // The column left out and the blanked number are listed at once, the
     // number's cell marked.
     QCOMPARE(problems(w), (QStringList{"Column 3 \"Region\" matches no field; it is not imported",
@@ -963,7 +968,8 @@ void tst_csv::import_characterSetChosenInWindow()
     env.answers = {MsgResult::Yes};
     Ctl<QPushButton>(w, "cmdImport")->click();
     Settle();
-    QCOMPARE(env.value(QStringLiteral("SELECT CNAME FROM COMPANY")).toString(), QStringLiteral("CAF\u00C9 \u201CQ\u201D"));
+    QCOMPARE(env.value(QStringLiteral("SELECT CNAME FROM COMPANY")).toString(),
+             QStringLiteral("CAF\u00C9 \u201CQ\u201D"));
 }
 
 void tst_csv::roundTrip_spreadsheetProgram_data()
