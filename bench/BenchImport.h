@@ -5,7 +5,7 @@
 #include "BenchCommon.h"
 #include "Controls.h"
 
-#include "base/Csv.h"
+#include "base/csv/Csv.h"
 #include "company/frmImport.h"
 
 #include <QCoreApplication>

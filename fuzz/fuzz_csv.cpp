@@ -2,7 +2,7 @@
 // character set, splitting it into records and judging each record under the
 // header never crash; a text read is valid UTF-8; lines only grow; and a
 // record read whole is written and read back as the same fields.
-#include "base/Csv.h"
+#include "base/csv/Csv.h"
 
 #include <QBuffer>
 

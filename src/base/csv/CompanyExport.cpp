@@ -1,6 +1,6 @@
-#include "base/CompanyExport.h"
+#include "base/csv/CompanyExport.h"
 
-#include "base/Csv.h"
+#include "base/csv/Csv.h"
 
 #include <QSaveFile>
 #include <QSqlError>
