@@ -279,26 +279,28 @@ void frmImport::cmdImport_Click()
     }
     // Every row that needs a decision, every value a rule changes and every
     // column left out is listed before anything is written.
-    ui->lstProblems->clear();
-    auto more = [this](qsizetype shown, qsizetype count, const char *what) {
+    QStringList lines;
+    auto more = [&lines](qsizetype shown, qsizetype count, const char *what) {
         if (count > shown)
-            ui->lstProblems->addItem(QStringLiteral("... and %1 more %2")
-                                         .arg(QLocale::system().toString(static_cast<qlonglong>(count - shown)))
-                                         .arg(QLatin1String(what)));
+            lines << QStringLiteral("... and %1 more %2")
+                         .arg(QLocale::system().toString(static_cast<qlonglong>(count - shown)))
+                         .arg(QLatin1String(what));
     };
-    for (const ImportProblem &p : check.invalid)
-        ui->lstProblems->addItem(QStringLiteral("Line %1: %2").arg(p.line).arg(p.reason));
-    more(check.invalid.size(), check.invalidCount, "rows that cannot be stored");
-    for (const ImportProblem &p : check.duplicates)
-        ui->lstProblems->addItem(QStringLiteral("Line %1: %2: %3").arg(p.line).arg(p.name, p.reason));
-    more(check.duplicates.size(), check.duplicateCount, "duplicate names");
-    for (const ImportChange &c : check.changes)
-        ui->lstProblems->addItem(QStringLiteral("Line %1: %2").arg(c.line).arg(ChangeText(c)));
-    more(check.changes.size(), check.changeCount, "values that a rule changes");
     const qsizetype columns = qMin<qsizetype>(check.unmatchedColumns.size(), kImportListed);
     for (qsizetype i = 0; i < columns; ++i)
-        ui->lstProblems->addItem(columnText(m_table, check.unmatchedColumns.at(i)));
+        lines << columnText(m_table, check.unmatchedColumns.at(i));
     more(columns, check.unmatchedColumns.size(), "columns that match no field");
+    for (const ImportProblem &p : check.invalid)
+        lines << QStringLiteral("Line %1: %2").arg(p.line).arg(p.reason);
+    more(check.invalid.size(), check.invalidCount, "rows that cannot be stored");
+    for (const ImportProblem &p : check.duplicates)
+        lines << QStringLiteral("Line %1: %2: %3").arg(p.line).arg(p.name, p.reason);
+    more(check.duplicates.size(), check.duplicateCount, "duplicate names");
+    for (const ImportChange &c : check.changes)
+        lines << QStringLiteral("Line %1: %2").arg(c.line).arg(ChangeText(c));
+    more(check.changes.size(), check.changeCount, "values that a rule changes");
+    ui->lstProblems->clear();
+    ui->lstProblems->addItems(lines);
 
     bool asked = false;
     if (check.invalidCount > 0) {
