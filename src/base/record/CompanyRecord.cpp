@@ -15,7 +15,7 @@ struct SalesColumn {
     const char *sales;
 };
 constexpr SalesColumn kSalesColumns[] = {
-    {"CNAME", "CNAME"}, {"CTBU", "CTBU"},  {"CADD", "CADD"},  {"PPOS", "PPOS"},
+    {"CNAME", "CNAME"}, {"CTBU", "CTBU"},   {"CADD", "CADD"},  {"PPOS", "PPOS"},
     {"PNAME", "PNAME"}, {"LDATE", "LDATE"}, {"CCP", "AMOUNT"}, {"CIND", "TOS"},
 };
 
