@@ -378,7 +378,8 @@ QString ChangeText(const ImportChange &change)
         .arg(QLatin1String(rule.caption), quoted(change.before), quoted(change.after));
 }
 
-SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, ImportCheck *check)
+SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, ImportCheck *check,
+                      const ImportProgress &progress)
 {
     *check = ImportCheck{};
     const int name = ImportFieldIndex(QStringLiteral("CNAME"));
@@ -435,8 +436,13 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
     ImportRows rows(table);
     CsvRecord record;
     int row = -1;
+    const int total = static_cast<int>(table.rowCount);
     while (rows.next(&record)) {
         ++row;
+        if (progress && row % 500 == 0 && !progress(row, total)) {
+            check->cancelled = true;
+            return {};
+        }
         check->invalidRows.append(false);
         check->duplicateRows.append(false);
         stored.append(false);

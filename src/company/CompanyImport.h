@@ -123,11 +123,16 @@ struct ImportCheck {
     // By the row's index below the header: a row that cannot be stored, a
     // storable row that is a duplicate.
     QList<bool> invalidRows, duplicateRows;
+    bool cancelled = false;
 };
+// Called now and then with the rows done so far; false cancels.
+using ImportProgress = std::function<bool(int done, int total)>;
 // Reads every row of the table and checks it against the database: what
 // cannot be stored, the duplicate names, the values changed by a rule.
 // Holds per row only its name's hash, its place in the file and two flags.
-SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, ImportCheck *check);
+// A cancel (progress returned false) leaves check->cancelled set.
+SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, ImportCheck *check,
+                      const ImportProgress &progress = {});
 
 struct ImportResult {
     bool ok = false;
@@ -136,8 +141,6 @@ struct ImportResult {
     int skipped = 0;
     QString error;
 };
-// Called now and then with the rows written so far; false cancels.
-using ImportProgress = std::function<bool(int written, int total)>;
 // Reads the table again and writes the rows that the check found storable
 // (without the duplicates when skipDuplicates) in one transaction: every row
 // or, after a cancel or a failure, none. Each company gets a new ID from

@@ -273,9 +273,26 @@ void frmImport::cmdImport_Click()
         return;
     }
     ImportCheck check;
-    if (SqlStatus s = CheckImport(m_table, o, &check); !s) {
-        ShowError(QStringLiteral("The file was not imported; nothing was stored.\n\n%1").arg(s.error));
-        return;
+    {
+        // A long file is checked under a progress window that can stop it.
+        QProgressDialog checking(QStringLiteral("Checking the file..."), QStringLiteral("Cancel"), 0,
+                                 static_cast<int>(m_table.rowCount), this);
+        SetUpProgressDialog(checking, QStringLiteral("dlgImportCheck"));
+        const SqlStatus s = CheckImport(m_table, o, &check, [&checking](int done, int total) {
+            checking.setMaximum(total);
+            checking.setValue(done);
+            return !checking.wasCanceled();
+        });
+        checking.close();
+        if (!s) {
+            ShowError(QStringLiteral("The file was not imported; nothing was stored.\n\n%1").arg(s.error));
+            return;
+        }
+        if (check.cancelled) {
+            ShowMessage(QStringLiteral("The import was cancelled; nothing was stored."), MsgIcon::Information,
+                        MsgButtons::Ok, kKelvo);
+            return;
+        }
     }
     // Every row that needs a decision, every value a rule changes and every
     // column left out is listed before anything is written.

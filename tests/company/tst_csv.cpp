@@ -56,6 +56,7 @@ private slots:
     void import_brokenLine_data();
     void import_brokenLine();
     void import_fieldLongerThanColumn();
+    void import_cancelStoresNothing_data();
     void import_cancelStoresNothing();
     void import_duplicates_data();
     void import_duplicates();
@@ -483,8 +484,16 @@ void tst_csv::import_fieldLongerThanColumn()
     QCOMPARE(companyCount(env), 1);
 }
 
+void tst_csv::import_cancelStoresNothing_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("while checking") << QStringLiteral("dlgImportCheck");
+    QTest::newRow("while writing") << QStringLiteral("dlgImportProgress");
+}
+
 void tst_csv::import_cancelStoresNothing()
 {
+    QFETCH(QString, dialog);
     TestEnv env;
     QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
     QByteArray data("Company Name,Account Type\n");
@@ -493,14 +502,17 @@ void tst_csv::import_cancelStoresNothing()
     const QString file = env.dir.filePath(QStringLiteral("many.csv"));
     writeFile(file, data);
     frmImport *w = openImport(file);
-    cancelProgress("dlgImportProgress");
+    const QByteArray name = dialog.toLatin1();
+    cancelProgress(name.constData());
     Ctl<QPushButton>(w, "cmdImport")->click();
     Settle();
     QCOMPARE(env.lastText(), QStringLiteral("The import was cancelled; nothing was stored."));
     QCOMPARE(companyCount(env), 0);
     QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM sales")).toInt(), 0);
     QVERIFY(w->isVisible());
-    QCOMPARE(env.value(QStringLiteral("SELECT REMARKS FROM log")).toString(), QStringLiteral("IMPORT: 0 COMPANIES"));
+    if (dialog == QLatin1String("dlgImportProgress"))
+        QCOMPARE(env.value(QStringLiteral("SELECT REMARKS FROM log")).toString(),
+                 QStringLiteral("IMPORT: 0 COMPANIES"));
 }
 
 void tst_csv::import_duplicates_data()
