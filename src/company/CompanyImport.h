@@ -129,7 +129,7 @@ struct ImportCheck {
 using ImportProgress = std::function<bool(int done, int total)>;
 // Reads every row of the table and checks it against the database: what
 // cannot be stored, the duplicate names, the values changed by a rule.
-// Holds per row only its name's hash, its place in the file and two flags.
+// Holds per row only its name's hash, its place in the file and three flags.
 // A cancel (progress returned false) leaves check->cancelled set.
 SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, ImportCheck *check,
                       const ImportProgress &progress = {});
