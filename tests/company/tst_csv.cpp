@@ -880,17 +880,22 @@ void tst_csv::import_characterSetChosenInWindow()
 
 void tst_csv::roundTrip_spreadsheetProgram_data()
 {
-    // How a list leaves the program for a spreadsheet: the export's option
-    // and the file's suffix.
+    // How a list leaves the program for a spreadsheet: the export's option,
+    // the file's suffix and how the spreadsheet opens it (for CSV, its
+    // import dialog's defaults: comma, semicolon and tab separate, quotes
+    // group, UTF-8; empty for a file that needs no such choice).
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("suffix");
-    QTest::newRow("csv") << QStringLiteral("--csv") << QStringLiteral("csv");
+    QTest::addColumn<QString>("infilter");
+    QTest::newRow("csv") << QStringLiteral("--csv") << QStringLiteral("csv")
+                         << QStringLiteral("--infilter=CSV:9/44/59,34,76,1");
 }
 
 void tst_csv::roundTrip_spreadsheetProgram()
 {
     QFETCH(QString, option);
     QFETCH(QString, suffix);
+    QFETCH(QString, infilter);
     const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (office.isEmpty())
         QSKIP("LibreOffice Calc (soffice, package libreoffice-calc-nogui) is not installed");
@@ -914,14 +919,18 @@ void tst_csv::roundTrip_spreadsheetProgram()
     QVERIFY2(r.code == 0, qPrintable(r.err));
     env.exec(QStringLiteral("DELETE FROM COMPANY"));
 
-    // The spreadsheet opens it as its import dialog does by default (comma,
-    // semicolon and tab separate; quotes group; UTF-8), and saves it as CSV.
+    // The spreadsheet opens it and saves it as CSV.
     QDir(env.folder()).mkdir(QStringLiteral("calc"));
+    QStringList args{QStringLiteral("-env:UserInstallation=") +
+                         QUrl::fromLocalFile(env.dir.filePath(QStringLiteral("profile"))).toString(),
+                     "--headless", "--norestore"};
+    if (!infilter.isEmpty())
+        args << infilter;
+    args << "--convert-to"
+         << "csv:Text - txt - csv (StarCalc):44,34,76,1"
+         << "--outdir" << env.dir.filePath("calc") << exported;
     QProcess calc;
-    calc.start(office, {QStringLiteral("-env:UserInstallation=") +
-                            QUrl::fromLocalFile(env.dir.filePath(QStringLiteral("profile"))).toString(),
-                        "--headless", "--norestore", "--infilter=CSV:9/44/59,34,76,1", "--convert-to",
-                        "csv:Text - txt - csv (StarCalc):44,34,76,1", "--outdir", env.dir.filePath("calc"), exported});
+    calc.start(office, args);
     QVERIFY(calc.waitForFinished(120000));
     const QString saved = env.dir.filePath(QStringLiteral("calc/prospects.csv"));
     QVERIFY2(QFile::exists(saved), qPrintable(QString::fromLocal8Bit(calc.readAllStandardError())));
