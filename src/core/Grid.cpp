@@ -1,6 +1,6 @@
 #include "core/Grid.h"
 
-#include "base/db/Dialect.h"
+#include "base/db/Backend.h"
 #include "base/db/RowCounts.h"
 
 #include <QApplication>
@@ -378,7 +378,7 @@ QString joinConditions(const QStringList &parts)
 bool serverNullsLast()
 {
     // A server sorts rows without a value last, SQLite first.
-    return CurrentDialect().nullsSortLast();
+    return SharedBackend().nullsSortLast();
 }
 
 // Under the grids' own style every cell fills its whole rectangle, so the

@@ -5,7 +5,7 @@
 #include "core/Screens.h"
 #include "base/session/SessionContext.h"
 #include "base/app/Settings.h"
-#include "maintenance/BackupCopy.h"
+#include "base/db/BackupCopy.h"
 #include "maintenance/frmAbout.h"
 #include "maintenance/frmBackup.h"
 #include "session/mdiMain.h"

@@ -1,5 +1,6 @@
 #include "base/search/SearchWorker.h"
 
+#include "base/db/Backend.h"
 #include "base/search/SearchIndex.h"
 #include "base/db/Sql.h"
 
@@ -21,13 +22,6 @@
 #include <mutex>
 #include <thread>
 
-#ifdef VANTORA_SQLITE_INTERRUPT
-#include <sqlite3.h>
-#endif
-#ifdef VANTORA_PG_CANCEL
-#include <libpq-fe.h>
-#endif
-
 namespace {
 
 const QString kConnection = QStringLiteral("SearchConnection");
@@ -40,12 +34,6 @@ struct Task {
     SearchQuery query;
     int offset = 0;
     int count = 0;
-};
-
-// The shared connection's settings, taken on the window's thread.
-struct Connection {
-    QString driver, database, host, user, password, options;
-    int port = -1;
 };
 
 // The parts of a LIKE text between its wildcards "%" and "_".
@@ -77,79 +65,16 @@ QStringList indexedRuns(const QString &text)
     return out;
 }
 
-// On the server, the planner is told which index to walk; each connection
-// keeps the last choice.
-enum class Mode { Unset, NameOrder, Containment };
+// What the plan knows of each search connection.
 struct ConnectionState {
     bool known = false;
     bool containment = false;
-    Mode mode = Mode::Unset;
+    std::optional<SearchPath> steered;  // where its planner is steered
     int limit = SearchContainmentLimit; // the containment index's share, for the table's size
     qint64 rows = 0;                    // the table's size, about
     QElapsedTimer measured;
 };
-
-// The number of companies, about, from the database's own count.
-qint64 tableRows(QSqlDatabase &db)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    qint64 rows = -1;
-    if (db.driverName() == QLatin1String("QPSQL")) {
-        if (q.exec(QStringLiteral("SELECT reltuples::bigint FROM pg_class WHERE relname = 'company'")) && q.next())
-            rows = q.value(0).toLongLong();
-        if (rows <= 0 && q.exec(QStringLiteral("SELECT count(*) FROM company")) && q.next())
-            rows = q.value(0).toLongLong();
-    } else if (q.exec(QStringLiteral("SELECT max(rowid) FROM COMPANY")) && q.next()) {
-        rows = q.value(0).toLongLong();
-    }
-    return std::max<qint64>(rows, 0);
-}
 thread_local QHash<QString, ConnectionState> t_connections;
-
-void setMode(QSqlDatabase &db, ConnectionState &state, Mode mode)
-{
-    if (db.driverName() != QLatin1String("QPSQL") || mode == state.mode)
-        return;
-    QSqlQuery q(db);
-    const bool set = q.exec(
-        mode == Mode::NameOrder
-            ? QStringLiteral("SET enable_bitmapscan = off; SET enable_seqscan = off; SET enable_indexscan = on")
-            : QStringLiteral("SET enable_indexscan = off; SET enable_seqscan = off; SET enable_bitmapscan = on"));
-    // A statement stopped half way leaves the choice unknown.
-    state.mode = set ? mode : Mode::Unset;
-}
-
-bool readRows(QSqlDatabase &db, const QString &sql, const Binds &binds, QList<QStringList> *rows, QString *error,
-              const std::function<bool()> &stale = {})
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        *error = q.lastError().text();
-        return false;
-    }
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    // A stop that came while the statement was being prepared is not lost.
-    if (stale && stale()) {
-        *error = QStringLiteral("stale");
-        return false;
-    }
-    if (!q.exec()) {
-        *error = q.lastError().text();
-        return false;
-    }
-    const int columns = q.record().count();
-    while (q.next()) {
-        QStringList row;
-        row.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            row << q.value(i).toString();
-        rows->append(row);
-    }
-    return true;
-}
 
 class Worker
 {
@@ -178,11 +103,10 @@ public:
     {
         std::lock_guard lock(m_mutex);
         if (!m_thread.joinable()) {
-            const QSqlDatabase db = DbConnection();
-            Connection c{db.driverName(), db.databaseName(),   db.hostName(), db.userName(),
-                         db.password(),   db.connectOptions(), db.port()};
+            // A server connection that went away is opened again first.
+            DbConnection();
             m_stopping = false;
-            m_thread = std::thread([this, c] { loop(c); });
+            m_thread = std::thread([this] { loop(); });
             m_watch = std::thread([this] { watch(); });
             static bool registered = false;
             if (!registered) {
@@ -204,38 +128,28 @@ public:
 
     void stop()
     {
-        void *cancel = nullptr;
+        std::shared_ptr<StatementStop> slow;
         {
             std::lock_guard lock(m_mutex);
             m_stopping = true;
             m_wake.notify_all();
             m_tick.notify_all();
             // A statement under way is not waited for.
-            if (m_running) {
-#ifdef VANTORA_SQLITE_INTERRUPT
-                if (m_sqlite)
-                    sqlite3_interrupt(static_cast<sqlite3 *>(m_sqlite));
-#endif
-                cancel = m_cancel;
+            if (m_running && m_stop) {
+                if (m_stop->immediate())
+                    m_stop->stop();
+                else
+                    slow = m_stop;
             }
         }
-#ifdef VANTORA_PG_CANCEL
-        if (cancel) {
-            char reason[256];
-            PQcancel(static_cast<PGcancel *>(cancel), reason, sizeof reason);
-        }
-#endif
-        Q_UNUSED(cancel);
+        if (slow)
+            slow->stop();
         if (m_thread.joinable())
             m_thread.join();
         if (m_watch.joinable())
             m_watch.join();
         std::lock_guard lock(m_mutex);
-#ifdef VANTORA_PG_CANCEL
-        if (m_cancel)
-            PQfreeCancel(static_cast<PGcancel *>(m_cancel));
-#endif
-        m_cancel = nullptr;
+        m_stop.reset();
         m_tasks.clear();
         m_stopping = false;
     }
@@ -270,24 +184,23 @@ private:
             Qt::QueuedConnection);
     }
 
-    void loop(const Connection &c)
+    void loop()
     {
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(c.driver, kConnection);
-            db.setDatabaseName(c.database);
-            db.setHostName(c.host);
-            db.setUserName(c.user);
-            db.setPassword(c.password);
-            db.setConnectOptions(c.options);
-            db.setPort(c.port);
+            // A connection of its own with the shared connection's settings.
+            QSqlDatabase db = QSqlDatabase::cloneDatabase(DbConnectionName, kConnection);
             const bool open = db.open();
             const QString openError = open ? QString() : db.lastError().text();
-            if (open)
-                keepHandle(db);
-            // On the server: short statements, planned for a first page, on
-            // this connection alone.
-            if (open && c.driver == QLatin1String("QPSQL"))
-                QSqlQuery(db).exec(QStringLiteral("SET jit = off; SET max_parallel_workers_per_gather = 0"));
+            if (open) {
+                const Backend &backend = BackendOf(db);
+                // What stops its statements from another thread.
+                std::shared_ptr<StatementStop> stop = backend.statementStop(db);
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_stop = stop;
+                }
+                backend.tuneSearchConnection(db);
+            }
             for (;;) {
                 Task t;
                 {
@@ -316,27 +229,12 @@ private:
             }
             {
                 std::lock_guard lock(m_mutex);
-                m_sqlite = nullptr;
+                if (m_stop)
+                    m_stop->release();
             }
             db.close();
         }
         QSqlDatabase::removeDatabase(kConnection);
-    }
-
-    // The connection's own handle, to stop a statement from another thread.
-    void keepHandle(QSqlDatabase &db)
-    {
-        const QVariant h = db.driver()->handle();
-        std::lock_guard lock(m_mutex);
-#ifdef VANTORA_SQLITE_INTERRUPT
-        if (qstrcmp(h.typeName(), "sqlite3*") == 0)
-            m_sqlite = *static_cast<void *const *>(h.constData());
-#endif
-#ifdef VANTORA_PG_CANCEL
-        if (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0)
-            m_cancel = PQgetCancel(*static_cast<PGconn *const *>(h.constData()));
-#endif
-        Q_UNUSED(h);
     }
 
     // A stop can reach the server while it is between two statements, where
@@ -349,21 +247,18 @@ private:
             if (!m_running || m_latest.value(m_runningModel) == m_runningTicket)
                 continue;
             ++m_interrupts;
-#ifdef VANTORA_SQLITE_INTERRUPT
-            if (m_sqlite)
-                sqlite3_interrupt(static_cast<sqlite3 *>(m_sqlite));
-#endif
-#ifdef VANTORA_PG_CANCEL
-            // The server's stop is a message on a connection of its own: it
-            // is sent here, never on the window's thread, and without the
-            // lock. The cancel object lives until this thread has ended.
-            if (void *cancel = m_cancel) {
+            if (!m_stop)
+                continue;
+            // A stop that waits for the network is sent here, never on the
+            // window's thread, and without the lock.
+            if (m_stop->immediate()) {
+                m_stop->stop();
+            } else {
+                const std::shared_ptr<StatementStop> stop = m_stop;
                 lock.unlock();
-                char reason[256];
-                PQcancel(static_cast<PGcancel *>(cancel), reason, sizeof reason);
+                stop->stop();
                 lock.lock();
             }
-#endif
         }
     }
 
@@ -421,8 +316,7 @@ private:
     // The stops sent before the last search that read its rows began (the
     // search thread's own).
     quint64 m_interruptsBeforeLastRead = 0;
-    void *m_sqlite = nullptr;
-    void *m_cancel = nullptr;
+    std::shared_ptr<StatementStop> m_stop;
 };
 
 std::atomic<quint64> g_nextModel{1};
@@ -526,8 +420,9 @@ void SearchModel::deliver(quint64 ticket, const QList<QStringList> &rows, bool f
 SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int count, QList<QStringList> *rows,
                           QString *error, const std::function<bool()> &stale)
 {
-    ConnectionState &state = t_connections[db.connectionName() + QLatin1Char('|') + db.driverName() + QLatin1Char('|') +
-                                           db.hostName() + QLatin1Char('|') + db.databaseName()];
+    const Backend &backend = BackendOf(db);
+    ConnectionState &state = t_connections[db.connectionName() + QLatin1Char('|') + backend.name() +
+                                           QLatin1Char('|') + db.hostName() + QLatin1Char('|') + db.databaseName()];
     if (!state.known) {
         state.known = true;
         state.containment = HasContainmentIndex(db);
@@ -537,20 +432,18 @@ SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int
         // and ordering: reading k of N names costs about k row reads; walking
         // the name index to a first page about SearchFirstPage * N / k index
         // steps, a few times cheaper each. The two meet near sqrt(2N).
-        state.rows = tableRows(db);
+        state.rows = backend.companyRowsAbout(db);
         state.limit = std::clamp(static_cast<int>(std::sqrt(2.0 * static_cast<double>(state.rows))), SearchFirstPage,
                                  SearchContainmentLimit);
         state.measured.start();
     }
-    const bool server = db.driverName() == QLatin1String("QPSQL");
-    const QString like = server ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");
     QString where;
     Binds binds;
     switch (s.kind) {
     case SearchQuery::Kind::Name:
-        where = server ? QStringLiteral("id <> ''") : QStringLiteral("+ID <> ''");
+        where = backend.namedCompanyCondition();
         if (!s.text.isEmpty()) {
-            where += QStringLiteral(" AND CNAME %1 ?").arg(like);
+            where += QStringLiteral(" AND CNAME %1 ?").arg(backend.likeOperator());
             binds << QString(QLatin1Char('%') + s.text + QLatin1Char('%'));
         }
         break;
@@ -561,101 +454,26 @@ SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int
     case SearchQuery::Kind::All:
         break;
     }
-    const QString select = QStringLiteral("SELECT %1 FROM COMPANY").arg(s.columns);
 
     // A text of three characters or more that few names contain: the
     // containment index finds them, and they are ordered by name.
     const QStringList runs = indexedRuns(s.text);
     if (offset == 0 && s.kind == SearchQuery::Kind::Name && state.containment && !runs.isEmpty()) {
-        if (server) {
-            // The server's trigram index cannot stop at a first few names, so
-            // the first names in order are read first: a text that many of
-            // them contain is answered by the walk of the ordered index.
-            setMode(db, state, Mode::NameOrder);
-            QList<QStringList> first;
-            if (!readRows(
-                    db,
-                    QStringLiteral("SELECT %1 FROM (SELECT id, %1 FROM company ORDER BY cname LIMIT ?) s WHERE %2 "
-                                   "ORDER BY cname LIMIT ?")
-                        .arg(s.columns, where),
-                    QVariantList{SearchServerProbe} + binds + QVariantList{count}, &first, error, stale))
-                return SearchPath::NameOrder;
-            if (first.size() >= count) {
-                *rows = first;
-                return SearchPath::NameOrder;
-            }
-            // Reading the d*N names the trigram index finds costs about three
-            // times as much a name as walking the 64/d names in order to a
-            // first page: the index is asked below a share of sqrt(21/N).
-            const double share = static_cast<double>(first.size()) / SearchServerProbe;
-            if (share * share * static_cast<double>(std::max<qint64>(state.rows, 1)) < 21.0) {
-                setMode(db, state, Mode::Containment);
-                // The index is asked for the longest word of the text alone:
-                // a trigram across a blank is in most names, and each one the
-                // index reads costs. The whole text is then tested on the rows.
-                QString word;
-                for (const QString &r : runs)
-                    for (const QString &w : r.split(QLatin1Char(' ')))
-                        if (w.size() > word.size())
-                            word = w;
-                QString filtered = where;
-                Binds wordBinds = binds;
-                if (word.size() >= 3 && !s.text.contains(QLatin1Char('\\')) && word != s.text) {
-                    filtered = QStringLiteral("id <> '' AND (cname || '') ILIKE ? AND cname ILIKE ?");
-                    wordBinds << QString(QLatin1Char('%') + word + QLatin1Char('%'));
-                }
-                readRows(db, select + QStringLiteral(" WHERE ") + filtered + QStringLiteral(" ORDER BY CNAME"),
-                         wordBinds, rows, error, stale);
-                return SearchPath::Containment;
-            }
-            // Otherwise the walk goes on from the last name the probe read,
-            // for the rest of the page, instead of testing those names again.
-            // The ordered index gives names that tie in one order each time;
-            // as between the pages of a search, a name stored or deleted
-            // between the two statements may shift a row at the seam.
-            if (stale && stale())
-                return SearchPath::NameOrder;
-            QList<QStringList> rest;
-            if (!readRows(db,
-                          QStringLiteral("SELECT %1 FROM (SELECT id, %1 FROM company ORDER BY cname OFFSET ?) s WHERE %2 "
-                                         "ORDER BY cname LIMIT ?")
-                              .arg(s.columns, where),
-                          QVariantList{SearchServerProbe} + binds + QVariantList{count - first.size()}, &rest, error,
-                          stale))
-                return SearchPath::NameOrder;
-            *rows = first + rest;
-            return SearchPath::NameOrder;
-        } else {
-            QStringList phrases;
-            for (QString r : runs)
-                phrases << QLatin1Char('"') + r.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-            const QString match = phrases.join(QStringLiteral(" AND "));
-            QList<QStringList> found;
-            if (!readRows(db, QStringLiteral("SELECT 1 FROM %1 WHERE %1 MATCH ? LIMIT ?").arg(SearchTableName),
-                          {match, state.limit + 1}, &found, error, stale))
-                return SearchPath::Containment;
-            if (found.size() <= state.limit) {
-                readRows(db,
-                         select +
-                             QStringLiteral(" WHERE rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?) AND ")
-                                 .arg(SearchTableName) +
-                             where + QStringLiteral(" ORDER BY +CNAME, rowid"),
-                         QVariantList{match} + binds, rows, error, stale);
-                return SearchPath::Containment;
-            }
-        }
+        const NameSearch search{s.columns, where, binds, s.text, runs, count, state.limit, state.rows};
+        if (SearchPath path; backend.containmentFirstPage(db, &state.steered, search, rows, error, stale, &path))
+            return path;
         if (stale && stale())
             return SearchPath::NameOrder;
     }
 
     // Otherwise the ordered index is walked and a page is read.
-    setMode(db, state, Mode::NameOrder);
-    QString sql = select;
+    backend.steerSearch(db, &state.steered, SearchPath::NameOrder);
+    QString sql = QStringLiteral("SELECT %1 FROM COMPANY").arg(s.columns);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     sql += QStringLiteral(" ORDER BY CNAME LIMIT ? OFFSET ?");
     binds << count << offset;
-    readRows(db, sql, binds, rows, error, stale);
+    ReadTextRows(db, sql, binds, rows, error, stale);
     return SearchPath::NameOrder;
 }
 

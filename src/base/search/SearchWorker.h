@@ -5,6 +5,8 @@
 // older query stale: it is dropped before it runs, and its rows, should they
 // still come, are never shown. The grid shows the rows of the newest text
 // only, a page at a time as the view needs them. Nothing here needs a window.
+#include "base/db/Backend.h"
+
 #include <QAbstractTableModel>
 #include <QSqlDatabase>
 #include <functional>
@@ -22,11 +24,6 @@ struct SearchQuery {
     QString columns; // the columns shown, company name first, e.g. "CNAME, CACCT"
 };
 
-// How a query is answered on the search connection.
-enum class SearchPath {
-    NameOrder,   // the ordered name (or unit and name) index, read a page at a time
-    Containment, // the containment index finds the few names, then they are ordered
-};
 
 // The rows of one search for a grid.
 class SearchModel : public QAbstractTableModel
@@ -88,11 +85,6 @@ inline constexpr int SearchContainmentLimit = 2000;
 // the search thread runs; benchmarks run it raw on a connection of theirs.
 SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &query, int offset, int count, QList<QStringList> *rows,
                           QString *error, const std::function<bool()> &stale = {});
-
-// On the server, a name search first reads this many names in order: a text
-// that enough of them hold (more the smaller the table) is answered by the
-// ordered index, any other by the trigram index.
-inline constexpr int SearchServerProbe = 2000;
 
 // Processes window events until no search has rows to come (tests,
 // benchmarks), at most timeoutMs.
