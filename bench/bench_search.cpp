@@ -18,7 +18,8 @@
 #include "company/frmSCompany.h"
 #include "company/frmSContact.h"
 #include "base/db/FunctionMod.h"
-#include "base/search/SearchWorker.h"
+#include "base/models/SearchModel.h"
+#include "base/search/SearchThread.h"
 #include "base/app/Settings.h"
 #include "session/frmProfile.h"
 

@@ -8,7 +8,7 @@
 #include "base/db/Sql.h"
 #include "base/app/Settings.h"
 #include "session/MainMod.h"
-#include "base/search/SearchWorker.h"
+#include "base/search/SearchThread.h"
 #include "session/mdiMain.h"
 #include "session/frmProfile.h"
 

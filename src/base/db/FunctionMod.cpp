@@ -7,7 +7,7 @@
 #include "base/db/SchemaCheck.h"
 #include "base/app/Settings.h"
 #include "base/search/SearchIndex.h"
-#include "base/search/SearchWorker.h"
+#include "base/search/SearchThread.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,24 +1,18 @@
-#include "base/search/SearchWorker.h"
+#include "base/search/SearchThread.h"
 
-#include "base/db/Backend.h"
-#include "base/search/SearchIndex.h"
 #include "base/db/Sql.h"
+#include "base/models/SearchModel.h"
 
 #include <QCoreApplication>
-#include <QSqlDriver>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QSet>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QThread>
-#include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -26,55 +20,7 @@ namespace {
 
 const QString kConnection = QStringLiteral("SearchConnection");
 
-// One request to the search thread: the first page of a search, or a later one.
-struct Task {
-    bool more = false;
-    quint64 model = 0;
-    quint64 ticket = 0;
-    SearchQuery query;
-    int offset = 0;
-    int count = 0;
-};
-
-// The parts of a LIKE text between its wildcards "%" and "_".
-QStringList literalRuns(const QString &text)
-{
-    QStringList runs;
-    QString run;
-    for (QChar c : text) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_')) {
-            if (!run.isEmpty())
-                runs << run;
-            run.clear();
-        } else {
-            run += c;
-        }
-    }
-    if (!run.isEmpty())
-        runs << run;
-    return runs;
-}
-
-// The runs of three characters or more: what the trigram index can look up.
-QStringList indexedRuns(const QString &text)
-{
-    QStringList out;
-    for (const QString &r : literalRuns(text))
-        if (r.size() >= 3)
-            out << r;
-    return out;
-}
-
-// What the plan knows of each search connection.
-struct ConnectionState {
-    bool known = false;
-    bool containment = false;
-    std::optional<SearchPath> steered;  // where its planner is steered
-    int limit = SearchContainmentLimit; // the containment index's share, for the table's size
-    qint64 rows = 0;                    // the table's size, about
-    QElapsedTimer measured;
-};
-thread_local QHash<QString, ConnectionState> t_connections;
+using Task = SearchTask;
 
 class Worker
 {
@@ -152,6 +98,24 @@ public:
         m_stop.reset();
         m_tasks.clear();
         m_stopping = false;
+    }
+
+    // Whether rows of a model's newest search are still to come.
+    bool anyBusy()
+    {
+        std::lock_guard lock(m_mutex);
+        for (SearchModel *m : std::as_const(m_models))
+            if (m->busy())
+                return true;
+        return false;
+    }
+
+    // Rows still to come are given up (the thread was stopped).
+    void stopWaiting()
+    {
+        std::lock_guard lock(m_mutex);
+        for (SearchModel *m : std::as_const(m_models))
+            m->stopWaiting();
     }
 
 private:
@@ -319,177 +283,31 @@ private:
     std::shared_ptr<StatementStop> m_stop;
 };
 
-std::atomic<quint64> g_nextModel{1};
-QSet<SearchModel *> g_models; // on the window's thread
-
 } // namespace
 
-SearchModel::SearchModel(const QStringList &captions, QObject *parent)
-    : QAbstractTableModel(parent), m_id(g_nextModel++), m_captions(captions)
+void AddSearchModel(quint64 id, SearchModel *model)
 {
-    g_models.insert(this);
-    Worker::instance().add(m_id, this);
+    Worker::instance().add(id, model);
 }
 
-SearchModel::~SearchModel()
+void RemoveSearchModel(quint64 id)
 {
-    g_models.remove(this);
-    Worker::instance().remove(m_id);
+    Worker::instance().remove(id);
 }
 
-void SearchModel::search(const SearchQuery &query)
+void PostSearch(const SearchTask &task)
 {
-    m_query = query;
-    ++m_ticket;
-    m_waitingFirst = true;
-    m_waitingMore = false;
-    Worker::instance().post(Task{false, m_id, m_ticket, query, 0, SearchFirstPage});
-}
-
-bool SearchModel::busy() const
-{
-    return m_waitingFirst || m_waitingMore;
-}
-
-int SearchModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-}
-
-int SearchModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(m_captions.size());
-}
-
-QVariant SearchModel::data(const QModelIndex &index, int role) const
-{
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const QStringList &row = m_rows.at(index.row());
-    return index.column() < row.size() ? row.at(index.column()) : QString();
-}
-
-QVariant SearchModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (role != Qt::DisplayRole)
-        return {};
-    if (orientation == Qt::Horizontal)
-        return section < m_captions.size() ? m_captions.at(section) : QVariant();
-    return section + 1;
-}
-
-bool SearchModel::canFetchMore(const QModelIndex &parent) const
-{
-    return !parent.isValid() && !m_waitingFirst && !m_waitingMore && !m_atEnd;
-}
-
-void SearchModel::fetchMore(const QModelIndex &parent)
-{
-    if (!canFetchMore(parent))
-        return;
-    m_waitingMore = true;
-    Worker::instance().post(Task{true, m_id, m_ticket, m_query, static_cast<int>(m_rows.size()), SearchPage});
-}
-
-void SearchModel::deliver(quint64 ticket, const QList<QStringList> &rows, bool first, bool atEnd, SearchPath path,
-                          const QString &error)
-{
-    if (ticket != m_ticket)
-        return;
-    if (first) {
-        beginResetModel();
-        m_rows = error.isEmpty() ? rows : QList<QStringList>();
-        m_atEnd = atEnd || !error.isEmpty();
-        m_path = path;
-        m_waitingFirst = false;
-        m_waitingMore = false;
-        endResetModel();
-        emit searched(error.isEmpty(), error);
-        return;
-    }
-    m_waitingMore = false;
-    m_atEnd = atEnd || !error.isEmpty();
-    if (!error.isEmpty() || rows.isEmpty())
-        return;
-    const int from = static_cast<int>(m_rows.size());
-    beginInsertRows({}, from, from + static_cast<int>(rows.size()) - 1);
-    m_rows += rows;
-    endInsertRows();
-}
-
-SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int count, QList<QStringList> *rows,
-                          QString *error, const std::function<bool()> &stale)
-{
-    const Backend &backend = BackendOf(db);
-    ConnectionState &state = t_connections[db.connectionName() + QLatin1Char('|') + backend.name() +
-                                           QLatin1Char('|') + db.hostName() + QLatin1Char('|') + db.databaseName()];
-    if (!state.known) {
-        state.known = true;
-        state.containment = HasContainmentIndex(db);
-    }
-    if (!state.measured.isValid() || state.measured.elapsed() > 60000) {
-        // How many names found by the containment index are worth reading
-        // and ordering: reading k of N names costs about k row reads; walking
-        // the name index to a first page about SearchFirstPage * N / k index
-        // steps, a few times cheaper each. The two meet near sqrt(2N).
-        state.rows = backend.companyRowsAbout(db);
-        state.limit = std::clamp(static_cast<int>(std::sqrt(2.0 * static_cast<double>(state.rows))), SearchFirstPage,
-                                 SearchContainmentLimit);
-        state.measured.start();
-    }
-    QString where;
-    Binds binds;
-    switch (s.kind) {
-    case SearchQuery::Kind::Name:
-        where = backend.namedCompanyCondition();
-        if (!s.text.isEmpty()) {
-            where += QStringLiteral(" AND CNAME %1 ?").arg(backend.likeOperator());
-            binds << QString(QLatin1Char('%') + s.text + QLatin1Char('%'));
-        }
-        break;
-    case SearchQuery::Kind::Unit:
-        where = QStringLiteral("CTBU = ?");
-        binds << s.text;
-        break;
-    case SearchQuery::Kind::All:
-        break;
-    }
-
-    // A text of three characters or more that few names contain: the
-    // containment index finds them, and they are ordered by name.
-    const QStringList runs = indexedRuns(s.text);
-    if (offset == 0 && s.kind == SearchQuery::Kind::Name && state.containment && !runs.isEmpty()) {
-        const NameSearch search{s.columns, where, binds, s.text, runs, count, state.limit, state.rows};
-        if (SearchPath path; backend.containmentFirstPage(db, &state.steered, search, rows, error, stale, &path))
-            return path;
-        if (stale && stale())
-            return SearchPath::NameOrder;
-    }
-
-    // Otherwise the ordered index is walked and a page is read.
-    backend.steerSearch(db, &state.steered, SearchPath::NameOrder);
-    QString sql = QStringLiteral("SELECT %1 FROM COMPANY").arg(s.columns);
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where;
-    sql += QStringLiteral(" ORDER BY CNAME LIMIT ? OFFSET ?");
-    binds << count << offset;
-    ReadTextRows(db, sql, binds, rows, error, stale);
-    return SearchPath::NameOrder;
+    Worker::instance().post(task);
 }
 
 void WaitForSearches(int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
-    auto anyBusy = [] {
-        for (SearchModel *m : std::as_const(g_models))
-            if (m->busy())
-                return true;
-        return false;
-    };
-    while (anyBusy() && timer.elapsed() < timeoutMs) {
+    Worker &worker = Worker::instance();
+    while (worker.anyBusy() && timer.elapsed() < timeoutMs) {
         QCoreApplication::processEvents();
-        if (anyBusy())
+        if (worker.anyBusy())
             QThread::usleep(200);
     }
 }
@@ -497,6 +315,5 @@ void WaitForSearches(int timeoutMs)
 void StopSearches()
 {
     Worker::instance().stop();
-    for (SearchModel *m : std::as_const(g_models))
-        m->stopWaiting();
+    Worker::instance().stopWaiting();
 }
