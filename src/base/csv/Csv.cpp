@@ -363,6 +363,22 @@ std::optional<Charset> looksWide(const QByteArray &data)
     return std::nullopt;
 }
 
+// Whether a text holds half a surrogate pair without the other half.
+bool hasLoneSurrogate(const QString &text)
+{
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate()) {
+            if (i + 1 >= n || !text.at(i + 1).isLowSurrogate())
+                return true;
+            ++i;
+        } else if (c.isLowSurrogate()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QStringList CsvEncodingNames()
@@ -441,6 +457,10 @@ CsvTextStatus ReadCsvText(QIODevice *device, const QString &encoding, CsvText *t
         device->isSequential() ? kMostPiece : qBound<qint64>(1, device->size() - device->pos(), kMostPiece);
     QByteArray piece(kPiece, Qt::Uninitialized);
     qint64 bytes = 0;
+    // The first half of a surrogate pair that ends a piece waits for the
+    // second, which begins the next.
+    QString pending;
+    bool lone = false;
     for (;;) {
         const qint64 got = device->read(piece.data(), kPiece);
         if (got < 0)
@@ -449,10 +469,18 @@ CsvTextStatus ReadCsvText(QIODevice *device, const QString &encoding, CsvText *t
             break;
         bytes += got;
         const QByteArrayView view(piece.constData(), got);
-        if (cs == Charset::Utf8)
+        if (cs == Charset::Utf8) {
             text->utf8.append(view);
-        else
-            text->utf8.append((decoder ? decoder->decode(view) : fromWindows1252(view)).toUtf8());
+            continue;
+        }
+        QString decoded = pending + (decoder ? decoder->decode(view) : fromWindows1252(view));
+        pending.clear();
+        if (!decoded.isEmpty() && decoded.back().isHighSurrogate()) {
+            pending = decoded.back();
+            decoded.chop(1);
+        }
+        lone = lone || hasLoneSurrogate(decoded);
+        text->utf8.append(decoded.toUtf8());
     }
 
     if (cs == Charset::Utf8) {
@@ -470,7 +498,7 @@ CsvTextStatus ReadCsvText(QIODevice *device, const QString &encoding, CsvText *t
     const int unit = cs == Charset::Utf16LE || cs == Charset::Utf16BE   ? 2
                      : cs == Charset::Utf32LE || cs == Charset::Utf32BE ? 4
                                                                         : 1;
-    if ((decoder && decoder->hasError()) || bytes % unit != 0)
+    if ((decoder && decoder->hasError()) || bytes % unit != 0 || lone || !pending.isEmpty())
         return refuse(QStringLiteral("it holds bytes that are not %1 text").arg(text->encoding), true);
     return status;
 }
