@@ -38,7 +38,9 @@ bool XlsxWriter::open(const QString &path, const QString &sheetName, const QStri
         return false;
     }
     m_text = workbook_add_format(m_book);
-    format_set_num_format(m_text, "@");
+    // The spreadsheet's own text format ("@"), so that a cell stays text
+    // when it is edited.
+    format_set_num_format_index(m_text, 49);
     // A sheet's name is at most 31 characters, without []:*?/\.
     QString name = sheetName;
     name.replace(QRegularExpression(QStringLiteral("[\\[\\]:*?/\\\\]")), QStringLiteral("_"));

@@ -59,6 +59,16 @@ SqlStatus checkDatabase(const QString &path)
     return result;
 }
 
+// The engine's reason for a copy it could not write: a full disk is told by
+// the system's own words, as every other file the program writes.
+QString copyError(const QSqlError &error)
+{
+    constexpr int engineFull = 13; // the engine's code for a full disk
+    if (error.nativeErrorCode().toInt() == engineFull)
+        return SystemErrorText(ENOSPC);
+    return error.text();
+}
+
 // Puts the copy in write-ahead-log mode, as the database is.
 SqlStatus setLogMode(const QString &path)
 {
@@ -68,12 +78,12 @@ SqlStatus setLogMode(const QString &path)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         if (!db.open()) {
-            result = SqlStatus::failure(QStringLiteral("the copy cannot be written: %1").arg(db.lastError().text()));
+            result = SqlStatus::failure(QStringLiteral("the copy cannot be written: %1").arg(copyError(db.lastError())));
         } else {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next() ||
                 q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-                result = SqlStatus::failure(QStringLiteral("the copy cannot be written: %1").arg(q.lastError().text()));
+                result = SqlStatus::failure(QStringLiteral("the copy cannot be written: %1").arg(copyError(q.lastError())));
             q.finish();
             db.close();
         }
@@ -105,7 +115,7 @@ SqlStatus copySnapshot(const QString &source, const QString &into)
             q.prepare(QStringLiteral("VACUUM INTO ?"));
             q.addBindValue(into);
             if (!q.exec())
-                result = SqlStatus::failure(QStringLiteral("the copy cannot be written: %1").arg(q.lastError().text()));
+                result = SqlStatus::failure(QStringLiteral("the copy cannot be written: %1").arg(copyError(q.lastError())));
             q.finish();
             db.close();
             // A copy put back in the database's place works as the database

@@ -22,6 +22,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <cstdio>
 
@@ -364,4 +365,58 @@ const QList<QPair<QString, bool SessionContext::*>> &SessionFlags()
         {"FromBusinessSearch", &SessionContext::FromBusinessSearch},
         {"FromProspects", &SessionContext::FromProspects}};
     return flags;
+}
+
+XlsxSheet ReadXlsxSheet(const QString &path, int sheet)
+{
+    XlsxSheet out;
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path,
+                                          QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet)});
+    if (!unzip.waitForFinished(60000) || unzip.exitCode() != 0) {
+        out.error = QStringLiteral("unzip: %1").arg(QString::fromLocal8Bit(unzip.readAllStandardError()));
+        return out;
+    }
+    // Cells are placed by their reference (B2), so that an empty cell
+    // left out keeps the next cell in its column.
+    QXmlStreamReader xml(unzip.readAllStandardOutput());
+    int column = 0;
+    QString text;
+    bool inCell = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("row")) {
+            out.rows.append(QStringList());
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("c")) {
+            const QString ref = xml.attributes().value(QLatin1String("r")).toString();
+            column = 0;
+            for (QChar ch : ref) {
+                if (!ch.isLetter())
+                    break;
+                column = column * 26 + (ch.unicode() - 'A' + 1);
+            }
+            --column;
+            const QString type = xml.attributes().value(QLatin1String("t")).toString();
+            if (!type.isEmpty() && type != QLatin1String("inlineStr") && type != QLatin1String("s"))
+                out.untyped << ref;
+            if (type.isEmpty() && xml.attributes().value(QLatin1String("s")).isEmpty())
+                out.untyped << ref;
+            inCell = true;
+            text.clear();
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("v") && inCell) {
+            // A value outside a text: a number or a formula's result.
+            out.untyped << QStringLiteral("value in cell %1").arg(column);
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("t") && inCell) {
+            text += xml.readElementText();
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("c")) {
+            QStringList &row = out.rows.last();
+            while (row.size() < column)
+                row << QString();
+            row << text;
+            inCell = false;
+        }
+    }
+    if (xml.hasError())
+        out.error = xml.errorString();
+    return out;
 }

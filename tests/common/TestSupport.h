@@ -134,3 +134,13 @@ inline void CheckLoginOverKilledCopy(TestEnv &env)
     CheckLoginOverKilledCopy(QStringLiteral(VANTORA_SESSION_HOLDER), env);
 }
 #endif
+
+// The rows of a sheet of a spreadsheet file (.xlsx), read with unzip: each
+// cell's text, and the cells that are not typed as text (a number, a
+// formula, or a cell without the text style).
+struct XlsxSheet {
+    QList<QStringList> rows;
+    QStringList untyped;
+    QString error;
+};
+XlsxSheet ReadXlsxSheet(const QString &path, int sheet = 1);

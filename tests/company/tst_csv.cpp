@@ -51,6 +51,7 @@ private slots:
     void format_sniff_data();
     void format_sniff();
     void export_eachListWritesEveryRow();
+    void export_cancelAndFailureLeaveNoFile_data();
     void export_cancelAndFailureLeaveNoFile();
     void roundTrip_exportThenImport();
     void import_mappingAndPreview();
@@ -342,6 +343,7 @@ void tst_csv::export_eachListWritesEveryRow()
         const QList<QAction *> actions = file->actions();
         const int print = static_cast<int>(actions.indexOf(list->findChild<QAction *>(QStringLiteral("mnuPrint"))));
         QCOMPARE(actions.at(print + 1)->text(), QStringLiteral("&Export to CSV..."));
+        QCOMPARE(actions.at(print + 2)->text(), QStringLiteral("Export to E&xcel..."));
         auto *grid = list->findChild<QTableView *>(QStringLiteral("DG"));
         // A long list holds only the rows the grid has needed so far.
         auto *model = qobject_cast<ListModel *>(grid->model());
@@ -361,13 +363,40 @@ void tst_csv::export_eachListWritesEveryRow()
         QCOMPARE(rows.last().first(), QStringLiteral("COMPANY 0699"));
         QVERIFY(env.lastText().startsWith(QString::number(c.rows)));
         QVERIFY(Session().AccessedModules.startsWith(c.tag + QStringLiteral(", ")));
+
+        // The same rows in the same order to a spreadsheet, each cell as
+        // text and as stored (no apostrophe before "=FIRST").
+        const QString xlsx = env.dir.filePath(QStringLiteral("list%1.xlsx").arg(i));
+        AnswerFileDialog(xlsx);
+        list->findChild<QAction *>(QStringLiteral("mnuExportExcel"))->trigger();
+        Settle();
+        const XlsxSheet sheet = ReadXlsxSheet(xlsx);
+        QVERIFY2(sheet.error.isEmpty(), qPrintable(sheet.error + env.texts().join('|')));
+        QVERIFY2(sheet.untyped.isEmpty(), qPrintable(sheet.untyped.join(' ')));
+        QCOMPARE(sheet.rows.size(), rows.size());
+        for (int r = 0; r < rows.size(); ++r) {
+            QStringList expected;
+            for (const QString &f : rows.at(r))
+                expected << CsvReader::unprotect(f);
+            QCOMPARE(sheet.rows.at(r), expected);
+        }
+        QVERIFY(env.lastText().startsWith(QString::number(c.rows)));
+        QVERIFY2(Session().AccessedModules.startsWith(QString(c.tag).replace(QLatin1String("EXPORT "), QLatin1String("EXPORT EXCEL ")) + QStringLiteral(", ")), qPrintable(Session().AccessedModules));
         list->close();
         Settle();
     }
 }
 
+void tst_csv::export_cancelAndFailureLeaveNoFile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("CSV") << "mnuExport";
+    QTest::newRow("Excel") << "mnuExportExcel";
+}
+
 void tst_csv::export_cancelAndFailureLeaveNoFile()
 {
+    QFETCH(QString, command);
     TestEnv env;
     {
         QSqlDatabase db = DbConnection();
@@ -385,7 +414,7 @@ void tst_csv::export_cancelAndFailureLeaveNoFile()
     writeFile(out, "older");
     AnswerFileDialog(out);
     cancelProgress("dlgExportProgress");
-    Ctl<QAction>(list, "mnuExport")->trigger();
+    list->findChild<QAction *>(command)->trigger();
     Settle();
     QCOMPARE(readFile(out), QByteArray("older"));
     QCOMPARE(env.lastText(), QStringLiteral("The export was cancelled; no file was written."));
@@ -395,7 +424,7 @@ void tst_csv::export_cancelAndFailureLeaveNoFile()
     const QString nowhere = env.dir.filePath(QStringLiteral("gone/list.csv"));
     QVERIFY(QDir(env.folder()).mkdir(QStringLiteral("gone")));
     AnswerFileDialog(nowhere, [&env] { QDir(env.dir.filePath(QStringLiteral("gone"))).removeRecursively(); });
-    Ctl<QAction>(list, "mnuExport")->trigger();
+    list->findChild<QAction *>(command)->trigger();
     Settle();
     QCOMPARE(env.messages.last().title, QStringLiteral("Error Found!"));
     QCOMPARE(env.messages.last().icon, MsgIcon::Critical);
