@@ -1,9 +1,8 @@
 #include "company/CompanyImport.h"
 
-#include "base/FileSave.h"
-
-#include "base/FunctionMod.h"
-#include "base/Settings.h"
+#include "base/app/FileSave.h"
+#include "base/app/Settings.h"
+#include "base/db/FunctionMod.h"
 
 #include <QDate>
 #include <QFile>

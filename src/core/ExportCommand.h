@@ -3,7 +3,7 @@
 // the file, writes the list with a progress dialog that can cancel, and
 // reports the outcome. The trail gains "EXPORT" or "EXPORT EXCEL" and the
 // list's tag.
-#include "base/CompanyExport.h"
+#include "base/csv/CompanyExport.h"
 
 class QProgressDialog;
 class QWidget;

@@ -1,7 +1,7 @@
 #include "maintenance/BackupCopy.h"
 
-#include "base/FileSave.h"
-#include "base/PrivateFiles.h"
+#include "base/app/FileSave.h"
+#include "base/app/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>

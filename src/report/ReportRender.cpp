@@ -1,6 +1,6 @@
 #include "report/ReportRender.h"
 
-#include "base/FileSave.h"
+#include "base/app/FileSave.h"
 
 #include <QDir>
 #include <QFontMetricsF>

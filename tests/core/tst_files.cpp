@@ -4,8 +4,8 @@
 // program itself, on a database of the test's own.
 #include "common/TestSupport.h"
 
-#include "base/Csv.h"
-#include "base/FunctionMod.h"
+#include "base/csv/Csv.h"
+#include "base/db/FunctionMod.h"
 #include "maintenance/BackupCopy.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "base/DateText.h"
+#include "base/time/DateText.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "base/RowCounts.h"
+#include "base/db/RowCounts.h"
 
-#include "base/Dialect.h"
+#include "base/db/Dialect.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,4 +1,4 @@
-#include "base/PrivateFiles.h"
+#include "base/app/PrivateFiles.h"
 
 #include <QFile>
 #include <QFileInfo>

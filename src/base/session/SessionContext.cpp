@@ -1,4 +1,4 @@
-#include "base/SessionContext.h"
+#include "base/session/SessionContext.h"
 
 SessionContext &Session()
 {

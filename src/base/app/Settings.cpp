@@ -1,8 +1,8 @@
-#include "base/Settings.h"
+#include "base/app/Settings.h"
 
-#include "base/Paths.h"
+#include "base/app/Paths.h"
 
-#include "base/PrivateFiles.h"
+#include "base/app/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "base/FileSave.h"
+#include "base/app/FileSave.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "base/Xlsx.h"
+#include "base/csv/Xlsx.h"
 
-#include "base/FileSave.h"
+#include "base/app/FileSave.h"
 
 #include <QRegularExpression>
 

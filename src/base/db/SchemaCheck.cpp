@@ -1,6 +1,6 @@
-#include "base/SchemaCheck.h"
+#include "base/db/SchemaCheck.h"
 
-#include "base/Dialect.h"
+#include "base/db/Dialect.h"
 
 #include <QDir>
 #include <QFile>

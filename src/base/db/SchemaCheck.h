@@ -2,7 +2,7 @@
 // The checks made when the database is opened: that the file is a database
 // the program may write, and that it holds the program's tables with all
 // their columns. Tables, columns and indexes beyond them are allowed.
-#include "base/Sql.h"
+#include "base/db/Sql.h"
 
 #include <QList>
 #include <QPair>

@@ -1,4 +1,4 @@
-#include "base/Csv.h"
+#include "base/csv/Csv.h"
 
 #include <QStringDecoder>
 

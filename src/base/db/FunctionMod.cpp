@@ -1,13 +1,13 @@
-#include "base/FunctionMod.h"
+#include "base/db/FunctionMod.h"
 
-#include "base/Clock.h"
-#include "base/Dialect.h"
-#include "base/PrivateFiles.h"
-#include "base/RowCounts.h"
-#include "base/SchemaCheck.h"
-#include "base/Settings.h"
-#include "base/SearchIndex.h"
-#include "base/SearchWorker.h"
+#include "base/time/Clock.h"
+#include "base/db/Dialect.h"
+#include "base/app/PrivateFiles.h"
+#include "base/db/RowCounts.h"
+#include "base/db/SchemaCheck.h"
+#include "base/app/Settings.h"
+#include "base/search/SearchIndex.h"
+#include "base/search/SearchWorker.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 // with COMPANY by triggers; PostgreSQL: a trigram GIN index). A database
 // made before them gets them once, when it is opened; nothing else in it
 // changes. Nothing here needs a window.
-#include "base/Sql.h"
+#include "base/db/Sql.h"
 
 #include <functional>
 

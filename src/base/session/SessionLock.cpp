@@ -1,6 +1,6 @@
-#include "base/SessionLock.h"
+#include "base/session/SessionLock.h"
 
-#include "base/FunctionMod.h"
+#include "base/db/FunctionMod.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

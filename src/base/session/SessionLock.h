@@ -12,7 +12,7 @@
 // is gone is dead; so is any holder whose file has not been refreshed for two
 // minutes (a copy on another machine that shares the folder). A live session
 // refreshes its file every 30 seconds.
-#include "base/Sql.h"
+#include "base/db/Sql.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "base/Dialect.h"
+#include "base/db/Dialect.h"
 
-#include "base/FunctionMod.h"
-#include "base/Settings.h"
-#include "base/Sql.h"
+#include "base/db/FunctionMod.h"
+#include "base/app/Settings.h"
+#include "base/db/Sql.h"
 
 QString SqliteDialect::offsetClause(int first) const
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The shared routines: the database connection, the key and ID generators,
 // the key filter and the password routines. Nothing here needs a window.
-#include "base/Sql.h"
+#include "base/db/Sql.h"
 
 #include <QString>
 #include <functional>

@@ -1,9 +1,9 @@
-#include "base/CompanyExport.h"
+#include "base/csv/CompanyExport.h"
 
-#include "base/Csv.h"
+#include "base/csv/Csv.h"
 
-#include "base/FileSave.h"
-#include "base/Xlsx.h"
+#include "base/app/FileSave.h"
+#include "base/csv/Xlsx.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
-#include "base/Trail.h"
+#include "base/session/Trail.h"
 
-#include "base/Clock.h"
-#include "base/SessionContext.h"
-#include "base/Sql.h"
-#include "base/SessionLock.h"
+#include "base/time/Clock.h"
+#include "base/session/SessionContext.h"
+#include "base/db/Sql.h"
+#include "base/session/SessionLock.h"
 
 void RecordModuleAccess(const QString &tag, const QString &remarks)
 {

@@ -1,4 +1,4 @@
-#include "base/Clock.h"
+#include "base/time/Clock.h"
 
 namespace {
 std::optional<QDateTime> g_fixed;

@@ -1,7 +1,7 @@
-#include "base/SearchWorker.h"
+#include "base/search/SearchWorker.h"
 
-#include "base/SearchIndex.h"
-#include "base/Sql.h"
+#include "base/search/SearchIndex.h"
+#include "base/db/Sql.h"
 
 #include <QCoreApplication>
 #include <QSqlDriver>

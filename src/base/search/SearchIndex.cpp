@@ -1,4 +1,4 @@
-#include "base/SearchIndex.h"
+#include "base/search/SearchIndex.h"
 
 #include <QSqlDriver>
 #include <QSqlError>

@@ -1,6 +1,6 @@
-#include "base/Sql.h"
+#include "base/db/Sql.h"
 
-#include "base/Dialect.h"
+#include "base/db/Dialect.h"
 
 #include <QCoreApplication>
 #include <QSqlDriver>

@@ -10,7 +10,7 @@
 // instead of counting a table of a million. A database made before it gets it
 // once, when it is opened, filled from the tables; nothing else in it
 // changes. Nothing here needs a window.
-#include "base/Sql.h"
+#include "base/db/Sql.h"
 
 // The table of kept row counts (the server folds it to lower case).
 inline const QString RowCountsTable = QStringLiteral("ROW_COUNTS");

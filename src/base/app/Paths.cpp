@@ -1,4 +1,4 @@
-#include "base/Paths.h"
+#include "base/app/Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>

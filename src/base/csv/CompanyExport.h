@@ -3,7 +3,7 @@
 // the list, in the list's order, with its captions as the header. The rows
 // come straight from the list's own query, read one by one, so that memory
 // stays flat however long the list. Nothing here needs a window.
-#include "base/Sql.h"
+#include "base/db/Sql.h"
 
 #include <QString>
 #include <QStringList>
