@@ -409,6 +409,16 @@ XlsxSheet ReadXlsxSheet(const QString &path, int sheet)
         } else if (xml.isStartElement() && xml.name() == QLatin1String("t") && inCell) {
             text += xml.readElementText();
         } else if (xml.isEndElement() && xml.name() == QLatin1String("c")) {
+            // A character the XML cannot keep is written as _xHHHH_.
+            static const QRegularExpression code(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+            QString decoded;
+            qsizetype at = 0;
+            for (auto it = code.globalMatch(text); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                decoded += text.mid(at, m.capturedStart() - at) + QChar(m.captured(1).toUShort(nullptr, 16));
+                at = m.capturedEnd();
+            }
+            text = decoded + text.mid(at);
             QStringList &row = out.rows.last();
             while (row.size() < column)
                 row << QString();

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSqlRecord>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -27,6 +29,7 @@ class tst_files : public QObject
 private slots:
     void initTestCase_data() { AddBackendRows(); }
     void excelKeepsEveryTextAsStored();
+    void excelRoundTripThroughSpreadsheet();
     void commandLineTakesOneFile();
     void linksWrittenThrough();
     void pipeWrittenInto();
@@ -173,13 +176,16 @@ void tst_files::excelKeepsEveryTextAsStored()
     addProspect(env, 1, QStringLiteral("00123"), QStringLiteral("12 MAIN ST\nMAKATI"), QStringLiteral("123456789012345678"));
     addProspect(env, 2, QStringLiteral("=1+2"), QStringLiteral("TAB\tSEMI;COLON"), QStringLiteral("1.50"));
     addProspect(env, 3, QStringLiteral("ООО РОМАШКА 株式会社"), QStringLiteral("  3/4/04 "), QStringLiteral("1E5"));
+    // A carriage return, a control character and a text that reads like
+    // the file's own code for one.
+    addProspect(env, 4, QStringLiteral("CR\r\nLF"), QStringLiteral("A\x01" "B"), QStringLiteral("B_x0041_C"));
     const QString csv = env.dir.filePath(QStringLiteral("p.csv"));
     const QString xlsx = env.dir.filePath(QStringLiteral("p.xlsx"));
     Run r = vantora({"--app-dir", env.folder(), "--export", "prospects", "--csv", csv});
     QCOMPARE(r.code, 0);
     r = vantora({"--app-dir", env.folder(), "--export", "prospects", "--xlsx", xlsx});
     QVERIFY2(r.code == 0, qPrintable(r.err));
-    QCOMPARE(r.out.trimmed(), QStringLiteral("3 rows written to %1").arg(xlsx));
+    QCOMPARE(r.out.trimmed(), QStringLiteral("4 rows written to %1").arg(xlsx));
 
     const XlsxSheet sheet = ReadXlsxSheet(xlsx);
     QVERIFY2(sheet.error.isEmpty(), qPrintable(sheet.error));
@@ -187,15 +193,74 @@ void tst_files::excelKeepsEveryTextAsStored()
     // The same rows as the CSV file, in the same order, every text as stored.
     const QList<QStringList> rows = readCsv(readFile(csv));
     QCOMPARE(sheet.rows, rows);
-    QCOMPARE(sheet.rows.size(), 4);
+    QCOMPARE(sheet.rows.size(), 5);
     QCOMPARE(sheet.rows.at(1).mid(0, 3),
              (QStringList{"00123", "12 MAIN ST\nMAKATI", "123456789012345678"}));
     QCOMPARE(sheet.rows.at(2).mid(0, 3), (QStringList{"=1+2", "TAB\tSEMI;COLON", "1.50"}));
+    QCOMPARE(sheet.rows.at(3).mid(0, 3), (QStringList{"CR\r\nLF", "A\x01" "B", "B_x0041_C"}));
     // Every cell is formatted as text: the style of the cells is "@".
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/styles.xml")});
     QVERIFY(unzip.waitForFinished());
     QVERIFY(unzip.readAllStandardOutput().contains("numFmtId=\"49\""));
+}
+
+// The spreadsheet program opens the exported file and saves it as CSV, as a
+// user would; that file imports back field for field.
+void tst_files::excelRoundTripThroughSpreadsheet()
+{
+    const QString calc = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (calc.isEmpty())
+        QSKIP("LibreOffice Calc (soffice, package libreoffice-calc-nogui) is not installed");
+    TestEnv env;
+    const QStringList columns{"CNAME", "CADD", "CTEL", "CFAX", "CWEB", "CMAIL", "PNAME", "PPOS", "PTEL",
+                              "PMAIL", "CIND", "CTBU", "CCP",  "CPD",  "CSCN", "LDATE", "CACCT"};
+    // Texts a spreadsheet would change or split, in every kind of field.
+    const QStringList awkward{"00123", "123456789012345678", "1.50", "=1+2", "-5", "@HOME", "3/4/04",
+                              "TAB\tSEMI;COLON", "SAYS \"HELLO\", THEN", "12 MAIN ST\nMAKATI", "ООО РОМАШКА 株式会社",
+                              "A_X0041_B", "1E5"};
+    for (int r = 0; r < 3; ++r) {
+        QStringList cols{QStringLiteral("ID")};
+        QVariantList values{QStringLiteral("04-000000%1").arg(r)};
+        for (int c = 0; c < columns.size(); ++c) {
+            QString v = awkward.at((r * 5 + c) % awkward.size());
+            if (columns.at(c) == QLatin1String("CNAME"))
+                v = QStringLiteral("%1 %2").arg(r).arg(v);
+            else if (columns.at(c) == QLatin1String("CACCT"))
+                v = QStringLiteral("PROSPECT");
+            else if (columns.at(c) == QLatin1String("LDATE"))
+                v = QStringLiteral("2/11/04");
+            else if (columns.at(c).endsWith(QLatin1String("TEL")) || columns.at(c) == QLatin1String("CFAX"))
+                v = QStringLiteral("0%1").arg(v); // a number that begins with a letter is emptied
+            cols << columns.at(c);
+            values << v;
+        }
+        QStringList marks(cols.size(), QStringLiteral("?"));
+        env.exec(QStringLiteral("INSERT INTO COMPANY (%1) VALUES (%2)").arg(cols.join(','), marks.join(',')), values);
+    }
+    const QString sql = QStringLiteral("SELECT %1 FROM COMPANY ORDER BY CNAME").arg(columns.join(','));
+    const QList<QSqlRecord> before = env.rows(sql);
+
+    const QString xlsx = env.dir.filePath(QStringLiteral("prospects.xlsx"));
+    Run r = vantora({"--app-dir", env.folder(), "--export", "prospects", "--xlsx", xlsx});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QProcess p;
+    p.start(calc, {QStringLiteral("-env:UserInstallation=file://") + env.dir.filePath(QStringLiteral("calc-profile")),
+                   QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                   QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"),
+                   env.dir.filePath(QStringLiteral("saved")), xlsx});
+    QVERIFY(p.waitForFinished(180000));
+    const QString saved = env.dir.filePath(QStringLiteral("saved/prospects.csv"));
+    QVERIFY2(QFile::exists(saved), qPrintable(QString::fromLocal8Bit(p.readAllStandardError())));
+
+    env.exec(QStringLiteral("DELETE FROM COMPANY"));
+    r = vantora({"--app-dir", env.folder(), "--import-companies", saved});
+    QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+    const QList<QSqlRecord> after = env.rows(sql);
+    QCOMPARE(after.size(), before.size());
+    for (int row = 0; row < before.size(); ++row)
+        for (int c = 0; c < columns.size(); ++c)
+            QCOMPARE(after.at(row).value(c).toString(), before.at(row).value(c).toString());
 }
 
 void tst_files::commandLineTakesOneFile()

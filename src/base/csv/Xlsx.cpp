@@ -8,6 +8,26 @@
 
 #include <cerrno>
 
+namespace {
+
+// A cell's text as the file holds it. The file writes a character that its
+// XML cannot keep as _xHHHH_; the library does so for control characters
+// but keeps a carriage return, which a reader would take for a line feed,
+// and a text that reads like such a code. Both are written as codes here,
+// so that the text comes back as it was.
+QByteArray cellText(const QString &field)
+{
+    static const QRegularExpression code(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+    if (!field.contains(QLatin1Char('\r')) && !field.contains(QLatin1String("_x")))
+        return field.toUtf8();
+    QString text = field;
+    text.replace(code, QStringLiteral("_x005F_\\1"));
+    text.replace(QLatin1Char('\r'), QLatin1String("_x000D_"));
+    return text.toUtf8();
+}
+
+} // namespace
+
 XlsxWriter::~XlsxWriter()
 {
     // A workbook left unfinished is dropped without writing its file.
@@ -81,7 +101,7 @@ bool XlsxWriter::writeCells(const QStringList &fields)
         }
         errno = 0;
         const lxw_error e = worksheet_write_string(m_sheet, static_cast<lxw_row_t>(m_row),
-                                                   static_cast<lxw_col_t>(c), field.toUtf8().constData(), m_text);
+                                                   static_cast<lxw_col_t>(c), cellText(field).constData(), m_text);
         if (e != LXW_NO_ERROR)
             return failed(e, errno);
     }
