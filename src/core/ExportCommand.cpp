@@ -1,5 +1,7 @@
 #include "core/ExportCommand.h"
 
+#include "base/app/FileSave.h"
+
 #include "base/time/Clock.h"
 #include "core/Messages.h"
 #include "base/session/Trail.h"
@@ -57,11 +59,12 @@ void ExportList(QWidget *list, CompanyList which, ExportFormat format)
     QFileDialog dialog(list, kind.dialogTitle, DefaultExportFileName(which, format), kind.filter);
     dialog.setObjectName(QStringLiteral("dlgExportFile"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(kind.suffix);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString fileName = dialog.selectedFiles().constFirst();
+    // The suffix is added here rather than by the dialog, which would add it
+    // to the name of a device (/dev/null) as well.
+    const QString fileName = WithDefaultSuffix(dialog.selectedFiles().constFirst(), kind.suffix);
 
     RecordModuleAccess(kind.trail + def.tag);
     QProgressDialog progress(QStringLiteral("Exporting %1...").arg(def.name), QStringLiteral("Cancel"), 0, 0, list);

@@ -4,6 +4,7 @@
 // program itself, on a database of the test's own.
 #include "common/TestSupport.h"
 
+#include "base/app/FileSave.h"
 #include "base/csv/Csv.h"
 #include "base/db/FunctionMod.h"
 #include "maintenance/BackupCopy.h"
@@ -31,6 +32,7 @@ private slots:
     void excelKeepsEveryTextAsStored();
     void excelRoundTripThroughSpreadsheet();
     void commandLineTakesOneFile();
+    void saveDialogSuffix();
     void linksWrittenThrough();
     void pipeWrittenInto();
     void importNamesReadFailure();
@@ -276,6 +278,22 @@ void tst_files::commandLineTakesOneFile()
     QVERIFY(entries(env.folder()).filter(QStringLiteral("x.")).isEmpty());
     r = vantora({"--help"});
     QVERIFY(r.out.contains(QStringLiteral("--xlsx <OUT>")));
+}
+
+// A name chosen in a save dialog gets the suffix only when it has none and
+// names nothing: a device keeps its name.
+void tst_files::saveDialogSuffix()
+{
+    NO_DATABASE();
+    QTemporaryDir dir;
+    const QString plain = QDir(dir.path()).filePath(QStringLiteral("plain"));
+    writeFile(plain, "x");
+    QCOMPARE(WithDefaultSuffix(QStringLiteral("/dev/null"), QStringLiteral("csv")), QStringLiteral("/dev/null"));
+    QCOMPARE(WithDefaultSuffix(plain, QStringLiteral("xlsx")), plain);
+    QCOMPARE(WithDefaultSuffix(dir.path() + QStringLiteral("/new"), QStringLiteral("xlsx")),
+             dir.path() + QStringLiteral("/new.xlsx"));
+    QCOMPARE(WithDefaultSuffix(dir.path() + QStringLiteral("/new.txt"), QStringLiteral("csv")),
+             dir.path() + QStringLiteral("/new.txt"));
 }
 
 void tst_files::linksWrittenThrough()

@@ -246,6 +246,14 @@ void FileSave::discard()
     m_buffer.clear();
 }
 
+QString WithDefaultSuffix(const QString &fileName, const QString &suffix)
+{
+    const QFileInfo info(fileName);
+    if (!info.suffix().isEmpty() || info.exists() || info.isSymLink())
+        return fileName;
+    return fileName + QLatin1Char('.') + suffix;
+}
+
 bool ReadWholeFile(const QString &fileName, QByteArray *data, QString *error)
 {
     auto failed = [&](int why) {

@@ -77,6 +77,11 @@ private:
     QByteArray m_buffer;
 };
 
+// The file name a user chose in a save dialog, with the suffix added when it
+// has none and names nothing yet: a device, a pipe or a file of that very
+// name is written as named.
+QString WithDefaultSuffix(const QString &fileName, const QString &suffix);
+
 // Reads the whole file. False with "The file NAME cannot be read: CAUSE",
 // CAUSE the system's reason (a folder, a read error), when it cannot.
 bool ReadWholeFile(const QString &fileName, QByteArray *data, QString *error);
