@@ -430,3 +430,24 @@ XlsxSheet ReadXlsxSheet(const QString &path, int sheet)
         out.error = xml.errorString();
     return out;
 }
+
+QByteArray ReadFileBytes(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFileBytes(const QString &name, const QByteArray &data)
+{
+    QFile f(name);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(name));
+    QCOMPARE(f.write(data), data.size());
+}
+
+ProgramRun RunProgram(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(120000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}

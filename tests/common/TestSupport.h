@@ -144,3 +144,21 @@ struct XlsxSheet {
     QString error;
 };
 XlsxSheet ReadXlsxSheet(const QString &path, int sheet = 1);
+
+// The whole of a file (empty when it cannot be read), and a file written
+// whole (the test fails when it cannot be).
+QByteArray ReadFileBytes(const QString &name);
+void WriteFileBytes(const QString &name, const QByteArray &data);
+
+// The program run as a process, to its end: exit code, output and errors.
+struct ProgramRun {
+    int code = -1;
+    QString out, err;
+};
+ProgramRun RunProgram(const QString &program, const QStringList &args);
+#ifdef VANTORA_EXE
+inline ProgramRun RunVantora(const QStringList &args)
+{
+    return RunProgram(QStringLiteral(VANTORA_EXE), args);
+}
+#endif

@@ -42,32 +42,6 @@ private slots:
 
 namespace {
 
-struct Run {
-    int code;
-    QString out, err;
-};
-
-Run vantora(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(VANTORA_EXE), args);
-    p.waitForFinished(120000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
-QByteArray readFile(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &name, const QByteArray &data)
-{
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(data), data.size());
-}
-
 QList<QStringList> readCsv(const QByteArray &data)
 {
     QList<QStringList> out;
@@ -107,7 +81,7 @@ void addManyProspects(TestEnv &env, int count)
 // or Excel, the report's PDF (each the program itself) or the backup.
 struct Writer {
     QString name;
-    std::function<Run(const QString &target)> write;
+    std::function<ProgramRun(const QString &target)> write;
 };
 
 QList<Writer> writers(TestEnv &env)
@@ -115,18 +89,18 @@ QList<Writer> writers(TestEnv &env)
     const QString dir = env.folder();
     return {
         {QStringLiteral("CSV"),
-         [dir](const QString &t) { return vantora({"--app-dir", dir, "--export", "prospects", "--csv", t}); }},
+         [dir](const QString &t) { return RunVantora({"--app-dir", dir, "--export", "prospects", "--csv", t}); }},
         {QStringLiteral("Excel"),
-         [dir](const QString &t) { return vantora({"--app-dir", dir, "--export", "prospects", "--xlsx", t}); }},
+         [dir](const QString &t) { return RunVantora({"--app-dir", dir, "--export", "prospects", "--xlsx", t}); }},
         {QStringLiteral("PDF"),
          [dir](const QString &t) {
-             return vantora({"--app-dir", dir, "--print-report", "prospects.rpt", "--formula",
+             return RunVantora({"--app-dir", dir, "--print-report", "prospects.rpt", "--formula",
                              "{company.cacct} = 'PROSPECT'", "--pdf", t});
          }},
         {QStringLiteral("backup"),
          [](const QString &t) {
              const SqlStatus s = WriteBackupCopy(DatabaseFilePath(), t);
-             return Run{s ? 0 : 1, QString(), s.error};
+             return ProgramRun{s ? 0 : 1, QString(), s.error};
          }},
     };
 }
@@ -183,9 +157,9 @@ void tst_files::excelKeepsEveryTextAsStored()
     addProspect(env, 4, QStringLiteral("CR\r\nLF"), QStringLiteral("A\x01" "B"), QStringLiteral("B_x0041_C"));
     const QString csv = env.dir.filePath(QStringLiteral("p.csv"));
     const QString xlsx = env.dir.filePath(QStringLiteral("p.xlsx"));
-    Run r = vantora({"--app-dir", env.folder(), "--export", "prospects", "--csv", csv});
+    ProgramRun r = RunVantora({"--app-dir", env.folder(), "--export", "prospects", "--csv", csv});
     QCOMPARE(r.code, 0);
-    r = vantora({"--app-dir", env.folder(), "--export", "prospects", "--xlsx", xlsx});
+    r = RunVantora({"--app-dir", env.folder(), "--export", "prospects", "--xlsx", xlsx});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(r.out.trimmed(), QStringLiteral("4 rows written to %1").arg(xlsx));
 
@@ -193,7 +167,7 @@ void tst_files::excelKeepsEveryTextAsStored()
     QVERIFY2(sheet.error.isEmpty(), qPrintable(sheet.error));
     QVERIFY2(sheet.untyped.isEmpty(), qPrintable(sheet.untyped.join(' ')));
     // The same rows as the CSV file, in the same order, every text as stored.
-    const QList<QStringList> rows = readCsv(readFile(csv));
+    const QList<QStringList> rows = readCsv(ReadFileBytes(csv));
     QCOMPARE(sheet.rows, rows);
     QCOMPARE(sheet.rows.size(), 5);
     QCOMPARE(sheet.rows.at(1).mid(0, 3),
@@ -244,7 +218,7 @@ void tst_files::excelRoundTripThroughSpreadsheet()
     const QList<QSqlRecord> before = env.rows(sql);
 
     const QString xlsx = env.dir.filePath(QStringLiteral("prospects.xlsx"));
-    Run r = vantora({"--app-dir", env.folder(), "--export", "prospects", "--xlsx", xlsx});
+    ProgramRun r = RunVantora({"--app-dir", env.folder(), "--export", "prospects", "--xlsx", xlsx});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QProcess p;
     p.start(calc, {QStringLiteral("-env:UserInstallation=file://") + env.dir.filePath(QStringLiteral("calc-profile")),
@@ -256,7 +230,7 @@ void tst_files::excelRoundTripThroughSpreadsheet()
     QVERIFY2(QFile::exists(saved), qPrintable(QString::fromLocal8Bit(p.readAllStandardError())));
 
     env.exec(QStringLiteral("DELETE FROM COMPANY"));
-    r = vantora({"--app-dir", env.folder(), "--import-companies", saved});
+    r = RunVantora({"--app-dir", env.folder(), "--import-companies", saved});
     QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
     const QList<QSqlRecord> after = env.rows(sql);
     QCOMPARE(after.size(), before.size());
@@ -269,14 +243,14 @@ void tst_files::commandLineTakesOneFile()
 {
     TestEnv env;
     const QString out = env.dir.filePath(QStringLiteral("x"));
-    Run r = vantora({"--app-dir", env.folder(), "--export", "companies", "--csv", out + ".csv", "--xlsx", out + ".xlsx"});
+    ProgramRun r = RunVantora({"--app-dir", env.folder(), "--export", "companies", "--csv", out + ".csv", "--xlsx", out + ".xlsx"});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(QStringLiteral("--csv OUT or --xlsx OUT, not both")), qPrintable(r.err));
-    r = vantora({"--app-dir", env.folder(), "--export", "companies"});
+    r = RunVantora({"--app-dir", env.folder(), "--export", "companies"});
     QCOMPARE(r.code, 2);
     QVERIFY2(r.err.contains(QStringLiteral("--export needs --csv OUT or --xlsx OUT")), qPrintable(r.err));
     QVERIFY(entries(env.folder()).filter(QStringLiteral("x.")).isEmpty());
-    r = vantora({"--help"});
+    r = RunVantora({"--help"});
     QVERIFY(r.out.contains(QStringLiteral("--xlsx <OUT>")));
 }
 
@@ -287,7 +261,7 @@ void tst_files::saveDialogSuffix()
     NO_DATABASE();
     QTemporaryDir dir;
     const QString plain = QDir(dir.path()).filePath(QStringLiteral("plain"));
-    writeFile(plain, "x");
+    WriteFileBytes(plain, "x");
     QCOMPARE(WithDefaultSuffix(QStringLiteral("/dev/null"), QStringLiteral("csv")), QStringLiteral("/dev/null"));
     QCOMPARE(WithDefaultSuffix(plain, QStringLiteral("xlsx")), plain);
     QCOMPARE(WithDefaultSuffix(dir.path() + QStringLiteral("/new"), QStringLiteral("xlsx")),
@@ -308,18 +282,18 @@ void tst_files::linksWrittenThrough()
         QTemporaryDir other;
         const QString older = QDir(other.path()).filePath(QStringLiteral("older"));
         const QString fresh = QDir(other.path()).filePath(QStringLiteral("fresh"));
-        writeFile(older, "older");
+        WriteFileBytes(older, "older");
         const QString link1 = env.dir.filePath(w.name + QStringLiteral("-1"));
         const QString link2 = env.dir.filePath(w.name + QStringLiteral("-2"));
         QVERIFY(QFile::link(older, link1));
         QVERIFY(QFile::link(fresh, link2));
         for (const QString &link : {link1, link2}) {
-            const Run r = w.write(link);
+            const ProgramRun r = w.write(link);
             QVERIFY2(r.code == 0, qPrintable(w.name + ": " + r.err));
             QVERIFY2(QFileInfo(link).isSymLink(), qPrintable(w.name));
         }
-        QVERIFY2(readFile(older).size() > 100, qPrintable(w.name));
-        QVERIFY2(readFile(fresh).size() > 100, qPrintable(w.name));
+        QVERIFY2(ReadFileBytes(older).size() > 100, qPrintable(w.name));
+        QVERIFY2(ReadFileBytes(fresh).size() > 100, qPrintable(w.name));
         QCOMPARE(entries(other.path()), (QStringList{"fresh", "older"}));
     }
 }
@@ -336,7 +310,7 @@ void tst_files::pipeWrittenInto()
         if (f.open(QIODevice::ReadOnly))
             got = f.readAll();
     });
-    const Run r = vantora({"--app-dir", env.folder(), "--export", "prospects", "--csv", fifo});
+    const ProgramRun r = RunVantora({"--app-dir", env.folder(), "--export", "prospects", "--csv", fifo});
     reader.join();
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(readCsv(got).size(), 2);
@@ -350,11 +324,11 @@ void tst_files::importNamesReadFailure()
 {
     TestEnv env;
     // A file that opens and then fails to read, and a folder.
-    Run r = vantora({"--app-dir", env.folder(), "--import-companies", "/proc/self/mem"});
+    ProgramRun r = RunVantora({"--app-dir", env.folder(), "--import-companies", "/proc/self/mem"});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(QStringLiteral("The file /proc/self/mem cannot be read: Input/output error")),
              qPrintable(r.err));
-    r = vantora({"--app-dir", env.folder(), "--import-companies", env.folder()});
+    r = RunVantora({"--app-dir", env.folder(), "--import-companies", env.folder()});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(QStringLiteral("cannot be read: Is a directory")), qPrintable(r.err));
 }
@@ -403,7 +377,7 @@ void tst_files::devicesAndFullDisk_child()
     const DeviceId null = device(QStringLiteral("/dev/null")), full = device(QStringLiteral("/dev/full"));
     QVERIFY(null.character && full.character);
     for (const Writer &w : all) {
-        Run r = w.write(QStringLiteral("/dev/null"));
+        ProgramRun r = w.write(QStringLiteral("/dev/null"));
         QVERIFY2(r.code == 0, qPrintable(w.name + ": " + r.err));
         r = w.write(QStringLiteral("/dev/full"));
         QVERIFY2(r.code == 1, qPrintable(w.name));
@@ -421,17 +395,17 @@ void tst_files::devicesAndFullDisk_child()
     // the system's cause, and leaves no file and the older file as it was.
     const QString small = QStringLiteral("/dev/small");
     const QString older = QDir(small).filePath(QStringLiteral("older"));
-    writeFile(older, "the older file");
+    WriteFileBytes(older, "the older file");
     for (const qint64 leave : {qint64(0), qint64(8192)}) {
         fill(small, leave);
         for (const Writer &w : all) {
             for (const QString &target : {QDir(small).filePath(QStringLiteral("new")), older}) {
-                const Run r = w.write(target);
+                const ProgramRun r = w.write(target);
                 const QString what = QStringLiteral("%1 to %2 with %3 bytes free").arg(w.name, target).arg(leave);
                 QVERIFY2(r.code == 1, qPrintable(what + ": " + r.out));
                 QVERIFY2(r.err.contains(QStringLiteral("No space left on device")), qPrintable(what + ": " + r.err));
                 QCOMPARE(entries(small), (QStringList{"filler", "older"}));
-                QCOMPARE(readFile(older), QByteArray("the older file"));
+                QCOMPARE(ReadFileBytes(older), QByteArray("the older file"));
             }
         }
     }
