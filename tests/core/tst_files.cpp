@@ -7,7 +7,7 @@
 #include "base/app/FileSave.h"
 #include "base/csv/Csv.h"
 #include "base/db/FunctionMod.h"
-#include "maintenance/BackupCopy.h"
+#include "base/db/BackupCopy.h"
 
 #include <QDir>
 #include <QFile>
