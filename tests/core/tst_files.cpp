@@ -6,6 +6,7 @@
 
 #include "base/app/FileSave.h"
 #include "base/csv/Csv.h"
+#include "base/csv/Xlsx.h"
 #include "base/db/FunctionMod.h"
 #include "base/db/BackupCopy.h"
 
@@ -31,6 +32,7 @@ private slots:
     void initTestCase_data() { AddBackendRows(); }
     void excelKeepsEveryTextAsStored();
     void excelRoundTripThroughSpreadsheet();
+    void excelSheetsAndCellLimit();
     void commandLineTakesOneFile();
     void saveDialogSuffix();
     void linksWrittenThrough();
@@ -237,6 +239,32 @@ void tst_files::excelRoundTripThroughSpreadsheet()
     for (int row = 0; row < before.size(); ++row)
         for (int c = 0; c < columns.size(); ++c)
             QCOMPARE(after.at(row).value(c).toString(), before.at(row).value(c).toString());
+}
+
+// A list longer than a sheet goes on in the next sheet, the captions first
+// again; a field longer than a cell holds stops the file with its row.
+void tst_files::excelSheetsAndCellLimit()
+{
+    NO_DATABASE();
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("s.xlsx"));
+    {
+        XlsxWriter xlsx(3);
+        QVERIFY(xlsx.open(path, QStringLiteral("Lists of Company Sales Information"), {"A", "B"}));
+        for (int i = 1; i <= 5; ++i)
+            QVERIFY2(xlsx.writeRow({QString::number(i), QStringLiteral("x")}), qPrintable(xlsx.error()));
+        QVERIFY2(xlsx.close(), qPrintable(xlsx.error()));
+    }
+    QCOMPARE(ReadXlsxSheet(path, 1).rows, (QList<QStringList>{{"A", "B"}, {"1", "x"}, {"2", "x"}}));
+    QCOMPARE(ReadXlsxSheet(path, 2).rows, (QList<QStringList>{{"A", "B"}, {"3", "x"}, {"4", "x"}}));
+    QCOMPARE(ReadXlsxSheet(path, 3).rows, (QList<QStringList>{{"A", "B"}, {"5", "x"}}));
+
+    XlsxWriter xlsx;
+    QVERIFY(xlsx.open(path, QStringLiteral("Prospects"), {"Company Name", "Sales Consultant Notes"}));
+    QVERIFY(xlsx.writeRow({"A", QString(XlsxWriter::MaxCellCharacters, QLatin1Char('n'))}));
+    QVERIFY(!xlsx.writeRow({"B", QString(XlsxWriter::MaxCellCharacters + 1, QLatin1Char('n'))}));
+    QCOMPARE(xlsx.error(), QStringLiteral("row 2 holds in \"Sales Consultant Notes\" 32768 characters; a "
+                                          "spreadsheet's cell holds at most 32767"));
 }
 
 void tst_files::commandLineTakesOneFile()

@@ -111,7 +111,7 @@ bool XlsxWriter::writeCells(const QStringList &fields)
 
 bool XlsxWriter::writeRow(const QStringList &fields)
 {
-    if (m_row >= MaxSheetRows && !addSheet())
+    if (m_row >= m_sheetRows && !addSheet())
         return false;
     if (!writeCells(fields))
         return false;

@@ -19,7 +19,9 @@ public:
     // The most characters a cell holds.
     static constexpr int MaxCellCharacters = 32767;
 
-    XlsxWriter() = default;
+    // sheetRows: the rows a sheet takes before the next begins (a smaller
+    // number for tests).
+    explicit XlsxWriter(int sheetRows = MaxSheetRows) : m_sheetRows(sheetRows) {}
     ~XlsxWriter();
     XlsxWriter(const XlsxWriter &) = delete;
     XlsxWriter &operator=(const XlsxWriter &) = delete;
@@ -43,6 +45,7 @@ private:
     lxw_format *m_text = nullptr;
     QString m_sheetName;
     QStringList m_captions;
+    int m_sheetRows;
     int m_sheets = 0;
     int m_row = 0;
     qint64 m_rowsWritten = 0;
