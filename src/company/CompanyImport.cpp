@@ -1,8 +1,10 @@
 #include "company/CompanyImport.h"
 
+#include "base/app/FileSave.h"
 #include "base/db/FunctionMod.h"
 #include "base/record/CompanyRecord.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -13,6 +15,9 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -237,14 +242,25 @@ bool ImportRows::next(CsvRecord *record, bool decode)
 ImportFileStatus ReadImportFile(const QString &fileName, const QString &encoding, CsvText *text)
 {
     ImportFileStatus status;
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        status.error = QStringLiteral("The file %1 cannot be read: %2").arg(fileName, f.errorString());
+    auto cannot = [&fileName](const QString &why) {
+        return QStringLiteral("The file %1 cannot be read: %2").arg(QDir::toNativeSeparators(fileName), why);
+    };
+    // Opened as the system opens it, so that every failure, at the opening
+    // or in the reading (a folder, a disk that fails), names its cause.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        status.error = cannot(SystemErrorText(errno));
+        return status;
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        status.error = cannot(f.errorString());
         return status;
     }
     const CsvTextStatus read = ReadCsvText(&f, encoding, text);
     if (!read) {
-        status.error = QStringLiteral("The file %1 cannot be read: %2").arg(fileName, read.error);
+        status.error = cannot(read.error);
         status.encoding = read.encoding;
         status.likely = read.likely;
     }
