@@ -1,5 +1,6 @@
 #include "company/CompanyImport.h"
 
+#include "base/AccountTypes.h"
 #include "base/FunctionMod.h"
 #include "base/Settings.h"
 
@@ -138,8 +139,6 @@ QList<int> columnLengths()
     return lengths;
 }
 
-const QStringList kAccountTypes{QStringLiteral("LEAD"), QStringLiteral("PROSPECT"), QStringLiteral("CLIENT")};
-
 } // namespace
 
 const QList<ImportField> &ImportFields()
@@ -266,7 +265,7 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
         QString reason;
         if (values.at(name).isEmpty())
             reason = QStringLiteral("the company name is empty");
-        else if (!kAccountTypes.contains(values.at(acct)))
+        else if (!IsAccountType(values.at(acct)))
             reason = QStringLiteral("the account type \"%1\" is not LEAD, PROSPECT or CLIENT").arg(values.at(acct));
         else if (dateSource >= 0 && dateSource < record.fields.size() &&
                  agreementDate(record.fields.at(dateSource)).isNull())

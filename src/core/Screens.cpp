@@ -168,6 +168,11 @@ void ShowAsChildWindow(QWidget *screen)
         QMdiSubWindow *sub = area->addSubWindow(screen, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                                             Qt::WindowCloseButtonHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        if (auto *fits = dynamic_cast<FitsRoom *>(screen)) {
+            // The room is the free area less the frame around the screen.
+            sub->adjustSize();
+            fits->fitInto(area->viewport()->size() - (sub->size() - screen->size()));
+        }
         sub->adjustSize();
         // A record screen has a fixed border: its frame cannot be resized.
         sub->setFixedSize(sub->size());

@@ -59,7 +59,17 @@ void SetMainWindowEnabled(bool enabled);
 // screen inside the main window), is left alone.
 void SetOwnerWindow(QWidget *screen, QWidget *owner);
 
-// Adds a record screen to the main window as a child window.
+// A child window that can be made smaller than its own size: told the room
+// the main window has for it (its frame not counted) when it is added.
+class FitsRoom
+{
+public:
+    virtual ~FitsRoom() = default;
+    virtual void fitInto(const QSize &room) = 0;
+};
+
+// Adds a record screen to the main window as a child window, fitted into the
+// main window's free area when it is a FitsRoom.
 void ShowAsChildWindow(QWidget *screen);
 
 // Closes a record screen together with its frame in the main window; its

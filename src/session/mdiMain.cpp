@@ -94,6 +94,8 @@ void mdiMain::mnuLogOff_Click()
     if (ShowMessage(QStringLiteral("Are you sure you want to log off?"), MsgIcon::Question, MsgButtons::YesNo)
         != MsgResult::Yes)
         return;
+    if (!closeRecordScreens())
+        return;
     // The windows that belong to this one go first: the backup window gives
     // the database back as it closes, and the login screen needs it.
     for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
@@ -117,6 +119,8 @@ void mdiMain::mnuExit_Click()
                     MsgButtons::YesNo)
         != MsgResult::Yes)
         return;
+    if (!closeRecordScreens())
+        return;
     if (!m_sessionClosed) {
         m_sessionClosed = true;
         // The backup window keeps the database closed while it is open; the
@@ -131,11 +135,8 @@ void mdiMain::mnuExit_Click()
 void mdiMain::closeEvent(QCloseEvent *event)
 {
     if (!m_sessionClosed) {
-        // The child windows close first, each with its own closing steps. The
-        // session ends with them, so none brings back the list that fed it.
-        Session().clearOriginFlags();
-        ui->mdiArea->closeAllSubWindows();
-        if (!ui->mdiArea->subWindowList().isEmpty()) {
+        // The child windows close first: the session ends with them.
+        if (!closeRecordScreens()) {
             event->ignore();
             return;
         }
@@ -143,4 +144,20 @@ void mdiMain::closeEvent(QCloseEvent *event)
         SessionClose();
     }
     event->accept();
+}
+
+bool mdiMain::closeRecordScreens()
+{
+    SessionContext &session = Session();
+    const SessionContext before = session;
+    session.clearOriginFlags();
+    ui->mdiArea->closeAllSubWindows();
+    if (ui->mdiArea->subWindowList().isEmpty())
+        return true;
+    for (bool SessionContext::*flag :
+         {&SessionContext::FromCompanyList, &SessionContext::FromSalesList, &SessionContext::FromClients,
+          &SessionContext::FromContactSearch, &SessionContext::FromCompanySearch, &SessionContext::FromBusinessSearch,
+          &SessionContext::FromProspects})
+        session.*flag = before.*flag;
+    return false;
 }
