@@ -15,6 +15,7 @@
 #include "base/Sql.h"
 #include "base/Trail.h"
 
+#include <QStyleOptionFrame>
 #include <map>
 
 namespace {
@@ -67,6 +68,16 @@ frmLead::frmLead(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmLead)
     // The typed text stands as typed: no completion from the lists.
     for (QComboBox *combo : {ui->txtCTBU, ui->txtCACCT})
         combo->setCompleter(nullptr);
+    // The contact fields show at least 30 characters of an e-mail address
+    // or a website, upper-cased as typed.
+    for (QLineEdit *field : ui->fraContact->findChildren<QLineEdit *>()) {
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+        const int text = field->fontMetrics().horizontalAdvance(QStringLiteral("JUAN.DELA.CRUZ@KELVO-SYSTEM.PH"));
+        field->setMinimumWidth(
+            field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text + 4, 0), field).width());
+    }
     ui->txtCTBU->setCurrentIndex(-1);
     ui->txtCTBU->setEditText(QString());
     ui->txtCACCT->setCurrentIndex(0);

@@ -56,8 +56,8 @@ void RecordScreen::putFieldsInScrollArea()
         if (QLayout *row = form->itemAt(i)->layout(); row && row->indexOf(m_parts.save) >= 0)
             buttons = row;
     const QMargins margins = form->contentsMargins();
-    const int spacing = qMax(0, style()->layoutSpacing(QSizePolicy::DefaultType, QSizePolicy::DefaultType,
-                                                       Qt::Vertical, nullptr, this));
+    const int spacing = qMax(
+        0, style()->layoutSpacing(QSizePolicy::DefaultType, QSizePolicy::DefaultType, Qt::Vertical, nullptr, this));
     if (buttons) {
         form->removeItem(buttons);
         buttons->setParent(nullptr);
@@ -106,6 +106,7 @@ void RecordScreen::fitInto(const QSize &room)
                      qMin(natural.height() + (wide ? bar : 0), room.height()));
     m_scroll->setHorizontalScrollBarPolicy(wide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(tall ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_fittedSize = size;
     setFixedSize(size);
 }
 

@@ -89,6 +89,8 @@ public:
     // Shrinks the screen to the room given, with scroll bars over its
     // fields, when it is larger; else it keeps its own size.
     void fitInto(const QSize &room) override;
+    // The fixed size: what the screen shows of its fields and its buttons.
+    QSize sizeHint() const override { return m_fittedSize; }
 
 protected:
     explicit RecordScreen(QWidget *parent = nullptr);
@@ -143,4 +145,5 @@ private:
     QStringList m_stored;
     QScrollArea *m_scroll = nullptr;
     QSize m_naturalSize;
+    QSize m_fittedSize;
 };

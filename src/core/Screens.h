@@ -139,6 +139,16 @@ template <class T> T *ShowInstance()
 
 // A separate window of fixed size with only a close box.
 void MakeFixedWindow(QWidget *screen);
+// A separate window that can be resized and maximised, with a close box.
+void MakeResizableWindow(QWidget *screen);
+// The room a window has on its screen: the screen's free area less the
+// window system's title bar and borders.
+QSize ScreenRoom(const QWidget *window);
+// Makes a resizable window no larger than that room, keeping its size
+// otherwise.
+void FitToScreen(QWidget *window);
+// Escape closes the window, as its Close does.
+void CloseOnEscape(QWidget *screen);
 
 // The open instance of a screen, or nullptr when it is not open.
 template <class T> T *ExistingInstance()

@@ -91,8 +91,8 @@ void mdiMain::applyLevel(const QString &level)
 
 void mdiMain::mnuLogOff_Click()
 {
-    if (ShowMessage(QStringLiteral("Are you sure you want to log off?"), MsgIcon::Question, MsgButtons::YesNo)
-        != MsgResult::Yes)
+    if (ShowMessage(QStringLiteral("Are you sure you want to log off?"), MsgIcon::Question, MsgButtons::YesNo) !=
+        MsgResult::Yes)
         return;
     if (!closeRecordScreens())
         return;
@@ -116,8 +116,7 @@ void mdiMain::mnuLogOff_Click()
 void mdiMain::mnuExit_Click()
 {
     if (ShowMessage(QStringLiteral("Are you sure you want to close the program?"), MsgIcon::Question,
-                    MsgButtons::YesNo)
-        != MsgResult::Yes)
+                    MsgButtons::YesNo) != MsgResult::Yes)
         return;
     if (!closeRecordScreens())
         return;

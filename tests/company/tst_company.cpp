@@ -701,16 +701,46 @@ void tst_company::close_asksToSaveChanges_data()
     QTest::addColumn<bool>("closed");
     QTest::addColumn<QString>("stored"); // the stored industry; "-" none stored
     const int yes = int(MsgResult::Yes), no = int(MsgResult::No), cancel = int(MsgResult::Cancel);
-    QTest::newRow("new, untouched") << "button" << "new" << "" << "" << -1 << true << "-";
-    QTest::newRow("new, typed, yes") << "button" << "new" << "steel" << "ACME" << yes << true << "STEEL";
-    QTest::newRow("new, typed, no") << "box" << "new" << "steel" << "ACME" << no << true << "-";
-    QTest::newRow("new, typed, cancel") << "box" << "new" << "steel" << "ACME" << cancel << false << "-";
-    QTest::newRow("new, yes without a name") << "button" << "new" << "steel" << "" << yes << false << "-";
-    QTest::newRow("update, unchanged") << "box" << "update" << "" << "ACME" << -1 << true << "OLD IND";
-    QTest::newRow("update, typed, yes") << "box" << "update" << "x" << "ACME" << yes << true << "OLD INDX";
-    QTest::newRow("update, typed, no") << "button" << "update" << "x" << "ACME" << no << true << "OLD IND";
-    QTest::newRow("main window, cancel") << "main" << "update" << "x" << "ACME" << cancel << false << "OLD IND";
-    QTest::newRow("main window, yes") << "main" << "new" << "steel" << "ACME" << yes << true << "STEEL";
+    QTest::newRow("new, untouched") << "button"
+                                    << "new"
+                                    << ""
+                                    << "" << -1 << true << "-";
+    QTest::newRow("new, typed, yes") << "button"
+                                     << "new"
+                                     << "steel"
+                                     << "ACME" << yes << true << "STEEL";
+    QTest::newRow("new, typed, no") << "box"
+                                    << "new"
+                                    << "steel"
+                                    << "ACME" << no << true << "-";
+    QTest::newRow("new, typed, cancel") << "box"
+                                        << "new"
+                                        << "steel"
+                                        << "ACME" << cancel << false << "-";
+    QTest::newRow("new, yes without a name") << "button"
+                                             << "new"
+                                             << "steel"
+                                             << "" << yes << false << "-";
+    QTest::newRow("update, unchanged") << "box"
+                                       << "update"
+                                       << ""
+                                       << "ACME" << -1 << true << "OLD IND";
+    QTest::newRow("update, typed, yes") << "box"
+                                        << "update"
+                                        << "x"
+                                        << "ACME" << yes << true << "OLD INDX";
+    QTest::newRow("update, typed, no") << "button"
+                                       << "update"
+                                       << "x"
+                                       << "ACME" << no << true << "OLD IND";
+    QTest::newRow("main window, cancel") << "main"
+                                         << "update"
+                                         << "x"
+                                         << "ACME" << cancel << false << "OLD IND";
+    QTest::newRow("main window, yes") << "main"
+                                      << "new"
+                                      << "steel"
+                                      << "ACME" << yes << true << "STEEL";
 }
 
 void tst_company::close_asksToSaveChanges()
@@ -766,7 +796,8 @@ void tst_company::close_asksToSaveChanges()
         // A screen that closes brings its list back; one kept open keeps it.
         QCOMPARE(reopened.size(), closed ? 1 : 0);
     if (!closed) {
-        QCOMPARE(Ctl<QLineEdit>(s.lead, "txtCIND")->text(), (start == QLatin1String("update") ? "OLD IND" : "") + typed.toUpper());
+        QCOMPARE(Ctl<QLineEdit>(s.lead, "txtCIND")->text(),
+                 (start == QLatin1String("update") ? "OLD IND" : "") + typed.toUpper());
         QVERIFY(Session().FromProspects);
     }
     const QList<QSqlRecord> rows = s.env.rows(QStringLiteral("SELECT CIND FROM COMPANY"));
