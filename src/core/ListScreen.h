@@ -3,10 +3,11 @@
 // Prospects, Clients, Lists of Company Sales Information).
 //
 // Each list is a window with a menu and one grid that shows one of the lists
-// of base/CompanyExport.h, and is used alone: the main window is disabled
-// while it is open. It can be resized and maximised, its grid with it. A
-// double-click on a row, or Enter on it, opens the row as the list's first
-// Edit command does on its name; Escape closes the list. Opening an open list loads it again in place
+// of base/csv/CompanyExport.h, and is used alone: the main window is
+// disabled while it is open. It can be resized and maximised, its grid with
+// it. A double-click on a row, or Enter on it, opens the row as the list's
+// first Edit command does on its name; Escape closes the list. Opening an
+// open list loads it again in place
 // (ShowReloaded). The screen keeps its own form (.ui), its menu handlers,
 // its messages and its report (ReportPrinter::Print: the report layer sits
 // above this one); it names its list and column widths when it sets itself
@@ -15,8 +16,8 @@
 // and its hidden ID; Export to CSV and Close are the form's own. A command that needs a company first
 // checks that the current cell lies in the first column and that the grid
 // holds a row (core/ListCommands.h).
-#include "base/CompanyExport.h"
-#include "base/SessionContext.h"
+#include "base/csv/CompanyExport.h"
+#include "base/session/SessionContext.h"
 #include "core/Messages.h"
 
 #include <QMainWindow>

@@ -20,7 +20,7 @@
 // The fields lie in a scroll area, the Save and Close buttons below it: a
 // screen larger than the room the main window gives it shows scroll bars and
 // keeps its buttons in view; otherwise it has its fixed size.
-#include "base/Sql.h"
+#include "base/db/Sql.h"
 #include "core/Screens.h"
 
 #include <QList>

@@ -1,12 +1,12 @@
 #include "users/frmAddUser.h"
 #include "ui_frmAddUser.h"
 
-#include "base/FunctionMod.h"
+#include "base/db/FunctionMod.h"
 #include "core/KeyTable.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
-#include "base/Sql.h"
-#include "base/Trail.h"
+#include "base/db/Sql.h"
+#include "base/session/Trail.h"
 #include "users/UserRules.h"
 #include "users/UserScreens.h"
 
@@ -71,15 +71,10 @@ void frmAddUser::cmdOK_Click()
         return;
     }
 
-    QSqlRecord row;
-    bool nameTaken = false;
-    if (SqlStatus s =
-            ReadFirstRow(QStringLiteral("SELECT UserName FROM sysusers WHERE UserName = ?"), {name}, &row, &nameTaken);
-        !s) {
-        ShowError(QStringLiteral("The user names cannot be checked: %1").arg(s.error));
+    std::optional<StoredUser> sameName;
+    if (!LookUpUser(name, &sameName, QStringLiteral("The user names cannot be checked: %1")))
         return;
-    }
-    if (nameTaken) {
+    if (sameName) {
         ShowMessage(QStringLiteral("Username already used. Please input another username."), MsgIcon::Information,
                     MsgButtons::Ok, Title);
         return;

@@ -5,9 +5,10 @@
 #include "common/TestSupport.h"
 
 #include "company/frmSCompany.h"
-#include "base/FunctionMod.h"
-#include "base/SearchIndex.h"
-#include "base/SearchWorker.h"
+#include "base/db/FunctionMod.h"
+#include "base/search/SearchIndex.h"
+#include "base/models/SearchModel.h"
+#include "base/search/SearchThread.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>

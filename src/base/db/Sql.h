@@ -1,0 +1,98 @@
+#pragma once
+// Statement helpers on the shared connection. Every value is a bound
+// parameter; every failure is returned to the caller, who applies the policy
+// of its handler. Table and column names are the program's own. A read whose
+// server connection turns out lost is run once more on a new connection; a
+// change is not (it may have been done before the connection went): it fails,
+// and the next action runs on a new connection.
+#include "base/db/SqlStatus.h"
+
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+// The shared connection's name.
+inline const QString DbConnectionName = QStringLiteral("DbConnection");
+
+// The shared connection (opened by OpenDatabase). A server connection that
+// went away (the server restarted, the network dropped) is opened again here
+// by the next action, unless a transaction was open on it.
+QSqlDatabase DbConnection();
+
+// After a failed statement: whether the shared server connection had gone
+// and is open again now, so that a read may be run once more. Never inside a
+// transaction.
+bool ReconnectIfLost();
+
+// Runs after a lost server connection was opened again: what the old
+// connection held (the session's sign-in lock) is taken back.
+void SetReconnectHandler(std::function<void()> handler);
+
+// Reads the rows of a query; limit < 0 reads every row.
+SqlStatus ReadRows(const QString &sql, const Binds &binds, QList<QSqlRecord> *rows, int limit = -1);
+// Reads the first row of a query; *found tells whether there was one.
+SqlStatus ReadFirstRow(const QString &sql, const Binds &binds, QSqlRecord *row, bool *found);
+
+// Adds one row from column/value pairs.
+SqlStatus AddRow(const QString &table, const Fields &fields);
+// Changes the first row that `where` finds; *found tells whether there was one.
+SqlStatus ChangeFirstRow(const QString &table, const QString &where, const Binds &binds, const Fields &fields,
+                         bool *found = nullptr);
+// Deletes the first row that `where` finds; *found tells whether there was one.
+SqlStatus DeleteFirstRow(const QString &table, const QString &where, const Binds &binds, bool *found = nullptr);
+// Runs one statement; *rowsAffected receives the count where asked.
+SqlStatus Exec(const QString &sql, const Binds &binds, int *rowsAffected = nullptr);
+
+class Backend;
+// The backend of the shared connection's database.
+const Backend &SharedBackend();
+
+// A column name as it stands in a statement: quoted, so that names such as
+// Key, Date, User and Level are never read as keywords.
+QString Col(const QString &name);
+
+// The operator of a case-insensitive LIKE on the shared connection's database.
+QString LikeOperator();
+
+// The column that tells the rows of a table apart on the shared connection's
+// database (its row address), for an order that has no ties.
+QString RowKeyColumn();
+
+// Whether a Transaction is open on the shared connection.
+bool InTransaction();
+
+// A transaction on the shared connection that rolls back unless committed.
+class Transaction
+{
+public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    SqlStatus status() const { return m_status; }
+    SqlStatus commit();
+
+private:
+    SqlStatus m_status;
+    bool m_open = false;
+};
+
+// A list: the columns of one table, the rows that a condition selects,
+// ordered by one column and, among rows that share its value, by the row's
+// own key.
+struct ListQuery {
+    QString columns;    // the select list, the columns the list shows
+    QString table;      // the table they come from
+    QString where;      // a condition with ? for each bound value, or empty
+    Binds binds;        // the values of the condition
+    QString sortColumn; // the column the list is ordered by
+    // The list is of COMPANY or sales, ordered by CNAME, and its condition
+    // reads only CACCT: its length comes from the kept row counts.
+    bool countKept = false;
+};
+
+// The whole list in its order, and its length, as statements.
+QString ListSelectSql(const ListQuery &query);
+QString ListCountSql(const ListQuery &query);
