@@ -33,6 +33,8 @@ frmBackup::frmBackup(QWidget *parent) : QWidget(parent ? parent : MainWindow()),
     connect(ui->cmdcancel, &QPushButton::clicked, this, &frmBackup::cmdcancel_Click);
     connect(ui->cmdFolder, &QPushButton::clicked, this, &frmBackup::cmdFolder_Click);
     showFolder();
+    // Enter begins the backup, as it did before the folder could be chosen.
+    ui->cmdbegin->setFocus();
     Form_Load();
     adjustSize();
     setFixedSize(sizeHint());

@@ -411,7 +411,9 @@ void tst_maintenance::backup_defaultFolderMadeOnFirstUse()
     // The window names the folder it writes to.
     QVERIFY2(Ctl<QLabel>(w, "lblFolder")->text().contains(QDir::toNativeSeparators(folder)),
              qPrintable(Ctl<QLabel>(w, "lblFolder")->text()));
-    Ctl<QPushButton>(w, "cmdbegin")->click();
+    // Enter begins: Begin, not "Folder...", holds the focus.
+    QCOMPARE(w->focusWidget(), Ctl<QPushButton>(w, "cmdbegin"));
+    QTest::keyClick(Ctl<QPushButton>(w, "cmdbegin"), Qt::Key_Return);
     Settle();
     QCOMPARE(env.texts(), QStringList{completed(kEarlyName)});
     QVERIFY(QFileInfo(QDir(folder).filePath(kEarlyName)).isFile());
