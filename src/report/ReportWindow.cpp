@@ -1,7 +1,9 @@
 #include "report/ReportWindow.h"
 
-#include "core/Screens.h"
+#include "base/app/FileSave.h"
 
+#include "core/ExportCommand.h"
+#include "core/Screens.h"
 #include "core/Messages.h"
 #include "report/ReportRender.h"
 #include "base/app/Settings.h"
@@ -270,9 +272,8 @@ void ReportWindow::cmdSavePdf_Click()
                                                 QStringLiteral("PDF files (*.pdf)"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".pdf");
-    if (SavePdf(path))
+    path = ConfirmedSaveName(path, QStringLiteral("pdf"));
+    if (!path.isEmpty() && SavePdf(path))
         ShowMessage(QStringLiteral("The report was saved as %1.").arg(QDir::toNativeSeparators(path)),
                     MsgIcon::Information);
 }
