@@ -125,3 +125,23 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     }
     return c;
 }
+
+bool WindowSystemAvailable(const QStringList &arguments)
+{
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return true;
+    for (const QString &arg : arguments)
+        if (arg == QLatin1String("-platform") || arg == QLatin1String("--platform") ||
+            arg.startsWith(QLatin1String("-platform=")) || arg.startsWith(QLatin1String("--platform=")))
+            return true;
+    return false;
+}
+
+QString NoWindowSystemMessage()
+{
+    return QStringLiteral(
+        "vantora: the program's windows need a graphical session, and none was found (neither DISPLAY nor "
+        "WAYLAND_DISPLAY is set). Without one these work: --create-database, --print-report, --export, "
+        "--import-companies, --help and --version.");
+}

@@ -29,3 +29,9 @@ QStringList WithoutToolkitOptions(const QStringList &arguments);
 
 // Reads the arguments (the program's name first) without acting on them.
 CommandLine ParseCommandLine(const QStringList &arguments);
+
+// Whether the windows can be shown: a display (DISPLAY, WAYLAND_DISPLAY), or
+// a platform chosen (QT_QPA_PLATFORM, -platform), which may need none.
+bool WindowSystemAvailable(const QStringList &arguments);
+// What the program says when started for its windows without one.
+QString NoWindowSystemMessage();
