@@ -23,6 +23,10 @@ public:
     virtual QString offsetClause(int first) const = 0;
     // Whether rows without a value sort last (the server) or first (SQLite).
     virtual bool nullsSortLast() const = 0;
+    // What a read in a transaction adds to hold the rows it reads against
+    // other writers until the commit (SQLite holds the whole file once the
+    // transaction writes, and refuses a commit over another's change).
+    virtual QString lockRowClause() const = 0;
     // Sets up a connection from the settings: where the database is and how
     // it is reached.
     virtual void configure(QSqlDatabase &db) const = 0;
@@ -37,6 +41,7 @@ public:
     QString likeOperator() const override { return QStringLiteral("LIKE"); }
     QString offsetClause(int first) const override;
     bool nullsSortLast() const override { return false; }
+    QString lockRowClause() const override { return QString(); }
     void configure(QSqlDatabase &db) const override;
 };
 
@@ -49,6 +54,7 @@ public:
     QString likeOperator() const override { return QStringLiteral("ILIKE"); }
     QString offsetClause(int first) const override;
     bool nullsSortLast() const override { return true; }
+    QString lockRowClause() const override { return QStringLiteral(" FOR UPDATE"); }
     void configure(QSqlDatabase &db) const override;
 };
 

@@ -4,6 +4,7 @@
 #include "base/Dialect.h"
 #include "base/PrivateFiles.h"
 #include "base/RowCounts.h"
+#include "base/AddedTables.h"
 #include "base/SchemaCheck.h"
 #include "base/Settings.h"
 #include "base/SearchIndex.h"
@@ -107,6 +108,9 @@ SqlStatus OpenDatabase()
         // by, so that counting it again walks memory instead of the file.
         QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -32768"));
     }
+    // A database made before the trash and the history gets their tables
+    // once; one that cannot take them (read-only) is still opened.
+    AddMissingTables(db);
     // A database made before the search indexes gets them once. A database
     // that cannot take them (read-only) is still opened.
     AddSearchIndexes(db, SearchIndexProgress());
@@ -199,6 +203,8 @@ SqlStatus CreateDatabase(const QString &adminPassword)
         if (!q.exec(DatabaseFilePath().isEmpty() ? stmt.toLower() : stmt))
             return fail(q.lastError().text());
     }
+    if (SqlStatus s = AddMissingTables(db, true); !s)
+        return fail(s.error);
     if (SqlStatus s = AddSearchIndexes(db, {}, true); !s)
         return fail(s.error);
     const bool counted = AddRowCounts(db, true).ok;

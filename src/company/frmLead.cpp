@@ -274,14 +274,14 @@ SqlStatus frmLead::addRows(const QString &id)
     if (isClient()) {
         Fields sale{{QStringLiteral("ID"), id}};
         sale << salesFields(ui) << newSalesRowOnly();
-        if (SqlStatus s = AddRow(QStringLiteral("sales"), sale); !s)
+        if (SqlStatus s = AddTrackedRow(QStringLiteral("sales"), sale); !s)
             return s;
     }
     Fields company{{QStringLiteral("ID"), id}};
     company << companyFields(ui);
     company.append(
         {QStringLiteral("LDATE"), pickerEnabled() ? AgreementDateText(ui->dtpLDATE->date()) : StoredText(QString())});
-    return AddRow(QStringLiteral("COMPANY"), company);
+    return AddTrackedRow(QStringLiteral("COMPANY"), company);
 }
 
 SqlStatus frmLead::changeRows(const QString &id)
@@ -303,12 +303,12 @@ SqlStatus frmLead::changeRows(const QString &id)
     if (!pickerEnabled())
         change.removeIf([](const auto &field) { return field.first == QLatin1String("LDATE"); });
     bool found = false;
-    if (SqlStatus s = ChangeFirstRow(QStringLiteral("sales"), QStringLiteral("ID = ?"), {id}, change, &found);
+    if (SqlStatus s = ChangeTrackedRow(QStringLiteral("sales"), QStringLiteral("ID = ?"), {id}, change, &found);
         !s || found)
         return s;
     Fields sale{{QStringLiteral("ID"), id}};
     sale << salesFields(ui) << newSalesRowOnly();
-    return AddRow(QStringLiteral("sales"), sale);
+    return AddTrackedRow(QStringLiteral("sales"), sale);
 }
 
 void frmLead::showSalesInformation()

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/DateText.h"
 #include "base/FunctionMod.h"
+#include "base/History.h"
 #include "base/Trail.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
@@ -25,7 +26,7 @@ QString StoredText(const QString &text)
 SqlStatus ChangeStoredRow(const QString &table, const QString &id, const Fields &fields, const QString &gone)
 {
     bool found = false;
-    if (SqlStatus s = ChangeFirstRow(table, QStringLiteral("ID = ?"), {id}, fields, &found); !s)
+    if (SqlStatus s = ChangeTrackedRow(table, QStringLiteral("ID = ?"), {id}, fields, &found); !s)
         return s;
     return found ? SqlStatus{} : SqlStatus::failure(gone);
 }
@@ -104,6 +105,9 @@ bool RecordScreen::storeRows(bool update)
     if (!update)
         if (SqlStatus s = GenerateCompanyID(&id); !s)
             return fail(s.error);
+    // The history lines of the save are written with it, under the screen's
+    // caption and a key of the save's own.
+    ChangeScope scope(windowTitle());
     Transaction transaction;
     if (!transaction.status())
         return fail(transaction.status().error);
@@ -111,6 +115,7 @@ bool RecordScreen::storeRows(bool update)
         return fail(s.error);
     if (SqlStatus s = transaction.commit(); !s)
         return fail(s.error);
+    m_lastSave = scope.key();
 
     if (!update)
         m_parts.id->setText(id);

@@ -14,6 +14,7 @@
 // and messages over in a RecordParts and its columns in a field list.
 // Closing the screen takes its frame in the main window with it and reopens
 // the list or search that opened it (ReopenOriginScreen).
+#include "base/History.h"
 #include "base/Sql.h"
 
 #include <QList>
@@ -49,8 +50,8 @@ struct ColumnField {
 // A field's text as stored: an empty field is the empty text, never a null.
 QString StoredText(const QString &text);
 
-// Changes the first row of table with that ID; a row no longer there fails
-// with gone.
+// Changes the first row of table with that ID, with a history line for each
+// field it changes (base/History.h); a row no longer there fails with gone.
 SqlStatus ChangeStoredRow(const QString &table, const QString &id, const Fields &fields, const QString &gone);
 
 class RecordScreen : public QWidget
@@ -111,4 +112,6 @@ private:
     bool storeRows(bool update);
 
     RecordParts m_parts{};
+    // The key of the last save made in this window, for Undo Last Save.
+    QString m_lastSave;
 };

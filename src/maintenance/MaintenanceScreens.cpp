@@ -4,6 +4,7 @@
 #include "core/Screens.h"
 #include "maintenance/frmAbout.h"
 #include "maintenance/frmBackup.h"
+#include "maintenance/frmTrash.h"
 
 void ShowBackup()
 {
@@ -13,4 +14,9 @@ void ShowBackup()
 void ShowAbout()
 {
     ShowInstance<frmAbout>();
+}
+
+void ShowTrash()
+{
+    ShowInstance<frmTrash>();
 }

@@ -2,3 +2,4 @@
 // The maintenance subsystem's entry points, for the main window's menus.
 void ShowBackup(); // frmBackup
 void ShowAbout();  // frmAbout
+void ShowTrash();  // frmTrash, Deleted Records

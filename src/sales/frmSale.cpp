@@ -137,11 +137,11 @@ SqlStatus frmSale::addRows(const QString &id)
     const QString ldate = pickerEnabled() ? AgreementDateText(ui->dtpLDATE->date()) : QString();
     Fields sale{{QStringLiteral("ID"), id}};
     sale << salesFields(ui, ldate);
-    if (SqlStatus s = AddRow(QStringLiteral("sales"), sale); !s)
+    if (SqlStatus s = AddTrackedRow(QStringLiteral("sales"), sale); !s)
         return s;
     Fields company{{QStringLiteral("ID"), id}};
     company << companyFields(ui) << newCompanyRowOnly();
-    return AddRow(QStringLiteral("COMPANY"), company);
+    return AddTrackedRow(QStringLiteral("COMPANY"), company);
 }
 
 SqlStatus frmSale::changeRows(const QString &id)

@@ -66,6 +66,7 @@ void mdiMain::connectMenus()
         {ui->mnuDelUser, &ShowDeleteUser},
         {ui->mnuLog, &ShowLogBrowser},
         {ui->mnuBackup, &ShowBackup},
+        {ui->mnuTrash, &ShowTrash},
         {ui->mnuAbout, &ShowAbout},
     };
     for (const auto &[action, open] : items)
@@ -87,6 +88,10 @@ void mdiMain::applyLevel(const QString &level)
         a->setVisible(!encoder);
         a->setEnabled(!encoder);
     }
+    // The trash is an administrator's alone.
+    const bool administrator = level == QLatin1String("ADMINISTRATOR");
+    ui->mnuTrash->setVisible(administrator);
+    ui->mnuTrash->setEnabled(administrator);
 }
 
 void mdiMain::mnuLogOff_Click()

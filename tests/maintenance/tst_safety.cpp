@@ -1,0 +1,434 @@
+// The safety net: deleted rows kept in the trash and restored, the history
+// of every change, pruning on the program's clock.
+#include "common/TestSupport.h"
+
+#include "base/Clock.h"
+#include "base/FunctionMod.h"
+#include "base/History.h"
+#include "base/SessionContext.h"
+#include "base/Settings.h"
+#include "base/Trash.h"
+#include "core/Screens.h"
+#include "maintenance/frmTrash.h"
+#include "session/mdiMain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMainWindow>
+#include <QRandomGenerator>
+#include <QSqlField>
+#include <QTableView>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+const QDateTime kMoment(QDate(2004, 2, 11), QTime(10, 0, 5));
+const QString kMomentText = QStringLiteral("2004-02-11 10:00:05");
+
+const QStringList kCompanyColumns{"CNAME", "CADD", "CTEL", "CFAX", "CWEB", "CMAIL", "PNAME", "PPOS", "PTEL",
+                                  "PMAIL", "CIND",  "CTBU", "CACCT", "CCP", "CPD",  "CSCN"};
+const QStringList kSalesColumns{"CNAME", "CADD", "CTBU", "PNAME", "PPOS", "AMOUNT", "SC", "TOS"};
+
+// A row with a value in every column but LDATE, which holds none.
+void AddFullRow(TestEnv &env, const QString &table, const QString &id, const QString &name)
+{
+    const QStringList &columns = table == QLatin1String("COMPANY") ? kCompanyColumns : kSalesColumns;
+    QStringList marks;
+    QVariantList values{id};
+    for (const QString &c : columns) {
+        marks << QStringLiteral("?");
+        if (c == QLatin1String("CNAME"))
+            values << name;
+        else if (c == QLatin1String("CACCT"))
+            values << QStringLiteral("PROSPECT");
+        else
+            values << c.toLower() + QStringLiteral(" of ") + name;
+    }
+    env.exec(QStringLiteral("INSERT INTO %1 (ID, %2, LDATE) VALUES (?, %3, NULL)")
+                 .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+             values);
+}
+
+// Every column of the rows of an ID, as "column=value", a missing value as
+// "column (none)".
+QStringList RowsOf(TestEnv &env, const QString &table, const QString &id)
+{
+    QStringList out;
+    for (const QSqlRecord &r : env.rows(QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(table), {id})) {
+        QStringList fields;
+        for (int i = 0; i < r.count(); ++i)
+            fields << (r.isNull(i) ? r.fieldName(i).toUpper() + QStringLiteral(" (none)")
+                                   : r.fieldName(i).toUpper() + QLatin1Char('=') + r.value(i).toString());
+        fields.sort();
+        out << fields.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+mdiMain *SignIn(TestEnv &env, const QString &name = QStringLiteral("ADMINISTRATOR"),
+                const QString &password = QStringLiteral("admin"))
+{
+    auto *main = qobject_cast<mdiMain *>(env.login(name, password));
+    env.messages.clear();
+    return main;
+}
+
+QTableView *Grid(QWidget *w)
+{
+    return w->findChild<QTableView *>(QStringLiteral("DG"));
+}
+
+QStringList Column(QWidget *w, int column)
+{
+    QStringList out;
+    QAbstractItemModel *m = Grid(w)->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->index(r, column).data().toString();
+    return out;
+}
+
+QWidget *OpenFromMenu(mdiMain *main, const char *action, const char *window)
+{
+    Ctl<QAction>(main, action)->trigger();
+    Settle();
+    return FindWindow(window);
+}
+
+frmTrash *OpenTrash(mdiMain *main)
+{
+    return qobject_cast<frmTrash *>(OpenFromMenu(main, "mnuTrash", "frmTrash"));
+}
+
+// Chooses the row of a grid whose column holds the text, in the first column.
+void Choose(QWidget *w, int column, const QString &text)
+{
+    const int row = Column(w, column).indexOf(text);
+    QVERIFY2(row >= 0, qPrintable(text));
+    Grid(w)->setCurrentIndex(Grid(w)->model()->index(row, 0));
+}
+
+int Count(TestEnv &env, const QString &sql, const QVariantList &binds = {})
+{
+    return env.value(sql, binds).toInt();
+}
+
+// The child of the kill test: on the database of a folder, adds a company
+// and moves it to the trash, over and over, each step its own transaction,
+// and says which companies it has added.
+int TrashLoop(const QString &folder)
+{
+    int argc = 1;
+    char name[] = "trasher";
+    char *argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    SetAppFolder(folder);
+    if (!OpenDatabase())
+        return 1;
+    Session().CurrentUser = QStringLiteral("TRASHER");
+    const QString notes(2000, QLatin1Char('N'));
+    for (int n = 0;; ++n) {
+        const QString id = QStringLiteral("K%1").arg(n);
+        {
+            Transaction tx;
+            AddRow(QStringLiteral("COMPANY"),
+                   {{"ID", id}, {"CNAME", QStringLiteral("KILLED %1").arg(n)}, {"CSCN", notes}, {"CACCT", "LEAD"}});
+            if (!tx.commit())
+                return 1;
+        }
+        std::printf("added %d\n", n);
+        std::fflush(stdout);
+        Transaction tx;
+        if (!TrashFirstRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {id}) || !tx.commit())
+            return 1;
+    }
+}
+
+} // namespace
+
+class tst_safety : public QObject
+{
+    Q_OBJECT
+public:
+    // The test program also runs as the child of the kill test.
+    static void initMain()
+    {
+        if (qEnvironmentVariableIsSet("VANTORA_TEST_TRASH_LOOP"))
+            std::exit(TrashLoop(qEnvironmentVariable("VANTORA_TEST_TRASH_LOOP")));
+    }
+
+private slots:
+    void initTestCase_data() { AddBackendRows(); }
+    void trash_deleteAndRestore_data();
+    void trash_deleteAndRestore();
+    void trash_restoreOverTakenId();
+    void trash_filtersAndDeleteForGood();
+    void trash_onlyAdministrators();
+    void prune_onFixedClock_data();
+    void prune_onFixedClock();
+    void trash_killedDelete();
+};
+
+void tst_safety::trash_deleteAndRestore_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("companies") << "frmLInfo"
+                               << "mnuListInfo"
+                               << "mnuDelInfo"
+                               << "COMPANY"
+                               << "Company";
+    QTest::newRow("prospects") << "frmProspects"
+                               << "mnuProspects"
+                               << "mnuDel"
+                               << "COMPANY"
+                               << "Company";
+    QTest::newRow("sales") << "frmLSales"
+                           << "mnuListSale"
+                           << "mnuDelSales"
+                           << "sales"
+                           << "Sales record";
+}
+
+void tst_safety::trash_deleteAndRestore()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, menu);
+    QFETCH(QString, command);
+    QFETCH(QString, table);
+    QFETCH(QString, kind);
+    TestEnv env;
+    SetClock(kMoment);
+    for (const char *t : {"COMPANY", "sales"}) {
+        AddFullRow(env, QLatin1String(t), QStringLiteral("04-1"), QStringLiteral("ACME"));
+        AddFullRow(env, QLatin1String(t), QStringLiteral("04-2"), QStringLiteral("BETA"));
+    }
+    const QStringList before = RowsOf(env, table, QStringLiteral("04-1"));
+    mdiMain *main = SignIn(env);
+    QWidget *w = OpenFromMenu(main, qPrintable(menu), qPrintable(list));
+    QVERIFY(w);
+    const QStringList listed = Column(w, 0);
+    Choose(w, 0, QStringLiteral("ACME"));
+    env.answers = {MsgResult::Yes};
+    Ctl<QAction>(w, qPrintable(command))->trigger();
+    Settle();
+
+    // The delete answers as it always has; the row waits in the trash.
+    QCOMPARE(env.texts(), QStringList{"Are you sure you want to delete ACME's Company Information?"});
+    QVERIFY(!Column(w, 0).contains(QStringLiteral("ACME")));
+    QCOMPARE(RowsOf(env, table, QStringLiteral("04-1")), QStringList());
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM COMPANY")), table == "COMPANY" ? 1 : 2);
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM sales")), table == "sales" ? 1 : 2);
+    const auto trashed = env.rows(QStringLiteral("SELECT DUSER, DTIME, TTABLE, RID, RNAME FROM TRASH"));
+    QCOMPARE(trashed.size(), 1);
+    QCOMPARE(trashed.first().value(0).toString(), QStringLiteral("ADMINISTRATOR"));
+    QCOMPARE(trashed.first().value(1).toString(), kMomentText);
+    QCOMPARE(trashed.first().value(2).toString(), table);
+    Ctl<QAction>(w, "mnuClose")->trigger();
+    Settle();
+
+    frmTrash *trash = OpenTrash(main);
+    QVERIFY(trash);
+    QVERIFY(!main->isEnabled());
+    QVERIFY(Session().AccessedModules.startsWith(QStringLiteral("DELETED RECORDS")));
+    QCOMPARE(Column(trash, 3), QStringList{"ACME"});
+    QCOMPARE(Column(trash, 2), QStringList{kind});
+    QCOMPARE(Column(trash, 4), QStringList{"04-1"});
+    env.messages.clear();
+    Choose(trash, 3, QStringLiteral("ACME"));
+    QTest::mouseClick(Ctl<QPushButton>(trash, "cmdRestore"), Qt::LeftButton);
+    QCOMPARE(env.texts(), QStringList{"ACME is restored."});
+    QVERIFY(Session().AccessedModules.startsWith(QStringLiteral("RESTORE, DELETED RECORDS")));
+    QCOMPARE(Column(trash, 3), QStringList());
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM TRASH")), 0);
+    // Every column is back as it was, the missing date still missing.
+    QCOMPARE(RowsOf(env, table, QStringLiteral("04-1")), before);
+    const auto restored = env.rows(QStringLiteral("SELECT HTABLE, RID, HFIELD, HSOURCE, HUSER FROM HISTORY"));
+    QCOMPARE(restored.size(), 1);
+    QCOMPARE(restored.first().value(2).toString(), WholeRow);
+    QCOMPARE(restored.first().value(3).toString(), ChangeSource::Restore);
+    trash->close();
+    Settle();
+    QVERIFY(main->isEnabled());
+    w = OpenFromMenu(main, qPrintable(menu), qPrintable(list));
+    QCOMPARE(Column(w, 0), listed);
+}
+
+void tst_safety::trash_restoreOverTakenId()
+{
+    TestEnv env;
+    AddFullRow(env, QStringLiteral("COMPANY"), QStringLiteral("04-7"), QStringLiteral("ACME"));
+    {
+        Transaction tx;
+        QVERIFY(TrashFirstRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {QStringLiteral("04-7")}));
+        QVERIFY(tx.commit());
+    }
+    // The ID is given to another company meanwhile.
+    AddFullRow(env, QStringLiteral("COMPANY"), QStringLiteral("04-7"), QStringLiteral("NEWCO"));
+    mdiMain *main = SignIn(env);
+    frmTrash *trash = OpenTrash(main);
+    QVERIFY(trash);
+    Choose(trash, 3, QStringLiteral("ACME"));
+    Ctl<QPushButton>(trash, "cmdRestore")->click();
+    QCOMPARE(env.messages.size(), 1);
+    QVERIFY2(env.lastText().contains(QStringLiteral("04-7")) && env.lastText().contains(QStringLiteral("NEWCO")),
+             qPrintable(env.lastText()));
+    QCOMPARE(env.messages.first().icon, MsgIcon::Exclamation);
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM COMPANY")), 1);
+    QCOMPARE(env.value(QStringLiteral("SELECT CNAME FROM COMPANY")).toString(), QStringLiteral("NEWCO"));
+    QCOMPARE(Column(trash, 3), QStringList{"ACME"});
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM HISTORY")), 0);
+}
+
+void tst_safety::trash_filtersAndDeleteForGood()
+{
+    TestEnv env;
+    env.addUser(QStringLiteral("MARIA"), QStringLiteral("pw"), QStringLiteral("ENCODER"));
+    const QList<std::tuple<QString, QString, QString, QString>> deleted{
+        {"COMPANY", "04-1", "ACME TRADING", "ADMINISTRATOR"},
+        {"sales", "04-1", "ACME TRADING", "MARIA"},
+        {"COMPANY", "04-2", "BETA FOODS", "MARIA"},
+    };
+    int minute = 0;
+    for (const auto &[table, id, name, user] : deleted) {
+        AddFullRow(env, table, id, name);
+        SetClock(kMoment.addSecs(60 * ++minute));
+        Session().CurrentUser = user;
+        Transaction tx;
+        QVERIFY(TrashFirstRow(table, QStringLiteral("ID = ?"), {id}));
+        QVERIFY(tx.commit());
+    }
+    mdiMain *main = SignIn(env);
+    frmTrash *trash = OpenTrash(main);
+    QVERIFY(trash);
+    // The newest delete first.
+    QCOMPARE(Column(trash, 3), (QStringList{"BETA FOODS", "ACME TRADING", "ACME TRADING"}));
+    QCOMPARE(Column(trash, 1), (QStringList{"MARIA", "MARIA", "ADMINISTRATOR"}));
+    auto *user = Ctl<QComboBox>(trash, "cboUser");
+    QCOMPARE(user->count(), 3);
+    QTest::keyClicks(Ctl<QLineEdit>(trash, "txtName"), QStringLiteral("acme"));
+    QCOMPARE(Column(trash, 2), (QStringList{"Sales record", "Company"}));
+    Ctl<QComboBox>(trash, "cboKind")->setCurrentIndex(1);
+    QCOMPARE(Column(trash, 2), QStringList{"Company"});
+    Ctl<QLineEdit>(trash, "txtName")->clear();
+    QCOMPARE(Column(trash, 3), (QStringList{"BETA FOODS", "ACME TRADING"}));
+    user->setCurrentIndex(user->findText(QStringLiteral("MARIA")));
+    QCOMPARE(Column(trash, 3), QStringList{"BETA FOODS"});
+
+    // Delete for Good asks first; No keeps the record.
+    Choose(trash, 3, QStringLiteral("BETA FOODS"));
+    env.messages.clear();
+    env.answers = {MsgResult::No};
+    Ctl<QPushButton>(trash, "cmdPurge")->click();
+    QCOMPARE(env.texts(), QStringList{"Delete BETA FOODS for good? It cannot be restored afterwards."});
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM TRASH")), 3);
+    env.answers = {MsgResult::Yes};
+    Ctl<QPushButton>(trash, "cmdPurge")->click();
+    QCOMPARE(Column(trash, 3), QStringList());
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM TRASH")), 2);
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM COMPANY")), 0);
+    // A command without a row says so.
+    env.messages.clear();
+    Ctl<QPushButton>(trash, "cmdRestore")->click();
+    QCOMPARE(env.texts(), QStringList{"Please choose a deleted record."});
+}
+
+void tst_safety::trash_onlyAdministrators()
+{
+    TestEnv env;
+    env.addUser(QStringLiteral("MARIA"), QStringLiteral("pw"), QStringLiteral("SUPERVISOR"));
+    mdiMain *main = SignIn(env, QStringLiteral("MARIA"), QStringLiteral("pw"));
+    QVERIFY(main);
+    QVERIFY(!Ctl<QAction>(main, "mnuTrash")->isVisible());
+    QVERIFY(!Ctl<QAction>(main, "mnuTrash")->isEnabled());
+    QVERIFY(Ctl<QAction>(main, "mnuBackup")->isVisible());
+}
+
+void tst_safety::prune_onFixedClock_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QVariant>("historyDays");
+    QTest::addColumn<QStringList>("trashLeft");
+    QTest::addColumn<int>("historyLeft");
+    const QStringList all{"OLD", "RECENT"};
+    QTest::newRow("administrator, history kept") << "ADMINISTRATOR" << QVariant() << QStringList{"RECENT"} << 2;
+    QTest::newRow("administrator, history 90 days") << "ADMINISTRATOR" << QVariant(90) << QStringList{"RECENT"} << 1;
+    QTest::newRow("encoder prunes nothing") << "MARIA" << QVariant(30) << all << 2;
+}
+
+void tst_safety::prune_onFixedClock()
+{
+    QFETCH(QString, user);
+    QFETCH(QVariant, historyDays);
+    QFETCH(QStringList, trashLeft);
+    QFETCH(int, historyLeft);
+    TestEnv env;
+    env.addUser(QStringLiteral("MARIA"), QStringLiteral("pw"), QStringLiteral("ENCODER"));
+    if (historyDays.isValid())
+        SetSetting(SettingKey::HistoryKeepDays, historyDays);
+    // Deleted and changed 91 days before the sign-in, and 89.
+    const QDateTime signIn(QDate(2004, 6, 1), QTime(9, 0));
+    for (const auto &[name, days] : {std::pair{"OLD", 91}, std::pair{"RECENT", 89}}) {
+        SetClock(signIn.addDays(-days));
+        const QString id = QLatin1String(name);
+        ChangeScope scope(QStringLiteral("Company Information"));
+        Transaction tx;
+        QVERIFY(AddTrackedRow(QStringLiteral("COMPANY"), {{"ID", id}, {"CNAME", id}}));
+        QVERIFY(TrashFirstRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {id}));
+        QVERIFY(tx.commit());
+    }
+    SetClock(signIn);
+    QVERIFY(SignIn(env, user, user == "MARIA" ? QStringLiteral("pw") : QStringLiteral("admin")));
+    QStringList left;
+    for (const QSqlRecord &r : env.rows(QStringLiteral("SELECT RNAME FROM TRASH ORDER BY RNAME")))
+        left << r.value(0).toString();
+    QCOMPARE(left, trashLeft);
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM HISTORY")), historyLeft);
+}
+
+void tst_safety::trash_killedDelete()
+{
+    TestEnv env;
+    CloseDatabase(); // the child writes; this copy looks afterwards
+    int checked = 0;
+    for (int round = 0; round < 6; ++round) {
+        QProcess child;
+        child.setProgram(QCoreApplication::applicationFilePath());
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("VANTORA_TEST_TRASH_LOOP"), env.folder());
+        child.setProcessEnvironment(e);
+        child.start();
+        QVERIFY(child.waitForReadyRead(30000));
+        // Killed at a random point of its work, somewhere in the 20th to
+        // the 300th millisecond after its first company.
+        QTest::qWait(20 + int(QRandomGenerator::global()->bounded(280)));
+        child.kill();
+        child.waitForFinished();
+        QStringList added;
+        for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
+            if (line.startsWith("added "))
+                added << QStringLiteral("K%1").arg(QString::fromLatin1(line.mid(6)));
+        QVERIFY(!added.isEmpty());
+        QVERIFY(OpenDatabase());
+        // Each company the child added is in COMPANY or in the trash, not
+        // in both, and never in neither; the next round starts on new IDs.
+        for (const QString &id : added) {
+            const int live = Count(env, QStringLiteral("SELECT COUNT(*) FROM COMPANY WHERE ID = ?"), {id});
+            const int kept = Count(env, QStringLiteral("SELECT COUNT(*) FROM TRASH WHERE RID = ?"), {id});
+            QVERIFY2(live + kept == 1, qPrintable(QStringLiteral("%1: %2 live, %3 in the trash").arg(id).arg(live).arg(kept)));
+            ++checked;
+        }
+        env.exec(QStringLiteral("DELETE FROM COMPANY"));
+        env.exec(QStringLiteral("DELETE FROM TRASH"));
+        CloseDatabase();
+    }
+    QVERIFY(checked > 6);
+    QVERIFY(OpenDatabase());
+}
+
+QTEST_MAIN(tst_safety)
+#include "tst_safety.moc"
