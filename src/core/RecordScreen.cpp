@@ -1,10 +1,10 @@
 #include "core/RecordScreen.h"
 
-#include "base/Clock.h"
-#include "base/DateText.h"
-#include "base/FunctionMod.h"
-#include "base/History.h"
-#include "base/Trail.h"
+#include "base/time/Clock.h"
+#include "base/time/DateText.h"
+#include "base/db/FunctionMod.h"
+#include "base/session/Trail.h"
+#include "base/history/History.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
 

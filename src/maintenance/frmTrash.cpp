@@ -1,9 +1,9 @@
 #include "maintenance/frmTrash.h"
 #include "ui_frmTrash.h"
 
-#include "base/Sql.h"
-#include "base/Trail.h"
-#include "base/Trash.h"
+#include "base/db/Sql.h"
+#include "base/session/Trail.h"
+#include "base/history/Trash.h"
 #include "core/Grid.h"
 #include "core/Messages.h"
 #include "core/Screens.h"

@@ -1,12 +1,12 @@
 #include "session/frmProfile.h"
 #include "ui_frmProfile.h"
 
-#include "base/Clock.h"
-#include "base/FunctionMod.h"
+#include "base/time/Clock.h"
+#include "base/db/FunctionMod.h"
 #include "core/Messages.h"
-#include "base/SessionContext.h"
-#include "base/SessionLock.h"
-#include "base/Trash.h"
+#include "base/session/SessionContext.h"
+#include "base/session/SessionLock.h"
+#include "base/history/Trash.h"
 #include "session/SessionFlow.h"
 
 #include <QKeyEvent>

@@ -2,12 +2,12 @@
 // of every change, pruning on the program's clock.
 #include "common/TestSupport.h"
 
-#include "base/Clock.h"
-#include "base/FunctionMod.h"
-#include "base/History.h"
-#include "base/SessionContext.h"
-#include "base/Settings.h"
-#include "base/Trash.h"
+#include "base/time/Clock.h"
+#include "base/db/FunctionMod.h"
+#include "base/history/History.h"
+#include "base/session/SessionContext.h"
+#include "base/app/Settings.h"
+#include "base/history/Trash.h"
 #include "core/Screens.h"
 #include "maintenance/frmTrash.h"
 #include "session/mdiMain.h"
