@@ -123,6 +123,7 @@ frmLead::frmLead(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmLead)
     setUpRecord({QStringLiteral("NEW LEAD"),
                  ui->cmdSave,
                  ui->cmdClose,
+                 ui->cmdHistory,
                  ui->txtCNAME,
                  ui->lblID,
                  ui->Label15,
@@ -318,4 +319,9 @@ void frmLead::showSalesInformation()
     const QString id = ui->lblID->text();
     OpenRecord(RecordScreenId::SaleOfNewClient, QStringLiteral("ID"), id);
     cmdClose_Click();
+}
+
+void frmLead::showAgain(const QString &id)
+{
+    VIEWDATA(QStringLiteral("ID"), id);
 }

@@ -4,6 +4,7 @@
 #include "base/time/DateText.h"
 #include "base/db/FunctionMod.h"
 #include "base/session/Trail.h"
+#include "base/db/Dialect.h"
 #include "base/history/History.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
@@ -16,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QHash>
 #include <QSqlRecord>
 
 QString StoredText(const QString &text)
@@ -38,6 +40,8 @@ void RecordScreen::setUpRecord(const RecordParts &parts)
     m_parts = parts;
     connect(parts.save, &QPushButton::clicked, this, &RecordScreen::cmdSave_Click);
     connect(parts.close, &QPushButton::clicked, this, &RecordScreen::cmdClose_Click);
+    connect(parts.history, &QPushButton::clicked, this, &RecordScreen::cmdHistory_Click);
+    parts.history->setEnabled(false);
     parts.dateLabel->installEventFilter(this);
     Form_Load();
     adjustSize();
@@ -89,6 +93,8 @@ void RecordScreen::setEditable(bool editable)
 {
     for (QWidget *part : m_parts.parts)
         part->setEnabled(editable);
+    // The history is of a stored record, shown and not being edited.
+    m_parts.history->setEnabled(mode() == Mode::Edit);
     // A shown record waits on its Edit button, so Enter or Space opens it.
     if (!editable)
         m_parts.save->setFocus();
@@ -123,6 +129,91 @@ bool RecordScreen::storeRows(bool update)
                 QStringLiteral("Kelvo System"));
     setViewMode();
     return true;
+}
+
+void RecordScreen::cmdHistory_Click()
+{
+    if (mode() != Mode::Edit)
+        return;
+    const QString id = m_parts.id->text();
+    OpenHistory(id, m_parts.name->text(), [this, id] {
+        if (mode() == Mode::Edit)
+            showAgain(id);
+    });
+}
+
+void RecordScreen::UndoLastSave()
+{
+    const QString title = windowTitle();
+    if (m_lastSave.isEmpty()) {
+        ShowMessage(QStringLiteral("There is no save in this window to undo."), MsgIcon::Information, MsgButtons::Ok,
+                    title);
+        return;
+    }
+    if (mode() == Mode::Update) {
+        ShowMessage(QStringLiteral("Update or close the changes you are making before you undo the last save."),
+                    MsgIcon::Exclamation, MsgButtons::Ok, title);
+        return;
+    }
+    QList<HistoryLine> lines;
+    if (SqlStatus s = ReadChangeLines(m_lastSave, &lines); !s) {
+        ShowError(QStringLiteral("The last save cannot be undone: %1").arg(s.error));
+        return;
+    }
+    lines.removeIf([](const HistoryLine &l) { return l.field == WholeRow; });
+    if (lines.isEmpty()) {
+        ShowMessage(QStringLiteral("The last save changed no stored value; there is nothing to undo."),
+                    MsgIcon::Information, MsgButtons::Ok, title);
+        return;
+    }
+    const QString id = lines.first().id;
+    QString refusal;
+    SqlStatus s;
+    {
+        // Each field must still hold what the save wrote: a later change by
+        // anyone else stays, and the undo is refused.
+        ChangeScope scope(ChangeSource::UndoSave);
+        Transaction tx;
+        s = tx.status();
+        QHash<QString, Fields> byTable;
+        for (const HistoryLine &line : lines) {
+            QSqlRecord now;
+            bool found = false;
+            if (s)
+                s = ReadFirstRow(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?%3")
+                                     .arg(Col(line.field), line.table, CurrentDialect().lockRowClause()),
+                                 {line.id}, &now, &found);
+            if (s && !found)
+                s = SqlStatus::failure(QStringLiteral("The record is no longer stored; it may have been deleted."));
+            if (!s)
+                break;
+            if ((now.isNull(0) ? QString() : now.value(0).toString()) != line.newValue) {
+                HistoryLine newer;
+                bool known = false;
+                ReadNewestLine(line.table, line.id, line.field, &newer, &known);
+                refusal = QStringLiteral("The last save cannot be undone: %1 has been changed since by %2.")
+                              .arg(line.field, known && !newer.user.isEmpty() ? newer.user
+                                                                              : QStringLiteral("another user"));
+                break;
+            }
+            byTable[line.table].append({line.field, line.oldValue});
+        }
+        for (auto it = byTable.cbegin(); s && refusal.isEmpty() && it != byTable.cend(); ++it)
+            s = ChangeTrackedRow(it.key(), QStringLiteral("ID = ?"), {id}, it.value());
+        if (s && refusal.isEmpty())
+            s = tx.commit();
+    }
+    if (!refusal.isEmpty()) {
+        ShowMessage(refusal, MsgIcon::Exclamation, MsgButtons::Ok, title);
+        return;
+    }
+    if (!s) {
+        ShowError(QStringLiteral("The last save cannot be undone: %1").arg(s.error));
+        return;
+    }
+    m_lastSave.clear();
+    showAgain(id);
+    ShowMessage(QStringLiteral("The last save is undone."), MsgIcon::Information, MsgButtons::Ok, title);
 }
 
 bool RecordScreen::confirmStore(bool)

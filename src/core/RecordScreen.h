@@ -31,6 +31,7 @@ struct RecordParts {
     QString module;    // the activity trail's tag of the screen
     QPushButton *save; // Save, Edit or Update
     QPushButton *close;
+    QPushButton *history;   // the record's history: a stored record shown (Edit mode)
     QLineEdit *name;        // the company name: a record without one is not stored
     QLabel *id;             // the stored record's ID
     QLabel *dateLabel;      // a click enables the date picker
@@ -70,6 +71,14 @@ public:
     void cmdClose_Click();
     // The click on the date's label: enables the picker.
     void Label15_Click();
+    // "History...": the record's changes (core/Screens.h: OpenHistory).
+    void cmdHistory_Click();
+    // Edit > Undo Last Save: puts back the values that the last save in this
+    // window replaced, as an edit of its own, unless another save changed one
+    // of the fields since (the message names the field and the user).
+    void UndoLastSave();
+    // Whether this window has a save to undo.
+    bool canUndoSave() const { return !m_lastSave.isEmpty(); }
 
 protected:
     explicit RecordScreen(QWidget *parent = nullptr);
@@ -86,6 +95,9 @@ protected:
     virtual SqlStatus changeRows(const QString &id) = 0;
     // Before a save or an update: false stops it (nothing is reported here).
     virtual bool confirmStore(bool update);
+    // Shows the stored record of that ID again, after another window or an
+    // undo changed it.
+    virtual void showAgain(const QString &id) = 0;
     // After a save or an update that stored the record.
     virtual void recordStored();
 

@@ -4,6 +4,7 @@
 #include "core/Screens.h"
 #include "maintenance/frmAbout.h"
 #include "maintenance/frmBackup.h"
+#include "maintenance/frmHistory.h"
 #include "maintenance/frmTrash.h"
 
 void ShowBackup()
@@ -19,4 +20,13 @@ void ShowAbout()
 void ShowTrash()
 {
     ShowInstance<frmTrash>();
+}
+
+void RegisterMaintenanceScreens()
+{
+    SetHistoryOpener([](const QString &id, const QString &name, const std::function<void()> &changed) {
+        frmHistory *w = OpenInstance<frmHistory>();
+        w->displaydata(id, name, changed);
+        ShowInFront(w);
+    });
 }

@@ -3,3 +3,5 @@
 void ShowBackup(); // frmBackup
 void ShowAbout();  // frmAbout
 void ShowTrash();  // frmTrash, Deleted Records
+// Registers the history window of the record screens (core/Screens.h).
+void RegisterMaintenanceScreens();

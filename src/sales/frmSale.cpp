@@ -84,6 +84,7 @@ frmSale::frmSale(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmSale)
     setUpRecord({QStringLiteral("VIEW/NEW SALES"),
                  ui->cmdSave,
                  ui->cmdClose,
+                 ui->cmdHistory,
                  ui->txtCNAME,
                  ui->lblID,
                  ui->Label15,
@@ -155,4 +156,9 @@ SqlStatus frmSale::changeRows(const QString &id)
     return ChangeStoredRow(QStringLiteral("COMPANY"), id, companyFields(ui),
                            QStringLiteral("The company of this sales record is no longer stored; it may have been "
                                           "deleted meanwhile."));
+}
+
+void frmSale::showAgain(const QString &id)
+{
+    VIEWDATA(QStringLiteral("ID"), id);
 }

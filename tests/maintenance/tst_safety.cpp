@@ -8,8 +8,12 @@
 #include "base/session/SessionContext.h"
 #include "base/app/Settings.h"
 #include "base/history/Trash.h"
+#include "company/frmLead.h"
+#include "core/RecordScreen.h"
 #include "core/Screens.h"
+#include "maintenance/frmHistory.h"
 #include "maintenance/frmTrash.h"
+#include "sales/frmSale.h"
 #include "session/mdiMain.h"
 
 #include <QAction>
@@ -17,6 +21,7 @@
 #include <QMainWindow>
 #include <QRandomGenerator>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
@@ -145,6 +150,78 @@ int TrashLoop(const QString &folder)
     }
 }
 
+// A record screen of the main window, new: Company Information ("lead") or
+// Company Sales Information ("sale").
+RecordScreen *OpenNewRecord(const QString &screen)
+{
+    if (screen == QLatin1String("lead"))
+        return frmLead::Show();
+    return frmSale::Show();
+}
+
+// Presses the record screen's Save, Edit or Update, answering what it asks
+// with OK (and No to the question of a saved client).
+void Press(TestEnv &env, RecordScreen *record)
+{
+    env.answers = {MsgResult::Ok, MsgResult::No};
+    Ctl<QPushButton>(record, "cmdSave")->click();
+    Settle();
+}
+
+struct Line {
+    QString table, field, oldValue, newValue, user, source;
+    bool operator==(const Line &o) const
+    {
+        return table == o.table && field == o.field && oldValue == o.oldValue && newValue == o.newValue &&
+               user == o.user && source == o.source;
+    }
+};
+QList<Line> Lines(TestEnv &env, int from = 0)
+{
+    QList<Line> out;
+    const auto rows = env.rows(QStringLiteral("SELECT HTABLE, HFIELD, HOLD, HNEW, HUSER, HSOURCE FROM HISTORY"));
+    for (int i = from; i < rows.size(); ++i) {
+        const QSqlRecord &r = rows.at(i);
+        out.append({r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString(),
+                    r.value(4).toString(), r.value(5).toString()});
+    }
+    return out;
+}
+char *toString(const Line &l)
+{
+    return qstrdup(qPrintable(QStringLiteral("%1.%2 %3 -> %4 by %5 (%6)")
+                                  .arg(l.table, l.field, l.oldValue, l.newValue, l.user, l.source)));
+}
+
+// The field that each test changes on each screen, and the column it fills.
+struct ChangedField {
+    const char *control;
+    QString table, column;
+};
+ChangedField FieldOf(const QString &screen)
+{
+    if (screen == QLatin1String("lead"))
+        return {"txtCIND", QStringLiteral("COMPANY"), QStringLiteral("CIND")};
+    return {"txtSC", QStringLiteral("sales"), QStringLiteral("SC")};
+}
+
+// A stored record made on its screen, with "FIRST" in the changed field,
+// then updated to "SECOND" there; the screen is left showing it.
+RecordScreen *SavedAndUpdated(TestEnv &env, const QString &screen, QString *id)
+{
+    RecordScreen *record = OpenNewRecord(screen);
+    const ChangedField f = FieldOf(screen);
+    Ctl<QLineEdit>(record, "txtCNAME")->setText(QStringLiteral("ACME"));
+    Ctl<QLineEdit>(record, f.control)->setText(QStringLiteral("FIRST"));
+    Press(env, record);
+    *id = Ctl<QLabel>(record, "lblID")->text();
+    Press(env, record); // Edit
+    Ctl<QLineEdit>(record, f.control)->setText(QStringLiteral("SECOND"));
+    Press(env, record); // Update
+    env.messages.clear();
+    return record;
+}
+
 } // namespace
 
 class tst_safety : public QObject
@@ -168,6 +245,12 @@ private slots:
     void prune_onFixedClock_data();
     void prune_onFixedClock();
     void trash_killedDelete();
+    void history_saveFromEachScreen_data();
+    void history_saveFromEachScreen();
+    void history_putBackAndReport();
+    void undo_lastSave_data();
+    void undo_lastSave();
+    void tables_addedToOlderDatabase();
 };
 
 void tst_safety::trash_deleteAndRestore_data()
@@ -428,6 +511,176 @@ void tst_safety::trash_killedDelete()
     }
     QVERIFY(checked > 6);
     QVERIFY(OpenDatabase());
+}
+
+void tst_safety::history_saveFromEachScreen_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("made");
+    QTest::newRow("Company Information") << "lead"
+                                         << "Company Information" << QStringList{"COMPANY"};
+    QTest::newRow("Company Sales Information") << "sale"
+                                               << "Company Sales Information" << QStringList{"sales", "COMPANY"};
+}
+
+void tst_safety::history_saveFromEachScreen()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, title);
+    QFETCH(QStringList, made);
+    TestEnv env;
+    SetClock(kMoment);
+    mdiMain *main = SignIn(env);
+    QVERIFY(main);
+    RecordScreen *record = OpenNewRecord(screen);
+    const ChangedField f = FieldOf(screen);
+    Ctl<QLineEdit>(record, "txtCNAME")->setText(QStringLiteral("ACME"));
+    Ctl<QLineEdit>(record, f.control)->setText(QStringLiteral("FIRST"));
+    QVERIFY(!Ctl<QPushButton>(record, "cmdHistory")->isEnabled());
+    Press(env, record);
+    // A new record: one line a row stored whole.
+    QList<Line> expected;
+    for (const QString &table : made)
+        expected.append({table, WholeRow, "", "", "ADMINISTRATOR", title});
+    QCOMPARE(Lines(env), expected);
+    QCOMPARE(env.value(QStringLiteral("SELECT HTIME FROM HISTORY")).toString(), kMomentText);
+    QCOMPARE(env.value(QStringLiteral("SELECT RID FROM HISTORY")).toString(),
+             Ctl<QLabel>(record, "lblID")->text());
+    QVERIFY(Ctl<QPushButton>(record, "cmdHistory")->isEnabled());
+
+    // An update that changes nothing keeps no line.
+    Press(env, record);
+    QVERIFY(!Ctl<QPushButton>(record, "cmdHistory")->isEnabled());
+    Press(env, record);
+    QCOMPARE(Lines(env).size(), made.size());
+
+    // One changed field, one line.
+    Press(env, record);
+    Ctl<QLineEdit>(record, f.control)->setText(QStringLiteral("SECOND"));
+    Press(env, record);
+    QCOMPARE(Lines(env, int(made.size())), (QList<Line>{{f.table, f.column, "FIRST", "SECOND", "ADMINISTRATOR", title}}));
+}
+
+void tst_safety::history_putBackAndReport()
+{
+    TestEnv env;
+    mdiMain *main = SignIn(env);
+    QVERIFY(main);
+    QString id;
+    RecordScreen *record = SavedAndUpdated(env, QStringLiteral("lead"), &id);
+    QTest::mouseClick(Ctl<QPushButton>(record, "cmdHistory"), Qt::LeftButton);
+    Settle();
+    auto *history = qobject_cast<frmHistory *>(FindWindow("frmHistory"));
+    QVERIFY(history);
+    QVERIFY(!main->isEnabled());
+    QCOMPARE(history->windowTitle(), QStringLiteral("History of ACME"));
+    // Newest first: the update's line, then the new record's.
+    QCOMPARE(Column(history, 4), (QStringList{"CIND", "(whole record)"}));
+    QCOMPARE(Column(history, 5), (QStringList{"FIRST", ""}));
+
+    Grid(history)->setCurrentIndex(Grid(history)->model()->index(0, 4));
+    env.answers = {MsgResult::Yes};
+    Ctl<QPushButton>(history, "cmdPutBack")->click();
+    QCOMPARE(env.texts(),
+             (QStringList{"Put back the old value of CIND, \"FIRST\"?", "The old value of CIND is put back."}));
+    QCOMPARE(env.value(QStringLiteral("SELECT CIND FROM COMPANY WHERE ID = ?"), {id}).toString(),
+             QStringLiteral("FIRST"));
+    // The put-back is an edit with its own line, and the record shows it.
+    QCOMPARE(Lines(env).last(), (Line{"COMPANY", "CIND", "SECOND", "FIRST", "ADMINISTRATOR", ChangeSource::PutBack}));
+    QCOMPARE(Column(history, 4), (QStringList{"CIND", "CIND", "(whole record)"}));
+    QCOMPARE(Ctl<QLineEdit>(record, "txtCIND")->text(), QStringLiteral("FIRST"));
+
+    // A whole record's line has no old value to put back.
+    env.messages.clear();
+    Grid(history)->setCurrentIndex(Grid(history)->model()->index(2, 0));
+    Ctl<QPushButton>(history, "cmdPutBack")->click();
+    QCOMPARE(env.texts(), QStringList{"This line is a whole record stored; choose the line of one field."});
+
+    Ctl<QPushButton>(history, "cmdPrint")->click();
+    QCOMPARE(env.reports.size(), 1);
+    QVERIFY(env.reports.first().ReportFileName.endsWith(QStringLiteral("/history.rpt")));
+    QCOMPARE(env.reports.first().SelectionFormula, QStringLiteral("{history.rid} = '%1'").arg(id));
+    Ctl<QPushButton>(history, "cmdClose")->click();
+    Settle();
+    QVERIFY(main->isEnabled());
+}
+
+void tst_safety::undo_lastSave_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("Company Information") << "lead";
+    QTest::newRow("Company Sales Information") << "sale";
+}
+
+void tst_safety::undo_lastSave()
+{
+    QFETCH(QString, screen);
+    TestEnv env;
+    mdiMain *main = SignIn(env);
+    QVERIFY(main);
+    QString id;
+    RecordScreen *record = SavedAndUpdated(env, screen, &id);
+    const ChangedField f = FieldOf(screen);
+    const QString read = QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(f.column, f.table);
+    auto *undo = Ctl<QAction>(main, "mnuUndoSave");
+    QCOMPARE(undo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+
+    // By its shortcut, the fields locked: the update is undone.
+    QTest::keyClick(Ctl<QPushButton>(record, "cmdSave"), Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    QCOMPARE(env.texts(), QStringList{"The last save is undone."});
+    QCOMPARE(env.value(read, {id}).toString(), QStringLiteral("FIRST"));
+    QCOMPARE(Ctl<QLineEdit>(record, f.control)->text(), QStringLiteral("FIRST"));
+    QCOMPARE(Lines(env).last(), (Line{f.table, f.column, "SECOND", "FIRST", "ADMINISTRATOR", ChangeSource::UndoSave}));
+    env.messages.clear();
+    undo->trigger();
+    QCOMPARE(env.texts(), QStringList{"There is no save in this window to undo."});
+
+    // Another user changes the field since the save: the undo is refused and
+    // names the field and the user.
+    Press(env, record);
+    Ctl<QLineEdit>(record, f.control)->setText(QStringLiteral("THIRD"));
+    Press(env, record);
+    {
+        QSqlDatabase second = QSqlDatabase::cloneDatabase(DbConnection(), QStringLiteral("Second"));
+        QVERIFY(second.open());
+        QSqlQuery q(second);
+        QVERIFY(q.prepare(QStringLiteral("UPDATE %1 SET %2 = 'MARIA WAS HERE' WHERE ID = ?").arg(f.table, f.column)));
+        q.addBindValue(id);
+        QVERIFY(q.exec());
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO HISTORY (HTABLE, RID, HFIELD, HOLD, HNEW, HUSER, HTIME, "
+                                         "HSOURCE, HSAVE) VALUES (?, ?, ?, 'THIRD', 'MARIA WAS HERE', 'MARIA', "
+                                         "'2099-01-01 00:00:00', 'Company Information', 'other')")));
+        q.addBindValue(f.table);
+        q.addBindValue(id);
+        q.addBindValue(f.column);
+        QVERIFY(q.exec());
+        second.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("Second"));
+    const int lines = int(Lines(env).size());
+    env.messages.clear();
+    undo->trigger();
+    QCOMPARE(env.texts(),
+             QStringList{"The last save cannot be undone: " + f.column + " has been changed since by MARIA."});
+    QCOMPARE(env.value(read, {id}).toString(), QStringLiteral("MARIA WAS HERE"));
+    QCOMPARE(Lines(env).size(), lines);
+}
+
+void tst_safety::tables_addedToOlderDatabase()
+{
+    TestEnv env;
+    for (const char *t : {"TRASH", "HISTORY", "IMPORTS"})
+        env.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(t)));
+    CloseDatabase();
+    QVERIFY(OpenDatabase());
+    for (const char *t : {"TRASH", "HISTORY", "IMPORTS"})
+        QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))), 0);
+    AddFullRow(env, QStringLiteral("COMPANY"), QStringLiteral("04-1"), QStringLiteral("ACME"));
+    Transaction tx;
+    QVERIFY(TrashFirstRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {QStringLiteral("04-1")}));
+    QVERIFY(tx.commit());
 }
 
 QTEST_MAIN(tst_safety)
