@@ -8,3 +8,6 @@ int RunExportCommand(const QString &list, const QString &fileName);
 // row that cannot be stored stops the import. Duplicate names are imported
 // unless skipDuplicates.
 int RunImportCommand(const QString &fileName, bool skipDuplicates);
+// vantora --undo-import KEY: the import's companies go to the trash, those
+// changed since the import stay; prints the counts.
+int RunUndoImportCommand(const QString &key);

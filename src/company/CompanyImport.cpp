@@ -1,5 +1,7 @@
 #include "company/CompanyImport.h"
 
+#include "base/history/ImportBatch.h"
+
 #include "base/db/FunctionMod.h"
 #include "base/app/Settings.h"
 
@@ -321,7 +323,8 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
     return {};
 }
 
-ImportResult WriteImport(const ImportCheck &check, bool skipDuplicates, const ImportProgress &progress)
+ImportResult WriteImport(const ImportCheck &check, bool skipDuplicates, const ImportProgress &progress,
+                         const QString &file)
 {
     ImportResult result;
     const auto &fields = ImportFields();
@@ -335,6 +338,7 @@ ImportResult WriteImport(const ImportCheck &check, bool skipDuplicates, const Im
         result.error = transaction.status().error;
         return result;
     }
+    ImportBatch batch(file);
     QStringList columns{QStringLiteral("ID")}, marks{QStringLiteral("?")};
     for (const ImportField &f : fields) {
         columns << f.column;
@@ -374,12 +378,20 @@ ImportResult WriteImport(const ImportCheck &check, bool skipDuplicates, const Im
                 result.error = sale.lastError().text();
                 return result;
             }
+            if (SqlStatus s = batch.added(QStringLiteral("sales"), id); !s) {
+                result.error = s.error;
+                return result;
+            }
         }
         company.addBindValue(id);
         for (const QString &value : v)
             company.addBindValue(value);
         if (!company.exec()) {
             result.error = company.lastError().text();
+            return result;
+        }
+        if (SqlStatus s = batch.added(QStringLiteral("COMPANY"), id); !s) {
+            result.error = s.error;
             return result;
         }
         ++written;
@@ -392,10 +404,15 @@ ImportResult WriteImport(const ImportCheck &check, bool skipDuplicates, const Im
         result.cancelled = true;
         return result;
     }
+    if (SqlStatus s = batch.finish(written, result.skipped); !s) {
+        result.error = s.error;
+        return result;
+    }
     if (SqlStatus s = transaction.commit(); !s) {
         result.error = s.error;
         return result;
     }
+    result.batch = batch.key();
     result.imported = written;
     result.ok = true;
     return result;

@@ -73,6 +73,7 @@ struct ImportResult {
     int imported = 0;
     int skipped = 0;
     QString error;
+    QString batch; // the key of the import's batch (base/history/ImportBatch.h)
 };
 // Called now and then with the rows written so far; false cancels.
 using ImportProgress = std::function<bool(int written, int total)>;
@@ -80,7 +81,9 @@ using ImportProgress = std::function<bool(int written, int total)>;
 // one transaction: every row or, after a cancel or a failure, none. Each
 // company gets a new ID from GenerateCompanyID; a client also gets its sales
 // row.
-ImportResult WriteImport(const ImportCheck &check, bool skipDuplicates, const ImportProgress &progress = {});
+// The import is a batch of its own, under the file's name, that can be undone.
+ImportResult WriteImport(const ImportCheck &check, bool skipDuplicates, const ImportProgress &progress = {},
+                         const QString &file = QString());
 
 // The remark that the session's log row gets after an import.
 QString ImportRemarks(int imported);

@@ -5,6 +5,7 @@
 #include "maintenance/frmAbout.h"
 #include "maintenance/frmBackup.h"
 #include "maintenance/frmHistory.h"
+#include "maintenance/frmImports.h"
 #include "maintenance/frmTrash.h"
 
 void ShowBackup()
@@ -29,4 +30,9 @@ void RegisterMaintenanceScreens()
         w->displaydata(id, name, changed);
         ShowInFront(w);
     });
+}
+
+void ShowImports()
+{
+    ShowInstance<frmImports>();
 }

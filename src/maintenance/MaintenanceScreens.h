@@ -3,5 +3,6 @@
 void ShowBackup(); // frmBackup
 void ShowAbout();  // frmAbout
 void ShowTrash();  // frmTrash, Deleted Records
+void ShowImports(); // frmImports, Imports
 // Registers the history window of the record screens (core/Screens.h).
 void RegisterMaintenanceScreens();

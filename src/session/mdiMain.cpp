@@ -77,6 +77,7 @@ void mdiMain::connectMenus()
         {ui->mnuLog, &ShowLogBrowser},
         {ui->mnuBackup, &ShowBackup},
         {ui->mnuTrash, &ShowTrash},
+        {ui->mnuImports, &ShowImports},
         {ui->mnuAbout, &ShowAbout},
     };
     for (const auto &[action, open] : items)

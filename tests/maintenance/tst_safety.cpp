@@ -12,6 +12,7 @@
 #include "core/RecordScreen.h"
 #include "core/Screens.h"
 #include "maintenance/frmHistory.h"
+#include "maintenance/frmImports.h"
 #include "maintenance/frmTrash.h"
 #include "sales/frmSale.h"
 #include "session/mdiMain.h"
@@ -222,6 +223,26 @@ RecordScreen *SavedAndUpdated(TestEnv &env, const QString &screen, QString *id)
     return record;
 }
 
+struct Run {
+    int code;
+    QString out, err;
+};
+Run Vantora(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(VANTORA_EXE), args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QStringList Names(TestEnv &env, const QString &table)
+{
+    QStringList out;
+    for (const QSqlRecord &r : env.rows(QStringLiteral("SELECT CNAME FROM %1 ORDER BY CNAME").arg(table)))
+        out << r.value(0).toString();
+    return out;
+}
+
 } // namespace
 
 class tst_safety : public QObject
@@ -251,6 +272,8 @@ private slots:
     void undo_lastSave_data();
     void undo_lastSave();
     void tables_addedToOlderDatabase();
+    void import_undoWithOneChanged_data();
+    void import_undoWithOneChanged();
 };
 
 void tst_safety::trash_deleteAndRestore_data()
@@ -681,6 +704,89 @@ void tst_safety::tables_addedToOlderDatabase()
     Transaction tx;
     QVERIFY(TrashFirstRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {QStringLiteral("04-1")}));
     QVERIFY(tx.commit());
+}
+
+void tst_safety::import_undoWithOneChanged_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("window, keep changed") << "keep" << QStringList{"BETA"};
+    QTest::newRow("window, take changed") << "take" << QStringList{};
+    QTest::newRow("command line") << "command" << QStringList{"BETA"};
+}
+
+void tst_safety::import_undoWithOneChanged()
+{
+    QFETCH(QString, how);
+    QFETCH(QStringList, left);
+    TestEnv env;
+    env.addUser(QStringLiteral("MARIA"), QStringLiteral("pw"), QStringLiteral("ENCODER"));
+    AddFullRow(env, QStringLiteral("COMPANY"), QStringLiteral("04-9"), QStringLiteral("OLDER"));
+    const QString in = env.dir.filePath(QStringLiteral("accounts.csv"));
+    {
+        QFile f(in);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Company Name,Account Type\nALPHA,LEAD\nBETA,CLIENT\nGAMMA,PROSPECT\n");
+    }
+    Run r = Vantora({"--app-dir", env.folder(), "--import-companies", in});
+    QCOMPARE(r.code, 0);
+    const QString key = r.out.section(QLatin1Char('\n'), 1, 1).section(QLatin1Char(' '), 1, 1);
+    QCOMPARE(r.out.section(QLatin1Char('\n'), 1, 1),
+             QStringLiteral("import %1 (vantora --undo-import %1 takes it out again)").arg(key));
+    // The batch, and a line for each row it stored.
+    const auto batch = env.rows(QStringLiteral("SELECT IFILE, IROWS, ISKIPPED, IUNDONE FROM IMPORTS"));
+    QCOMPARE(batch.size(), 1);
+    QCOMPARE(batch.first().value(0).toString(), QStringLiteral("accounts.csv"));
+    QCOMPARE(batch.first().value(1).toString(), QStringLiteral("3"));
+    QCOMPARE(batch.first().value(2).toString(), QStringLiteral("0"));
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM HISTORY WHERE HSAVE = ? AND HSOURCE = ? AND HFIELD = ?"),
+                   {key, ChangeSource::Import, WholeRow}),
+             4);
+
+    // BETA is changed after the import.
+    {
+        Session().CurrentUser = QStringLiteral("MARIA");
+        ChangeScope scope(QStringLiteral("Company Information"));
+        Transaction tx;
+        QVERIFY(ChangeTrackedRow(QStringLiteral("COMPANY"), QStringLiteral("CNAME = ?"), {QStringLiteral("BETA")},
+                                 {{"CTEL", QStringLiteral("02-999")}}));
+        QVERIFY(tx.commit());
+        Session().CurrentUser.clear();
+    }
+
+    if (how == QLatin1String("command")) {
+        r = Vantora({"--app-dir", env.folder(), "--undo-import", key});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out.trimmed(), QStringLiteral("2 companies moved to the trash, 1 changed since the import kept"));
+        r = Vantora({"--app-dir", env.folder(), "--undo-import", key});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("undone already")), qPrintable(r.err));
+    } else {
+        mdiMain *main = SignIn(env);
+        auto *w = qobject_cast<frmImports *>(OpenFromMenu(main, "mnuImports", "frmImports"));
+        QVERIFY(w);
+        QCOMPARE(Column(w, 1), QStringList{"accounts.csv"});
+        Grid(w)->setCurrentIndex(Grid(w)->model()->index(0, 0));
+        env.answers = {how == QLatin1String("keep") ? MsgResult::No : MsgResult::Yes, MsgResult::Ok};
+        Ctl<QPushButton>(w, "cmdUndo")->click();
+        QCOMPARE(env.messages.size(), 2);
+        QCOMPARE(env.messages.first().text, QStringLiteral("1 of the 3 companies imported from accounts.csv have been "
+                                                           "changed since:\n\nBETA\n\nTake them out too?\n\nYes "
+                                                           "takes them out with the others, No keeps them."));
+        QCOMPARE(env.messages.at(1).text, how == QLatin1String("keep")
+                                              ? QStringLiteral("2 companies moved to the trash, 1 kept.")
+                                              : QStringLiteral("3 companies moved to the trash, 0 kept."));
+        QVERIFY(!Column(w, 5).first().isEmpty());
+        env.messages.clear();
+        Ctl<QPushButton>(w, "cmdUndo")->click();
+        QCOMPARE(env.texts(), QStringList{"This import was undone already."});
+    }
+    QStringList companies = left + QStringList{"OLDER"};
+    companies.sort();
+    QCOMPARE(Names(env, QStringLiteral("COMPANY")), companies);
+    QCOMPARE(Names(env, QStringLiteral("sales")), left);
+    // What went is in the trash, and comes back from there.
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM TRASH WHERE TTABLE = 'COMPANY'")), 3 - int(left.size()));
 }
 
 QTEST_MAIN(tst_safety)

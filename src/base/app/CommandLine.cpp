@@ -35,6 +35,9 @@ void AddCommandLineOptions(QCommandLineParser &p)
                  QStringLiteral("Import companies from a CSV file, all or none, and exit."), QStringLiteral("FILE")});
     p.addOption({QStringLiteral("skip-duplicates"),
                  QStringLiteral("With --import-companies: skip rows of names already stored or named twice.")});
+    p.addOption({QStringLiteral("undo-import"),
+                 QStringLiteral("Move the companies of an import to the trash, keeping those changed since, and exit."),
+                 QStringLiteral("KEY")});
 }
 
 QStringList WithoutToolkitOptions(const QStringList &arguments)
@@ -100,6 +103,11 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         c.action = CommandLine::Action::ImportCompanies;
         c.importFile = p.value(QStringLiteral("import-companies"));
         c.skipDuplicates = p.isSet(QStringLiteral("skip-duplicates"));
+        return c;
+    }
+    if (p.isSet(QStringLiteral("undo-import"))) {
+        c.action = CommandLine::Action::UndoImport;
+        c.importKey = p.value(QStringLiteral("undo-import"));
         return c;
     }
     if (p.isSet(QStringLiteral("print-report"))) {

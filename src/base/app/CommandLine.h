@@ -8,7 +8,7 @@
 
 // What the command line asks for, or why it cannot be followed.
 struct CommandLine {
-    enum class Action { Gui, Help, Version, CreateDatabase, PrintReport, Export, ImportCompanies, Error };
+    enum class Action { Gui, Help, Version, CreateDatabase, PrintReport, Export, ImportCompanies, UndoImport, Error };
     Action action = Action::Gui;
     std::optional<QString> appDir;
     QString adminPasswordFile;
@@ -16,6 +16,7 @@ struct CommandLine {
     QString exportList, csv;     // Action::Export
     QString importFile;          // Action::ImportCompanies
     bool skipDuplicates = false; // Action::ImportCompanies
+    QString importKey;           // Action::UndoImport
     QString error;               // Action::Error: the message
     int exitCode = 0;            // Action::Error: the exit code
 };
