@@ -156,7 +156,7 @@ void RecordScreen::UndoLastSave()
         return;
     }
     QList<HistoryLine> lines;
-    if (SqlStatus s = ReadChangeLines(m_lastSave, &lines); !s) {
+    if (SqlStatus s = ReadChangeLines(m_parts.id->text(), m_lastSave, &lines); !s) {
         ShowError(QStringLiteral("The last save cannot be undone: %1").arg(s.error));
         return;
     }

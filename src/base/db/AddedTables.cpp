@@ -24,9 +24,11 @@ const QList<AddedTable> &AddedTables()
         {QStringLiteral("HISTORY"),
          {QStringLiteral("CREATE TABLE HISTORY (HTABLE TEXT, RID TEXT, HFIELD TEXT, HOLD TEXT, HNEW TEXT, "
                          "HUSER TEXT, HTIME TEXT, HSOURCE TEXT, HSAVE TEXT)"),
-          QStringLiteral("CREATE INDEX HISTORY_RID ON HISTORY (RID, HTIME)"),
-          QStringLiteral("CREATE INDEX HISTORY_HSAVE ON HISTORY (HSAVE)"),
-          QStringLiteral("CREATE INDEX HISTORY_HTIME ON HISTORY (HTIME)")}},
+          // One index, so that a save writes few pages more than it did
+          // without its lines: a record's lines are found by its ID, and a
+          // save's by the record's ID and the save's key; an import's and
+          // the pruning read the whole table, rarely.
+          QStringLiteral("CREATE INDEX HISTORY_RID ON HISTORY (RID, HTIME)")}},
         // The imports: key, file, counts, who and when; IUNDONE the time it
         // was undone, else empty.
         {QStringLiteral("IMPORTS"),

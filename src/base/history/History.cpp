@@ -113,11 +113,12 @@ SqlStatus ChangeTrackedRow(const QString &table, const QString &where, const Bin
     return {};
 }
 
-SqlStatus ReadChangeLines(const QString &key, QList<HistoryLine> *lines)
+SqlStatus ReadChangeLines(const QString &id, const QString &key, QList<HistoryLine> *lines)
 {
     QList<QSqlRecord> rows;
-    if (SqlStatus s = ReadRows(QStringLiteral("SELECT * FROM HISTORY WHERE HSAVE = ? ORDER BY %1").arg(RowKeyColumn()),
-                               {key}, &rows);
+    if (SqlStatus s = ReadRows(
+            QStringLiteral("SELECT * FROM HISTORY WHERE RID = ? AND HSAVE = ? ORDER BY %1").arg(RowKeyColumn()),
+            {id, key}, &rows);
         !s)
         return s;
     for (const QSqlRecord &r : rows)

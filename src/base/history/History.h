@@ -59,8 +59,8 @@ SqlStatus ChangeTrackedRow(const QString &table, const QString &where, const Bin
 struct HistoryLine {
     QString table, id, field, oldValue, newValue, user, time, source, key;
 };
-// The lines of one save (or import), in the order they were written.
-SqlStatus ReadChangeLines(const QString &key, QList<HistoryLine> *lines);
+// The lines of one save of a record, in the order they were written.
+SqlStatus ReadChangeLines(const QString &id, const QString &key, QList<HistoryLine> *lines);
 // The newest line of one field of a record, or none.
 SqlStatus ReadNewestLine(const QString &table, const QString &id, const QString &field, HistoryLine *line,
                          bool *found);

@@ -103,16 +103,18 @@ SqlStatus UndoImportBatch(const QString &key, bool keepChanged, int *trashed, in
     if (SqlStatus s = ReadImportCompanies(key, &companies); !s)
         return s;
     const QSet<QString> changed(companies.changed.cbegin(), companies.changed.cend());
+    // Each company with the sales row an imported client got: one group, so
+    // that a restore brings both back.
+    CompanyTrashMover mover;
     for (const QString &id : companies.all) {
         if (keepChanged && changed.contains(id)) {
             ++*kept;
             continue;
         }
-        // The company and the sales row an imported client got.
-        for (const QString &table : {QStringLiteral("COMPANY"), QStringLiteral("sales")})
-            if (SqlStatus s = TrashFirstRow(table, QStringLiteral("ID = ?"), {id}); !s)
-                return s;
-        ++*trashed;
+        bool found = false;
+        if (SqlStatus s = mover.move(id, &found); !s)
+            return s;
+        *trashed += found ? 1 : 0;
     }
     if (SqlStatus s = Exec(QStringLiteral("UPDATE IMPORTS SET IUNDONE = ? WHERE IKEY = ?"),
                            {StoredTimeText(Now()), key});

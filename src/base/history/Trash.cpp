@@ -5,9 +5,12 @@
 #include "base/session/SessionContext.h"
 #include "base/app/Settings.h"
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlError>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
@@ -74,6 +77,74 @@ SqlStatus readRows(const QString &table, const QString &where, const Binds &bind
 }
 
 } // namespace
+
+struct CompanyTrashMover::Statements {
+    QSqlQuery add{DbConnection()};
+    QHash<QString, QSqlQuery> read, remove;
+    QString user = Session().CurrentUser, time = StoredTimeText(Now());
+
+    SqlStatus failed(const QSqlQuery &q) { return SqlStatus::failure(q.lastError().text()); }
+    // Every row of the table with that ID, to the trash under group.
+    SqlStatus moveRows(const QString &table, const QString &id, const QString &group, bool main, bool *found)
+    {
+        if (!read.contains(table)) {
+            QSqlQuery r(DbConnection()), d(DbConnection());
+            r.setForwardOnly(true);
+            if (!r.prepare(QStringLiteral("SELECT %1 AS %2, * FROM %3 WHERE ID = ?")
+                               .arg(RowKeyColumn(), kRowColumn, table)))
+                return failed(r);
+            if (!d.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, RowKeyColumn())))
+                return failed(d);
+            read.insert(table, r);
+            remove.insert(table, d);
+        }
+        QSqlQuery &r = read[table];
+        r.addBindValue(id);
+        if (!r.exec())
+            return failed(r);
+        QList<QSqlRecord> rows;
+        while (r.next() && !(main && !rows.isEmpty()))
+            rows << r.record();
+        r.finish();
+        if (found)
+            *found = !rows.isEmpty();
+        for (const QSqlRecord &row : rows) {
+            for (const QVariant &v : {QVariant(group), QVariant(main ? "1" : "0"), QVariant(table), row.value(QStringLiteral("ID")),
+                                      QVariant(textOf(row.value(QStringLiteral("CNAME")))), QVariant(rowText(row)),
+                                      QVariant(user), QVariant(time)})
+                add.addBindValue(v);
+            if (!add.exec())
+                return failed(add);
+            QSqlQuery &d = remove[table];
+            d.addBindValue(row.value(kRowColumn));
+            if (!d.exec())
+                return failed(d);
+        }
+        return {};
+    }
+};
+
+CompanyTrashMover::CompanyTrashMover() : d(new Statements)
+{
+    d->add.prepare(QStringLiteral("INSERT INTO TRASH (TGROUP, TMAIN, TTABLE, RID, RNAME, TROW, DUSER, DTIME) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+}
+
+CompanyTrashMover::~CompanyTrashMover()
+{
+    delete d;
+}
+
+SqlStatus CompanyTrashMover::move(const QString &id, bool *found)
+{
+    const QString group = NewChangeKey();
+    if (SqlStatus s = d->moveRows(QStringLiteral("COMPANY"), id, group, true, found); !s || !*found)
+        return s;
+    for (const QString &part : CompanyPartTables() + QStringList{QStringLiteral("sales")})
+        if (SqlStatus s = d->moveRows(part, id, group, false, nullptr); !s)
+            return s;
+    return {};
+}
 
 const QStringList &CompanyPartTables()
 {

@@ -20,6 +20,24 @@ const QStringList &CompanyPartTables();
 SqlStatus TrashFirstRow(const QString &table, const QString &where, const Binds &binds, bool *found = nullptr,
                         QString *group = nullptr);
 
+// Moves the companies of many deletes to the trash in the caller's
+// transaction, with its statements prepared once (an import undone): each
+// company a group, with its parts and its sales row.
+class CompanyTrashMover
+{
+public:
+    CompanyTrashMover();
+    ~CompanyTrashMover();
+    CompanyTrashMover(const CompanyTrashMover &) = delete;
+    CompanyTrashMover &operator=(const CompanyTrashMover &) = delete;
+    // *found tells whether the company was stored.
+    SqlStatus move(const QString &id, bool *found);
+
+private:
+    struct Statements;
+    Statements *d;
+};
+
 // Puts the rows of a group back as they were, with the same ID, and keeps a
 // history line for each (source "RESTORE"), in a transaction of its own. A
 // group whose ID another row of its table holds now is refused with a
