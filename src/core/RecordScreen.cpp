@@ -4,7 +4,6 @@
 #include "base/time/DateText.h"
 #include "base/db/FunctionMod.h"
 #include "base/session/Trail.h"
-#include "base/db/Dialect.h"
 #include "base/history/History.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
@@ -181,7 +180,7 @@ void RecordScreen::UndoLastSave()
             bool found = false;
             if (s)
                 s = ReadFirstRow(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?%3")
-                                     .arg(Col(line.field), line.table, CurrentDialect().lockRowClause()),
+                                     .arg(Col(line.field), line.table, LockRowClause()),
                                  {line.id}, &now, &found);
             if (s && !found)
                 s = SqlStatus::failure(QStringLiteral("The record is no longer stored; it may have been deleted."));

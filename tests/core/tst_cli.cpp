@@ -1,3 +1,5 @@
+#include "base/db/Drivers.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -46,7 +48,7 @@ void tst_cli::createDatabase()
     const QString key = ini.value(QStringLiteral("Security/ScrambleKey")).toString();
     QCOMPARE(key.size(), 12);
     {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        QSqlDatabase c = QSqlDatabase::addDatabase(SqliteDriverName, QStringLiteral("check"));
         c.setDatabaseName(db);
         QVERIFY(c.open());
         QSqlQuery q(c);

@@ -6,7 +6,7 @@
 #include "core/Screens.h"
 #include "base/session/SessionContext.h"
 #include "base/app/Settings.h"
-#include "maintenance/BackupCopy.h"
+#include "base/db/BackupCopy.h"
 
 #include <QDir>
 #include "session/MainMod.h"

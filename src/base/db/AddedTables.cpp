@@ -1,5 +1,7 @@
 #include "base/db/AddedTables.h"
 
+#include "base/db/Backend.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -56,7 +58,7 @@ SqlStatus AddMissingTables(QSqlDatabase db, bool inTransaction)
     for (const AddedTable *t : missing)
         for (const QString &statement : t->statements) {
             QSqlQuery q(db);
-            if (!q.exec(statement)) {
+            if (!q.exec(BackendOf(db).schemaStatement(statement))) {
                 const QString reason = q.lastError().text();
                 if (!inTransaction)
                     db.rollback();

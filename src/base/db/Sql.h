@@ -5,23 +5,13 @@
 // server connection turns out lost is run once more on a new connection; a
 // change is not (it may have been done before the connection went): it fails,
 // and the next action runs on a new connection.
-#include <QList>
-#include <QPair>
+#include "base/db/SqlStatus.h"
+
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <functional>
-
-using Binds = QVariantList;
-using Fields = QList<QPair<QString, QVariant>>;
-
-struct SqlStatus {
-    bool ok = true;
-    QString error;
-    explicit operator bool() const { return ok; }
-    static SqlStatus failure(const QString &reason) { return {false, reason}; }
-};
 
 // The shared connection's name.
 inline const QString DbConnectionName = QStringLiteral("DbConnection");
@@ -55,12 +45,20 @@ SqlStatus DeleteFirstRow(const QString &table, const QString &where, const Binds
 // Runs one statement; *rowsAffected receives the count where asked.
 SqlStatus Exec(const QString &sql, const Binds &binds, int *rowsAffected = nullptr);
 
+class Backend;
+// The backend of the shared connection's database.
+const Backend &SharedBackend();
+
 // A column name as it stands in a statement: quoted, so that names such as
 // Key, Date, User and Level are never read as keywords.
 QString Col(const QString &name);
 
 // The operator of a case-insensitive LIKE on the shared connection's database.
 QString LikeOperator();
+
+// What a read in a transaction adds to hold the rows it reads until the
+// commit, on the shared connection's database (empty, or " FOR UPDATE").
+QString LockRowClause();
 
 // The column that tells the rows of a table apart on the shared connection's
 // database (its row address), for an order that has no ties.

@@ -1,7 +1,6 @@
 #include "base/history/History.h"
 
 #include "base/time/Clock.h"
-#include "base/db/Dialect.h"
 #include "base/session/SessionContext.h"
 #include "base/app/Settings.h"
 
@@ -83,7 +82,7 @@ SqlStatus ChangeTrackedRow(const QString &table, const QString &where, const Bin
     QSqlRecord row;
     bool there = false;
     if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT %1 AS vantora_row, * FROM %2 WHERE %3 LIMIT 1%4")
-                                       .arg(rowKey, table, where, CurrentDialect().lockRowClause()),
+                                       .arg(rowKey, table, where, LockRowClause()),
                                    binds, &row, &there);
         !s || !there)
         return s;
