@@ -179,6 +179,15 @@ void SetMainWindowEnabled(bool enabled)
         g_mainWindow->setEnabled(enabled);
 }
 
+void ReturnToMainWindow()
+{
+    SetMainWindowEnabled(true);
+    if (QWidget *main = MainWindow()) {
+        main->activateWindow();
+        main->setFocus();
+    }
+}
+
 void ShowAsChildWindow(QWidget *screen)
 {
     auto *main = qobject_cast<QMainWindow *>(g_mainWindow.data());

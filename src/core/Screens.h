@@ -59,6 +59,9 @@ void OpenHistory(const QString &id, const QString &name, const std::function<voi
 void SetMainWindow(QWidget *mainWindow);
 QWidget *MainWindow();
 void SetMainWindowEnabled(bool enabled);
+// For a screen used alone, as it closes: the main window is enabled again
+// and takes the keyboard back.
+void ReturnToMainWindow();
 
 // Makes a top-level screen belong to its owner window (transient for it), so
 // that the window system keeps it above the owner: a click on a disabled main

@@ -54,7 +54,7 @@ void frmHistory::LoadGrid()
                             "HOLD, HNEW FROM HISTORY WHERE RID = ? ORDER BY HTIME DESC, %3 DESC")
                  .arg(WholeRow, kWholeRecord, RowKeyColumn()),
              {m_id}, kCaptions);
-    SizeGridColumns(ui->DG, kCaptions, {19, 12, 18, 9, 8, 20, 20});
+    SizeGridColumns(ui->DG, kCaptions, {22, 14, 18, 11, 14, 20, 20});
 }
 
 void frmHistory::cmdPutBack_Click()
@@ -112,9 +112,5 @@ void frmHistory::cmdClose_Click()
 void frmHistory::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    SetMainWindowEnabled(true);
-    if (QWidget *main = MainWindow()) {
-        main->activateWindow();
-        main->setFocus();
-    }
+    ReturnToMainWindow();
 }

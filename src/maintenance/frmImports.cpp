@@ -64,7 +64,7 @@ void frmImports::LoadGrid()
                  .arg(RowKeyColumn()),
              {}, kCaptions + QStringList{QStringLiteral("Key")});
     ui->DG->setColumnHidden(Key, true);
-    SizeGridColumns(ui->DG, kCaptions, {19, 28, 9, 8, 14, 19});
+    SizeGridColumns(ui->DG, kCaptions, {22, 28, 9, 8, 14, 22});
 }
 
 void frmImports::cmdUndo_Click()
@@ -124,9 +124,5 @@ void frmImports::cmdClose_Click()
 void frmImports::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    SetMainWindowEnabled(true);
-    if (QWidget *main = MainWindow()) {
-        main->activateWindow();
-        main->setFocus();
-    }
+    ReturnToMainWindow();
 }

@@ -86,7 +86,7 @@ void frmTrash::LoadGrid()
                  .arg(where, RowKeyColumn()),
              binds, kCaptions + QStringList{QStringLiteral("Group")});
     ui->DG->setColumnHidden(int(kCaptions.size()), true);
-    SizeGridColumns(ui->DG, kCaptions, {19, 14, 12, 36, 12});
+    SizeGridColumns(ui->DG, kCaptions, {22, 16, 14, 36, 14});
 }
 
 bool frmTrash::chosen(QString *group, QString *name) const
@@ -139,9 +139,5 @@ void frmTrash::cmdClose_Click()
 void frmTrash::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    SetMainWindowEnabled(true);
-    if (QWidget *main = MainWindow()) {
-        main->activateWindow();
-        main->setFocus();
-    }
+    ReturnToMainWindow();
 }

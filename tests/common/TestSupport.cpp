@@ -366,3 +366,11 @@ const QList<QPair<QString, bool SessionContext::*>> &SessionFlags()
         {"FromProspects", &SessionContext::FromProspects}};
     return flags;
 }
+
+ProgramRun RunProgram(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}

@@ -134,3 +134,16 @@ inline void CheckLoginOverKilledCopy(TestEnv &env)
     CheckLoginOverKilledCopy(QStringLiteral(VANTORA_SESSION_HOLDER), env);
 }
 #endif
+
+// A run of the program from the command line: its exit code and output.
+struct ProgramRun {
+    int code;
+    QString out, err;
+};
+ProgramRun RunProgram(const QString &program, const QStringList &args);
+#ifdef VANTORA_EXE
+inline ProgramRun RunVantora(const QStringList &args)
+{
+    return RunProgram(QStringLiteral(VANTORA_EXE), args);
+}
+#endif

@@ -162,16 +162,10 @@ void keepProblemsAtQuestion(TestEnv &env, frmImport *w, QStringList *listed)
     });
 }
 
-struct Run {
-    int code;
-    QString out, err;
-};
+using Run = ProgramRun;
 Run vantora(const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral(VANTORA_EXE), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return RunVantora(args);
 }
 
 } // namespace

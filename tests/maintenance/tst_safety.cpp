@@ -223,18 +223,6 @@ RecordScreen *SavedAndUpdated(TestEnv &env, const QString &screen, QString *id)
     return record;
 }
 
-struct Run {
-    int code;
-    QString out, err;
-};
-Run Vantora(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(VANTORA_EXE), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
 QStringList Names(TestEnv &env, const QString &table)
 {
     QStringList out;
@@ -728,7 +716,7 @@ void tst_safety::import_undoWithOneChanged()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("Company Name,Account Type\nALPHA,LEAD\nBETA,CLIENT\nGAMMA,PROSPECT\n");
     }
-    Run r = Vantora({"--app-dir", env.folder(), "--import-companies", in});
+    ProgramRun r = RunVantora({"--app-dir", env.folder(), "--import-companies", in});
     QCOMPARE(r.code, 0);
     const QString key = r.out.section(QLatin1Char('\n'), 1, 1).section(QLatin1Char(' '), 1, 1);
     QCOMPARE(r.out.section(QLatin1Char('\n'), 1, 1),
@@ -755,10 +743,10 @@ void tst_safety::import_undoWithOneChanged()
     }
 
     if (how == QLatin1String("command")) {
-        r = Vantora({"--app-dir", env.folder(), "--undo-import", key});
+        r = RunVantora({"--app-dir", env.folder(), "--undo-import", key});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out.trimmed(), QStringLiteral("2 companies moved to the trash, 1 changed since the import kept"));
-        r = Vantora({"--app-dir", env.folder(), "--undo-import", key});
+        r = RunVantora({"--app-dir", env.folder(), "--undo-import", key});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QStringLiteral("undone already")), qPrintable(r.err));
     } else {
