@@ -1,7 +1,7 @@
 #include "company/CompanyImport.h"
 
+#include "base/app/FileSave.h"
 #include "base/history/ImportBatch.h"
-
 #include "base/db/FunctionMod.h"
 #include "base/record/CompanyRecord.h"
 
@@ -104,13 +104,7 @@ int ImportFieldIndex(const QString &column)
 
 bool ReadImportFile(const QString &fileName, QByteArray *data, QString *error)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("The file %1 cannot be read: %2").arg(fileName, f.errorString());
-        return false;
-    }
-    *data = f.readAll();
-    return true;
+    return ReadWholeFile(fileName, data, error);
 }
 
 ImportTable ParseImportTable(const QByteArray &data, char delimiter)
