@@ -58,6 +58,8 @@ int main(int argc, char **argv)
     InstallDesktopConventions();
     const int companies = BenchSize(argc, argv, 100000);
     const int importRows = argc > 2 ? QByteArray(argv[2]).toInt() : 100000;
+    // VANTORA_BENCH_PART=history measures the History window alone.
+    const QString part = qEnvironmentVariable("VANTORA_BENCH_PART");
     SetMessageResponder(
         [](const ShownMessage &m) { return m.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes; });
     BenchDatabase db;
@@ -68,7 +70,7 @@ int main(int argc, char **argv)
 
     // Updates: two fields of a company, one transaction each.
     constexpr int kRounds = 300;
-    {
+    if (part.isEmpty()) {
         const QStringList ids = someIds(kRounds * 3, 100);
         QList<double> with, without, plain;
         for (int i = 0; i < kRounds; ++i) {
@@ -97,7 +99,7 @@ int main(int argc, char **argv)
     }
 
     // Deletes: a company each, one transaction each.
-    {
+    if (part.isEmpty()) {
         const QStringList ids = someIds(kRounds * 3, 5000);
         QList<double> trash, plainDelete, plain;
         for (int i = 0; i < kRounds; ++i) {
@@ -133,14 +135,16 @@ int main(int argc, char **argv)
                                        {{"CTEL", QStringLiteral("T%1").arg(i)}, {"CFAX", QStringLiteral("F%1").arg(i)}}));
             check(tx.commit());
         }
-        QList<double> shown, plain;
+        QList<double> shown, plain, made, filled;
         for (int round = 0; round < 7; ++round) {
             PaintCounter paints;
             const double start = ElapsedMs();
             auto *w = new frmHistory();
             w->setAttribute(Qt::WA_DeleteOnClose);
             Ctl<QTableView>(w, "DG")->viewport()->installEventFilter(&paints);
+            made << ElapsedMs() - start;
             w->displaydata(id, QStringLiteral("BENCH"), {});
+            filled << ElapsedMs() - start;
             w->show();
             WaitPainted(paints, 0);
             shown << ElapsedMs() - start;
@@ -156,12 +160,13 @@ int main(int argc, char **argv)
                         (void)q.value(c);
             });
         }
-        std::printf("History window, 10,000 changes, painted %6.2f ms; its first page raw %6.2f ms (ratio %.2f)\n",
-                    Median(shown), Median(plain), Median(shown) / Median(plain));
+        std::printf("History window, 10,000 changes, painted %6.2f ms (made %.2f, filled %.2f); its first page raw "
+                    "%6.2f ms (ratio %.2f)\n",
+                    Median(shown), Median(made), Median(filled), Median(plain), Median(shown) / Median(plain));
     }
 
     // An import, and its undo.
-    {
+    if (part.isEmpty()) {
         const QString file = db.dir.filePath(QStringLiteral("import.csv"));
         {
             QFile out(file);
