@@ -3,6 +3,7 @@
 #include "common/TestSupport.h"
 
 #include "base/time/Clock.h"
+#include "base/db/BackupCopy.h"
 #include "base/db/FunctionMod.h"
 #include "base/history/History.h"
 #include "base/session/SessionContext.h"
@@ -262,6 +263,7 @@ private slots:
     void tables_addedToOlderDatabase();
     void import_undoWithOneChanged_data();
     void import_undoWithOneChanged();
+    void backup_holdsTrashAndHistory();
 };
 
 void tst_safety::trash_deleteAndRestore_data()
@@ -775,6 +777,34 @@ void tst_safety::import_undoWithOneChanged()
     QCOMPARE(Names(env, QStringLiteral("sales")), left);
     // What went is in the trash, and comes back from there.
     QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM TRASH WHERE TTABLE = 'COMPANY'")), 3 - int(left.size()));
+}
+
+void tst_safety::backup_holdsTrashAndHistory()
+{
+    SQLITE_ONLY("a server database is backed up with the server's own tools");
+    TestEnv env;
+    {
+        ChangeScope scope(QStringLiteral("Company Information"));
+        Transaction tx;
+        QVERIFY(AddTrackedRow(QStringLiteral("COMPANY"), {{"ID", "04-1"}, {"CNAME", "ACME"}}));
+        QVERIFY(TrashFirstRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {QStringLiteral("04-1")}));
+        QVERIFY(tx.commit());
+    }
+    const QString copy = env.dir.filePath(QStringLiteral("copy.mdb"));
+    QVERIFY(WriteBackupCopy(DatabaseFilePath(), copy));
+    {
+        QSqlDatabase b = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("BackupCheck"));
+        b.setDatabaseName(copy);
+        QVERIFY(b.open());
+        QSqlQuery q(b);
+        for (const char *t : {"TRASH", "HISTORY"}) {
+            QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))) && q.next());
+            QCOMPARE(q.value(0).toInt(), 1);
+        }
+        q.finish();
+        b.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("BackupCheck"));
 }
 
 QTEST_MAIN(tst_safety)
