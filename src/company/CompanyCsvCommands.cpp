@@ -3,7 +3,9 @@
 #include "base/csv/CompanyExport.h"
 #include "company/CompanyImport.h"
 #include "base/db/FunctionMod.h"
+#include "base/history/ImportBatch.h"
 
+#include <QFileInfo>
 #include <QTextStream>
 
 int RunExportCommand(const QString &list, const QString &csv, const QString &xlsx)
@@ -94,11 +96,28 @@ int RunImportCommand(const QString &fileName, bool skipDuplicates, const QString
             << (skipDuplicates ? " (skipped)" : " (imported)") << "\n";
     listed(err, check.duplicates.size(), check.duplicateCount, "duplicates");
     err.flush();
-    const ImportResult r = WriteImport(table, options, check, skipDuplicates);
+    const ImportResult r = WriteImport(table, options, check, skipDuplicates, {}, QFileInfo(fileName).fileName());
     if (!r.ok) {
         err << "vantora: the file was not imported; nothing was stored: " << r.error << "\n";
         return 1;
     }
     out << check.rows << " rows read, " << r.imported << " imported, " << r.skipped << " duplicates skipped\n";
+    out << "import " << r.batch << " (vantora --undo-import " << r.batch << " takes it out again)\n";
+    return 0;
+}
+
+int RunUndoImportCommand(const QString &key)
+{
+    QTextStream out(stdout), err(stderr);
+    if (SqlStatus s = OpenDatabase(); !s) {
+        err << "vantora: " << s.error << "\n";
+        return 1;
+    }
+    int trashed = 0, kept = 0;
+    if (SqlStatus s = UndoImportBatch(key, true, &trashed, &kept); !s) {
+        err << "vantora: the import was not undone; nothing was changed: " << s.error << "\n";
+        return 1;
+    }
+    out << trashed << " companies moved to the trash, " << kept << " changed since the import kept\n";
     return 0;
 }

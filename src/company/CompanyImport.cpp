@@ -1,6 +1,7 @@
 #include "company/CompanyImport.h"
 
 #include "base/app/FileSave.h"
+#include "base/history/ImportBatch.h"
 #include "base/db/FunctionMod.h"
 #include "base/record/CompanyRecord.h"
 
@@ -562,7 +563,8 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
 }
 
 ImportResult WriteImport(const ImportTable &table, const ImportOptions &options, const ImportCheck &check,
-                         bool skipDuplicates, const ImportProgress &progress)
+                         bool skipDuplicates, const ImportProgress &progress,
+                         const QString &file)
 {
     ImportResult result;
     const auto &fields = ImportFields();
@@ -581,6 +583,7 @@ ImportResult WriteImport(const ImportTable &table, const ImportOptions &options,
         result.error = transaction.status().error;
         return result;
     }
+    ImportBatch batch(file);
     QStringList columns{QStringLiteral("ID")}, marks{QStringLiteral("?")};
     for (const ImportField &f : fields) {
         columns << f.column;
@@ -626,12 +629,20 @@ ImportResult WriteImport(const ImportTable &table, const ImportOptions &options,
                 result.error = sale.lastError().text();
                 return result;
             }
+            if (SqlStatus s = batch.added(QStringLiteral("sales"), id); !s) {
+                result.error = s.error;
+                return result;
+            }
         }
         company.addBindValue(id);
         for (const QString &value : v)
             company.addBindValue(value);
         if (!company.exec()) {
             result.error = company.lastError().text();
+            return result;
+        }
+        if (SqlStatus s = batch.added(QStringLiteral("COMPANY"), id); !s) {
+            result.error = s.error;
             return result;
         }
         ++written;
@@ -644,10 +655,15 @@ ImportResult WriteImport(const ImportTable &table, const ImportOptions &options,
         result.cancelled = true;
         return result;
     }
+    if (SqlStatus s = batch.finish(written, result.skipped); !s) {
+        result.error = s.error;
+        return result;
+    }
     if (SqlStatus s = transaction.commit(); !s) {
         result.error = s.error;
         return result;
     }
+    result.batch = batch.key();
     result.imported = written;
     result.ok = true;
     return result;

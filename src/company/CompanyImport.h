@@ -140,13 +140,16 @@ struct ImportResult {
     int imported = 0;
     int skipped = 0;
     QString error;
+    QString batch; // the key of the import's batch (base/history/ImportBatch.h)
 };
 // Reads the table again and writes the rows that the check found storable
 // (without the duplicates when skipDuplicates) in one transaction: every row
 // or, after a cancel or a failure, none. Each company gets a new ID from
-// GenerateCompanyID; a client also gets its sales row.
+// GenerateCompanyID; a client also gets its sales row. The import is a
+// batch of its own, under the file's name, that can be undone.
 ImportResult WriteImport(const ImportTable &table, const ImportOptions &options, const ImportCheck &check,
-                         bool skipDuplicates, const ImportProgress &progress = {});
+                         bool skipDuplicates, const ImportProgress &progress = {},
+                         const QString &file = QString());
 
 // The remark that the session's log row gets after an import.
 QString ImportRemarks(int imported);

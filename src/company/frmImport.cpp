@@ -6,6 +6,7 @@
 #include "core/Screens.h"
 #include "base/session/Trail.h"
 
+#include <QFileInfo>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -377,7 +378,7 @@ void frmImport::cmdImport_Click()
         progress.setMaximum(total);
         progress.setValue(written);
         return !progress.wasCanceled();
-    });
+    }, QFileInfo(ui->txtFile->text()).fileName());
     progress.close();
     RecordModuleAccess(QStringLiteral("IMPORT"), ImportRemarks(result.imported));
 

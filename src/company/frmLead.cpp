@@ -131,6 +131,7 @@ frmLead::frmLead(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmLead)
     setUpRecord({QStringLiteral("NEW LEAD"),
                  ui->cmdSave,
                  ui->cmdClose,
+                 ui->cmdHistory,
                  ui->txtCNAME,
                  ui->lblID,
                  ui->Label15,
@@ -272,13 +273,13 @@ SqlStatus frmLead::addRows(const QString &id)
     if (isClient()) {
         Fields sale{{QStringLiteral("ID"), id}};
         sale << salesFields(ui) << NewSalesRowOnly();
-        if (SqlStatus s = AddRow(QStringLiteral("sales"), sale); !s)
+        if (SqlStatus s = AddTrackedRow(QStringLiteral("sales"), sale); !s)
             return s;
     }
     Fields company{{QStringLiteral("ID"), id}};
     company << companyFields(ui);
     company.append({QStringLiteral("LDATE"), StoredAgreementDate(pickerEnabled() ? ui->dtpLDATE->date() : QDate())});
-    return AddRow(QStringLiteral("COMPANY"), company);
+    return AddTrackedRow(QStringLiteral("COMPANY"), company);
 }
 
 SqlStatus frmLead::changeRows(const QString &id)
@@ -300,12 +301,12 @@ SqlStatus frmLead::changeRows(const QString &id)
     if (!pickerEnabled())
         change.removeIf([](const auto &field) { return field.first == QLatin1String("LDATE"); });
     bool found = false;
-    if (SqlStatus s = ChangeFirstRow(QStringLiteral("sales"), QStringLiteral("ID = ?"), {id}, change, &found);
+    if (SqlStatus s = ChangeTrackedRow(QStringLiteral("sales"), QStringLiteral("ID = ?"), {id}, change, &found);
         !s || found)
         return s;
     Fields sale{{QStringLiteral("ID"), id}};
     sale << salesFields(ui) << NewSalesRowOnly();
-    return AddRow(QStringLiteral("sales"), sale);
+    return AddTrackedRow(QStringLiteral("sales"), sale);
 }
 
 void frmLead::showSalesInformation()
@@ -315,4 +316,9 @@ void frmLead::showSalesInformation()
     const QString id = ui->lblID->text();
     OpenRecord(RecordScreenId::SaleOfNewClient, QStringLiteral("ID"), id);
     cmdClose_Click();
+}
+
+void frmLead::showAgain(const QString &id)
+{
+    VIEWDATA(QStringLiteral("ID"), id);
 }

@@ -29,6 +29,7 @@ protected:
     bool confirmStore(bool update) override;
     SqlStatus addRows(const QString &id) override;
     SqlStatus changeRows(const QString &id) override;
+    void showAgain(const QString &id) override;
     void recordStored() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "base/db/Sql.h"
 #include "base/session/Trail.h"
+#include "base/history/Trash.h"
 #include "core/ExportCommand.h"
 #include "core/Grid.h"
 #include "core/ListCommands.h"
@@ -106,7 +107,15 @@ void ListScreen::deleteChosen(const DeleteRule &rule)
             where += QStringLiteral(" AND ID = ?");
             binds << id;
         }
-        if (SqlStatus s = DeleteFirstRow(rule.table, where, binds); !s) {
+        // The row goes to the trash in the delete's transaction: it is either
+        // still listed or kept there, never lost.
+        Transaction transaction;
+        SqlStatus s = transaction.status();
+        if (s)
+            s = TrashFirstRow(rule.table, where, binds);
+        if (s)
+            s = transaction.commit();
+        if (!s) {
             ShowError(rule.failure.arg(s.error));
             return;
         }

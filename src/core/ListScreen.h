@@ -68,7 +68,8 @@ protected:
     void openChosen(bool SessionContext::*flag, bool keepFlagWithoutRow,
                     const std::function<void(const QString &)> &open);
     // Deletes the chosen row after the confirmation: the row of that name and
-    // that ID, not another of the same name. Reloads the list unless the
+    // that ID, not another of the same name. The row goes to the trash
+    // (base/Trash.h) in the same transaction. Reloads the list unless the
     // user cancels or the delete fails.
     void deleteChosen(const DeleteRule &rule);
 

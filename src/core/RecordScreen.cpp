@@ -4,6 +4,7 @@
 #include "base/time/DateText.h"
 #include "base/db/FunctionMod.h"
 #include "base/session/Trail.h"
+#include "base/history/History.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
 
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QHash>
 #include <QSqlRecord>
 #include <QStyle>
 
@@ -29,7 +31,7 @@ QString StoredText(const QString &text)
 SqlStatus ChangeStoredRow(const QString &table, const QString &id, const Fields &fields, const QString &gone)
 {
     bool found = false;
-    if (SqlStatus s = ChangeFirstRow(table, QStringLiteral("ID = ?"), {id}, fields, &found); !s)
+    if (SqlStatus s = ChangeTrackedRow(table, QStringLiteral("ID = ?"), {id}, fields, &found); !s)
         return s;
     return found ? SqlStatus{} : SqlStatus::failure(gone);
 }
@@ -41,6 +43,8 @@ void RecordScreen::setUpRecord(const RecordParts &parts)
     m_parts = parts;
     connect(parts.save, &QPushButton::clicked, this, &RecordScreen::cmdSave_Click);
     connect(parts.close, &QPushButton::clicked, this, &RecordScreen::cmdClose_Click);
+    connect(parts.history, &QPushButton::clicked, this, &RecordScreen::cmdHistory_Click);
+    parts.history->setEnabled(false);
     parts.dateLabel->installEventFilter(this);
     putFieldsInScrollArea();
     Form_Load();
@@ -77,8 +81,17 @@ void RecordScreen::putFieldsInScrollArea()
     outer->setContentsMargins(margins);
     outer->setSpacing(spacing);
     outer->addWidget(m_scroll);
-    if (buttons)
-        outer->addLayout(buttons);
+    // The buttons go into a row of their own after the fields, so that they
+    // follow the fields in the focus chain as they do on the form: Tab walks
+    // the fields first, and a new record's first field takes the keyboard.
+    if (buttons) {
+        const QMargins rowMargins = buttons->contentsMargins();
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("buttons"));
+        row->setLayout(buttons);
+        buttons->setContentsMargins(rowMargins);
+        outer->addWidget(row);
+    }
 
     // The whole screen, as large as its fields and buttons need.
     const QSize inner = fields->sizeHint();
@@ -161,6 +174,8 @@ void RecordScreen::setEditable(bool editable)
 {
     for (QWidget *part : m_parts.parts)
         part->setEnabled(editable);
+    // The history is of a stored record, shown and not being edited.
+    m_parts.history->setEnabled(mode() == Mode::Edit);
     // A shown record waits on its Edit button, so Enter or Space opens it.
     if (!editable)
         m_parts.save->setFocus();
@@ -177,6 +192,9 @@ bool RecordScreen::storeRows(bool update)
     if (!update)
         if (SqlStatus s = GenerateCompanyID(&id); !s)
             return fail(s.error);
+    // The history lines of the save are written with it, under the screen's
+    // caption and a key of the save's own.
+    ChangeScope scope(windowTitle());
     Transaction transaction;
     if (!transaction.status())
         return fail(transaction.status().error);
@@ -184,6 +202,7 @@ bool RecordScreen::storeRows(bool update)
         return fail(s.error);
     if (SqlStatus s = transaction.commit(); !s)
         return fail(s.error);
+    m_lastSave = scope.key();
 
     if (!update)
         m_parts.id->setText(id);
@@ -192,6 +211,91 @@ bool RecordScreen::storeRows(bool update)
                 QStringLiteral("Kelvo System"));
     setViewMode();
     return true;
+}
+
+void RecordScreen::cmdHistory_Click()
+{
+    if (mode() != Mode::Edit)
+        return;
+    const QString id = m_parts.id->text();
+    OpenHistory(id, m_parts.name->text(), [this, id] {
+        if (mode() == Mode::Edit)
+            showAgain(id);
+    });
+}
+
+void RecordScreen::UndoLastSave()
+{
+    const QString title = windowTitle();
+    if (m_lastSave.isEmpty()) {
+        ShowMessage(QStringLiteral("There is no save in this window to undo."), MsgIcon::Information, MsgButtons::Ok,
+                    title);
+        return;
+    }
+    if (mode() == Mode::Update) {
+        ShowMessage(QStringLiteral("Update or close the changes you are making before you undo the last save."),
+                    MsgIcon::Exclamation, MsgButtons::Ok, title);
+        return;
+    }
+    QList<HistoryLine> lines;
+    if (SqlStatus s = ReadChangeLines(m_parts.id->text(), m_lastSave, &lines); !s) {
+        ShowError(QStringLiteral("The last save cannot be undone: %1").arg(s.error));
+        return;
+    }
+    lines.removeIf([](const HistoryLine &l) { return l.field == WholeRow; });
+    if (lines.isEmpty()) {
+        ShowMessage(QStringLiteral("The last save changed no stored value; there is nothing to undo."),
+                    MsgIcon::Information, MsgButtons::Ok, title);
+        return;
+    }
+    const QString id = lines.first().id;
+    QString refusal;
+    SqlStatus s;
+    {
+        // Each field must still hold what the save wrote: a later change by
+        // anyone else stays, and the undo is refused.
+        ChangeScope scope(ChangeSource::UndoSave);
+        Transaction tx;
+        s = tx.status();
+        QHash<QString, Fields> byTable;
+        for (const HistoryLine &line : lines) {
+            QSqlRecord now;
+            bool found = false;
+            if (s)
+                s = ReadFirstRow(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?%3")
+                                     .arg(Col(line.field), line.table, LockRowClause()),
+                                 {line.id}, &now, &found);
+            if (s && !found)
+                s = SqlStatus::failure(QStringLiteral("The record is no longer stored; it may have been deleted."));
+            if (!s)
+                break;
+            if ((now.isNull(0) ? QString() : now.value(0).toString()) != line.newValue) {
+                HistoryLine newer;
+                bool known = false;
+                ReadNewestLine(line.table, line.id, line.field, &newer, &known);
+                refusal = QStringLiteral("The last save cannot be undone: %1 has been changed since by %2.")
+                              .arg(line.field, known && !newer.user.isEmpty() ? newer.user
+                                                                              : QStringLiteral("another user"));
+                break;
+            }
+            byTable[line.table].append({line.field, line.oldValue});
+        }
+        for (auto it = byTable.cbegin(); s && refusal.isEmpty() && it != byTable.cend(); ++it)
+            s = ChangeTrackedRow(it.key(), QStringLiteral("ID = ?"), {id}, it.value());
+        if (s && refusal.isEmpty())
+            s = tx.commit();
+    }
+    if (!refusal.isEmpty()) {
+        ShowMessage(refusal, MsgIcon::Exclamation, MsgButtons::Ok, title);
+        return;
+    }
+    if (!s) {
+        ShowError(QStringLiteral("The last save cannot be undone: %1").arg(s.error));
+        return;
+    }
+    m_lastSave.clear();
+    showAgain(id);
+    ShowMessage(QStringLiteral("The last save is undone."), MsgIcon::Information, MsgButtons::Ok, title);
 }
 
 bool RecordScreen::confirmStore(bool)

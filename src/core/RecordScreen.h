@@ -22,6 +22,7 @@
 // keeps its buttons in view; otherwise it has its fixed size.
 #include "base/db/Sql.h"
 #include "core/Screens.h"
+#include "base/history/History.h"
 
 #include <QList>
 #include <QString>
@@ -45,6 +46,7 @@ struct RecordParts {
     QString module;    // the activity trail's tag of the screen
     QPushButton *save; // Save, Edit or Update
     QPushButton *close;
+    QPushButton *history;   // the record's history: a stored record shown (Edit mode)
     QLineEdit *name;        // the company name: a record without one is not stored
     QLabel *id;             // the stored record's ID
     QLabel *dateLabel;      // a click enables the date picker
@@ -61,8 +63,8 @@ struct RecordParts {
 // A field's text as stored: an empty field is the empty text, never a null.
 QString StoredText(const QString &text);
 
-// Changes the first row of table with that ID; a row no longer there fails
-// with gone.
+// Changes the first row of table with that ID, with a history line for each
+// field it changes (base/History.h); a row no longer there fails with gone.
 SqlStatus ChangeStoredRow(const QString &table, const QString &id, const Fields &fields, const QString &gone);
 
 class RecordScreen : public QWidget, public FitsRoom
@@ -81,6 +83,14 @@ public:
     void cmdClose_Click();
     // The click on the date's label: enables the picker.
     void Label15_Click();
+    // "History...": the record's changes (core/Screens.h: OpenHistory).
+    void cmdHistory_Click();
+    // Edit > Undo Last Save: puts back the values that the last save in this
+    // window replaced, as an edit of its own, unless another save changed one
+    // of the fields since (the message names the field and the user).
+    void UndoLastSave();
+    // Whether this window has a save to undo.
+    bool canUndoSave() const { return !m_lastSave.isEmpty(); }
 
     // Whether the fields differ from the record as stored (for a new record:
     // from the empty screen). A shown record (Edit mode) never does.
@@ -107,6 +117,9 @@ protected:
     virtual SqlStatus changeRows(const QString &id) = 0;
     // Before a save or an update: false stops it (nothing is reported here).
     virtual bool confirmStore(bool update);
+    // Shows the stored record of that ID again, after another window or an
+    // undo changed it.
+    virtual void showAgain(const QString &id) = 0;
     // After a save or an update that stored the record.
     virtual void recordStored();
 
@@ -146,4 +159,6 @@ private:
     QScrollArea *m_scroll = nullptr;
     QSize m_naturalSize;
     QSize m_fittedSize;
+    // The key of the last save made in this window, for Undo Last Save.
+    QString m_lastSave;
 };

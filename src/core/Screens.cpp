@@ -124,6 +124,25 @@ QWidget *OpenScreen(ScreenId id)
     return it->second();
 }
 
+namespace {
+HistoryOpener &historyOpener()
+{
+    static HistoryOpener opener;
+    return opener;
+}
+} // namespace
+
+void SetHistoryOpener(HistoryOpener opener)
+{
+    historyOpener() = std::move(opener);
+}
+
+void OpenHistory(const QString &id, const QString &name, const std::function<void()> &changed)
+{
+    if (historyOpener())
+        historyOpener()(id, name, changed);
+}
+
 void SetRecordOpener(RecordScreenId id, RecordOpener opener)
 {
     recordOpeners()[id] = std::move(opener);
@@ -160,6 +179,15 @@ void SetMainWindowEnabled(bool enabled)
 {
     if (g_mainWindow)
         g_mainWindow->setEnabled(enabled);
+}
+
+void ReturnToMainWindow()
+{
+    SetMainWindowEnabled(true);
+    if (QWidget *main = MainWindow()) {
+        main->activateWindow();
+        main->setFocus();
+    }
 }
 
 void ShowAsChildWindow(QWidget *screen)

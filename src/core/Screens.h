@@ -46,11 +46,22 @@ void SetRecordOpener(RecordScreenId id, RecordOpener opener);
 // record was not found or no opener is registered.
 bool OpenRecord(RecordScreenId id, const QString &column = QString(), const QString &value = QString());
 
+// The history window of a record, which the maintenance subsystem
+// registers: shown for the record's ID and name; changed runs after the
+// window changed the record (a field's old value put back).
+using HistoryOpener =
+    std::function<void(const QString &id, const QString &name, const std::function<void()> &changed)>;
+void SetHistoryOpener(HistoryOpener opener);
+void OpenHistory(const QString &id, const QString &name, const std::function<void()> &changed);
+
 // The main window: the record screens are its child windows, and screens that
 // must be used alone disable it while they are open.
 void SetMainWindow(QWidget *mainWindow);
 QWidget *MainWindow();
 void SetMainWindowEnabled(bool enabled);
+// For a screen used alone, as it closes: the main window is enabled again
+// and takes the keyboard back.
+void ReturnToMainWindow();
 
 // Makes a top-level screen belong to its owner window (transient for it), so
 // that the window system keeps it above the owner: a click on a disabled main

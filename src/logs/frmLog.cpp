@@ -201,9 +201,5 @@ void frmLog::closeEvent(QCloseEvent *event)
     if (frmLogViewer *viewer = ExistingInstance<frmLogViewer>())
         viewer->close();
     event->accept();
-    SetMainWindowEnabled(true);
-    if (QWidget *main = MainWindow()) {
-        main->activateWindow();
-        main->setFocus();
-    }
+    ReturnToMainWindow();
 }

@@ -59,6 +59,7 @@ frmSale::frmSale(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmSale)
     setUpRecord({QStringLiteral("VIEW/NEW SALES"),
                  ui->cmdSave,
                  ui->cmdClose,
+                 ui->cmdHistory,
                  ui->txtCNAME,
                  ui->lblID,
                  ui->Label15,
@@ -113,11 +114,11 @@ SqlStatus frmSale::addRows(const QString &id)
     const Fields fields = salesFields(ui, pickerEnabled() ? ui->dtpLDATE->date() : QDate());
     Fields sale{{QStringLiteral("ID"), id}};
     sale << fields;
-    if (SqlStatus s = AddRow(QStringLiteral("sales"), sale); !s)
+    if (SqlStatus s = AddTrackedRow(QStringLiteral("sales"), sale); !s)
         return s;
     Fields company{{QStringLiteral("ID"), id}};
     company << CompanyFieldsOfSale(fields) << NewCompanyRowOnly();
-    return AddRow(QStringLiteral("COMPANY"), company);
+    return AddTrackedRow(QStringLiteral("COMPANY"), company);
 }
 
 SqlStatus frmSale::changeRows(const QString &id)
@@ -131,4 +132,9 @@ SqlStatus frmSale::changeRows(const QString &id)
     return ChangeStoredRow(QStringLiteral("COMPANY"), id, CompanyFieldsOfSale(fields),
                            QStringLiteral("The company of this sales record is no longer stored; it may have been "
                                           "deleted meanwhile."));
+}
+
+void frmSale::showAgain(const QString &id)
+{
+    VIEWDATA(QStringLiteral("ID"), id);
 }

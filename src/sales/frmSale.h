@@ -32,6 +32,7 @@ protected:
     // rewrites both rows by ID.
     SqlStatus addRows(const QString &id) override;
     SqlStatus changeRows(const QString &id) override;
+    void showAgain(const QString &id) override;
 
 private:
     Ui::frmSale *ui;

@@ -106,6 +106,8 @@ int runHeadless(int argc, char *argv[], const CommandLine &c)
         return RunExportCommand(c.exportList, c.csv, c.xlsx);
     if (c.action == CommandLine::Action::ImportCompanies)
         return RunImportCommand(c.importFile, c.skipDuplicates, c.encoding);
+    if (c.action == CommandLine::Action::UndoImport)
+        return RunUndoImportCommand(c.importKey);
 
     if (SqlStatus s = OpenDatabase(); !s) {
         err << "vantora: " << s.error << "\n";

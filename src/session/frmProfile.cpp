@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "base/session/SessionContext.h"
 #include "base/session/SessionLock.h"
+#include "base/history/Trash.h"
 #include "session/SessionFlow.h"
 
 #include <QKeyEvent>
@@ -256,6 +257,10 @@ void frmProfile::cmdOk_Click()
     Session().CurrentUser = name;
     Session().LogKey = key;
     Session().AccessedModules.clear();
+    // An administrator's sign-in deletes for good what the trash and the
+    // history keep beyond their days.
+    if (storedLevel == QLatin1String("ADMINISTRATOR"))
+        PruneKeptRows();
 
     StartSession(level, screen());
     close();

@@ -3,6 +3,7 @@
 
 #include "base/db/FunctionMod.h"
 #include "core/Messages.h"
+#include "core/RecordScreen.h"
 #include "core/Screens.h"
 #include "base/session/SessionContext.h"
 #include "base/session/Trail.h"
@@ -29,6 +30,14 @@ mdiMain::mdiMain(QWidget *parent) : QMainWindow(parent), ui(new Ui::mdiMain)
     RegisterScreens();
     connect(ui->mnuLogOff, &QAction::triggered, this, &mdiMain::mnuLogOff_Click);
     connect(ui->mnuExit, &QAction::triggered, this, &mdiMain::mnuExit_Click);
+    connect(ui->mnuUndoSave, &QAction::triggered, this, &mdiMain::mnuUndoSave_Click);
+    // Undo Last Save is offered while the record screen in front has a save
+    // of its own to undo; a text box being edited takes Ctrl+Z for itself.
+    connect(ui->mnuEdit, &QMenu::aboutToShow, this, [this] {
+        RecordScreen *record = activeRecord();
+        ui->mnuUndoSave->setEnabled(record && record->canUndoSave());
+    });
+    connect(ui->mnuEdit, &QMenu::aboutToHide, this, [this] { ui->mnuUndoSave->setEnabled(true); });
     connectMenus();
     // A program asked to stop from outside (the desktop session ends, a
     // terminate signal) still signs the user out.
@@ -46,6 +55,7 @@ void RegisterScreens()
 {
     RegisterCompanyScreens();
     RegisterSalesScreens();
+    RegisterMaintenanceScreens();
 }
 
 void mdiMain::connectMenus()
@@ -66,6 +76,8 @@ void mdiMain::connectMenus()
         {ui->mnuDelUser, &ShowDeleteUser},
         {ui->mnuLog, &ShowLogBrowser},
         {ui->mnuBackup, &ShowBackup},
+        {ui->mnuTrash, &ShowTrash},
+        {ui->mnuImports, &ShowImports},
         {ui->mnuAbout, &ShowAbout},
     };
     for (const auto &[action, open] : items)
@@ -87,6 +99,22 @@ void mdiMain::applyLevel(const QString &level)
         a->setVisible(!encoder);
         a->setEnabled(!encoder);
     }
+    // The trash is an administrator's alone.
+    const bool administrator = level == QLatin1String("ADMINISTRATOR");
+    ui->mnuTrash->setVisible(administrator);
+    ui->mnuTrash->setEnabled(administrator);
+}
+
+RecordScreen *mdiMain::activeRecord() const
+{
+    QMdiSubWindow *sub = ui->mdiArea->activeSubWindow();
+    return sub ? qobject_cast<RecordScreen *>(sub->widget()) : nullptr;
+}
+
+void mdiMain::mnuUndoSave_Click()
+{
+    if (RecordScreen *record = activeRecord())
+        record->UndoLastSave();
 }
 
 void mdiMain::mnuLogOff_Click()

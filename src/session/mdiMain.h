@@ -25,6 +25,9 @@ private:
     Ui::mdiMain *ui;
     void mnuLogOff_Click();
     void mnuExit_Click();
+    void mnuUndoSave_Click();
+    // The record screen of the active child window, if any.
+    class RecordScreen *activeRecord() const;
     // Connects each menu item to the entry point of the screen it opens.
     void connectMenus();
     // Closes the record screens, each with its own closing steps (a screen

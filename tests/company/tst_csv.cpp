@@ -677,7 +677,7 @@ void tst_csv::commandLine()
     WriteFileBytes(in, "Company Name;Account Type\nACME;LEAD\nNEW ONE;CLIENT\n");
     ProgramRun r = RunVantora({"--app-dir", dir, "--import-companies", in, "--skip-duplicates"});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.out.trimmed(), QStringLiteral("2 rows read, 1 imported, 1 duplicates skipped"));
+    QCOMPARE(r.out.section(QLatin1Char('\n'), 0, 0), QStringLiteral("2 rows read, 1 imported, 1 duplicates skipped"));
     QVERIFY(r.err.contains(QStringLiteral(":2: ACME: a company of this name is already stored (skipped)")));
     QCOMPARE(companyCount(env), 2);
     QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM sales")).toInt(), 2);

@@ -43,6 +43,9 @@ void AddCommandLineOptions(QCommandLineParser &p)
                                 "(UTF-8, the default; Windows-1252, ISO-8859-1, UTF-16LE, UTF-16BE, UTF-32LE, "
                                 "UTF-32BE)."),
                  QStringLiteral("NAME")});
+    p.addOption({QStringLiteral("undo-import"),
+                 QStringLiteral("Move the companies of an import to the trash, keeping those changed since, and exit."),
+                 QStringLiteral("KEY")});
 }
 
 QStringList WithoutToolkitOptions(const QStringList &arguments)
@@ -112,6 +115,11 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         c.importFile = p.value(QStringLiteral("import-companies"));
         c.skipDuplicates = p.isSet(QStringLiteral("skip-duplicates"));
         c.encoding = p.value(QStringLiteral("encoding"));
+        return c;
+    }
+    if (p.isSet(QStringLiteral("undo-import"))) {
+        c.action = CommandLine::Action::UndoImport;
+        c.importKey = p.value(QStringLiteral("undo-import"));
         return c;
     }
     if (p.isSet(QStringLiteral("print-report"))) {

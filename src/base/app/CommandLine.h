@@ -8,7 +8,7 @@
 
 // What the command line asks for, or why it cannot be followed.
 struct CommandLine {
-    enum class Action { Gui, Help, Version, CreateDatabase, PrintReport, Export, ImportCompanies, Error };
+    enum class Action { Gui, Help, Version, CreateDatabase, PrintReport, Export, ImportCompanies, UndoImport, Error };
     Action action = Action::Gui;
     std::optional<QString> appDir;
     QString adminPasswordFile;
@@ -17,6 +17,7 @@ struct CommandLine {
     QString importFile;          // Action::ImportCompanies
     bool skipDuplicates = false; // Action::ImportCompanies
     QString encoding;            // Action::ImportCompanies: the file's character set, or empty
+    QString importKey;           // Action::UndoImport
     QString error;               // Action::Error: the message
     int exitCode = 0;            // Action::Error: the exit code
 };

@@ -33,6 +33,8 @@ QVariant defaultFor(const QString &key)
         return QStringLiteral("backup");
     if (key == QLatin1String(SettingKey::WarnDuplicateNames))
         return true;
+    if (key == QLatin1String(SettingKey::TrashKeepDays))
+        return 90;
     return QString();
 }
 } // namespace

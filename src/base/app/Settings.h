@@ -19,6 +19,8 @@ inline constexpr const char *BusinessUnits = "Company/BusinessUnits";
 inline constexpr const char *WarnDuplicateNames = "Company/WarnDuplicateNames"; // ask before a second company of a name
 inline constexpr const char *BackupFolder = "Backup/Folder";
 inline constexpr const char *SystemInfoTool = "Tools/SystemInfo";
+inline constexpr const char *TrashKeepDays = "Trash/KeepDays";     // deleted rows kept so many days
+inline constexpr const char *HistoryKeepDays = "History/KeepDays"; // empty: the history is kept for good
 } // namespace SettingKey
 
 // The folder that holds the database, vantora.ini and the report files: the

@@ -79,6 +79,10 @@ public:
     virtual QString offsetClause(int first) const;
     // Whether rows without a value sort last or first.
     virtual bool nullsSortLast() const = 0;
+    // What a read in a transaction adds to hold the rows it reads against
+    // other writers until the commit (SQLite holds the whole file once the
+    // transaction writes, and refuses a commit over another's change).
+    virtual QString lockRowClause() const { return QString(); }
 
     // --- The connection
     // The database file the settings name (empty for a server database).

@@ -8,6 +8,7 @@
 #include "base/app/Settings.h"
 #include "base/search/SearchIndex.h"
 #include "base/search/SearchThread.h"
+#include "base/db/AddedTables.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -127,6 +128,9 @@ SqlStatus OpenDatabase()
         return s;
     }
     BackendOf(db).tune(db);
+    // A database made before the trash and the history gets their tables
+    // once; one that cannot take them (read-only) is still opened.
+    AddMissingTables(db);
     // A database made before the search indexes gets them once. A database
     // that cannot take them (read-only) is still opened.
     AddSearchIndexes(db, SearchIndexProgress());
@@ -216,6 +220,8 @@ SqlStatus CreateDatabase(const QString &adminPassword)
         if (!q.exec(BackendOf(db).schemaStatement(stmt)))
             return fail(q.lastError().text());
     }
+    if (SqlStatus s = AddMissingTables(db, true); !s)
+        return fail(s.error);
     if (SqlStatus s = AddSearchIndexes(db, {}, true); !s)
         return fail(s.error);
     const bool counted = AddRowCounts(db, true).ok;

@@ -12,6 +12,7 @@ public:
     QString rowKeyColumn() const override { return QStringLiteral("ctid"); }
     QString likeOperator() const override { return QStringLiteral("ILIKE"); }
     bool nullsSortLast() const override { return true; }
+    QString lockRowClause() const override { return QStringLiteral(" FOR UPDATE"); }
 
     QString databaseLabel() const override;
     void configure(QSqlDatabase &db) const override;

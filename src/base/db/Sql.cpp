@@ -153,6 +153,11 @@ QString RowKeyColumn()
     return SharedBackend().rowKeyColumn();
 }
 
+QString LockRowClause()
+{
+    return SharedBackend().lockRowClause();
+}
+
 QString LikeOperator()
 {
     return SharedBackend().likeOperator();

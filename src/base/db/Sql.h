@@ -56,6 +56,10 @@ QString Col(const QString &name);
 // The operator of a case-insensitive LIKE on the shared connection's database.
 QString LikeOperator();
 
+// What a read in a transaction adds to hold the rows it reads until the
+// commit, on the shared connection's database (empty, or " FOR UPDATE").
+QString LockRowClause();
+
 // The column that tells the rows of a table apart on the shared connection's
 // database (its row address), for an order that has no ties.
 QString RowKeyColumn();

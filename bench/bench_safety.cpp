@@ -1,0 +1,202 @@
+// The safety net over a large database. Arguments: the number of companies
+// (default 100k) and of rows to import (default 100,000). Each figure
+// stands beside the same SQL run raw on a second connection, as a ratio:
+// - a company's update with its history lines, beside the same update
+//   without them and the raw UPDATE;
+// - a delete with its trash copy, beside a plain delete and the raw DELETE;
+// - the History window of a company with 10,000 changes, shown and painted,
+//   beside its first page read raw;
+// - Undo Import of the imported companies, beside the import itself.
+#include "BenchCommon.h"
+#include "BenchData.h"
+#include "Controls.h"
+
+#include "base/csv/Csv.h"
+#include "base/history/History.h"
+#include "base/history/ImportBatch.h"
+#include "base/history/Trash.h"
+#include "base/session/SessionContext.h"
+#include "company/CompanyImport.h"
+#include "core/KeyTable.h"
+#include "core/Messages.h"
+#include "core/Screens.h"
+#include "maintenance/frmHistory.h"
+
+#include <QApplication>
+#include <QTableView>
+
+namespace {
+
+QStringList someIds(int count, int offset)
+{
+    QStringList ids;
+    QSqlQuery q(DbConnection());
+    q.exec(QStringLiteral("SELECT ID FROM COMPANY ORDER BY ID LIMIT %1 OFFSET %2").arg(count).arg(offset));
+    while (q.next())
+        ids << q.value(0).toString();
+    return ids;
+}
+
+double timed(const std::function<void()> &step)
+{
+    const double t = ElapsedMs();
+    step();
+    return ElapsedMs() - t;
+}
+
+void check(const SqlStatus &s)
+{
+    if (!s)
+        qFatal("%s", qPrintable(s.error));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    InstallDesktopConventions();
+    const int companies = BenchSize(argc, argv, 100000);
+    const int importRows = argc > 2 ? QByteArray(argv[2]).toInt() : 100000;
+    // VANTORA_BENCH_PART=history measures the History window alone.
+    const QString part = qEnvironmentVariable("VANTORA_BENCH_PART");
+    SetMessageResponder(
+        [](const ShownMessage &m) { return m.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes; });
+    BenchDatabase db;
+    db.addCompanies(companies);
+    Session().CurrentUser = QStringLiteral("ADMINISTRATOR");
+    QSqlDatabase raw = RawConnection();
+    std::printf("%s companies\n", qPrintable(BenchSizeLabel(companies)));
+
+    // Updates: two fields of a company, one transaction each.
+    constexpr int kRounds = 300;
+    if (part.isEmpty()) {
+        const QStringList ids = someIds(kRounds * 3, 100);
+        QList<double> with, without, plain;
+        for (int i = 0; i < kRounds; ++i) {
+            const Fields fields{{"CTEL", QStringLiteral("02-%1").arg(i)}, {"CSCN", QStringLiteral("NOTE %1").arg(i)}};
+            with << timed([&] {
+                ChangeScope scope(QStringLiteral("Company Information"));
+                Transaction tx;
+                check(ChangeTrackedRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {ids.at(3 * i)}, fields));
+                check(tx.commit());
+            });
+            without << timed([&] {
+                Transaction tx;
+                check(ChangeFirstRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {ids.at(3 * i + 1)}, fields));
+                check(tx.commit());
+            });
+            plain << timed([&] {
+                raw.transaction();
+                RunRaw(raw, QStringLiteral("UPDATE COMPANY SET CTEL = ?, CSCN = ? WHERE ID = ?"),
+                       {fields.at(0).second, fields.at(1).second, ids.at(3 * i + 2)});
+                raw.commit();
+            });
+        }
+        std::printf("save with history   %6.3f ms, without %6.3f ms (ratio %.2f), raw UPDATE %6.3f ms (ratio %.2f)\n",
+                    Median(with), Median(without), Median(with) / Median(without), Median(plain),
+                    Median(with) / Median(plain));
+    }
+
+    // Deletes: a company each, one transaction each.
+    if (part.isEmpty()) {
+        const QStringList ids = someIds(kRounds * 3, 5000);
+        QList<double> trash, plainDelete, plain;
+        for (int i = 0; i < kRounds; ++i) {
+            trash << timed([&] {
+                Transaction tx;
+                check(TrashFirstRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {ids.at(3 * i)}));
+                check(tx.commit());
+            });
+            plainDelete << timed([&] {
+                Transaction tx;
+                check(DeleteFirstRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {ids.at(3 * i + 1)}));
+                check(tx.commit());
+            });
+            plain << timed([&] {
+                raw.transaction();
+                RunRaw(raw, QStringLiteral("DELETE FROM COMPANY WHERE ID = ?"), {ids.at(3 * i + 2)});
+                raw.commit();
+            });
+        }
+        std::printf("delete with trash   %6.3f ms, plain   %6.3f ms (ratio %.2f), raw DELETE %6.3f ms (ratio %.2f)\n",
+                    Median(trash), Median(plainDelete), Median(trash) / Median(plainDelete), Median(plain),
+                    Median(trash) / Median(plain));
+    }
+
+    // The History window of a company with 10,000 changes.
+    {
+        const QString id = someIds(1, 20000).value(0);
+        {
+            ChangeScope scope(QStringLiteral("Company Information"));
+            Transaction tx;
+            for (int i = 0; i < 5000; ++i)
+                check(ChangeTrackedRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {id},
+                                       {{"CTEL", QStringLiteral("T%1").arg(i)}, {"CFAX", QStringLiteral("F%1").arg(i)}}));
+            check(tx.commit());
+        }
+        QList<double> shown, plain, made, filled;
+        for (int round = 0; round < 7; ++round) {
+            PaintCounter paints;
+            const double start = ElapsedMs();
+            auto *w = new frmHistory();
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            Ctl<QTableView>(w, "DG")->viewport()->installEventFilter(&paints);
+            made << ElapsedMs() - start;
+            w->displaydata(id, QStringLiteral("BENCH"), {});
+            filled << ElapsedMs() - start;
+            w->show();
+            WaitPainted(paints, 0);
+            shown << ElapsedMs() - start;
+            w->close();
+            QCoreApplication::processEvents();
+            plain << timed([&] {
+                QSqlQuery q(raw);
+                q.prepare(RecordHistorySql());
+                q.addBindValue(id);
+                q.exec();
+                for (int n = 0; n < 256 && q.next(); ++n)
+                    for (int c = 0; c < 7; ++c)
+                        (void)q.value(c);
+            });
+        }
+        std::printf("History window, 10,000 changes, painted %6.2f ms (made %.2f, filled %.2f); its first page raw "
+                    "%6.2f ms (ratio %.2f)\n",
+                    Median(shown), Median(made), Median(filled), Median(plain), Median(shown) / Median(plain));
+    }
+
+    // An import, and its undo.
+    if (part.isEmpty()) {
+        const QString file = db.dir.filePath(QStringLiteral("import.csv"));
+        {
+            QFile out(file);
+            out.open(QIODevice::WriteOnly);
+            CsvWriter csv(&out);
+            csv.writeRecord({QStringLiteral("Company Name"), QStringLiteral("Company Address"),
+                             QStringLiteral("Telephone"), QStringLiteral("Account Type"), QStringLiteral("Industry")});
+            for (int i = 0; i < importRows; ++i)
+                csv.writeRecord({QStringLiteral("imported company %1").arg(i), QStringLiteral("%1 new road").arg(i),
+                                 QStringLiteral("02-%1").arg(i),
+                                 i % 3 == 0 ? QStringLiteral("client") : QStringLiteral("lead"),
+                                 QStringLiteral("food")});
+            csv.flush();
+        }
+        CsvText text;
+        if (const ImportFileStatus read = ReadImportFile(file, QString(), &text); !read)
+            qFatal("%s", qPrintable(read.error));
+        const ImportTable table = ParseImportTable(text.utf8, ',');
+        ImportOptions options;
+        options.mapping = MatchHeaders(table.headers);
+        ImportCheck importCheck;
+        check(CheckImport(table, options, &importCheck));
+        ImportResult result;
+        const double imported = timed([&] { result = WriteImport(table, options, importCheck, false, {}, QStringLiteral("import.csv")); });
+        if (!result.ok)
+            qFatal("%s", qPrintable(result.error));
+        int trashed = 0, kept = 0;
+        const double undone = timed([&] { check(UndoImportBatch(result.batch, true, &trashed, &kept)); });
+        std::printf("import of %d rows %8.0f ms; Undo Import %8.0f ms (%d companies to the trash), ratio %.2f\n",
+                    importRows, imported, undone, trashed, undone / imported);
+    }
+    return 0;
+}

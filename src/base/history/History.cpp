@@ -1,0 +1,156 @@
+#include "base/history/History.h"
+
+#include "base/time/Clock.h"
+#include "base/session/SessionContext.h"
+#include "base/app/Settings.h"
+
+#include <QRandomGenerator>
+#include <QSqlRecord>
+
+namespace {
+
+ChangeScope *g_scope = nullptr;
+
+QString text(const QVariant &value)
+{
+    return value.isNull() ? QString::fromLatin1("") : value.toString();
+}
+
+SqlStatus addLine(const QString &table, const QVariant &id, const QString &field, const QString &oldValue,
+                  const QString &newValue)
+{
+    return AddRow(QStringLiteral("HISTORY"), {{QStringLiteral("HTABLE"), table},
+                                              {QStringLiteral("RID"), text(id)},
+                                              {QStringLiteral("HFIELD"), field},
+                                              {QStringLiteral("HOLD"), oldValue},
+                                              {QStringLiteral("HNEW"), newValue},
+                                              {QStringLiteral("HUSER"), Session().CurrentUser},
+                                              {QStringLiteral("HTIME"), StoredTimeText(Now())},
+                                              {QStringLiteral("HSOURCE"), g_scope ? g_scope->source() : QString()},
+                                              {QStringLiteral("HSAVE"), g_scope ? g_scope->key() : QString()}});
+}
+
+HistoryLine lineOf(const QSqlRecord &r)
+{
+    auto v = [&r](const char *name) { return text(r.value(QLatin1String(name))); };
+    return {v("HTABLE"), v("RID"), v("HFIELD"), v("HOLD"), v("HNEW"), v("HUSER"), v("HTIME"), v("HSOURCE"),
+            v("HSAVE")};
+}
+
+} // namespace
+
+QString NewChangeKey()
+{
+    return Now().toString(QStringLiteral("yyyyMMddHHmmsszzz")) + QLatin1Char('-') +
+           QString::number(QRandomGenerator::system()->generate64(), 36);
+}
+
+ChangeScope::ChangeScope(const QString &source, const QString &key) : m_source(source), m_key(key), m_outer(g_scope)
+{
+    g_scope = this;
+}
+
+ChangeScope::~ChangeScope()
+{
+    g_scope = m_outer;
+}
+
+QString StoredTimeText(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+SqlStatus AddTrackedRow(const QString &table, const Fields &fields)
+{
+    if (SqlStatus s = AddRow(table, fields); !s)
+        return s;
+    QVariant id;
+    for (const auto &[column, value] : fields)
+        if (column.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+            id = value;
+    return addLine(table, id, WholeRow, QString(), QString());
+}
+
+SqlStatus ChangeTrackedRow(const QString &table, const QString &where, const Binds &binds, const Fields &fields,
+                           bool *found)
+{
+    if (found)
+        *found = false;
+    // The row as it is, held against other writers until the change is
+    // committed, and its address, so that the change finds the same row.
+    const QString rowKey = RowKeyColumn();
+    QSqlRecord row;
+    bool there = false;
+    if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT %1 AS vantora_row, * FROM %2 WHERE %3 LIMIT 1%4")
+                                       .arg(rowKey, table, where, LockRowClause()),
+                                   binds, &row, &there);
+        !s || !there)
+        return s;
+    const QVariant id = row.value(QStringLiteral("ID"));
+    for (const auto &[column, value] : fields) {
+        const QString before = text(row.value(column));
+        const QString after = text(value);
+        if (before != after)
+            if (SqlStatus s = addLine(table, id, column, before, after); !s)
+                return s;
+    }
+    QStringList sets;
+    Binds values;
+    for (const auto &[column, value] : fields) {
+        sets << Col(column) + QStringLiteral(" = ?");
+        values << value;
+    }
+    values << row.value(QStringLiteral("vantora_row"));
+    int affected = 0;
+    if (SqlStatus s = Exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                               .arg(table, sets.join(QStringLiteral(", ")), rowKey),
+                           values, &affected);
+        !s)
+        return s;
+    if (found)
+        *found = affected > 0;
+    return {};
+}
+
+SqlStatus ReadChangeLines(const QString &id, const QString &key, QList<HistoryLine> *lines)
+{
+    QList<QSqlRecord> rows;
+    if (SqlStatus s = ReadRows(
+            QStringLiteral("SELECT * FROM HISTORY WHERE RID = ? AND HSAVE = ? ORDER BY %1").arg(RowKeyColumn()),
+            {id, key}, &rows);
+        !s)
+        return s;
+    for (const QSqlRecord &r : rows)
+        lines->append(lineOf(r));
+    return {};
+}
+
+SqlStatus ReadNewestLine(const QString &table, const QString &id, const QString &field, HistoryLine *line,
+                         bool *found)
+{
+    QSqlRecord r;
+    if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT * FROM HISTORY WHERE RID = ? AND HTABLE = ? AND "
+                                                  "HFIELD = ? ORDER BY HTIME DESC, %1 DESC")
+                                       .arg(RowKeyColumn()),
+                                   {id, table, field}, &r, found);
+        !s || !*found)
+        return s;
+    *line = lineOf(r);
+    return {};
+}
+
+QString RecordHistorySql()
+{
+    return QStringLiteral("SELECT HTIME, HUSER, HSOURCE, HTABLE, HFIELD, HOLD, HNEW FROM HISTORY WHERE RID = ? "
+                          "ORDER BY HTIME DESC, %1 DESC")
+        .arg(RowKeyColumn());
+}
+
+SqlStatus PruneHistory()
+{
+    bool ok = false;
+    const int days = Setting(SettingKey::HistoryKeepDays).toInt(&ok);
+    if (!ok || days < 0)
+        return {};
+    return Exec(QStringLiteral("DELETE FROM HISTORY WHERE HTIME < ?"), {StoredTimeText(Now().addDays(-days))});
+}

@@ -1,0 +1,116 @@
+#include "maintenance/frmHistory.h"
+#include "ui_frmHistory.h"
+
+#include "base/db/Sql.h"
+#include "base/history/History.h"
+#include "core/Grid.h"
+#include "core/Messages.h"
+#include "core/Screens.h"
+
+#include <QCloseEvent>
+
+namespace {
+const QString kTitle = QStringLiteral("History");
+const QString kWholeRecord = QStringLiteral("(whole record)");
+enum Column { When, User, Source, Table, Field, Old, New };
+const QStringList kCaptions{QStringLiteral("When"),  QStringLiteral("User"),      QStringLiteral("Source"),
+                            QStringLiteral("Table"), QStringLiteral("Field"),     QStringLiteral("Old Value"),
+                            QStringLiteral("New Value")};
+} // namespace
+
+frmHistory::frmHistory(QWidget *parent) : QWidget(parent), ui(new Ui::frmHistory)
+{
+    ui->setupUi(this);
+    MakeFixedWindow(this);
+    connect(ui->cmdPutBack, &QPushButton::clicked, this, &frmHistory::cmdPutBack_Click);
+    connect(ui->cmdPrint, &QPushButton::clicked, this, &frmHistory::cmdPrint_Click);
+    connect(ui->cmdClose, &QPushButton::clicked, this, &frmHistory::cmdClose_Click);
+    SetUpGrid(ui->DG);
+    adjustSize();
+    setFixedSize(sizeHint());
+}
+
+frmHistory::~frmHistory()
+{
+    delete ui;
+}
+
+void frmHistory::displaydata(const QString &id, const QString &name, std::function<void()> changed)
+{
+    m_id = id;
+    m_name = name;
+    m_changed = std::move(changed);
+    ui->lblRecord->setText(QStringLiteral("%1   ID %2").arg(name, id));
+    setWindowTitle(QStringLiteral("History of %1").arg(name));
+    SetMainWindowEnabled(false);
+    LoadGrid();
+}
+
+void frmHistory::LoadGrid()
+{
+    // A failing read leaves the grid empty.
+    FillGrid(ui->DG,
+             QStringLiteral("SELECT HTIME, HUSER, HSOURCE, HTABLE, CASE HFIELD WHEN '%1' THEN '%2' ELSE HFIELD END, "
+                            "HOLD, HNEW FROM HISTORY WHERE RID = ? ORDER BY HTIME DESC, %3 DESC")
+                 .arg(WholeRow, kWholeRecord, RowKeyColumn()),
+             {m_id}, kCaptions);
+    SizeGridColumns(ui->DG, kCaptions, {22, 14, 18, 11, 14, 20, 20});
+}
+
+void frmHistory::cmdPutBack_Click()
+{
+    const QModelIndex current = ui->DG->currentIndex();
+    QAbstractItemModel *m = ui->DG->model();
+    if (!current.isValid() || m->rowCount() == 0) {
+        ShowMessage(QStringLiteral("Please choose a line of the history."), MsgIcon::Exclamation, MsgButtons::Ok,
+                    kTitle);
+        return;
+    }
+    auto cell = [&](int column) { return m->index(current.row(), column).data().toString(); };
+    const QString field = cell(Field), table = cell(Table), old = cell(Old);
+    if (field == kWholeRecord) {
+        ShowMessage(QStringLiteral("This line is a whole record stored; choose the line of one field."),
+                    MsgIcon::Exclamation, MsgButtons::Ok, kTitle);
+        return;
+    }
+    if (ShowMessage(QStringLiteral("Put back the old value of %1, \"%2\"?").arg(field, old), MsgIcon::Question,
+                    MsgButtons::YesNo, kTitle) != MsgResult::Yes)
+        return;
+    // An edit like any other: the field's line says so.
+    ChangeScope scope(ChangeSource::PutBack);
+    Transaction tx;
+    SqlStatus s = tx.status();
+    bool found = false;
+    if (s)
+        s = ChangeTrackedRow(table, QStringLiteral("ID = ?"), {m_id}, {{field, old}}, &found);
+    if (s && !found)
+        s = SqlStatus::failure(QStringLiteral("The record is no longer stored; it may have been deleted meanwhile."));
+    if (s)
+        s = tx.commit();
+    if (!s) {
+        ShowError(QStringLiteral("The old value cannot be put back: %1").arg(s.error));
+        return;
+    }
+    LoadGrid();
+    if (m_changed)
+        m_changed();
+    ShowMessage(QStringLiteral("The old value of %1 is put back.").arg(field), MsgIcon::Information, MsgButtons::Ok,
+                kTitle);
+}
+
+void frmHistory::cmdPrint_Click()
+{
+    rptHistory.Print(QStringLiteral("History of %1").arg(m_name), QStringLiteral("history.rpt"),
+                     QStringLiteral("{history.rid} = '%1'").arg(m_id));
+}
+
+void frmHistory::cmdClose_Click()
+{
+    close();
+}
+
+void frmHistory::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    ReturnToMainWindow();
+}
