@@ -8,6 +8,7 @@
 #include "base/app/Settings.h"
 #include "base/search/SearchIndex.h"
 #include "base/search/SearchThread.h"
+#include "base/models/ListSample.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -92,6 +93,7 @@ SqlStatus BackupDatabase(const QString &target)
 SqlStatus OpenDatabase()
 {
     StopSearches();
+    StopListSamples();
     if (!DatabaseExists())
         return SqlStatus::failure(QStringLiteral("The database %1 does not exist.").arg(databaseLabel()));
     if (const QString file = DatabaseFilePath(); !file.isEmpty())
@@ -120,6 +122,7 @@ SqlStatus OpenDatabase()
 void CloseDatabase()
 {
     StopSearches();
+    StopListSamples();
     SetRowCountsKept(false);
     {
         QSqlDatabase db = QSqlDatabase::database(DbConnectionName, false);
@@ -131,6 +134,7 @@ void CloseDatabase()
 SqlStatus CreateDatabase(const QString &adminPassword)
 {
     StopSearches();
+    StopListSamples();
     if (DatabaseExists() && !DatabaseFilePath().isEmpty())
         return SqlStatus::failure(
             QStringLiteral("The database %1 exists already; nothing was changed.").arg(databaseLabel()));
