@@ -88,12 +88,8 @@ public:
             std::lock_guard lock(m_mutex);
             m_stopping = true;
             m_wake.notify_all();
-            if (m_running && m_stop) {
-                if (m_stop->immediate())
-                    m_stop->stop();
-                else
-                    slow = m_stop;
-            }
+            if (m_running)
+                slow = StopNowOrLater(m_stop);
         }
         if (slow)
             slow->stop();
@@ -114,13 +110,9 @@ private:
     {
         for (auto it = m_tasks.begin(); it != m_tasks.end();)
             it = it->receiver == receiver ? m_tasks.erase(it) : it + 1;
-        if (!m_running || m_runningReceiver != receiver || !m_stop)
+        if (!m_running || m_runningReceiver != receiver)
             return {};
-        if (m_stop->immediate()) {
-            m_stop->stop();
-            return {};
-        }
-        return m_stop;
+        return StopNowOrLater(m_stop);
     }
 
     bool current(const Task &t)

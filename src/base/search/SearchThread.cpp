@@ -81,12 +81,8 @@ public:
             m_wake.notify_all();
             m_tick.notify_all();
             // A statement under way is not waited for.
-            if (m_running && m_stop) {
-                if (m_stop->immediate())
-                    m_stop->stop();
-                else
-                    slow = m_stop;
-            }
+            if (m_running)
+                slow = StopNowOrLater(m_stop);
         }
         if (slow)
             slow->stop();
