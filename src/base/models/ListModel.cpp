@@ -50,8 +50,7 @@ void ListModel::forgetRows(bool keepPages)
     m_bounds.clear();
     // A list loaded again (after a delete, a save or an import) samples its
     // keys afresh: the old ones may stand at other rows now.
-    if (m_sampled || !m_sample.isEmpty())
-        m_sample.clear();
+    m_sample.clear();
     m_sampled = false;
     DropListSample(this);
 }
@@ -152,8 +151,9 @@ void ListModel::sample()
     // first; the row's number comes from the same order as its pages'.
     QList<SampleStatement> statements;
     for (int part = 0; part < m_parts.size(); ++part) {
-        const QString key = m_parts[part].named ? QStringLiteral("%1 AS s, %2 AS k").arg(m_query.sortColumn, RowKeyColumn())
-                                                : QStringLiteral("%1 AS k").arg(RowKeyColumn());
+        const QString key = m_parts[part].named
+                                ? QStringLiteral("%1 AS s, %2 AS k").arg(m_query.sortColumn, RowKeyColumn())
+                                : QStringLiteral("%1 AS k").arg(RowKeyColumn());
         const QString sql =
             QStringLiteral("SELECT %1 FROM (SELECT %2, row_number() OVER (ORDER BY %3) AS n FROM %4%5) AS x "
                            "WHERE (n - 1) % %6 = 0 ORDER BY n")

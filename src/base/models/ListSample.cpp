@@ -2,14 +2,13 @@
 
 #include "base/db/Backend.h"
 #include "base/db/Sql.h"
+#include "base/time/Clock.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QThread>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -39,13 +38,13 @@ public:
     quint64 post(QObject *receiver, const QList<SampleStatement> &statements,
                  std::function<void(const SampleKeys &)> done)
     {
-        std::shared_ptr<StatementStop> slow;
         quint64 ticket = 0;
         {
             std::lock_guard lock(m_mutex);
             if (!m_thread.joinable()) {
                 m_stopping = false;
                 m_thread = std::thread([this] { loop(); });
+                m_stopper = std::thread([this] { stopper(); });
                 static bool registered = false;
                 if (!registered) {
                     registered = true;
@@ -53,26 +52,19 @@ public:
                 }
             }
             ticket = ++m_tickets;
-            slow = dropLocked(receiver);
+            sendLater(dropLocked(receiver));
             m_latest.insert(receiver, ticket);
             m_tasks.push_back({receiver, ticket, statements, std::move(done)});
             m_wake.notify_one();
         }
-        if (slow)
-            slow->stop();
         return ticket;
     }
 
     void drop(QObject *receiver)
     {
-        std::shared_ptr<StatementStop> slow;
-        {
-            std::lock_guard lock(m_mutex);
-            slow = dropLocked(receiver);
-            m_latest.remove(receiver);
-        }
-        if (slow)
-            slow->stop();
+        std::lock_guard lock(m_mutex);
+        sendLater(dropLocked(receiver));
+        m_latest.remove(receiver);
     }
 
     bool pending()
@@ -88,6 +80,7 @@ public:
             std::lock_guard lock(m_mutex);
             m_stopping = true;
             m_wake.notify_all();
+            m_stopWake.notify_all();
             if (m_running)
                 slow = StopNowOrLater(m_stop);
         }
@@ -95,7 +88,10 @@ public:
             slow->stop();
         if (m_thread.joinable())
             m_thread.join();
+        if (m_stopper.joinable())
+            m_stopper.join();
         std::lock_guard lock(m_mutex);
+        m_slow.reset();
         m_stop.reset();
         m_tasks.clear();
         m_latest.clear();
@@ -103,9 +99,34 @@ public:
     }
 
 private:
+    // A stop that waits for the network is sent by a thread of its own, never
+    // by the window's thread (called with the lock held).
+    void sendLater(std::shared_ptr<StatementStop> stop)
+    {
+        if (!stop)
+            return;
+        m_slow = std::move(stop);
+        m_stopWake.notify_one();
+    }
+
+    void stopper()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_stopWake.wait(lock, [this] { return m_stopping || m_slow; });
+            if (m_stopping)
+                return;
+            const std::shared_ptr<StatementStop> stop = std::move(m_slow);
+            m_slow.reset();
+            lock.unlock();
+            stop->stop();
+            lock.lock();
+            ++m_stopsSent;
+        }
+    }
+
     // Drops the receiver's pending read; a read of it under way is stopped:
-    // at once where the stop is immediate, else by the caller, without the
-    // lock (the returned stop).
+    // at once where the stop is immediate, else by the stop returned.
     std::shared_ptr<StatementStop> dropLocked(QObject *receiver)
     {
         for (auto it = m_tasks.begin(); it != m_tasks.end();)
@@ -113,6 +134,12 @@ private:
         if (!m_running || m_runningReceiver != receiver)
             return {};
         return StopNowOrLater(m_stop);
+    }
+
+    quint64 stopsSent()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_stopsSent + (m_slow ? 1 : 0);
     }
 
     bool current(const Task &t)
@@ -207,8 +234,17 @@ private:
                     m_running = true;
                     m_runningReceiver = t.receiver;
                 }
+                // A stop meant for a read dropped before may reach the server
+                // during this one: a read failed so is run again.
                 SampleKeys keys;
-                const bool ok = db.isOpen() && read(db, t, &keys);
+                bool ok = false;
+                for (int attempt = 0; attempt < 3 && !ok && db.isOpen() && current(t); ++attempt) {
+                    const quint64 stops = stopsSent();
+                    keys.clear();
+                    ok = read(db, t, &keys);
+                    if (!ok && stops == stopsSent())
+                        break;
+                }
                 {
                     std::lock_guard lock(m_mutex);
                     m_running = false;
@@ -240,6 +276,10 @@ private:
     quint64 m_tickets = 0;
     bool m_stopping = false;
     std::thread m_thread;
+    std::thread m_stopper;
+    std::condition_variable m_stopWake;
+    std::shared_ptr<StatementStop> m_slow;
+    quint64 m_stopsSent = 0;
     bool m_running = false;
     QObject *m_runningReceiver = nullptr;
     std::shared_ptr<StatementStop> m_stop;
@@ -260,15 +300,7 @@ void DropListSample(QObject *receiver)
 
 bool WaitForListSamples(int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    Sampler &s = Sampler::instance();
-    while (s.pending() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents();
-        if (s.pending())
-            QThread::usleep(200);
-    }
-    return !s.pending();
+    return ProcessEventsWhile([] { return Sampler::instance().pending(); }, timeoutMs);
 }
 
 void StopListSamples()

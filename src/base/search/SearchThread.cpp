@@ -2,6 +2,7 @@
 
 #include "base/db/Sql.h"
 #include "base/models/SearchModel.h"
+#include "base/time/Clock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -298,14 +299,7 @@ void PostSearch(const SearchTask &task)
 
 void WaitForSearches(int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    Worker &worker = Worker::instance();
-    while (worker.anyBusy() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents();
-        if (worker.anyBusy())
-            QThread::usleep(200);
-    }
+    ProcessEventsWhile([] { return Worker::instance().anyBusy(); }, timeoutMs);
 }
 
 void StopSearches()
