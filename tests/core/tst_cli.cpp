@@ -95,7 +95,8 @@ void tst_cli::versionAndHelp()
     QCOMPARE(r.out.trimmed(), QStringLiteral("vantora " VANTORA_VERSION));
     r = vantora({QStringLiteral("--help")});
     QCOMPARE(r.code, 0);
-    for (const char *opt : {"--app-dir", "--create-database", "--admin-password-file", "--print-report", "--pdf"})
+    for (const char *opt : {"--app-dir", "--create-database", "--admin-password-file", "--print-report", "--pdf",
+                            "--import-companies", "--skip-duplicates", "--encoding"})
         QVERIFY2(r.out.contains(QLatin1String(opt)), opt);
 }
 

@@ -16,6 +16,7 @@ struct CommandLine {
     QString exportList, csv, xlsx; // Action::Export: the list, and the one file it is written to
     QString importFile;          // Action::ImportCompanies
     bool skipDuplicates = false; // Action::ImportCompanies
+    QString encoding;            // Action::ImportCompanies: the file's character set, or empty
     QString error;               // Action::Error: the message
     int exitCode = 0;            // Action::Error: the exit code
 };
