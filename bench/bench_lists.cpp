@@ -7,6 +7,9 @@
 //     until the last row is painted;
 //   - Ctrl+End in a freshly opened list until the last row is painted;
 //   - a refill in place (the list loaded again) until painted;
+//   - for the company list, a drag of the handle through the middle of the
+//     list (eight moves from 40% to 60% of the bar), each move until painted,
+//     with the list's sampled keys and without them (the pages walked to);
 // each beside the same statements run raw on a second connection, as a
 // ratio. Then the peak resident memory of a fresh program process with the
 // list of all companies open and scrolled to its end. With VANTORA_TEST_PG set, the same again on the
@@ -19,6 +22,7 @@
 
 #include "base/csv/CompanyExport.h"
 #include "base/db/RowCounts.h"
+#include "base/models/ListSample.h"
 
 #include "company/frmClients.h"
 #include "company/frmLInfo.h"
@@ -221,6 +225,53 @@ void Line(const char *list, const char *what, double ms, double raw, const char 
                 raw > 0 ? ms / raw : 0.0, target ? "   " : "", target ? target : "");
 }
 
+// A drag of the handle, held down, from the middle of the list on: a jump to
+// 40% of the bar, then eight moves to 60%, each until the grid painted. The
+// raw figure of a move is the statement of the last page it read, run raw,
+// once for each page the move read.
+void DragThroughMiddle(const Opened &o, QSqlDatabase raw, QList<double> *moves, QList<double> *raws, int *skipped)
+{
+    QScrollBar *bar = o.grid->verticalScrollBar();
+    auto *model = qobject_cast<ListModel *>(o.grid->model());
+    const QPointF from = ScrollBarHandle(bar).center();
+    auto send = [bar](QEvent::Type type, QPointF at) {
+        QMouseEvent e(type, at, bar->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &e);
+    };
+    send(QEvent::MouseButtonPress, from);
+    QPointF at(from.x(), bar->height() * 0.40);
+    int before = o.counter->paints;
+    send(QEvent::MouseMove, at);
+    WaitPainted(*o.counter, before);
+    for (int step = 1; step <= 8; ++step) {
+        at.setY(bar->height() * (0.40 + 0.20 * step / 8));
+        before = o.counter->paints;
+        const int read = model->pagesRead();
+        const double start = ElapsedMs();
+        send(QEvent::MouseMove, at);
+        WaitPainted(*o.counter, before);
+        *moves << ElapsedMs() - start;
+        const int pages = model->pagesRead() - read;
+        double r = 0;
+        if (pages > 0) {
+            const ListModel::PageRead last = model->lastRead();
+            *skipped = std::max<int>(*skipped, int(last.skipped));
+            const double rs = ElapsedMs();
+            RunRaw(raw, last.sql, last.binds);
+            r = (ElapsedMs() - rs) * pages;
+        }
+        *raws << r;
+    }
+    send(QEvent::MouseButtonRelease, at);
+    QCoreApplication::processEvents();
+}
+
+double Max(const QList<double> &v)
+{
+    return v.isEmpty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
 void MeasureLists(const char *where)
 {
     std::printf("\n%s\n", where);
@@ -287,6 +338,38 @@ void MeasureLists(const char *where)
             Opened again = OpenList(l);
             ctrlEnd << CtrlEnd(again);
             held = qobject_cast<ListModel *>(again.grid->model())->rowsHeld();
+        }
+        if (QLatin1String(l.name) == QLatin1String("companies")) {
+            // The drag through the middle: first with the pages walked to, the
+            // sample's read dropped as the list opens, then with the sampled
+            // keys, once they are there.
+            QList<double> walk, walkRaw, seek, seekRaw, sampleMs;
+            int walkSkip = 0, seekSkip = 0;
+            qint64 keys = 0;
+            for (int i = 0; i < g_repeat; ++i) {
+                Opened o = OpenList(l);
+                auto *model = qobject_cast<ListModel *>(o.grid->model());
+                DropListSample(model);
+                if (model->sampled())
+                    std::printf("  (the sample came before it was dropped)\n");
+                DragThroughMiddle(o, raw, &walk, &walkRaw, &walkSkip);
+                const double opened = ElapsedMs();
+                Opened again = OpenList(l);
+                model = qobject_cast<ListModel *>(again.grid->model());
+                WaitForListSamples(120000);
+                sampleMs << ElapsedMs() - opened - again.ms;
+                keys = model->sampledKeys();
+                if (!model->sampled())
+                    std::printf("  (the sample never came)\n");
+                DragThroughMiddle(again, raw, &seek, &seekRaw, &seekSkip);
+            }
+            Line(l.name, "drag move, walked", Median(walk), Median(walkRaw));
+            std::printf("%-10s   the slowest move %.2f ms; the most rows a page skipped %d\n", l.name, Max(walk),
+                        walkSkip);
+            Line(l.name, "drag move, sampled", Median(seek), Median(seekRaw));
+            std::printf("%-10s   the slowest move %.2f ms; the most rows a page skipped %d; %lld keys sampled in "
+                        "%.0f ms after the list showed\n",
+                        l.name, Max(seek), seekSkip, static_cast<long long>(keys), Median(sampleMs));
         }
         const double r = Median(refillRaw);
         const QByteArray target =

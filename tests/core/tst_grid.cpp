@@ -3,9 +3,11 @@
 #include "base/csv/CompanyExport.h"
 #include "base/db/FunctionMod.h"
 #include "base/db/RowCounts.h"
+#include "base/models/ListSample.h"
 #include "company/frmLInfo.h"
 #include "core/Grid.h"
 
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -77,6 +79,7 @@ private slots:
     void list_readsByPages();
     void list_dragAndCtrlEndReachTheLastRow();
     void list_deleteAndReloadInPlace();
+    void list_pagesFromSampledKeys();
     void list_countsKeptInStep();
     void paint_cellsShowTheirOwnRows();
 };
@@ -261,6 +264,65 @@ void tst_grid::list_deleteAndReloadInPlace()
     QCOMPARE(grid->model()->index(int(expected.size()) - 1, 2).data().toString(), expected.last());
     // Pages of the lists before the reloads count against the same bound.
     QVERIFY(qobject_cast<ListModel *>(grid->model())->rowsHeld() <= ListModel::PageRows * ListModel::PagesKept);
+}
+
+void tst_grid::list_pagesFromSampledKeys()
+{
+    // Once a list's keys are sampled, a page anywhere is read from the
+    // sampled key just before it, skipping fewer rows than the sample's
+    // step, and its rows are those of the plain ordered statement at the
+    // same places: ties of a name, the rows without one and the seams of
+    // the pages included. After inserts, deletes and renames the list is
+    // loaded again in place and sampled afresh.
+    TestEnv env;
+    addCompanies(4000);
+    const ListQuery query{QStringLiteral("CNAME, ID"), QStringLiteral("COMPANY"), QStringLiteral("CACCT = ?"),
+                          {QStringLiteral("PROSPECT")}, QStringLiteral("CNAME")};
+    const QStringList captions{QStringLiteral("Company Name"), QStringLiteral("ID")};
+    QTableView grid;
+    QRandomGenerator random(27);
+    const auto check = [&](bool seeks) {
+        const QStringList expected = expectedIds(env, QStringLiteral("CACCT = ?"), {QStringLiteral("PROSPECT")});
+        auto *model = qobject_cast<ListModel *>(grid.model());
+        QCOMPARE(model->rowCount(), expected.size());
+        const int n = int(expected.size());
+        const int nulls = int(env.value(QStringLiteral("SELECT COUNT(*) FROM COMPANY WHERE CACCT = 'PROSPECT' AND "
+                                                       "CNAME IS NULL"))
+                                  .toInt());
+        const int seam = OnServer() ? n - nulls : nulls;
+        QList<int> rows{n - 1, 0, seam, seam - 1, n / 2, ListModel::SampleEvery, ListModel::SampleEvery - 1};
+        for (int i = 0; i < 60; ++i)
+            rows << int(random.bounded(n));
+        for (int r : rows) {
+            const int read = model->pagesRead();
+            QCOMPARE(model->index(r, 1).data().toString(), expected.at(r));
+            if (seeks && model->pagesRead() > read)
+                QVERIFY2(model->lastRead().skipped < ListModel::SampleEvery, qPrintable(QString::number(r)));
+        }
+        for (int r = 0; r < n; ++r)
+            QCOMPARE(model->index(r, 1).data().toString(), expected.at(r));
+    };
+    QVERIFY(FillList(&grid, query, captions));
+    // Until the keys are there, pages are found as before.
+    check(false);
+    QVERIFY(WaitForListSamples());
+    auto *model = qobject_cast<ListModel *>(grid.model());
+    QVERIFY(model->sampled());
+    QVERIFY(model->sampledKeys() >= model->rowCount() / ListModel::SampleEvery);
+    check(true);
+
+    env.exec(QStringLiteral("DELETE FROM COMPANY WHERE ID > '04-0001000' AND ID < '04-0001400'"));
+    env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES ('09-0000001', 'C00500', 'PROSPECT'), "
+                            "('09-0000002', 'A FIRST', 'PROSPECT'), ('09-0000003', NULL, 'PROSPECT'), "
+                            "('09-0000004', 'ZZ LAST', 'PROSPECT')"));
+    env.exec(QStringLiteral("UPDATE COMPANY SET CNAME = 'B MOVED' WHERE ID IN ('04-0002000', '04-0002001')"));
+    QVERIFY(FillList(&grid, query, captions));
+    QCOMPARE(grid.model(), model);
+    QVERIFY(!model->sampled());
+    check(false);
+    QVERIFY(WaitForListSamples());
+    QVERIFY(model->sampled());
+    check(true);
 }
 
 void tst_grid::list_countsKeptInStep()

@@ -33,6 +33,16 @@ const Backend &BackendOf(const QSqlDatabase &db)
     return backendOfDriver(db.driverName());
 }
 
+std::shared_ptr<StatementStop> StopNowOrLater(const std::shared_ptr<StatementStop> &stop)
+{
+    if (!stop)
+        return {};
+    if (!stop->immediate())
+        return stop;
+    stop->stop();
+    return {};
+}
+
 QString Backend::offsetClause(int first) const
 {
     return QStringLiteral(" OFFSET %1").arg(first);

@@ -60,6 +60,11 @@ public:
     virtual void release() {}
 };
 
+// Stops a statement at once where its stop is immediate (the caller may hold
+// its lock); a stop that waits for the network is returned instead, for the
+// caller to send once it has let its lock go. Takes an empty stop.
+std::shared_ptr<StatementStop> StopNowOrLater(const std::shared_ptr<StatementStop> &stop);
+
 class Backend
 {
 public:

@@ -9,6 +9,7 @@
 #include "base/search/SearchIndex.h"
 #include "base/search/SearchThread.h"
 #include "base/db/AddedTables.h"
+#include "base/models/ListSample.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -109,6 +110,7 @@ SqlStatus BackupDatabase(const QString &target)
 SqlStatus OpenDatabase()
 {
     StopSearches();
+    StopListSamples();
     if (!DatabaseExists())
         return SqlStatus::failure(QStringLiteral("The database %1 does not exist.").arg(databaseLabel()));
     if (std::optional<SqlStatus> folder = databaseIsFolder())
@@ -142,6 +144,7 @@ SqlStatus OpenDatabase()
 void CloseDatabase()
 {
     StopSearches();
+    StopListSamples();
     SetRowCountsKept(false);
     {
         QSqlDatabase db = QSqlDatabase::database(DbConnectionName, false);
@@ -153,6 +156,7 @@ void CloseDatabase()
 SqlStatus CreateDatabase(const QString &adminPassword)
 {
     StopSearches();
+    StopListSamples();
     if (std::optional<SqlStatus> folder = databaseIsFolder())
         return *folder;
     if (DatabaseExists() && !DatabaseFilePath().isEmpty())

@@ -2,6 +2,7 @@
 
 #include "base/db/Backend.h"
 #include "base/db/RowCounts.h"
+#include "base/models/ListSample.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -31,6 +32,11 @@ bool serverNullsLast()
 
 ListModel::ListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
+ListModel::~ListModel()
+{
+    DropListSample(this);
+}
+
 void ListModel::forgetRows(bool keepPages)
 {
     m_columns = 0;
@@ -42,6 +48,11 @@ void ListModel::forgetRows(bool keepPages)
         m_used.clear();
     }
     m_bounds.clear();
+    // A list loaded again (after a delete, a save or an import) samples its
+    // keys afresh: the old ones may stand at other rows now.
+    m_sample.clear();
+    m_sampled = false;
+    DropListSample(this);
 }
 
 void ListModel::clear()
@@ -112,6 +123,7 @@ SqlStatus ListModel::setQuery(const ListQuery &query, const QStringList &caption
     if (!sameColumns) {
         m_rows = rows;
         endResetModel();
+        sample();
         return {};
     }
     m_rows = before;
@@ -126,7 +138,45 @@ SqlStatus ListModel::setQuery(const ListQuery &query, const QStringList &caption
     }
     if (m_rows > 0)
         emit dataChanged(index(0, 0), index(int(m_rows) - 1, m_columns - 1));
+    sample();
     return {};
+}
+
+void ListModel::sample()
+{
+    // A list of a few pages is read as fast from its ends.
+    if (m_rows <= 4 * qint64(PageRows))
+        return;
+    // Each part's keys in the part's order, every SampleEvery-th row from its
+    // first; the row's number comes from the same order as its pages'.
+    QList<SampleStatement> statements;
+    for (int part = 0; part < m_parts.size(); ++part) {
+        const QString key = m_parts[part].named
+                                ? QStringLiteral("%1 AS s, %2 AS k").arg(m_query.sortColumn, RowKeyColumn())
+                                : QStringLiteral("%1 AS k").arg(RowKeyColumn());
+        const QString sql =
+            QStringLiteral("SELECT %1 FROM (SELECT %2, row_number() OVER (ORDER BY %3) AS n FROM %4%5) AS x "
+                           "WHERE (n - 1) % %6 = 0 ORDER BY n")
+                .arg(m_parts[part].named ? QStringLiteral("s, k") : QStringLiteral("k"), key, orderBy(part, false),
+                     m_query.table, joinConditions({m_query.where, partCondition(part)}),
+                     QString::number(SampleEvery));
+        statements << SampleStatement{sql, m_query.binds};
+    }
+    const quint32 generation = m_generation;
+    PostListSample(this, statements, [this, generation](const SampleKeys &keys) {
+        if (generation != m_generation || keys.size() != m_parts.size())
+            return;
+        m_sample = keys;
+        m_sampled = true;
+    });
+}
+
+qint64 ListModel::sampledKeys() const
+{
+    qint64 n = 0;
+    for (const QList<QVariantList> &keys : m_sample)
+        n += keys.size();
+    return n;
 }
 
 int ListModel::rowCount(const QModelIndex &parent) const
@@ -255,6 +305,18 @@ bool ListModel::loadPage(int part, qint64 page) const
         }
     }
 
+    // The sampled key at or just before the page's first row.
+    if (const QList<QVariantList> *keys = m_sampled && part < m_sample.size() ? &m_sample[part] : nullptr;
+        skip > 0 && keys && !keys->isEmpty()) {
+        const qint64 i = std::min<qint64>(first / SampleEvery, keys->size() - 1);
+        if (const qint64 n = first - i * SampleEvery; n < skip) {
+            descending = false;
+            inclusive = true;
+            skip = n;
+            from = &keys->at(i);
+        }
+    }
+
     Binds binds = m_query.binds;
     QStringList conditions{m_query.where, partCondition(part)};
     if (from)
@@ -264,6 +326,7 @@ bool ListModel::loadPage(int part, qint64 page) const
                                  joinConditions(conditions), orderBy(part, descending))
                             .arg(end - first)
                             .arg(skip);
+    m_lastRead = {sql, binds, skip};
     QSqlQuery q(DbConnection());
     q.setForwardOnly(true);
     if (!q.prepare(sql))

@@ -2,6 +2,7 @@
 
 #include "base/db/Sql.h"
 #include "base/models/SearchModel.h"
+#include "base/time/Clock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -81,12 +82,8 @@ public:
             m_wake.notify_all();
             m_tick.notify_all();
             // A statement under way is not waited for.
-            if (m_running && m_stop) {
-                if (m_stop->immediate())
-                    m_stop->stop();
-                else
-                    slow = m_stop;
-            }
+            if (m_running)
+                slow = StopNowOrLater(m_stop);
         }
         if (slow)
             slow->stop();
@@ -302,14 +299,7 @@ void PostSearch(const SearchTask &task)
 
 void WaitForSearches(int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    Worker &worker = Worker::instance();
-    while (worker.anyBusy() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents();
-        if (worker.anyBusy())
-            QThread::usleep(200);
-    }
+    ProcessEventsWhile([] { return Worker::instance().anyBusy(); }, timeoutMs);
 }
 
 void StopSearches()

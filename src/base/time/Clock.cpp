@@ -1,5 +1,9 @@
 #include "base/time/Clock.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
 namespace {
 std::optional<QDateTime> g_fixed;
 }
@@ -22,4 +26,16 @@ QTime TimeOfDay()
 void SetClock(std::optional<QDateTime> fixed)
 {
     g_fixed = fixed;
+}
+
+bool ProcessEventsWhile(const std::function<bool()> &busy, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (busy() && timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents();
+        if (busy())
+            QThread::usleep(200);
+    }
+    return !busy();
 }
