@@ -1,6 +1,7 @@
 #include "base/CompanyExport.h"
 
 #include "base/Csv.h"
+#include "base/SessionContext.h"
 
 #include <QSaveFile>
 #include <QSqlError>
@@ -66,6 +67,29 @@ CompanyListDefinition ListDefinition(CompanyList list)
                  {},
                  QStringLiteral("CNAME"),
                  true}};
+    case CompanyList::Activities: {
+        // In order of their due, those without one first; an encoder's
+        // session exports the encoder's own.
+        ListQuery query{QStringLiteral("(SELECT CNAME FROM COMPANY WHERE COMPANY.ID = ACTIVITIES.ID), KIND, SUBJECT, "
+                                       "(SELECT PNAME FROM CONTACTS WHERE CONTACTS.CONTACTID = ACTIVITIES.CONTACTID), "
+                                       "DUE, DONE, OWNER, CREATEDBY, CREATED, NOTES, ID"),
+                        QStringLiteral("ACTIVITIES"),
+                        {},
+                        {},
+                        QStringLiteral("DUE"),
+                        false};
+        if (!Session().seesEveryone()) {
+            query.where = QStringLiteral("OWNER = ?");
+            query.binds = {Session().CurrentUser};
+        }
+        return {QStringLiteral("Activities"),
+                QStringLiteral("ACTIVITIES"),
+                {QStringLiteral("Company Name"), QStringLiteral("Kind"), QStringLiteral("Subject"),
+                 QStringLiteral("Contact"), QStringLiteral("Due"), QStringLiteral("Done"), QStringLiteral("Owner"),
+                 QStringLiteral("Created By"), QStringLiteral("Created"), QStringLiteral("Notes"),
+                 QStringLiteral("Company ID")},
+                query};
+    }
     }
     return {};
 }
@@ -81,6 +105,8 @@ std::optional<CompanyList> CompanyListFromName(const QString &name)
         return CompanyList::Clients;
     if (n == QLatin1String("sales"))
         return CompanyList::Sales;
+    if (n == QLatin1String("activities"))
+        return CompanyList::Activities;
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "base/FunctionMod.h"
 
+#include "base/AddedTables.h"
 #include "base/Clock.h"
 #include "base/Dialect.h"
 #include "base/PrivateFiles.h"
@@ -19,12 +20,6 @@
 
 #include <sodium.h>
 
-// The schema is compiled into the program's library as a resource.
-static void initSchemaResource()
-{
-    Q_INIT_RESOURCE(base);
-}
-
 namespace {
 
 std::function<double()> g_random;
@@ -35,13 +30,6 @@ double drawUniform()
     if (g_random)
         return g_random();
     return QRandomGenerator::global()->generateDouble();
-}
-
-const QStringList &tableNames()
-{
-    static const QStringList names{QStringLiteral("COMPANY"), QStringLiteral("sales"), QStringLiteral("sysusers"),
-                                   QStringLiteral("UserAccess"), QStringLiteral("log")};
-    return names;
 }
 
 bool ensureSodium()
@@ -112,6 +100,9 @@ SqlStatus OpenDatabase()
     AddSearchIndexes(db, SearchIndexProgress());
     // So do the kept row counts; without them, lists count their rows.
     SetRowCountsKept(AddRowCounts(db).ok);
+    // And the tables added since; without them (a read-only database), the
+    // windows that use them say so.
+    AddMissingTables(db);
     return {};
 }
 
@@ -155,20 +146,14 @@ SqlStatus CreateDatabase(const QString &adminPassword)
             QStringLiteral("The database %1 cannot be created: %2").arg(databaseLabel(), db.lastError().text()));
     }
 
-    initSchemaResource();
-    QFile schema(QStringLiteral(":/base/schema.sql"));
-    if (!schema.open(QIODevice::ReadOnly))
+    const QStringList statements = SchemaStatements();
+    if (statements.isEmpty())
         return SqlStatus::failure(QStringLiteral("The schema of a new database is missing from the program."));
-    QString text = QString::fromUtf8(schema.readAll());
-    QStringList lines;
-    for (const QString &line : text.split(QLatin1Char('\n')))
-        if (!line.trimmed().startsWith(QLatin1String("--")))
-            lines << line;
 
     if (DatabaseFilePath().isEmpty()) {
         // A server database exists already when it holds any of the tables.
         for (const QString &t : db.tables())
-            if (tableNames().contains(t, Qt::CaseInsensitive)) {
+            if (RequiredTableNames().contains(t, Qt::CaseInsensitive)) {
                 db.close();
                 return SqlStatus::failure(
                     QStringLiteral("The database %1 exists already; nothing was changed.").arg(databaseLabel()));
@@ -190,9 +175,7 @@ SqlStatus CreateDatabase(const QString &adminPassword)
     }
     if (!db.transaction())
         return fail(db.lastError().text());
-    for (const QString &stmt : lines.join(QLatin1Char('\n')).split(QLatin1Char(';'))) {
-        if (stmt.trimmed().isEmpty())
-            continue;
+    for (const QString &stmt : statements) {
         QSqlQuery q(db);
         // A server database keeps every name in lower case, as unquoted
         // names are folded there.

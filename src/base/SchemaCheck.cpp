@@ -22,16 +22,6 @@ static void initSchemaResource()
 
 namespace {
 
-// The tables every database holds. A table the schema adds beyond them (one
-// that the program creates in older databases as it opens them) is not
-// required here.
-const QStringList &requiredTables()
-{
-    static const QStringList names{QStringLiteral("COMPANY"), QStringLiteral("sales"), QStringLiteral("sysusers"),
-                                   QStringLiteral("UserAccess"), QStringLiteral("log")};
-    return names;
-}
-
 QString unquoted(QString name)
 {
     if (name.size() >= 2 &&
@@ -40,20 +30,34 @@ QString unquoted(QString name)
     return name;
 }
 
-// The CREATE TABLE statements of the schema: each table's name and columns.
-SchemaTables parseSchema(const QString &text)
+QString withoutComments(const QString &text)
 {
     QStringList lines;
     for (const QString &line : text.split(QLatin1Char('\n')))
         if (!line.trimmed().startsWith(QLatin1String("--")))
             lines << line;
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString schemaText()
+{
+    initSchemaResource();
+    QFile f(QStringLiteral(":/base/schema.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+// The CREATE TABLE statements of the schema: each table's name and columns.
+SchemaTables parseSchema(const QString &text)
+{
     static const QRegularExpression create(QStringLiteral(R"(^\s*CREATE\s+TABLE\s+("?\w+"?)\s*\((.*)\)\s*$)"),
                                            QRegularExpression::CaseInsensitiveOption |
                                                QRegularExpression::DotMatchesEverythingOption);
     static const QStringList constraints{QStringLiteral("PRIMARY"), QStringLiteral("UNIQUE"), QStringLiteral("CHECK"),
                                          QStringLiteral("FOREIGN"), QStringLiteral("CONSTRAINT")};
     SchemaTables tables;
-    for (const QString &stmt : lines.join(QLatin1Char('\n')).split(QLatin1Char(';'))) {
+    for (const QString &stmt : withoutComments(text).split(QLatin1Char(';'))) {
         const QRegularExpressionMatch m = create.match(stmt);
         if (!m.hasMatch())
             continue;
@@ -87,16 +91,31 @@ QString systemError()
 
 } // namespace
 
+// The tables every database holds. A table the schema adds beyond them (one
+// that the program creates in older databases as it opens them) is not
+// required here.
+const QStringList &RequiredTableNames()
+{
+    static const QStringList names{QStringLiteral("COMPANY"), QStringLiteral("sales"), QStringLiteral("sysusers"),
+                                   QStringLiteral("UserAccess"), QStringLiteral("log")};
+    return names;
+}
+
+QStringList SchemaStatements()
+{
+    QStringList out;
+    for (const QString &stmt : withoutComments(schemaText()).split(QLatin1Char(';')))
+        if (!stmt.trimmed().isEmpty())
+            out << stmt.trimmed();
+    return out;
+}
+
 const SchemaTables &RequiredSchema()
 {
     static const SchemaTables schema = [] {
-        initSchemaResource();
-        QFile f(QStringLiteral(":/base/schema.sql"));
         SchemaTables out;
-        if (!f.open(QIODevice::ReadOnly))
-            return out;
-        for (const auto &table : parseSchema(QString::fromUtf8(f.readAll())))
-            if (requiredTables().contains(table.first, Qt::CaseInsensitive))
+        for (const auto &table : parseSchema(schemaText()))
+            if (RequiredTableNames().contains(table.first, Qt::CaseInsensitive))
                 out.append(table);
         return out;
     }();
@@ -157,7 +176,7 @@ SqlStatus CheckSchema(const QSqlDatabase &db, const QString &label)
         while (q.next())
             names << q.value(0).toString();
         for (const QString &name : names) {
-            if (!requiredTables().contains(name, Qt::CaseInsensitive))
+            if (!RequiredTableNames().contains(name, Qt::CaseInsensitive))
                 continue;
             QSqlQuery columns(db);
             columns.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));

@@ -11,7 +11,7 @@ int RunExportCommand(const QString &list, const QString &fileName)
     QTextStream out(stdout), err(stderr);
     const std::optional<CompanyList> which = CompanyListFromName(list);
     if (!which) {
-        err << "vantora: --export takes companies, prospects, clients or sales, not " << list << "\n";
+        err << "vantora: --export takes companies, prospects, clients, sales or activities, not " << list << "\n";
         return 2;
     }
     if (fileName.isEmpty()) {

@@ -1,7 +1,10 @@
 #include "company/frmLead.h"
 #include "ui_frmLead.h"
 
+#include "base/Contacts.h"
 #include "base/DateText.h"
+#include "company/frmActivities.h"
+#include "company/frmContacts.h"
 
 #include "company/CompanyDuplicates.h"
 #include "base/Clock.h"
@@ -13,6 +16,8 @@
 #include "base/Settings.h"
 #include "base/Sql.h"
 #include "base/Trail.h"
+
+#include <QScopeGuard>
 
 #include <map>
 
@@ -73,7 +78,9 @@ frmLead::frmLead(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmLead)
     connect(ui->txtCACCT, &QComboBox::editTextChanged, this, &frmLead::txtCACCT_Change);
     connect(ui->txtCACCT, &QComboBox::activated, this, &frmLead::txtCACCT_Click);
     for (QLineEdit *field : {ui->txtCTEL, ui->txtCFAX, ui->txtPTEL})
-        connect(field, &QLineEdit::textChanged, this, [this, field] { PhoneField_Change(field); });
+        connect(field, &QLineEdit::textChanged, this, [field] { PhoneField_Change(field); });
+    ConnectButtons<frmLead>(
+        this, {{ui->cmdContacts, &frmLead::cmdContacts_Click}, {ui->cmdActivities, &frmLead::cmdActivities_Click}});
 
     // Enter walks the fields forward and Escape back; for an account type
     // other than CLIENT both skip the three client-only fields.
@@ -182,6 +189,8 @@ void frmLead::PhoneField_Change(QLineEdit *field)
 
 bool frmLead::VIEWDATA(const QString &column, const QString &value)
 {
+    // Contacts... and Activities... follow what is shown.
+    const auto buttons = qScopeGuard([this] { updateFollowUpButtons(); });
     // The account type comes before the date, which may close its picker.
     return showStoredRow(QStringLiteral("COMPANY"), column, value,
                          QStringLiteral("The company cannot be read from the database.\n\n%1"),
@@ -206,6 +215,35 @@ bool frmLead::VIEWDATA(const QString &column, const QString &value)
                           {"LDATE", ui->dtpLDATE}});
 }
 
+void frmLead::updateFollowUpButtons()
+{
+    const QString id = ui->lblID->text();
+    const bool stored = mode() != Mode::Save && !id.isEmpty() && id != QLatin1String("---------------------");
+    ui->cmdContacts->setEnabled(stored);
+    ui->cmdActivities->setEnabled(stored);
+}
+
+void frmLead::ShowContactPerson(const QString &id, const QString &name, const QString &position,
+                                const QString &telephone, const QString &email)
+{
+    if (ui->lblID->text() != id)
+        return;
+    ui->txtPNAME->setText(name);
+    ui->txtPPOS->setText(position);
+    ui->txtPTEL->setText(telephone);
+    ui->txtPMAIL->setText(email);
+}
+
+void frmLead::cmdContacts_Click()
+{
+    frmContacts::Show(ui->lblID->text(), ui->txtCNAME->text());
+}
+
+void frmLead::cmdActivities_Click()
+{
+    frmActivities::Show(ui->lblID->text(), ui->txtCNAME->text());
+}
+
 bool frmLead::confirmStore(bool update)
 {
     return ConfirmCompanyName(ui->txtCNAME->text(), update ? ui->lblID->text() : QString());
@@ -213,6 +251,7 @@ bool frmLead::confirmStore(bool update)
 
 void frmLead::recordStored()
 {
+    updateFollowUpButtons();
     if (isClient() && ShowMessage(QStringLiteral("Do you want to view the Company Sales Information?"),
                                   MsgIcon::Question, MsgButtons::YesNo) == MsgResult::Yes)
         showSalesInformation();
@@ -281,7 +320,9 @@ SqlStatus frmLead::addRows(const QString &id)
     company << companyFields(ui);
     company.append(
         {QStringLiteral("LDATE"), pickerEnabled() ? AgreementDateText(ui->dtpLDATE->date()) : StoredText(QString())});
-    return AddRow(QStringLiteral("COMPANY"), company);
+    if (SqlStatus s = AddRow(QStringLiteral("COMPANY"), company); !s)
+        return s;
+    return FollowCompanyContact(id, company);
 }
 
 SqlStatus frmLead::changeRows(const QString &id)
@@ -292,7 +333,9 @@ SqlStatus frmLead::changeRows(const QString &id)
     if (SqlStatus s =
             ChangeStoredRow(QStringLiteral("COMPANY"), id, company,
                             QStringLiteral("This company is no longer stored; it may have been deleted meanwhile."));
-        !s || !isClient())
+        !s)
+        return s;
+    if (SqlStatus s = FollowCompanyContact(id, company); !s || !isClient())
         return s;
     // A company that becomes a client gets its sales row; a client keeps its
     // one row in step.

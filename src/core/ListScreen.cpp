@@ -1,5 +1,6 @@
 #include "core/ListScreen.h"
 
+#include "base/Contacts.h"
 #include "base/Sql.h"
 #include "base/Trail.h"
 #include "core/ExportCommand.h"
@@ -97,10 +98,32 @@ void ListScreen::deleteChosen(const DeleteRule &rule)
             where += QStringLiteral(" AND ID = ?");
             binds << id;
         }
-        if (SqlStatus s = DeleteFirstRow(rule.table, where, binds); !s) {
+        // A company takes its contacts and activities with it.
+        const bool company = rule.table.compare(QLatin1String("COMPANY"), Qt::CaseInsensitive) == 0;
+        if (SqlStatus s = company ? DeleteCompanyRow(where, binds, id) : DeleteFirstRow(rule.table, where, binds); !s) {
             ShowError(rule.failure.arg(s.error));
             return;
         }
     }
     Form_Load();
+}
+
+std::optional<QPair<QString, QString>> ListScreen::chosenCompany(const QString &noRowMessage)
+{
+    const std::optional<QString> name = CompanyNameFromGrid(m_grid, noRowMessage);
+    if (!name)
+        return std::nullopt;
+    if (m_idColumn >= 0)
+        return QPair<QString, QString>{
+            *name, m_grid->model()->index(m_grid->currentIndex().row(), m_idColumn).data().toString()};
+    // A list without the ID: the first company of that name.
+    QSqlRecord row;
+    bool found = false;
+    if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT ID FROM COMPANY WHERE CNAME = ?"), {*name}, &row, &found);
+        !s || !found) {
+        ShowMessage(QStringLiteral("Record not found."), MsgIcon::Information, MsgButtons::Ok,
+                    QStringLiteral("Message"));
+        return std::nullopt;
+    }
+    return QPair<QString, QString>{*name, row.value(0).toString()};
 }

@@ -18,7 +18,9 @@
 #include "core/Messages.h"
 
 #include <QMainWindow>
+#include <QPair>
 #include <functional>
+#include <optional>
 
 class QTableView;
 
@@ -65,6 +67,9 @@ protected:
     // that ID, not another of the same name. Reloads the list unless the
     // user cancels or the delete fails.
     void deleteChosen(const DeleteRule &rule);
+    // The name and ID of the chosen row's company, after the same checks as
+    // a delete (noRowMessage when the grid holds no row).
+    std::optional<QPair<QString, QString>> chosenCompany(const QString &noRowMessage);
 
     void closeEvent(QCloseEvent *event) override;
 

@@ -254,6 +254,7 @@ void frmProfile::cmdOk_Click()
         }
     }
     Session().CurrentUser = name;
+    Session().CurrentLevel = level;
     Session().LogKey = key;
     Session().AccessedModules.clear();
 

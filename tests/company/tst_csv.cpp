@@ -774,7 +774,7 @@ void tst_csv::commandLine()
     QCOMPARE(readCsv(readFile(env.dir.filePath(QStringLiteral("sales.csv")))).size(), 4);
     r = vantora({"--app-dir", dir, "--export", "everything", "--csv", env.dir.filePath("x.csv")});
     QCOMPARE(r.code, 2);
-    QVERIFY(r.err.contains(QStringLiteral("companies, prospects, clients or sales")));
+    QVERIFY(r.err.contains(QStringLiteral("companies, prospects, clients, sales or activities")));
 }
 
 void tst_csv::saveAsksAboutDuplicateName_data()

@@ -1,0 +1,38 @@
+#include "company/FollowUpCommands.h"
+
+#include "base/SessionContext.h"
+#include "core/ExportCommand.h"
+#include "core/Messages.h"
+
+#include <QComboBox>
+
+void FillOwnerChoice(QComboBox *owner, bool withAll)
+{
+    owner->clear();
+    const QString me = Session().CurrentUser;
+    if (!Session().seesEveryone()) {
+        owner->addItem(me, me);
+        owner->setEnabled(false);
+        return;
+    }
+    if (withAll)
+        owner->addItem(QStringLiteral("(All Users)"), QString());
+    QList<QSqlRecord> users;
+    if (SqlStatus s = ReadRows(QStringLiteral("SELECT UserName FROM sysusers ORDER BY UserName"), {}, &users); !s)
+        ShowError(QStringLiteral("The users cannot be read from the database.\n\n%1").arg(s.error));
+    for (const QSqlRecord &u : users)
+        owner->addItem(u.value(0).toString(), u.value(0).toString());
+    if (owner->findData(me) < 0 && !me.isEmpty())
+        owner->addItem(me, me);
+    owner->setCurrentIndex(qMax(0, owner->findData(me)));
+}
+
+QString ChosenOwner(const QComboBox *owner)
+{
+    return owner->currentData().toString();
+}
+
+void ExportActivities(QWidget *window)
+{
+    ExportListToCsv(window, CompanyList::Activities);
+}

@@ -1,0 +1,424 @@
+// Contacts and activities of a company: the contacts kept in step with the
+// company row's contact person both ways, the activities added, done and
+// rescheduled by keyboard, a company's delete taking both with it, and an
+// older database getting their tables when it is opened.
+#include "common/TestSupport.h"
+
+#include "base/Activities.h"
+#include "base/AddedTables.h"
+#include "base/Clock.h"
+#include "base/FunctionMod.h"
+#include "base/SessionContext.h"
+#include "company/frmActivities.h"
+#include "company/frmContacts.h"
+#include "company/frmLInfo.h"
+#include "company/frmLead.h"
+#include "session/mdiMain.h"
+
+#include <QSqlDatabase>
+#include <QTest>
+
+class tst_followups : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase_data() { AddBackendRows(); }
+    void contacts_inStepBothWays();
+    void contacts_openOnceStored();
+    void contacts_deletePrimary();
+    void activities_byKeyboard();
+    void activities_refused_data();
+    void activities_refused();
+    void activities_encoderSeesOwn();
+    void companyDelete_takesFollowUps();
+    void olderDatabase_getsTables();
+    void dueText_data();
+    void dueText();
+};
+
+namespace {
+
+// The main window on 11 February 2004 at 10:00, signed in as ADMINISTRATOR,
+// with company ALPHA (a client, contact person ANN) shown in Company
+// Information.
+struct FollowUps {
+    TestEnv env;
+    mdiMain *main = nullptr;
+    frmLead *lead = nullptr;
+    const QString id = QStringLiteral("04-1000001");
+    explicit FollowUps(const QString &level = QStringLiteral("ADMINISTRATOR"))
+    {
+        SetClock(QDateTime(QDate(2004, 2, 11), QTime(10, 0)));
+        Session().CurrentUser =
+            level == QLatin1String("ENCODER") ? QStringLiteral("ED") : QStringLiteral("ADMINISTRATOR");
+        Session().CurrentLevel = level;
+        env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, PNAME, PPOS, PTEL, PMAIL, CACCT, LDATE) VALUES "
+                                "(?, 'ALPHA', 'ANN', 'CEO', '0917', 'ANN@ALPHA', 'CLIENT', '5/6/03')"),
+                 {id});
+        env.exec(QStringLiteral("INSERT INTO sales (ID, CNAME, PNAME, PPOS) VALUES (?, 'ALPHA', 'ANN', 'CEO')"), {id});
+        main = new mdiMain;
+        main->show();
+        lead = frmLead::Show();
+        lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("ALPHA"));
+    }
+    ~FollowUps()
+    {
+        Session().CurrentUser.clear();
+        Session().CurrentLevel.clear();
+    }
+    QVariant company(const QString &column)
+    {
+        return env.value(QStringLiteral("SELECT %1 FROM COMPANY WHERE ID = ?").arg(column), {id});
+    }
+    QStringList contacts()
+    {
+        QStringList out;
+        for (const QSqlRecord &r : env.rows(QStringLiteral("SELECT PNAME, ISPRIMARY FROM CONTACTS WHERE ID = ? "
+                                                           "ORDER BY PNAME"),
+                                            {id}))
+            out << r.value(0).toString() +
+                       (r.value(1).toString() == QLatin1String("1") ? QStringLiteral("*") : QString());
+        return out;
+    }
+    frmContacts *openContacts()
+    {
+        Ctl<QPushButton>(lead, "cmdContacts")->click();
+        Settle();
+        auto *c = FindScreen<frmContacts>();
+        if (!c || !QTest::qWaitForWindowActive(c))
+            qFatal("Company Contacts did not open");
+        return c;
+    }
+    frmActivities *openActivities()
+    {
+        Ctl<QPushButton>(lead, "cmdActivities")->click();
+        Settle();
+        auto *a = FindScreen<frmActivities>();
+        if (!a || !QTest::qWaitForWindowActive(a))
+            qFatal("Company Activities did not open");
+        return a;
+    }
+    // Presses a button by its access key, and waits for the button's click,
+    // which comes as the pressed button is let go.
+    static void alt(Qt::Key key)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        QTest::qWait(150);
+        Settle();
+    }
+    // Types a text into the focused control and presses Enter.
+    static void type(QWidget *screen, const QString &text)
+    {
+        QWidget *at = QApplication::focusWidget();
+        if (!at || at->window() != screen->window())
+            qFatal("the focus is not on the screen");
+        if (!text.isEmpty())
+            QTest::keyClicks(at, text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    // The grid's rows, column by column joined by "|".
+    static QStringList grid(QWidget *screen, int columns)
+    {
+        auto *dg = Ctl<QTableView>(screen, "DG");
+        QStringList out;
+        for (int r = 0; r < dg->model()->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < columns; ++c)
+                cells << dg->model()->index(r, c).data().toString();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+void tst_followups::contacts_inStepBothWays()
+{
+    FollowUps f;
+    frmContacts *c = f.openContacts();
+    // The company row's person is the primary contact.
+    QCOMPARE(FollowUps::grid(c, 3), QStringList{QStringLiteral("Yes|ANN|CEO")});
+    QCOMPARE(f.contacts(), QStringList{QStringLiteral("ANN*")});
+
+    // A second contact, by keyboard: New, then Enter through the fields.
+    FollowUps::alt(Qt::Key_W);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtPNAME"));
+    FollowUps::type(c, QStringLiteral("bob"));
+    FollowUps::type(c, QStringLiteral("cfo"));
+    FollowUps::type(c, QStringLiteral("x12")); // a number that begins with a letter is wiped
+    FollowUps::type(c, QStringLiteral("bob@alpha"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("golf"));
+    FollowUps::alt(Qt::Key_S);
+    Settle();
+    QCOMPARE(f.contacts(), (QStringList{QStringLiteral("ANN*"), QStringLiteral("BOB")}));
+    QCOMPARE(f.env.value(QStringLiteral("SELECT PTEL FROM CONTACTS WHERE PNAME = 'BOB'")).toString(),
+             QStringLiteral("12"));
+    QCOMPARE(f.env.value(QStringLiteral("SELECT PNOTES FROM CONTACTS WHERE PNAME = 'BOB'")).toString(),
+             QStringLiteral("GOLF"));
+    QCOMPARE(f.company(QStringLiteral("PNAME")).toString(), QStringLiteral("ANN"));
+
+    // Made primary: the company row, the client's sales row and the shown
+    // record follow.
+    FollowUps::alt(Qt::Key_P);
+    Settle();
+    QCOMPARE(f.contacts(), (QStringList{QStringLiteral("ANN"), QStringLiteral("BOB*")}));
+    QCOMPARE(f.company(QStringLiteral("PNAME")).toString(), QStringLiteral("BOB"));
+    QCOMPARE(f.company(QStringLiteral("PPOS")).toString(), QStringLiteral("CFO"));
+    QCOMPARE(f.company(QStringLiteral("PMAIL")).toString(), QStringLiteral("BOB@ALPHA"));
+    QCOMPARE(f.env.value(QStringLiteral("SELECT PNAME FROM sales WHERE ID = ?"), {f.id}).toString(),
+             QStringLiteral("BOB"));
+    QCOMPARE(Ctl<QLineEdit>(f.lead, "txtPNAME")->text(), QStringLiteral("BOB"));
+    QCOMPARE(FollowUps::grid(c, 2).first(), QStringLiteral("Yes|BOB"));
+
+    // The other way: Company Information's update changes the primary contact.
+    c->close();
+    Settle();
+    Ctl<QPushButton>(f.lead, "cmdSave")->click(); // Edit
+    Ctl<QLineEdit>(f.lead, "txtPNAME")->setText(QStringLiteral("ROBERT"));
+    f.env.answers = {MsgResult::No};              // not on to the sales information
+    Ctl<QPushButton>(f.lead, "cmdSave")->click(); // Update
+    QVERIFY(f.env.texts().contains(QStringLiteral("Company Information Updated!")));
+    QCOMPARE(f.contacts(), (QStringList{QStringLiteral("ANN"), QStringLiteral("ROBERT*")}));
+
+    // And a row changed by other means is followed when the contacts are read.
+    f.env.exec(QStringLiteral("UPDATE COMPANY SET PNAME = 'ROB', PTEL = '0918' WHERE ID = ?"), {f.id});
+    c = f.openContacts();
+    QCOMPARE(FollowUps::grid(c, 4).first(), QStringLiteral("Yes|ROB|CFO|0918"));
+    QCOMPARE(f.contacts(), (QStringList{QStringLiteral("ANN"), QStringLiteral("ROB*")}));
+}
+
+void tst_followups::contacts_openOnceStored()
+{
+    FollowUps f;
+    Ctl<QPushButton>(f.lead, "cmdClose")->click();
+    Settle();
+    frmLead *lead = frmLead::Show();
+    QVERIFY(!Ctl<QPushButton>(lead, "cmdContacts")->isEnabled());
+    QVERIFY(!Ctl<QPushButton>(lead, "cmdActivities")->isEnabled());
+    Ctl<QLineEdit>(lead, "txtCNAME")->setText(QStringLiteral("BETA"));
+    Ctl<QLineEdit>(lead, "txtPNAME")->setText(QStringLiteral("BEN"));
+    Ctl<QPushButton>(lead, "cmdSave")->click();
+    QCOMPARE(f.env.lastText(), QStringLiteral("Company Information Saved!"));
+    QVERIFY(Ctl<QPushButton>(lead, "cmdContacts")->isEnabled());
+    QVERIFY(Ctl<QPushButton>(lead, "cmdActivities")->isEnabled());
+    // The new company's contact person is its primary contact at once.
+    const QString beta = f.env.value(QStringLiteral("SELECT ID FROM COMPANY WHERE CNAME = 'BETA'")).toString();
+    QCOMPARE(
+        f.env.value(QStringLiteral("SELECT PNAME FROM CONTACTS WHERE ID = ? AND ISPRIMARY = '1'"), {beta}).toString(),
+        QStringLiteral("BEN"));
+}
+
+void tst_followups::contacts_deletePrimary()
+{
+    FollowUps f;
+    frmContacts *c = f.openContacts();
+    f.env.answers = {MsgResult::Yes};
+    FollowUps::alt(Qt::Key_D);
+    QCOMPARE(f.env.messages.last().text, QStringLiteral("Delete the contact ANN?"));
+    Settle();
+    QCOMPARE(f.contacts(), QStringList());
+    QCOMPARE(f.company(QStringLiteral("PNAME")).toString(), QString());
+    QCOMPARE(Ctl<QLineEdit>(f.lead, "txtPNAME")->text(), QString());
+    // The first contact of a company that names nobody becomes its person.
+    Ctl<QLineEdit>(c, "txtPNAME")->setText(QStringLiteral("CARL"));
+    Ctl<QPushButton>(c, "cmdSave")->click();
+    QCOMPARE(f.contacts(), QStringList{QStringLiteral("CARL*")});
+    QCOMPARE(f.company(QStringLiteral("PNAME")).toString(), QStringLiteral("CARL"));
+    // A contact without a name is refused.
+    Ctl<QPushButton>(c, "cmdNew")->click();
+    Ctl<QPushButton>(c, "cmdSave")->click();
+    QCOMPARE(f.env.lastText(), QStringLiteral("Please enter the contact's name."));
+    QCOMPARE(f.contacts(), QStringList{QStringLiteral("CARL*")});
+}
+
+void tst_followups::activities_byKeyboard()
+{
+    FollowUps f;
+    frmActivities *a = f.openActivities();
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cboKind"));
+    // A call due yesterday (made already): allowed, shown overdue.
+    FollowUps::type(a, QString());                           // kind: CALL
+    FollowUps::type(a, QStringLiteral("ask about renewal")); // subject
+    FollowUps::type(a, QStringLiteral("02/10/2004 15:30"));  // due
+    FollowUps::type(a, QString());                           // contact: none
+    FollowUps::type(a, QString());                           // owner: me
+    FollowUps::type(a, QString());                           // notes
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmdAdd"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    Settle();
+    QCOMPARE(FollowUps::grid(a, 6),
+             QStringList{QStringLiteral("! Overdue|2004-02-10 15:30|CALL|ASK ABOUT RENEWAL||ADMINISTRATOR")});
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cboKind"));
+
+    // A meeting with ANN next week: the newest first.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); // MEETING
+    FollowUps::type(a, QString());
+    FollowUps::type(a, QStringLiteral("offer"));
+    FollowUps::type(a, QStringLiteral("2004-02-18"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); // ANN
+    FollowUps::alt(Qt::Key_A);
+    Settle();
+    QCOMPARE(FollowUps::grid(a, 5),
+             (QStringList{QStringLiteral("Open|2004-02-18|MEETING|OFFER|ANN"),
+                          QStringLiteral("! Overdue|2004-02-10 15:30|CALL|ASK ABOUT RENEWAL|")}));
+    QCOMPARE(f.env.value(QStringLiteral("SELECT CREATEDBY FROM ACTIVITIES WHERE SUBJECT = 'OFFER'")).toString(),
+             QStringLiteral("ADMINISTRATOR"));
+
+    // The call marked done (Alt+D on the chosen row).
+    auto *dg = Ctl<QTableView>(a, "DG");
+    dg->setFocus();
+    QTest::keyClick(dg, Qt::Key_Down);
+    FollowUps::alt(Qt::Key_D);
+    Settle();
+    QCOMPARE(FollowUps::grid(a, 1).last(), QStringLiteral("Done"));
+    QCOMPARE(f.env.value(QStringLiteral("SELECT DONE FROM ACTIVITIES WHERE KIND = 'CALL'")).toString(),
+             QStringLiteral("2004-02-11 10:00"));
+
+    // The meeting moved to the 20th at nine: the due typed, then Alt+R.
+    QTest::keyClick(dg, Qt::Key_Up);
+    Ctl<QLineEdit>(a, "txtDue")->setText(QStringLiteral("2/20/2004 9:00"));
+    FollowUps::alt(Qt::Key_R);
+    Settle();
+    QCOMPARE(f.env.value(QStringLiteral("SELECT DUE FROM ACTIVITIES WHERE KIND = 'MEETING'")).toString(),
+             QStringLiteral("2004-02-20 09:00"));
+    QCOMPARE(FollowUps::grid(a, 2).first(), QStringLiteral("Open|2004-02-20 09:00"));
+}
+
+void tst_followups::activities_refused_data()
+{
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("message");
+    const QString notDate = QStringLiteral("The due date is not a date. Type it as MM/DD/YYYY, or MM/DD/YYYY HH:MM.");
+    QTest::newRow("empty subject") << QStringLiteral("  ") << QStringLiteral("02/12/2004")
+                                   << QStringLiteral("Please enter the subject of the activity.");
+    QTest::newRow("no due") << QStringLiteral("CALL") << QString() << notDate;
+    QTest::newRow("words") << QStringLiteral("CALL") << QStringLiteral("next tuesday") << notDate;
+    QTest::newRow("31 February") << QStringLiteral("CALL") << QStringLiteral("02/31/2004") << notDate;
+    QTest::newRow("hour 25") << QStringLiteral("CALL") << QStringLiteral("02/12/2004 25:00") << notDate;
+}
+
+void tst_followups::activities_refused()
+{
+    QFETCH(QString, subject);
+    QFETCH(QString, due);
+    QFETCH(QString, message);
+    FollowUps f;
+    frmActivities *a = f.openActivities();
+    Ctl<QLineEdit>(a, "txtSubject")->setText(subject);
+    Ctl<QLineEdit>(a, "txtDue")->setText(due);
+    Ctl<QPushButton>(a, "cmdAdd")->click();
+    QCOMPARE(f.env.lastText(), message);
+    QCOMPARE(f.env.value(QStringLiteral("SELECT count(*) FROM ACTIVITIES")).toInt(), 0);
+    // The typed fields stay for the user to mend.
+    QCOMPARE(Ctl<QLineEdit>(a, "txtSubject")->text(), subject);
+}
+
+void tst_followups::activities_encoderSeesOwn()
+{
+    FollowUps f(QStringLiteral("ENCODER"));
+    f.env.exec(QStringLiteral("INSERT INTO ACTIVITIES (ACTID, ID, CONTACTID, KIND, SUBJECT, DUE, DONE, OWNER, "
+                              "CREATED) VALUES ('1', ?, '', 'TASK', 'THEIRS', '2004-02-12', '', 'ADMINISTRATOR', "
+                              "'2004-02-01 10:00:00')"),
+               {f.id});
+    frmActivities *a = f.openActivities();
+    QCOMPARE(FollowUps::grid(a, 1), QStringList());
+    auto *owner = Ctl<QComboBox>(a, "cboOwner");
+    QVERIFY(!owner->isEnabled());
+    QCOMPARE(owner->currentText(), QStringLiteral("ED"));
+    Ctl<QLineEdit>(a, "txtSubject")->setText(QStringLiteral("MINE"));
+    Ctl<QLineEdit>(a, "txtDue")->setText(QStringLiteral("02/12/2004"));
+    Ctl<QPushButton>(a, "cmdAdd")->click();
+    QCOMPARE(FollowUps::grid(a, 4), QStringList{QStringLiteral("Open|2004-02-12|CALL|MINE")});
+    QCOMPARE(f.env.value(QStringLiteral("SELECT OWNER FROM ACTIVITIES WHERE SUBJECT = 'MINE'")).toString(),
+             QStringLiteral("ED"));
+}
+
+void tst_followups::companyDelete_takesFollowUps()
+{
+    FollowUps f;
+    f.env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME) VALUES ('04-2000002', 'BETA')"));
+    f.openContacts()->close();
+    for (const QString &id : {f.id, QStringLiteral("04-2000002")})
+        f.env.exec(QStringLiteral("INSERT INTO ACTIVITIES (ACTID, ID, KIND, SUBJECT, DUE, DONE, OWNER) VALUES "
+                                  "(?, ?, 'TASK', 'T', '2004-02-12', '', 'ADMINISTRATOR')"),
+                   {id + QStringLiteral("-a"), id});
+    Ctl<QPushButton>(f.lead, "cmdClose")->click();
+    Settle();
+    frmLInfo *list = frmLInfo::Show();
+    auto *dg = Ctl<QTableView>(list, "DG");
+    dg->setCurrentIndex(dg->model()->index(0, 0)); // ALPHA
+    f.env.answers = {MsgResult::Yes};
+    list->findChild<QAction *>(QStringLiteral("mnuDelInfo"))->trigger();
+    QCOMPARE(f.env.value(QStringLiteral("SELECT count(*) FROM COMPANY WHERE ID = ?"), {f.id}).toInt(), 0);
+    QCOMPARE(f.env.value(QStringLiteral("SELECT count(*) FROM CONTACTS")).toInt(), 0);
+    QCOMPARE(f.env.value(QStringLiteral("SELECT ID FROM ACTIVITIES")).toString(), QStringLiteral("04-2000002"));
+
+    // A delete that fails halfway leaves the company and what it has.
+    f.env.exec(QStringLiteral("CREATE TRIGGER f BEFORE DELETE ON ACTIVITIES BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+    dg->setCurrentIndex(dg->model()->index(0, 0)); // BETA
+    f.env.answers = {MsgResult::Yes};
+    list->findChild<QAction *>(QStringLiteral("mnuDelInfo"))->trigger();
+    QVERIFY(f.env.lastText().startsWith(QStringLiteral("The company cannot be deleted:")));
+    QCOMPARE(f.env.value(QStringLiteral("SELECT count(*) FROM COMPANY WHERE CNAME = 'BETA'")).toInt(), 1);
+    QCOMPARE(f.env.value(QStringLiteral("SELECT count(*) FROM ACTIVITIES")).toInt(), 1);
+    // The list's Edit menu opens the chosen company's activities.
+    list->findChild<QAction *>(QStringLiteral("mnuActivities"))->trigger();
+    Settle();
+    auto *a = FindScreen<frmActivities>();
+    QVERIFY(a);
+    QCOMPARE(a->companyId(), QStringLiteral("04-2000002"));
+    QCOMPARE(FollowUps::grid(a, 4), QStringList{QStringLiteral("Open|2004-02-12|TASK|T")});
+}
+
+void tst_followups::olderDatabase_getsTables()
+{
+    TestEnv env;
+    env.exec(QStringLiteral("DROP TABLE ACTIVITIES"));
+    env.exec(QStringLiteral("DROP TABLE CONTACTS"));
+    QCOMPARE(MissingTables(DbConnection()), (QStringList{QStringLiteral("CONTACTS"), QStringLiteral("ACTIVITIES")}));
+    CloseDatabase();
+    QVERIFY(OpenDatabase());
+    QCOMPARE(MissingTables(DbConnection()), QStringList());
+    env.exec(QStringLiteral("INSERT INTO ACTIVITIES (ACTID, OWNER, DONE, DUE) VALUES ('1', 'A', '', '2004-01-01')"));
+    int count = 0;
+    QVERIFY(CountOpenActivities(QStringLiteral("A"), &count));
+    QCOMPARE(count, 1);
+    // Their indexes came with them.
+    QVERIFY(DbConnection().tables().contains(QStringLiteral("ACTIVITIES"), Qt::CaseInsensitive));
+    const QString indexes =
+        OnServer() ? QStringLiteral("SELECT count(*) FROM pg_indexes WHERE tablename IN ('contacts', 'activities')")
+                   : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name IN "
+                                    "('CONTACTS', 'ACTIVITIES')");
+    QCOMPARE(env.value(indexes).toInt(), 7);
+}
+
+void tst_followups::dueText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("date") << QStringLiteral("02/12/2004") << QStringLiteral("2004-02-12");
+    QTest::newRow("short date and time") << QStringLiteral(" 2/3/2004  9:05 ") << QStringLiteral("2004-02-03 09:05");
+    QTest::newRow("stored form") << QStringLiteral("2004-02-12 16:00") << QStringLiteral("2004-02-12 16:00");
+    QTest::newRow("two-digit year") << QStringLiteral("02/12/04") << QString();
+    QTest::newRow("time alone") << QStringLiteral("16:00") << QString();
+    QTest::newRow("minutes 60") << QStringLiteral("02/12/2004 10:60") << QString();
+}
+
+void tst_followups::dueText()
+{
+    NO_DATABASE();
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QCOMPARE(DueFromTypedText(typed).value_or(QString()), stored);
+    // A date alone is overdue from the next day on; a time from the next minute.
+    const QDateTime now(QDate(2004, 2, 12), QTime(16, 0));
+    QVERIFY(!IsOverdue(QStringLiteral("2004-02-12"), now));
+    QVERIFY(IsOverdue(QStringLiteral("2004-02-11"), now));
+    QVERIFY(IsOverdue(QStringLiteral("2004-02-12 15:59"), now));
+    QVERIFY(!IsOverdue(QStringLiteral("2004-02-12 16:00"), now));
+}
+
+QTEST_MAIN(tst_followups)
+#include "tst_followups.moc"
