@@ -2,9 +2,9 @@
 // What the list and report benchmarks share: the size asked for, the
 // process's memory, a second connection for the raw statements, and a copy
 // of the benchmark's companies on the PostgreSQL test server.
-#include "base/FunctionMod.h"
-#include "base/Settings.h"
-#include "base/Sql.h"
+#include "base/db/FunctionMod.h"
+#include "base/app/Settings.h"
+#include "base/db/Sql.h"
 #include "BenchData.h"
 
 #include <QCoreApplication>

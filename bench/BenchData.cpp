@@ -1,8 +1,8 @@
 #include "BenchData.h"
 
-#include "base/FunctionMod.h"
-#include "base/RowCounts.h"
-#include "base/Settings.h"
+#include "base/db/FunctionMod.h"
+#include "base/db/RowCounts.h"
+#include "base/app/Settings.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>

@@ -14,9 +14,9 @@
 #include "company/frmImport.h"
 #include "company/frmLInfo.h"
 #include "company/frmProspects.h"
-#include "base/Csv.h"
+#include "base/csv/Csv.h"
 #include "core/Messages.h"
-#include "base/Sql.h"
+#include "base/db/Sql.h"
 
 #include <QApplication>
 #include <QFile>

@@ -17,8 +17,8 @@
 #include "core/KeyTable.h"
 #include "Controls.h"
 
-#include "base/CompanyExport.h"
-#include "base/RowCounts.h"
+#include "base/csv/CompanyExport.h"
+#include "base/db/RowCounts.h"
 
 #include "company/frmClients.h"
 #include "company/frmLInfo.h"

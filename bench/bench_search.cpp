@@ -17,9 +17,9 @@
 #include "company/frmSBusiness.h"
 #include "company/frmSCompany.h"
 #include "company/frmSContact.h"
-#include "base/FunctionMod.h"
-#include "base/SearchWorker.h"
-#include "base/Settings.h"
+#include "base/db/FunctionMod.h"
+#include "base/search/SearchWorker.h"
+#include "base/app/Settings.h"
 #include "session/frmProfile.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // users: every stored hash is verified, none matches (the longest case).
 #include "BenchData.h"
 
-#include "base/FunctionMod.h"
+#include "base/db/FunctionMod.h"
 #include "users/UserRules.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // The command line: any list of arguments (one a line) gives an action or an
 // error with its message, without acting on it.
-#include "base/CommandLine.h"
+#include "base/app/CommandLine.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "company/CompanyCsvCommands.h"
 
-#include "base/CompanyExport.h"
+#include "base/csv/CompanyExport.h"
 #include "company/CompanyImport.h"
-#include "base/FunctionMod.h"
+#include "base/db/FunctionMod.h"
 
 #include <QTextStream>
 

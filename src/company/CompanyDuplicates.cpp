@@ -1,7 +1,7 @@
 #include "company/CompanyDuplicates.h"
 
 #include "core/Messages.h"
-#include "base/Settings.h"
+#include "base/app/Settings.h"
 
 #include <QSqlRecord>
 

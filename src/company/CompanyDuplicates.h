@@ -1,6 +1,6 @@
 #pragma once
 // Duplicate company names, caught when Company Information saves.
-#include "base/Sql.h"
+#include "base/db/Sql.h"
 
 #include <QString>
 

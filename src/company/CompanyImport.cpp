@@ -1,7 +1,7 @@
 #include "company/CompanyImport.h"
 
-#include "base/FunctionMod.h"
-#include "base/Settings.h"
+#include "base/db/FunctionMod.h"
+#include "base/app/Settings.h"
 
 #include <QDate>
 #include <QFile>

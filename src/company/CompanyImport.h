@@ -4,8 +4,8 @@
 // Information would store, the rows that cannot be stored and the duplicate
 // names found before anything is written, then every row written in one
 // transaction. Nothing here needs a window.
-#include "base/Csv.h"
-#include "base/Sql.h"
+#include "base/csv/Csv.h"
+#include "base/db/Sql.h"
 
 #include <QList>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "company/FollowUpCommands.h"
 
-#include "base/SessionContext.h"
+#include "base/session/SessionContext.h"
 #include "core/ExportCommand.h"
 #include "core/Messages.h"
 

@@ -1,7 +1,7 @@
 #include "company/frmContacts.h"
 #include "ui_frmContacts.h"
 
-#include "base/Trail.h"
+#include "base/session/Trail.h"
 #include "company/frmLead.h"
 #include "core/Grid.h"
 #include "core/KeyTable.h"

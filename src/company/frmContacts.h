@@ -2,7 +2,7 @@
 // Company Contacts: the contact persons of one stored company. Adds, edits,
 // deletes a contact and makes one the primary contact, the one Company
 // Information shows as the company's contact person (base/Contacts.h).
-#include "base/Contacts.h"
+#include "base/followups/Contacts.h"
 
 #include <QWidget>
 

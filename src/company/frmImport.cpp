@@ -4,7 +4,7 @@
 #include "core/ExportCommand.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
-#include "base/Trail.h"
+#include "base/session/Trail.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,21 +1,21 @@
 #include "company/frmLead.h"
 #include "ui_frmLead.h"
 
-#include "base/Contacts.h"
-#include "base/DateText.h"
+#include "base/followups/Contacts.h"
+#include "base/time/DateText.h"
 #include "company/frmActivities.h"
 #include "company/frmContacts.h"
 
 #include "company/CompanyDuplicates.h"
-#include "base/Clock.h"
-#include "base/FunctionMod.h"
+#include "base/time/Clock.h"
+#include "base/db/FunctionMod.h"
 #include "core/KeyTable.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
-#include "base/SessionContext.h"
-#include "base/Settings.h"
-#include "base/Sql.h"
-#include "base/Trail.h"
+#include "base/session/SessionContext.h"
+#include "base/app/Settings.h"
+#include "base/db/Sql.h"
+#include "base/session/Trail.h"
 
 #include <QScopeGuard>
 

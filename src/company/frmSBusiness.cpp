@@ -1,7 +1,7 @@
 #include "company/frmSBusiness.h"
 #include "ui_frmSBusiness.h"
 
-#include "base/Settings.h"
+#include "base/app/Settings.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
 

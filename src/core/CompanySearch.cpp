@@ -1,6 +1,6 @@
 #include "core/CompanySearch.h"
 
-#include "base/Trail.h"
+#include "base/session/Trail.h"
 #include "core/Grid.h"
 #include "core/ListCommands.h"
 #include "core/Screens.h"

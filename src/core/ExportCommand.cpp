@@ -1,8 +1,8 @@
 #include "core/ExportCommand.h"
 
-#include "base/Clock.h"
+#include "base/time/Clock.h"
 #include "core/Messages.h"
-#include "base/Trail.h"
+#include "base/session/Trail.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 #pragma once
 // "Export to CSV..." of the four lists: asks for the file, writes the list
 // with a progress dialog that can cancel, and reports the outcome.
-#include "base/CompanyExport.h"
+#include "base/csv/CompanyExport.h"
 
 class QProgressDialog;
 class QWidget;

@@ -1,7 +1,7 @@
 #include "core/Grid.h"
 
-#include "base/Dialect.h"
-#include "base/RowCounts.h"
+#include "base/db/Dialect.h"
+#include "base/db/RowCounts.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -4,7 +4,7 @@
 // shown; a search's grid holds the snapshot of its query. Every grid is set
 // up the same way: no row header, rows of one height, cells drawn as one line
 // of text cut with "…" when it is too wide.
-#include "base/Sql.h"
+#include "base/db/Sql.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

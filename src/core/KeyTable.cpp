@@ -1,6 +1,6 @@
 #include "core/KeyTable.h"
 
-#include "base/FunctionMod.h"
+#include "base/db/FunctionMod.h"
 #include "core/PasteGuard.h"
 
 #include <QAbstractButton>

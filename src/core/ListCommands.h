@@ -2,7 +2,7 @@
 // The first steps that the list and search commands share on a grid of
 // companies: the current cell must lie in the first column (else "Please
 // select Company name!"), and the grid must hold a row.
-#include "base/SessionContext.h"
+#include "base/session/SessionContext.h"
 
 #include <QString>
 #include <QTableView>

@@ -1,8 +1,8 @@
 #include "core/ListScreen.h"
 
-#include "base/Contacts.h"
-#include "base/Sql.h"
-#include "base/Trail.h"
+#include "base/followups/Contacts.h"
+#include "base/db/Sql.h"
+#include "base/session/Trail.h"
 #include "core/ExportCommand.h"
 #include "core/Grid.h"
 #include "core/ListCommands.h"

@@ -3,7 +3,7 @@
 // Prospects, Clients, Lists of Company Sales Information).
 //
 // Each list is a fixed window with a menu and one grid that shows one of the
-// lists of base/CompanyExport.h, and is used alone: the main window is
+// lists of base/csv/CompanyExport.h, and is used alone: the main window is
 // disabled while it is open. Opening an open list loads it again in place
 // (ShowReloaded). The screen keeps its own form (.ui), its menu handlers,
 // its messages and its report (ReportPrinter::Print: the report layer sits
@@ -13,8 +13,8 @@
 // and its hidden ID; Export to CSV and Close are the form's own. A command that needs a company first
 // checks that the current cell lies in the first column and that the grid
 // holds a row (core/ListCommands.h).
-#include "base/CompanyExport.h"
-#include "base/SessionContext.h"
+#include "base/csv/CompanyExport.h"
+#include "base/session/SessionContext.h"
 #include "core/Messages.h"
 
 #include <QMainWindow>

@@ -1,9 +1,9 @@
 #include "core/RecordScreen.h"
 
-#include "base/Clock.h"
-#include "base/DateText.h"
-#include "base/FunctionMod.h"
-#include "base/Trail.h"
+#include "base/time/Clock.h"
+#include "base/time/DateText.h"
+#include "base/db/FunctionMod.h"
+#include "base/session/Trail.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
 

@@ -14,7 +14,7 @@
 // and messages over in a RecordParts and its columns in a field list.
 // Closing the screen takes its frame in the main window with it and reopens
 // the list or search that opened it (ReopenOriginScreen).
-#include "base/Sql.h"
+#include "base/db/Sql.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "core/Screens.h"
 
-#include "base/SessionContext.h"
+#include "base/session/SessionContext.h"
 
 #include <QApplication>
 #include <QMainWindow>

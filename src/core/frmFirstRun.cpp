@@ -1,7 +1,7 @@
 #include "core/frmFirstRun.h"
 #include "ui_frmFirstRun.h"
 
-#include "base/FunctionMod.h"
+#include "base/db/FunctionMod.h"
 #include "core/Messages.h"
 
 #include <QDir>

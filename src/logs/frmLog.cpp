@@ -1,14 +1,14 @@
 #include "logs/frmLog.h"
 #include "ui_frmLog.h"
 
-#include "base/Clock.h"
+#include "base/time/Clock.h"
 #include "core/Grid.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
-#include "base/Settings.h"
-#include "base/Sql.h"
+#include "base/app/Settings.h"
+#include "base/db/Sql.h"
 #include "logs/frmLogViewer.h"
-#include "base/Trail.h"
+#include "base/session/Trail.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 #include "ui_frmLogViewer.h"
 
 #include "core/Screens.h"
-#include "base/Sql.h"
+#include "base/db/Sql.h"
 #include "logs/frmLog.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "maintenance/BackupCopy.h"
 
-#include "base/PrivateFiles.h"
+#include "base/app/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 
 #include "core/Messages.h"
 #include "core/Screens.h"
-#include "base/Settings.h"
-#include "base/Trail.h"
+#include "base/app/Settings.h"
+#include "base/session/Trail.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
 #include "maintenance/frmBackup.h"
 #include "ui_frmBackup.h"
 
-#include "base/Clock.h"
-#include "base/FunctionMod.h"
+#include "base/time/Clock.h"
+#include "base/db/FunctionMod.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
-#include "base/Settings.h"
+#include "base/app/Settings.h"
 #include "maintenance/BackupCopy.h"
-#include "base/Trail.h"
+#include "base/session/Trail.h"
 
 #include <QCloseEvent>
 #include <QDir>

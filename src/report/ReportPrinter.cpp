@@ -1,9 +1,9 @@
 #include "report/ReportPrinter.h"
 
-#include "base/Clock.h"
-#include "base/Paths.h"
-#include "base/Settings.h"
-#include "base/Sql.h"
+#include "base/time/Clock.h"
+#include "base/app/Paths.h"
+#include "base/app/Settings.h"
+#include "base/db/Sql.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
 #include "report/ReportQuery.h"

@@ -1,6 +1,6 @@
 #include "report/ReportQuery.h"
 
-#include "base/Dialect.h"
+#include "base/db/Dialect.h"
 #include "report/ReportFormula.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "core/Messages.h"
 #include "report/ReportRender.h"
-#include "base/Settings.h"
+#include "base/app/Settings.h"
 #include "ui_ReportWindow.h"
 
 #include <QDir>

@@ -1,16 +1,16 @@
 #include "sales/frmSale.h"
 #include "ui_frmSale.h"
 
-#include "base/DateText.h"
-#include "base/Clock.h"
-#include "base/FunctionMod.h"
+#include "base/time/DateText.h"
+#include "base/time/Clock.h"
+#include "base/db/FunctionMod.h"
 #include "core/KeyTable.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
-#include "base/SessionContext.h"
-#include "base/Settings.h"
-#include "base/Sql.h"
-#include "base/Trail.h"
+#include "base/session/SessionContext.h"
+#include "base/app/Settings.h"
+#include "base/db/Sql.h"
+#include "base/session/Trail.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "session/frmProfile.h"
 #include "ui_frmProfile.h"
 
-#include "base/Clock.h"
-#include "base/FunctionMod.h"
+#include "base/time/Clock.h"
+#include "base/db/FunctionMod.h"
 #include "core/Messages.h"
-#include "base/SessionContext.h"
-#include "base/SessionLock.h"
+#include "base/session/SessionContext.h"
+#include "base/session/SessionLock.h"
 #include "session/SessionFlow.h"
 
 #include <QKeyEvent>

@@ -1,11 +1,11 @@
 #include "session/mdiMain.h"
 #include "ui_mdiMain.h"
 
-#include "base/FunctionMod.h"
+#include "base/db/FunctionMod.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
-#include "base/SessionContext.h"
-#include "base/Trail.h"
+#include "base/session/SessionContext.h"
+#include "base/session/Trail.h"
 #include "session/SessionFlow.h"
 
 #include "company/CompanyScreens.h"

@@ -1,6 +1,6 @@
 #include "users/UserRules.h"
 
-#include "base/FunctionMod.h"
+#include "base/db/FunctionMod.h"
 #include "core/Messages.h"
 
 #include <QApplication>

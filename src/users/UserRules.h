@@ -1,7 +1,7 @@
 #pragma once
 // The rules that Add user and Change password share: no two users have the
 // same password. Only CheckPasswordFree speaks to the user.
-#include "base/Sql.h"
+#include "base/db/Sql.h"
 
 #include <QString>
 #include <optional>

@@ -1,12 +1,12 @@
 #include "users/frmAddUser.h"
 #include "ui_frmAddUser.h"
 
-#include "base/FunctionMod.h"
+#include "base/db/FunctionMod.h"
 #include "core/KeyTable.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
-#include "base/Sql.h"
-#include "base/Trail.h"
+#include "base/db/Sql.h"
+#include "base/session/Trail.h"
 #include "users/UserRules.h"
 #include "users/UserScreens.h"
 

@@ -1,13 +1,13 @@
 #include "users/frmChangePass.h"
 #include "ui_frmChangePass.h"
 
-#include "base/FunctionMod.h"
+#include "base/db/FunctionMod.h"
 #include "core/KeyTable.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
-#include "base/SessionContext.h"
-#include "base/Sql.h"
-#include "base/Trail.h"
+#include "base/session/SessionContext.h"
+#include "base/db/Sql.h"
+#include "base/session/Trail.h"
 #include "users/UserRules.h"
 #include "users/UserScreens.h"
 

@@ -3,8 +3,8 @@
 
 #include "core/Messages.h"
 #include "core/Screens.h"
-#include "base/Sql.h"
-#include "base/Trail.h"
+#include "base/db/Sql.h"
+#include "base/session/Trail.h"
 #include "users/UserScreens.h"
 
 #include <QCloseEvent>

@@ -3,10 +3,10 @@
 // standard output and keeps the session open until it is killed.
 //   vantora_session_holder FOLDER USER PASSWORD
 #include "Controls.h"
-#include "base/FunctionMod.h"
+#include "base/db/FunctionMod.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
-#include "base/Settings.h"
+#include "base/app/Settings.h"
 #include "session/MainMod.h"
 #include "session/frmProfile.h"
 

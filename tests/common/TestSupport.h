@@ -2,8 +2,8 @@
 // What every test needs: a fresh database in a temporary folder made from the
 // program's own schema, a scripted answer to every message box, and hooks
 // that observe the end of the program and the report component.
-#include "base/Sql.h"
-#include "base/SessionContext.h"
+#include "base/db/Sql.h"
+#include "base/session/SessionContext.h"
 #include "core/Messages.h"
 #include "Controls.h"
 #include "report/ReportPrinter.h"

@@ -2,10 +2,10 @@
 #include "common/TestSupport.h"
 
 #include "company/frmLead.h"
-#include "base/Clock.h"
-#include "base/FunctionMod.h"
+#include "base/time/Clock.h"
+#include "base/db/FunctionMod.h"
 #include "core/Screens.h"
-#include "base/SessionContext.h"
+#include "base/session/SessionContext.h"
 #include "session/mdiMain.h"
 
 #include <QAbstractItemView>

@@ -3,7 +3,7 @@
 // question about a second company of the same name at save.
 #include "common/TestSupport.h"
 
-#include "base/CompanyExport.h"
+#include "base/csv/CompanyExport.h"
 #include "company/CompanyImport.h"
 #include "core/ExportCommand.h"
 #include "company/frmClients.h"
@@ -11,11 +11,11 @@
 #include "company/frmLInfo.h"
 #include "company/frmLead.h"
 #include "company/frmProspects.h"
-#include "base/Csv.h"
+#include "base/csv/Csv.h"
 #include "core/Grid.h"
 #include "core/Screens.h"
-#include "base/SessionContext.h"
-#include "base/Settings.h"
+#include "base/session/SessionContext.h"
+#include "base/app/Settings.h"
 #include "sales/frmLSales.h"
 #include "session/mdiMain.h"
 

@@ -4,11 +4,11 @@
 // older database getting their tables when it is opened.
 #include "common/TestSupport.h"
 
-#include "base/Activities.h"
-#include "base/AddedTables.h"
-#include "base/Clock.h"
-#include "base/FunctionMod.h"
-#include "base/SessionContext.h"
+#include "base/followups/Activities.h"
+#include "base/db/AddedTables.h"
+#include "base/time/Clock.h"
+#include "base/db/FunctionMod.h"
+#include "base/session/SessionContext.h"
 #include "company/frmActivities.h"
 #include "company/frmContacts.h"
 #include "company/frmLInfo.h"

@@ -5,9 +5,9 @@
 #include "common/TestSupport.h"
 
 #include "company/frmLead.h"
-#include "base/Clock.h"
+#include "base/time/Clock.h"
 #include "core/Screens.h"
-#include "base/SessionContext.h"
+#include "base/session/SessionContext.h"
 #include "sales/frmSale.h"
 #include "session/mdiMain.h"
 

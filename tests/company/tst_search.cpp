@@ -6,8 +6,8 @@
 #include "company/frmSCompany.h"
 #include "company/frmSContact.h"
 #include "core/Screens.h"
-#include "base/SessionContext.h"
-#include "base/Settings.h"
+#include "base/session/SessionContext.h"
+#include "base/app/Settings.h"
 #include "session/mdiMain.h"
 
 #include <QAbstractItemView>

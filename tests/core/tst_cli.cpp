@@ -1,4 +1,4 @@
-#include "base/CommandLine.h"
+#include "base/app/CommandLine.h"
 
 #include <QFile>
 #include <QProcess>

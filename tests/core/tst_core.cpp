@@ -1,11 +1,11 @@
 #include "common/TestSupport.h"
 
 #include "core/AppIcon.h"
-#include "base/Clock.h"
-#include "base/FunctionMod.h"
+#include "base/time/Clock.h"
+#include "base/db/FunctionMod.h"
 #include "core/Screens.h"
-#include "base/SessionContext.h"
-#include "base/Settings.h"
+#include "base/session/SessionContext.h"
+#include "base/app/Settings.h"
 #include "maintenance/BackupCopy.h"
 
 #include <QDir>

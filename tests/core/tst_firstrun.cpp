@@ -1,8 +1,8 @@
 #include "common/Controls.h"
-#include "base/FunctionMod.h"
+#include "base/db/FunctionMod.h"
 #include "core/KeyTable.h"
 #include "core/Messages.h"
-#include "base/Settings.h"
+#include "base/app/Settings.h"
 #include "core/frmFirstRun.h"
 
 #include <QFile>

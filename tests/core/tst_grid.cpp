@@ -1,8 +1,8 @@
 #include "common/TestSupport.h"
 
-#include "base/CompanyExport.h"
-#include "base/FunctionMod.h"
-#include "base/RowCounts.h"
+#include "base/csv/CompanyExport.h"
+#include "base/db/FunctionMod.h"
+#include "base/db/RowCounts.h"
 #include "company/frmLInfo.h"
 #include "core/Grid.h"
 

@@ -2,7 +2,7 @@
 
 #include "company/frmLInfo.h"
 #include "company/frmLead.h"
-#include "base/Settings.h"
+#include "base/app/Settings.h"
 #include "core/Grid.h"
 #include "core/Screens.h"
 #include "maintenance/frmBackup.h"

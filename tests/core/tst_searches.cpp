@@ -5,9 +5,9 @@
 #include "common/TestSupport.h"
 
 #include "company/frmSCompany.h"
-#include "base/FunctionMod.h"
-#include "base/SearchIndex.h"
-#include "base/SearchWorker.h"
+#include "base/db/FunctionMod.h"
+#include "base/search/SearchIndex.h"
+#include "base/search/SearchWorker.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "common/TestSupport.h"
 
-#include "base/FunctionMod.h"
-#include "base/Settings.h"
+#include "base/db/FunctionMod.h"
+#include "base/app/Settings.h"
 
 #include <QDir>
 #include <QFile>

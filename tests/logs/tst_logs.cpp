@@ -1,9 +1,9 @@
 #include "common/TestSupport.h"
 
-#include "base/Clock.h"
+#include "base/time/Clock.h"
 #include "core/Screens.h"
-#include "base/SessionContext.h"
-#include "base/Settings.h"
+#include "base/session/SessionContext.h"
+#include "base/app/Settings.h"
 #include "logs/frmLog.h"
 #include "logs/frmLogViewer.h"
 #include "session/mdiMain.h"

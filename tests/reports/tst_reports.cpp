@@ -2,15 +2,15 @@
 // small database, the laid-out pages, the report window and the headless PDF.
 #include "common/TestSupport.h"
 
-#include "base/Clock.h"
-#include "base/FunctionMod.h"
+#include "base/time/Clock.h"
+#include "base/db/FunctionMod.h"
 #include "report/ReportDefinition.h"
 #include "report/ReportFormula.h"
 #include "report/ReportPrinter.h"
 #include "report/ReportQuery.h"
 #include "report/ReportWindow.h"
-#include "base/Settings.h"
-#include "base/Sql.h"
+#include "base/app/Settings.h"
+#include "base/db/Sql.h"
 
 #include <QDir>
 #include <QFile>

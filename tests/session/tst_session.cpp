@@ -1,12 +1,12 @@
 #include "common/TestSupport.h"
 
-#include "base/Clock.h"
-#include "base/FunctionMod.h"
+#include "base/time/Clock.h"
+#include "base/db/FunctionMod.h"
 #include "core/Screens.h"
-#include "base/SessionContext.h"
-#include "base/SessionLock.h"
+#include "base/session/SessionContext.h"
+#include "base/session/SessionLock.h"
 #include "maintenance/frmBackup.h"
-#include "base/Trail.h"
+#include "base/session/Trail.h"
 #include "session/frmProfile.h"
 #include "session/mdiMain.h"
 

@@ -6,7 +6,7 @@
 #include "company/frmLInfo.h"
 #include "company/frmLead.h"
 #include "sales/frmSale.h"
-#include "base/Clock.h"
+#include "base/time/Clock.h"
 #include "core/Screens.h"
 #include "logs/frmLog.h"
 #include "logs/frmLogViewer.h"

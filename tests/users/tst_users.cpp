@@ -1,8 +1,8 @@
 #include "common/TestSupport.h"
 
-#include "base/FunctionMod.h"
+#include "base/db/FunctionMod.h"
 #include "core/Screens.h"
-#include "base/SessionContext.h"
+#include "base/session/SessionContext.h"
 #include "session/mdiMain.h"
 #include "users/frmAddUser.h"
 #include "users/frmChangePass.h"

@@ -1,0 +1,115 @@
+#include "base/app/CommandLine.h"
+
+void AddCommandLineOptions(QCommandLineParser &p)
+{
+    p.setApplicationDescription(
+        QStringLiteral("Vantora keeps a sales team's companies, prospects, clients and sales records."));
+    p.addHelpOption();
+    p.addVersionOption();
+    p.addOption({QStringLiteral("app-dir"),
+                 QStringLiteral("The folder of the database, vantora.ini and the reports (default: VANTORA_APP_DIR, "
+                                "else the program's folder when it holds Pardo.mdb or vantora.ini, "
+                                "else ~/.local/share/vantora)."),
+                 QStringLiteral("DIR")});
+    p.addOption(
+        {QStringLiteral("create-database"), QStringLiteral("Create a new database without a window and exit.")});
+    p.addOption(
+        {QStringLiteral("admin-password-file"),
+         QStringLiteral(
+             "With --create-database: the file holding the password of ADMINISTRATOR (- reads standard input)."),
+         QStringLiteral("FILE")});
+    p.addOption({QStringLiteral("print-report"),
+                 QStringLiteral("Render a report file to PDF without a window and exit."), QStringLiteral("FILE")});
+    p.addOption(
+        {QStringLiteral("title"), QStringLiteral("With --print-report: the report's title."), QStringLiteral("TEXT")});
+    p.addOption({QStringLiteral("formula"), QStringLiteral("With --print-report: the selection formula."),
+                 QStringLiteral("TEXT")});
+    p.addOption(
+        {QStringLiteral("pdf"), QStringLiteral("With --print-report: the PDF file to write."), QStringLiteral("OUT")});
+    p.addOption({QStringLiteral("export"),
+                 QStringLiteral("Write a list (companies, prospects, clients, sales or activities) to CSV and exit."),
+                 QStringLiteral("LIST")});
+    p.addOption(
+        {QStringLiteral("csv"), QStringLiteral("With --export: the CSV file to write."), QStringLiteral("OUT")});
+    p.addOption({QStringLiteral("import-companies"),
+                 QStringLiteral("Import companies from a CSV file, all or none, and exit."), QStringLiteral("FILE")});
+    p.addOption({QStringLiteral("skip-duplicates"),
+                 QStringLiteral("With --import-companies: skip rows of names already stored or named twice.")});
+}
+
+QStringList WithoutToolkitOptions(const QStringList &arguments)
+{
+    // The toolkit reads these itself. (Its -title is left out: --title is ours.)
+    static const QStringList toolkitWithValue{"-platform", "-platformpluginpath", "-platformtheme", "-plugin",
+                                              "-display",  "-geometry",           "-style",         "-stylesheet",
+                                              "-session",  "-qwindowgeometry",    "-qwindowicon",   "-qwindowtitle",
+                                              "-name",     "-qmljsdebugger"};
+    static const QStringList toolkitFlags{"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
+    QStringList own;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &arg = arguments.at(i);
+        if (i == 0) {
+            own << arg;
+            continue;
+        }
+        const QString bare = arg.startsWith(QLatin1String("--")) ? arg.mid(1) : arg;
+        if (toolkitWithValue.contains(bare)) {
+            ++i;
+            continue;
+        }
+        if (toolkitFlags.contains(bare) || toolkitWithValue.contains(bare.section(QLatin1Char('='), 0, 0)))
+            continue;
+        own << arg;
+    }
+    return own;
+}
+
+CommandLine ParseCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser p;
+    AddCommandLineOptions(p);
+    CommandLine c;
+    auto refuse = [&c](const QString &why, int code) {
+        c.action = CommandLine::Action::Error;
+        c.error = why;
+        c.exitCode = code;
+        return c;
+    };
+    if (!p.parse(arguments.isEmpty() ? QStringList{QStringLiteral("vantora")} : WithoutToolkitOptions(arguments)))
+        return refuse(p.errorText(), 1);
+    if (p.isSet(QStringLiteral("version")) || p.isSet(QStringLiteral("help")) || p.isSet(QStringLiteral("help-all"))) {
+        c.action = p.isSet(QStringLiteral("version")) ? CommandLine::Action::Version : CommandLine::Action::Help;
+        return c;
+    }
+    if (p.isSet(QStringLiteral("app-dir")))
+        c.appDir = p.value(QStringLiteral("app-dir"));
+    if (p.isSet(QStringLiteral("create-database"))) {
+        if (!p.isSet(QStringLiteral("admin-password-file")))
+            return refuse(QStringLiteral("--create-database needs --admin-password-file FILE"), 2);
+        c.action = CommandLine::Action::CreateDatabase;
+        c.adminPasswordFile = p.value(QStringLiteral("admin-password-file"));
+        return c;
+    }
+    if (p.isSet(QStringLiteral("export"))) {
+        c.action = CommandLine::Action::Export;
+        c.exportList = p.value(QStringLiteral("export"));
+        c.csv = p.value(QStringLiteral("csv"));
+        return c;
+    }
+    if (p.isSet(QStringLiteral("import-companies"))) {
+        c.action = CommandLine::Action::ImportCompanies;
+        c.importFile = p.value(QStringLiteral("import-companies"));
+        c.skipDuplicates = p.isSet(QStringLiteral("skip-duplicates"));
+        return c;
+    }
+    if (p.isSet(QStringLiteral("print-report"))) {
+        if (!p.isSet(QStringLiteral("pdf")))
+            return refuse(QStringLiteral("--print-report needs --pdf OUT"), 2);
+        c.action = CommandLine::Action::PrintReport;
+        c.reportFile = p.value(QStringLiteral("print-report"));
+        c.title = p.value(QStringLiteral("title"));
+        c.formula = p.value(QStringLiteral("formula"));
+        c.pdf = p.value(QStringLiteral("pdf"));
+    }
+    return c;
+}

@@ -1,0 +1,325 @@
+#include "base/db/FunctionMod.h"
+
+#include "base/db/AddedTables.h"
+#include "base/time/Clock.h"
+#include "base/db/Dialect.h"
+#include "base/app/PrivateFiles.h"
+#include "base/db/RowCounts.h"
+#include "base/db/SchemaCheck.h"
+#include "base/app/Settings.h"
+#include "base/search/SearchIndex.h"
+#include "base/search/SearchWorker.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <sodium.h>
+
+namespace {
+
+std::function<double()> g_random;
+std::function<QString(const QString &)> g_hasher;
+
+double drawUniform()
+{
+    if (g_random)
+        return g_random();
+    return QRandomGenerator::global()->generateDouble();
+}
+
+bool ensureSodium()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+QSqlDatabase configuredConnection()
+{
+    if (QSqlDatabase::contains(DbConnectionName))
+        QSqlDatabase::removeDatabase(DbConnectionName);
+    const QString driver = Setting(SettingKey::DatabaseDriver).toString();
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, DbConnectionName);
+    DialectOfDriver(driver).configure(db);
+    return db;
+}
+
+QString databaseLabel()
+{
+    const QString file = DatabaseFilePath();
+    return file.isEmpty() ? Setting(SettingKey::DatabaseName).toString() : QDir::toNativeSeparators(file);
+}
+
+} // namespace
+
+QString DatabaseFilePath()
+{
+    if (DialectOfDriver(Setting(SettingKey::DatabaseDriver).toString()).isServer())
+        return QString();
+    return QDir(AppFolder()).absoluteFilePath(Setting(SettingKey::DatabaseFile).toString());
+}
+
+bool DatabaseExists()
+{
+    const QString file = DatabaseFilePath();
+    if (file.isEmpty())
+        return true;
+    return QFileInfo(file).isFile();
+}
+
+SqlStatus OpenDatabase()
+{
+    StopSearches();
+    if (!DatabaseExists())
+        return SqlStatus::failure(QStringLiteral("The database %1 does not exist.").arg(databaseLabel()));
+    if (const QString file = DatabaseFilePath(); !file.isEmpty())
+        if (SqlStatus s = CheckDatabaseFile(file, databaseLabel()); !s)
+            return s;
+    QSqlDatabase db = configuredConnection();
+    if (!db.isValid())
+        return SqlStatus::failure(QStringLiteral("The database driver %1 is not available.")
+                                      .arg(Setting(SettingKey::DatabaseDriver).toString()));
+    if (!db.open())
+        return SqlStatus::failure(
+            QStringLiteral("The database %1 cannot be opened: %2").arg(databaseLabel(), db.lastError().text()));
+    if (SqlStatus s = CheckSchema(db, databaseLabel()); !s) {
+        db.close();
+        return s;
+    }
+    if (db.driverName() == QLatin1String("QSQLITE")) {
+        // A page cache (32 MB) that holds the index a long list is counted
+        // by, so that counting it again walks memory instead of the file.
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -32768"));
+    }
+    // A database made before the search indexes gets them once. A database
+    // that cannot take them (read-only) is still opened.
+    AddSearchIndexes(db, SearchIndexProgress());
+    // So do the kept row counts; without them, lists count their rows.
+    SetRowCountsKept(AddRowCounts(db).ok);
+    // And the tables added since; without them (a read-only database), the
+    // windows that use them say so.
+    AddMissingTables(db);
+    return {};
+}
+
+void CloseDatabase()
+{
+    StopSearches();
+    SetRowCountsKept(false);
+    {
+        QSqlDatabase db = QSqlDatabase::database(DbConnectionName, false);
+        if (db.isValid())
+            db.close();
+    }
+}
+
+SqlStatus CreateDatabase(const QString &adminPassword)
+{
+    StopSearches();
+    if (DatabaseExists() && !DatabaseFilePath().isEmpty())
+        return SqlStatus::failure(
+            QStringLiteral("The database %1 exists already; nothing was changed.").arg(databaseLabel()));
+    // A password that cannot be hashed creates no database: an empty UserPass
+    // would open the account with no password at all.
+    const QString hash = HashPassword(adminPassword);
+    if (hash.isEmpty())
+        return SqlStatus::failure(QStringLiteral("The database %1 cannot be created: the password of ADMINISTRATOR "
+                                                 "could not be encrypted (not enough memory); nothing was changed.")
+                                      .arg(databaseLabel()));
+    if (!DatabaseFilePath().isEmpty()) {
+        QDir().mkpath(QFileInfo(DatabaseFilePath()).absolutePath());
+        // The engine gives its journal and log the mode of the file.
+        if (QString error; !CreatePrivateFile(DatabaseFilePath(), &error))
+            return SqlStatus::failure(
+                QStringLiteral("The database %1 cannot be created: %2").arg(databaseLabel(), error));
+    }
+
+    QSqlDatabase db = configuredConnection();
+    if (!db.open()) {
+        if (!DatabaseFilePath().isEmpty())
+            QFile::remove(DatabaseFilePath());
+        return SqlStatus::failure(
+            QStringLiteral("The database %1 cannot be created: %2").arg(databaseLabel(), db.lastError().text()));
+    }
+
+    const QStringList statements = SchemaStatements();
+    if (statements.isEmpty())
+        return SqlStatus::failure(QStringLiteral("The schema of a new database is missing from the program."));
+
+    if (DatabaseFilePath().isEmpty()) {
+        // A server database exists already when it holds any of the tables.
+        for (const QString &t : db.tables())
+            if (RequiredTableNames().contains(t, Qt::CaseInsensitive)) {
+                db.close();
+                return SqlStatus::failure(
+                    QStringLiteral("The database %1 exists already; nothing was changed.").arg(databaseLabel()));
+            }
+    }
+
+    auto fail = [&](const QString &reason) {
+        db.rollback();
+        db.close();
+        QSqlDatabase::removeDatabase(DbConnectionName);
+        if (!DatabaseFilePath().isEmpty())
+            QFile::remove(DatabaseFilePath());
+        return SqlStatus::failure(QStringLiteral("The database %1 cannot be created: %2").arg(databaseLabel(), reason));
+    };
+
+    if (!DatabaseFilePath().isEmpty()) {
+        // Readers never block a writer of another running copy.
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    }
+    if (!db.transaction())
+        return fail(db.lastError().text());
+    for (const QString &stmt : statements) {
+        QSqlQuery q(db);
+        // A server database keeps every name in lower case, as unquoted
+        // names are folded there.
+        if (!q.exec(DatabaseFilePath().isEmpty() ? stmt.toLower() : stmt))
+            return fail(q.lastError().text());
+    }
+    if (SqlStatus s = AddSearchIndexes(db, {}, true); !s)
+        return fail(s.error);
+    const bool counted = AddRowCounts(db, true).ok;
+    if (ScrambleKey().isEmpty())
+        SetSetting(SettingKey::ScrambleKey, NewScrambleKey());
+    for (const char *level : {"ADMINISTRATOR", "ENCODER"})
+        if (SqlStatus s =
+                AddRow(QStringLiteral("UserAccess"), {{QStringLiteral("UserLevel"), QString::fromLatin1(level)}});
+            !s)
+            return fail(s.error);
+    if (SqlStatus s =
+            AddRow(QStringLiteral("sysusers"), {{QStringLiteral("UserName"), QStringLiteral("ADMINISTRATOR")},
+                                                {QStringLiteral("UserPass"), hash},
+                                                {QStringLiteral("UserLevel"), QStringLiteral("ADMINISTRATOR")},
+                                                {QStringLiteral("State"), 0}});
+        !s)
+        return fail(s.error);
+    if (!db.commit())
+        return fail(db.lastError().text());
+    SetRowCountsKept(counted);
+    return {};
+}
+
+SqlStatus GenerateLogKey(QString *key)
+{
+    for (;;) {
+        const auto n = static_cast<qint64>(drawUniform() * 999999999.0);
+        const QString candidate = QStringLiteral("%1").arg(n, 9, 10, QLatin1Char('0'));
+        bool taken = false;
+        QSqlRecord row;
+        if (SqlStatus s =
+                ReadFirstRow(QStringLiteral("SELECT %1 FROM log WHERE %1 = ?").arg(Col(QStringLiteral("Key"))),
+                             {candidate}, &row, &taken);
+            !s)
+            return s;
+        if (!taken) {
+            *key = candidate;
+            return {};
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
+SqlStatus GenerateCompanyID(QString *id)
+{
+    const QString prefix = QStringLiteral("0") + QString::number(Today().year() - 2000);
+    for (;;) {
+        const auto n = static_cast<qint64>(drawUniform() * 9999999.0);
+        const QString candidate = prefix + QStringLiteral("-%1").arg(n, 7, 10, QLatin1Char('0'));
+        bool taken = false;
+        QSqlRecord row;
+        if (SqlStatus s =
+                ReadFirstRow(QStringLiteral("SELECT ID FROM COMPANY WHERE ID = ?"), {candidate}, &row, &taken);
+            !s)
+            return s;
+        if (!taken) {
+            *id = candidate;
+            return {};
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
+void SetRandomSource(std::function<double()> source)
+{
+    g_random = std::move(source);
+}
+
+ushort UpperCaseKey(ushort &keyCode)
+{
+    if (keyCode >= 97 && keyCode <= 122)
+        keyCode = static_cast<ushort>(keyCode - 32);
+    return keyCode;
+}
+
+QString ScramblePassword(const QString &text, const QString &key)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 1; i <= text.size(); ++i) {
+        const ushort c = text.at(i - 1).unicode();
+        const ushort k = key.isEmpty() ? 0 : static_cast<ushort>(key.at((i % 12) % key.size()).unicode() & 0xFF);
+        out.append(QChar(static_cast<ushort>(c ^ k)));
+    }
+    return out;
+}
+
+QString ScramblePassword(const QString &text)
+{
+    return ScramblePassword(text, ScrambleKey());
+}
+
+QString ScrambleKey()
+{
+    return Setting(SettingKey::ScrambleKey).toString();
+}
+
+QString NewScrambleKey()
+{
+    static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    QString key;
+    for (int i = 0; i < 12; ++i)
+        key.append(alphabet.at(QRandomGenerator::system()->bounded(static_cast<int>(alphabet.size()))));
+    return key;
+}
+
+void SetPasswordHasher(std::function<QString(const QString &)> hasher)
+{
+    g_hasher = std::move(hasher);
+}
+
+QString HashPassword(const QString &plain)
+{
+    if (g_hasher)
+        return g_hasher(plain);
+    ensureSodium();
+    const QByteArray utf8 = plain.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        return QString();
+    return QString::fromLatin1(out);
+}
+
+bool VerifyPassword(const QString &stored, const QString &typed, bool *legacy)
+{
+    const bool hashed = stored.startsWith(QLatin1String("$argon2"));
+    if (legacy)
+        *legacy = false;
+    if (hashed) {
+        ensureSodium();
+        const QByteArray utf8 = typed.toUtf8();
+        const QByteArray hash = stored.toLatin1();
+        return crypto_pwhash_str_verify(hash.constData(), utf8.constData(),
+                                        static_cast<unsigned long long>(utf8.size())) == 0;
+    }
+    const bool ok = ScramblePassword(stored) == typed;
+    if (legacy)
+        *legacy = ok;
+    return ok;
+}

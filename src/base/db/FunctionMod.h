@@ -1,0 +1,59 @@
+#pragma once
+// The shared routines: the database connection, the key and ID generators,
+// the key filter and the password routines. Nothing here needs a window.
+#include "base/db/Sql.h"
+
+#include <QString>
+#include <functional>
+
+// Opens the shared connection from the settings. A database that is missing,
+// is not a database, cannot be written or opened, or lacks one of its five
+// tables or one of their columns gives a failure that names the file and the
+// reason, and the file is left as it was.
+SqlStatus OpenDatabase();
+// Closes the shared connection (the backup copies the closed file).
+void CloseDatabase();
+
+// The database file of an SQLite deployment (empty for a server database).
+QString DatabaseFilePath();
+bool DatabaseExists();
+
+// Creates a new database with its five tables, the levels ADMINISTRATOR and
+// ENCODER and the user ADMINISTRATOR, signed out, with the given password.
+// Writes a fresh ScrambleKey into vantora.ini when none is set. Refuses when
+// the database exists already, touching nothing.
+SqlStatus CreateDatabase(const QString &adminPassword);
+
+// A nine-digit key that no row of table log has yet.
+SqlStatus GenerateLogKey(QString *key);
+// A company ID ("0", year minus 2000, "-", seven digits) that no row of
+// COMPANY has yet.
+SqlStatus GenerateCompanyID(QString *id);
+// Replaces the source of uniform numbers in [0, 1) that the generators draw
+// from (tests); an empty function restores the system's generator.
+void SetRandomSource(std::function<double()> source);
+
+// Upper-cases a typed lower-case letter a to z in place; returns the code.
+ushort UpperCaseKey(ushort &keyCode);
+
+// The reversible scramble of a text with ScrambleKey: character i (from 1) is
+// combined by XOR with key character (i mod 12) + 1.
+QString ScramblePassword(const QString &text);
+QString ScramblePassword(const QString &text, const QString &key);
+
+// The configured ScrambleKey.
+QString ScrambleKey();
+// A fresh random key of 12 letters and digits.
+QString NewScrambleKey();
+
+// A salted slow hash of a password, as stored in sysusers.UserPass. The empty
+// text when the hash cannot be made (no memory for it): callers then store
+// nothing, as the empty UserPass would stand for the empty password.
+QString HashPassword(const QString &plain);
+// Replaces the hash routine (tests make it fail); an empty function restores
+// the real one.
+void SetPasswordHasher(std::function<QString(const QString &)> hasher);
+// Whether a typed password matches a stored UserPass: a hash is verified, any
+// other value is an older scrambled password (empty: the empty password).
+// *legacy tells that the stored value should be replaced by a hash.
+bool VerifyPassword(const QString &stored, const QString &typed, bool *legacy = nullptr);

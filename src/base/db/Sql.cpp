@@ -1,0 +1,285 @@
+#include "base/db/Sql.h"
+
+#include "base/db/Dialect.h"
+
+#include <QCoreApplication>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTimer>
+
+namespace {
+
+std::function<void()> g_reconnected;
+int g_transactions = 0; // open Transaction objects
+bool g_reconnecting = false;
+// A server connection went away and could not be opened again yet.
+bool g_lost = false;
+QString g_lostReason;
+
+QSqlDatabase rawConnection()
+{
+    return QSqlDatabase::database(DbConnectionName, false);
+}
+
+// The connection was opened and its server went away: the driver still
+// counts it as opened, but its link to the server is broken.
+bool connectionLost(const QSqlDatabase &db)
+{
+    const QSqlDriver *driver = db.driver();
+    return driver && driver->QSqlDriver::isOpen() && !driver->isOpen();
+}
+
+// Opens a lost server connection again. Never inside a transaction: what it
+// did so far is gone with the old connection, and the rest must not run
+// without it.
+bool reconnect(QSqlDatabase db)
+{
+    // A server that cannot be reached is tried once in each turn of the
+    // event loop, not once for every statement of a handler: each try may
+    // wait for the network.
+    static bool triedThisTurn = false;
+    if (g_reconnecting || g_transactions > 0 || (g_lost && triedThisTurn))
+        return false;
+    g_reconnecting = true;
+    db.close();
+    const bool ok = db.open();
+    g_lost = !ok;
+    g_lostReason = ok ? QString() : db.lastError().text().trimmed();
+    if (!ok && QCoreApplication::instance()) {
+        triedThisTurn = true;
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { triedThisTurn = false; });
+    }
+    if (ok && g_reconnected)
+        g_reconnected();
+    g_reconnecting = false;
+    return ok;
+}
+
+QString notOpen()
+{
+    if (g_lost)
+        return QStringLiteral("The database server cannot be reached: %1").arg(g_lostReason);
+    return QStringLiteral("The database is not open.");
+}
+
+bool isRead(const QString &sql)
+{
+    return sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
+}
+
+// How a statement names "the first row that this condition finds" of a
+// table: by the dialect's hidden row key.
+QString firstRowCondition(const QString &table, const QString &where)
+{
+    const QString rowKey = RowKeyColumn();
+    return QStringLiteral("%1 IN (SELECT %1 FROM %2 WHERE %3 LIMIT 1)").arg(rowKey, table, where);
+}
+
+QString describe(const QSqlQuery &q)
+{
+    const QSqlError e = q.lastError();
+    QString text = e.text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("The database did not run the statement.");
+    return text;
+}
+
+SqlStatus runOnce(QSqlQuery &q, const QString &sql, const Binds &binds)
+{
+    if (!DbConnection().isOpen())
+        return SqlStatus::failure(notOpen());
+    if (!q.prepare(sql))
+        return SqlStatus::failure(describe(q));
+    for (const QVariant &v : binds)
+        q.addBindValue(v);
+    if (!q.exec())
+        return SqlStatus::failure(describe(q));
+    return {};
+}
+
+SqlStatus run(QSqlQuery &q, const QString &sql, const Binds &binds)
+{
+    SqlStatus s = runOnce(q, sql, binds);
+    if (s || !connectionLost(rawConnection()))
+        return s;
+    // A read is run again on a new connection; a change may have been done
+    // before the connection went, so it fails, and the next action
+    // reconnects.
+    if (isRead(sql) && ReconnectIfLost()) {
+        const bool forwardOnly = q.isForwardOnly();
+        q = QSqlQuery(rawConnection());
+        q.setForwardOnly(forwardOnly);
+        return runOnce(q, sql, binds);
+    }
+    return SqlStatus::failure(QStringLiteral("The connection to the database server was lost: %1").arg(s.error));
+}
+
+} // namespace
+
+QSqlDatabase DbConnection()
+{
+    QSqlDatabase db = rawConnection();
+    if (connectionLost(db) || (g_lost && db.isValid() && !db.isOpen()))
+        reconnect(db);
+    else if (g_lost && db.isOpen())
+        g_lost = false;
+    return db;
+}
+
+bool ReconnectIfLost()
+{
+    return connectionLost(rawConnection()) && reconnect(rawConnection());
+}
+
+void SetReconnectHandler(std::function<void()> handler)
+{
+    g_reconnected = std::move(handler);
+}
+
+QString Col(const QString &name)
+{
+    return QLatin1Char('"') + CurrentDialect().columnName(name) + QLatin1Char('"');
+}
+
+QString RowKeyColumn()
+{
+    return CurrentDialect().rowKeyColumn();
+}
+
+QString LikeOperator()
+{
+    return CurrentDialect().likeOperator();
+}
+
+SqlStatus ReadRows(const QString &sql, const Binds &binds, QList<QSqlRecord> *rows, int limit)
+{
+    QSqlQuery q(DbConnection());
+    q.setForwardOnly(true);
+    if (SqlStatus s = run(q, sql, binds); !s)
+        return s;
+    while ((limit < 0 || rows->size() < limit) && q.next())
+        rows->append(q.record());
+    if (q.lastError().isValid())
+        return SqlStatus::failure(describe(q));
+    return {};
+}
+
+SqlStatus ReadFirstRow(const QString &sql, const Binds &binds, QSqlRecord *row, bool *found)
+{
+    QList<QSqlRecord> rows;
+    SqlStatus s = ReadRows(sql, binds, &rows, 1);
+    *found = s && !rows.isEmpty();
+    if (*found)
+        *row = rows.first();
+    return s;
+}
+
+SqlStatus AddRow(const QString &table, const Fields &fields)
+{
+    QStringList cols, marks;
+    Binds values;
+    for (const auto &[col, value] : fields) {
+        cols << Col(col);
+        marks << QStringLiteral("?");
+        values << value;
+    }
+    return Exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                values);
+}
+
+SqlStatus ChangeFirstRow(const QString &table, const QString &where, const Binds &binds, const Fields &fields,
+                         bool *found)
+{
+    QStringList sets;
+    Binds values;
+    for (const auto &[col, value] : fields) {
+        sets << Col(col) + QStringLiteral(" = ?");
+        values << value;
+    }
+    values << binds;
+    int affected = 0;
+    SqlStatus s = Exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                           .arg(table, sets.join(QStringLiteral(", ")), firstRowCondition(table, where)),
+                       values, &affected);
+    if (found)
+        *found = s && affected > 0;
+    return s;
+}
+
+SqlStatus DeleteFirstRow(const QString &table, const QString &where, const Binds &binds, bool *found)
+{
+    int affected = 0;
+    SqlStatus s =
+        Exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, firstRowCondition(table, where)), binds, &affected);
+    if (found)
+        *found = s && affected > 0;
+    return s;
+}
+
+SqlStatus Exec(const QString &sql, const Binds &binds, int *rowsAffected)
+{
+    QSqlQuery q(DbConnection());
+    SqlStatus s = run(q, sql, binds);
+    if (s && rowsAffected)
+        *rowsAffected = q.numRowsAffected();
+    return s;
+}
+
+bool InTransaction()
+{
+    return g_transactions > 0;
+}
+
+Transaction::Transaction()
+{
+    QSqlDatabase db = DbConnection();
+    if (!db.isOpen())
+        m_status = SqlStatus::failure(notOpen());
+    // Nothing has run yet: a lost server connection is opened again and the
+    // transaction begun on it.
+    else if (!db.transaction() && !(connectionLost(db) && reconnect(db) && db.transaction()))
+        m_status = SqlStatus::failure(db.lastError().text());
+    else
+        m_open = true;
+    if (m_open)
+        ++g_transactions;
+}
+
+Transaction::~Transaction()
+{
+    if (m_open) {
+        DbConnection().rollback();
+        --g_transactions;
+    }
+}
+
+SqlStatus Transaction::commit()
+{
+    if (!m_open)
+        return m_status;
+    m_open = false;
+    --g_transactions;
+    QSqlDatabase db = DbConnection();
+    if (!db.commit()) {
+        const QString reason = db.lastError().text();
+        db.rollback();
+        return SqlStatus::failure(reason);
+    }
+    return {};
+}
+
+QString ListSelectSql(const ListQuery &query)
+{
+    return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4, %5")
+        .arg(query.columns, query.table, query.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + query.where,
+             query.sortColumn, RowKeyColumn());
+}
+
+QString ListCountSql(const ListQuery &query)
+{
+    return QStringLiteral("SELECT COUNT(*) FROM %1%2")
+        .arg(query.table, query.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + query.where);
+}
