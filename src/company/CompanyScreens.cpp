@@ -2,7 +2,13 @@
 // Company Information are opened from elsewhere.
 #include "company/CompanyScreens.h"
 
+#include "base/followups/Activities.h"
+#include "base/session/SessionContext.h"
+#include "base/time/Clock.h"
+#include "company/FollowUpCommands.h"
 #include "company/frmClients.h"
+#include "company/frmFollowups.h"
+#include "company/frmRenewals.h"
 #include "company/frmImport.h"
 #include "company/frmLInfo.h"
 #include "company/frmLead.h"
@@ -21,6 +27,29 @@ template <class T> QWidget *OpenFresh()
     return T::Show();
 }
 } // namespace
+
+void ShowFollowUps()
+{
+    frmFollowups::Show();
+}
+
+void ShowRenewals()
+{
+    frmRenewals::Show();
+}
+
+QString FollowUpsLine()
+{
+    int overdue = 0, today = 0;
+    if (!CountFollowUps(Session().CurrentUser, Now(), &overdue, &today))
+        return QString();
+    return QStringLiteral("%1 follow-ups overdue, %2 today").arg(overdue).arg(today);
+}
+
+void SetFollowUpsChangedHandler(std::function<void()> changed)
+{
+    SetFollowUpsChanged(std::move(changed));
+}
 
 void OpenCompanyInformation()
 {

@@ -3,8 +3,24 @@
 #include "base/session/SessionContext.h"
 #include "core/ExportCommand.h"
 #include "core/Messages.h"
+#include "report/ReportPrinter.h"
 
 #include <QComboBox>
+
+namespace {
+std::function<void()> g_changed;
+} // namespace
+
+void FollowUpsChanged()
+{
+    if (g_changed)
+        g_changed();
+}
+
+void SetFollowUpsChanged(std::function<void()> handler)
+{
+    g_changed = std::move(handler);
+}
 
 void FillOwnerChoice(QComboBox *owner, bool withAll)
 {
@@ -35,4 +51,15 @@ QString ChosenOwner(const QComboBox *owner)
 void ExportActivities(QWidget *window)
 {
     ExportListToCsv(window, CompanyList::Activities);
+}
+
+void PrintOpenActivities(ReportPrinter &printer, const QString &owner)
+{
+    QString formula = QStringLiteral("{activities.done} = ''");
+    if (!owner.isEmpty()) {
+        QString quoted = owner;
+        quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+        formula += QStringLiteral(" and {activities.owner} = '%1'").arg(quoted);
+    }
+    printer.Print(QStringLiteral("Open Activities"), QStringLiteral("activities.rpt"), formula);
 }

@@ -164,6 +164,8 @@ void frmActivities::cmdAdd_Click()
     ui->txtDue->clear();
     ui->txtNotes->clear();
     load();
+    emit changed();
+    FollowUpsChanged();
     ui->cboKind->setFocus();
 }
 
@@ -189,6 +191,8 @@ void frmActivities::cmdDone_Click()
     }
     load(row);
     ui->DG->setFocus();
+    emit changed();
+    FollowUpsChanged();
 }
 
 void frmActivities::cmdReschedule_Click()
@@ -207,6 +211,8 @@ void frmActivities::cmdReschedule_Click()
     ui->txtDue->clear();
     load(row);
     ui->DG->setFocus();
+    emit changed();
+    FollowUpsChanged();
 }
 
 void frmActivities::cmdExport_Click()

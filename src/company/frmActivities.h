@@ -31,6 +31,10 @@ public:
 
     QString companyId() const { return m_companyId; }
 
+signals:
+    // An activity was added, done or rescheduled.
+    void changed();
+
 private:
     Ui::frmActivities *ui;
     QString m_companyId;

@@ -18,6 +18,9 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
 
 mdiMain::mdiMain(QWidget *parent) : QMainWindow(parent), ui(new Ui::mdiMain)
 {
@@ -30,6 +33,19 @@ mdiMain::mdiMain(QWidget *parent) : QMainWindow(parent), ui(new Ui::mdiMain)
     connect(ui->mnuLogOff, &QAction::triggered, this, &mdiMain::mnuLogOff_Click);
     connect(ui->mnuExit, &QAction::triggered, this, &mdiMain::mnuExit_Click);
     connectMenus();
+    // The follow-ups line never takes the keyboard: a click opens the window,
+    // and the menu item's shortcut does from the keyboard.
+    m_followUps = new QToolButton(this);
+    m_followUps->setObjectName(QStringLiteral("cmdFollowUps"));
+    m_followUps->setAutoRaise(true);
+    m_followUps->setFocusPolicy(Qt::NoFocus);
+    m_followUps->hide();
+    statusBar()->addWidget(m_followUps);
+    connect(m_followUps, &QToolButton::clicked, this, [] { ShowFollowUps(); });
+    m_minute = new QTimer(this);
+    m_minute->setInterval(60 * 1000);
+    connect(m_minute, &QTimer::timeout, this, &mdiMain::refreshFollowUpsLine);
+    SetFollowUpsChangedHandler([this] { refreshFollowUpsLine(); });
     // A program asked to stop from outside (the desktop session ends, a
     // terminate signal) still signs the user out.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
@@ -61,6 +77,8 @@ void mdiMain::connectMenus()
         {ui->mnuListInfo, &ShowCompanyList},
         {ui->mnuSales, &OpenSalesInformation},
         {ui->mnuListSale, &ShowSalesList},
+        {ui->mnuFollowUps, &ShowFollowUps},
+        {ui->mnuRenewals, &ShowRenewals},
         {ui->mnuUser, &ShowAddUser},
         {ui->mnuChangePass, &ShowChangePassword},
         {ui->mnuDelUser, &ShowDeleteUser},
@@ -74,7 +92,16 @@ void mdiMain::connectMenus()
 
 mdiMain::~mdiMain()
 {
+    SetFollowUpsChangedHandler({});
     delete ui;
+}
+
+void mdiMain::refreshFollowUpsLine()
+{
+    const QString line = Session().CurrentUser.isEmpty() ? QString() : FollowUpsLine();
+    m_followUps->setText(line);
+    m_followUps->setVisible(!line.isEmpty());
+    m_minute->start();
 }
 
 void mdiMain::applyLevel(const QString &level)
@@ -87,6 +114,7 @@ void mdiMain::applyLevel(const QString &level)
         a->setVisible(!encoder);
         a->setEnabled(!encoder);
     }
+    refreshFollowUpsLine();
 }
 
 void mdiMain::mnuLogOff_Click()

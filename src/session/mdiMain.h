@@ -18,6 +18,10 @@ public:
     // Caption and visible menus of the signed-in user's level.
     void applyLevel(const QString &level);
 
+    // The status line of the signed-in user's follow-ups, read again; a
+    // click on it opens Follow-ups.
+    void refreshFollowUpsLine();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -28,6 +32,8 @@ private:
     // Connects each menu item to the entry point of the screen it opens.
     void connectMenus();
     bool m_sessionClosed = false;
+    class QToolButton *m_followUps = nullptr;
+    class QTimer *m_minute = nullptr;
 };
 
 // Registers how each subsystem's screens are opened from the others: the lists

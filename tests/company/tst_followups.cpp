@@ -11,11 +11,22 @@
 #include "base/session/SessionContext.h"
 #include "company/frmActivities.h"
 #include "company/frmContacts.h"
+#include "company/frmFollowups.h"
+#include "company/frmRenewals.h"
+#include "base/followups/Renewals.h"
+#include "base/app/Settings.h"
+#include "company/CompanyCsvCommands.h"
+#include "users/UserScreens.h"
+#include "users/frmDelUser.h"
+#include <QTreeWidget>
+#include <QToolButton>
+#include <QFile>
 #include "company/frmLInfo.h"
 #include "company/frmLead.h"
 #include "session/mdiMain.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 class tst_followups : public QObject
@@ -34,6 +45,14 @@ private slots:
     void olderDatabase_getsTables();
     void dueText_data();
     void dueText();
+    void followUps_fourGroups();
+    void followUps_keys();
+    void followUps_refreshAndStatusLine();
+    void userDelete_handsOver();
+    void export_activities();
+    void durationText_data();
+    void durationText();
+    void renewals_list();
 };
 
 namespace {
@@ -418,6 +437,329 @@ void tst_followups::dueText()
     QVERIFY(IsOverdue(QStringLiteral("2004-02-11"), now));
     QVERIFY(IsOverdue(QStringLiteral("2004-02-12 15:59"), now));
     QVERIFY(!IsOverdue(QStringLiteral("2004-02-12 16:00"), now));
+}
+
+namespace {
+
+// Open activities of ALPHA around 11 February 2004, 10:00, one for each
+// edge of the four groups, and some that the window does not list.
+void addSpread(FollowUps &f)
+{
+    const QList<QStringList> rows{
+        {"a1", "2004-02-10", "", "ADMINISTRATOR", "TASK"},                 // overdue: a day before
+        {"a2", "2004-02-11 09:59", "", "ADMINISTRATOR", "CALL"},           // overdue: a minute before
+        {"a3", "2004-02-11", "", "ADMINISTRATOR", "TASK"},                 // today: the day alone
+        {"a4", "2004-02-11 10:00", "", "ADMINISTRATOR", "CALL"},           // today: now
+        {"a5", "2004-02-12 00:00", "", "ADMINISTRATOR", "MEETING"},        // next 7 days: tomorrow
+        {"a6", "2004-02-18 23:59", "", "ADMINISTRATOR", "TASK"},           // next 7 days: the seventh day
+        {"a7", "2004-02-19", "", "ADMINISTRATOR", "TASK"},                 // later
+        {"a8", "2004-02-01", "2004-02-02 10:00", "ADMINISTRATOR", "CALL"}, // done
+        {"a9", "", "", "ADMINISTRATOR", "NOTE"},                           // a note
+        {"b1", "2004-02-09", "", "ED", "CALL"},                            // another user's
+    };
+    for (const QStringList &r : rows)
+        f.env.exec(QStringLiteral("INSERT INTO ACTIVITIES (ACTID, ID, CONTACTID, KIND, SUBJECT, NOTES, DUE, DONE, "
+                                  "OWNER, CREATEDBY, CREATED) VALUES (?, ?, '', ?, ?, '', ?, ?, ?, 'X', "
+                                  "'2004-01-01 10:00:00')"),
+                   {r[0], f.id, r[4], r[0].toUpper(), r[1], r[2], r[3]});
+}
+
+// The groups of the Follow-ups window: caption, then the subjects listed.
+QStringList groups(frmFollowups *w)
+{
+    auto *tree = Ctl<QTreeWidget>(w, "DG");
+    QStringList out;
+    for (int g = 0; g < tree->topLevelItemCount(); ++g) {
+        QStringList items{tree->topLevelItem(g)->text(0)};
+        for (int i = 0; i < tree->topLevelItem(g)->childCount(); ++i)
+            items << tree->topLevelItem(g)->child(i)->text(3);
+        out << items.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+frmFollowups *openFollowUps(QWidget *main)
+{
+    main->findChild<QAction *>(QStringLiteral("mnuFollowUps"))->trigger();
+    Settle();
+    auto *w = FindScreen<frmFollowups>();
+    if (!w || !QTest::qWaitForWindowActive(w))
+        qFatal("Follow-ups did not open");
+    return w;
+}
+
+QTreeWidgetItem *itemOf(frmFollowups *w, const QString &subject)
+{
+    auto *tree = Ctl<QTreeWidget>(w, "DG");
+    const auto found = tree->findItems(subject, Qt::MatchExactly | Qt::MatchRecursive, 3);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+} // namespace
+
+void tst_followups::followUps_fourGroups()
+{
+    FollowUps f;
+    addSpread(f);
+    frmFollowups *w = openFollowUps(f.main);
+    QCOMPARE(groups(w), (QStringList{QStringLiteral("Overdue (2) A1 A2"), QStringLiteral("Today (2) A3 A4"),
+                                     QStringLiteral("Next 7 Days (2) A5 A6"), QStringLiteral("Later (1) A7")}));
+    // Overdue by a sign as well as a colour.
+    QCOMPARE(itemOf(w, QStringLiteral("A2"))->text(0), QStringLiteral("! 2004-02-11 09:59"));
+    QCOMPARE(itemOf(w, QStringLiteral("A3"))->text(0), QStringLiteral("2004-02-11"));
+    QCOMPARE(itemOf(w, QStringLiteral("A2"))->text(1), QStringLiteral("ALPHA"));
+    QVERIFY(itemOf(w, QStringLiteral("A2"))->foreground(0) != itemOf(w, QStringLiteral("A3"))->foreground(0));
+    // An administrator chooses all users, or one.
+    auto *owner = Ctl<QComboBox>(w, "cboOwner");
+    owner->setCurrentIndex(owner->findText(QStringLiteral("(All Users)")));
+    emit owner->activated(owner->currentIndex());
+    QCOMPARE(groups(w).first(), QStringLiteral("Overdue (3) B1 A1 A2"));
+
+    // An encoder has their own, and no choice.
+    w->close();
+    Settle();
+    Session().CurrentUser = QStringLiteral("ED");
+    Session().CurrentLevel = QStringLiteral("ENCODER");
+    w = openFollowUps(f.main);
+    QVERIFY(!Ctl<QComboBox>(w, "cboOwner")->isEnabled());
+    QCOMPARE(groups(w), (QStringList{QStringLiteral("Overdue (1) B1"), QStringLiteral("Today (0)"),
+                                     QStringLiteral("Next 7 Days (0)"), QStringLiteral("Later (0)")}));
+}
+
+void tst_followups::followUps_keys()
+{
+    FollowUps f;
+    addSpread(f);
+    Ctl<QPushButton>(f.lead, "cmdClose")->click();
+    Settle();
+    frmFollowups *w = openFollowUps(f.main);
+    auto *tree = Ctl<QTreeWidget>(w, "DG");
+    QCOMPARE(QApplication::focusWidget(), tree);
+    auto key = [&](const QString &subject, Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+        tree->setCurrentItem(itemOf(w, subject));
+        QTest::keyClick(tree, k, mods);
+        Settle();
+    };
+    auto due = [&](const QString &id) {
+        return f.env.value(QStringLiteral("SELECT DUE FROM ACTIVITIES WHERE ACTID = ?"), {id}).toString();
+    };
+    key(QStringLiteral("A1"), Qt::Key_Space); // done
+    QCOMPARE(f.env.value(QStringLiteral("SELECT DONE FROM ACTIVITIES WHERE ACTID = 'a1'")).toString(),
+             QStringLiteral("2004-02-11 10:00"));
+    QVERIFY(!itemOf(w, QStringLiteral("A1")));
+    key(QStringLiteral("A2"), Qt::Key_T); // to tomorrow, at its own time
+    QCOMPARE(due(QStringLiteral("a2")), QStringLiteral("2004-02-12 09:59"));
+    QCOMPARE(tree->currentItem()->parent()->text(0).left(11), QStringLiteral("Next 7 Days"));
+    key(QStringLiteral("A3"), Qt::Key_W); // to next week
+    QCOMPARE(due(QStringLiteral("a3")), QStringLiteral("2004-02-18"));
+    QCOMPARE(groups(w), (QStringList{QStringLiteral("Overdue (0)"), QStringLiteral("Today (1) A4"),
+                                     QStringLiteral("Next 7 Days (4) A5 A2 A3 A6"), QStringLiteral("Later (1) A7")}));
+    // Ctrl+N adds one for the chosen activity's company.
+    key(QStringLiteral("A5"), Qt::Key_N, Qt::ControlModifier);
+    auto *a = FindScreen<frmActivities>();
+    QVERIFY(a);
+    QCOMPARE(a->companyId(), f.id);
+    Ctl<QLineEdit>(a, "txtSubject")->setText(QStringLiteral("NEW ONE"));
+    Ctl<QLineEdit>(a, "txtDue")->setText(QStringLiteral("02/11/2004 17:00"));
+    Ctl<QPushButton>(a, "cmdAdd")->click();
+    QVERIFY(itemOf(w, QStringLiteral("NEW ONE"))); // shown at once
+    a->close();
+    Settle();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    // Enter opens the company, and the window makes way for it.
+    key(QStringLiteral("A4"), Qt::Key_Return);
+    frmLead *lead = FindScreen<frmLead>();
+    QVERIFY(lead);
+    QCOMPARE(Ctl<QLineEdit>(lead, "txtCNAME")->text(), QStringLiteral("ALPHA"));
+    QVERIFY(!FindScreen<frmFollowups>());
+}
+
+void tst_followups::followUps_refreshAndStatusLine()
+{
+    FollowUps f;
+    addSpread(f);
+    static_cast<mdiMain *>(f.main)->refreshFollowUpsLine();
+    auto *line = Ctl<QToolButton>(f.main, "cmdFollowUps");
+    QCOMPARE(line->text(), QStringLiteral("2 follow-ups overdue, 2 today"));
+    QCOMPARE(line->focusPolicy(), Qt::NoFocus);
+    QTest::mouseClick(line, Qt::LeftButton);
+    Settle();
+    frmFollowups *w = FindScreen<frmFollowups>();
+    QVERIFY(w);
+    // Another copy adds an activity: F5 shows it, as the minute's read does.
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(DbConnection(), QStringLiteral("other copy"));
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO ACTIVITIES (ACTID, ID, CONTACTID, KIND, SUBJECT, NOTES, DUE, "
+                                      "DONE, OWNER, CREATEDBY, CREATED) VALUES ('c1', '04-1000001', '', 'CALL', "
+                                      "'FROM ELSEWHERE', '', '2004-02-11 08:00', '', 'ADMINISTRATOR', 'X', "
+                                      "'2004-02-11 09:00:00')")));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other copy"));
+    QVERIFY(!itemOf(w, QStringLiteral("FROM ELSEWHERE")));
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(Ctl<QTreeWidget>(w, "DG"), Qt::Key_F5);
+    Settle();
+    QVERIFY(itemOf(w, QStringLiteral("FROM ELSEWHERE")));
+    QCOMPARE(line->text(), QStringLiteral("3 follow-ups overdue, 2 today"));
+    bool minute = false;
+    for (QTimer *t : w->findChildren<QTimer *>())
+        minute = minute || (t->isActive() && t->interval() == 60 * 1000);
+    QVERIFY(minute);
+}
+
+void tst_followups::userDelete_handsOver()
+{
+    FollowUps f;
+    f.env.addUser(QStringLiteral("ED"), QStringLiteral("pw"), QStringLiteral("ENCODER"));
+    f.env.addUser(QStringLiteral("MAY"), QStringLiteral("pw"), QStringLiteral("ENCODER"));
+    addSpread(f);
+    f.env.exec(QStringLiteral("INSERT INTO ACTIVITIES (ACTID, ID, KIND, SUBJECT, DUE, DONE, OWNER) VALUES "
+                              "('b2', ?, 'CALL', 'OLD', '2004-01-09', '2004-01-09 10:00', 'ED')"),
+               {f.id});
+    ShowDeleteUser();
+    Settle();
+    auto *screen = FindScreen<frmDelUser>();
+    QVERIFY(screen);
+    auto *users = Ctl<QComboBox>(screen, "cboUsers");
+    users->setCurrentIndex(users->findText(QStringLiteral("ED")));
+    auto *takeOver = Ctl<QComboBox>(screen, "cboTakeOver");
+    QCOMPARE(takeOver->findText(QStringLiteral("ED")), -1);
+    QCOMPARE(takeOver->currentText(), QStringLiteral("ADMINISTRATOR"));
+    takeOver->setCurrentIndex(takeOver->findText(QStringLiteral("MAY")));
+    // No to the hand-over deletes nothing.
+    f.env.answers = {MsgResult::Yes, MsgResult::No};
+    Ctl<QPushButton>(screen, "cmdDelete")->click();
+    QCOMPARE(f.env.lastText(), QStringLiteral("ED has 1 open activities. Hand them over to MAY?"));
+    QCOMPARE(f.env.value(QStringLiteral("SELECT count(*) FROM sysusers WHERE UserName = 'ED'")).toInt(), 1);
+    f.env.answers = {MsgResult::Yes, MsgResult::Yes};
+    Ctl<QPushButton>(screen, "cmdDelete")->click();
+    QCOMPARE(f.env.lastText(), QStringLiteral("User has been deleted succesfully."));
+    QCOMPARE(f.env.value(QStringLiteral("SELECT count(*) FROM sysusers WHERE UserName = 'ED'")).toInt(), 0);
+    QCOMPARE(f.env.value(QStringLiteral("SELECT OWNER FROM ACTIVITIES WHERE ACTID = 'b1'")).toString(),
+             QStringLiteral("MAY"));
+    // What was done stays as it was.
+    QCOMPARE(f.env.value(QStringLiteral("SELECT OWNER FROM ACTIVITIES WHERE ACTID = 'b2'")).toString(),
+             QStringLiteral("ED"));
+    // A delete that fails takes no activity with it.
+    users->setCurrentIndex(users->findText(QStringLiteral("MAY")));
+    f.env.exec(QStringLiteral("CREATE TRIGGER f BEFORE DELETE ON sysusers BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+    f.env.answers = {MsgResult::Yes, MsgResult::Yes};
+    Ctl<QPushButton>(screen, "cmdDelete")->click();
+    QVERIFY(f.env.lastText().startsWith(QStringLiteral("The user cannot be deleted:")));
+    QCOMPARE(f.env.value(QStringLiteral("SELECT OWNER FROM ACTIVITIES WHERE ACTID = 'b1'")).toString(),
+             QStringLiteral("MAY"));
+}
+
+void tst_followups::export_activities()
+{
+    FollowUps f;
+    addSpread(f);
+    const QString out = f.env.folder() + QStringLiteral("/activities.csv");
+    QCOMPARE(RunExportCommand(QStringLiteral("activities"), out), 0);
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(file.readAll()).remove(QChar(0xFEFF)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 11);
+    QCOMPARE(lines.first(), QStringLiteral("Company Name,Kind,Subject,Contact,Due,Done,Owner,Created By,Created,Notes,"
+                                           "Company ID"));
+    QVERIFY(lines.contains(QStringLiteral("ALPHA,CALL,A2,,2004-02-11 09:59,,ADMINISTRATOR,X,2004-01-01 10:00:00,,"
+                                          "04-1000001")));
+}
+
+void tst_followups::durationText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("ends"); // from 1 March 2004; invalid: not read
+    const QDate none;
+    QTest::newRow("12 months") << QStringLiteral("12 months") << QDate(2005, 3, 1);
+    QTest::newRow("1 yr") << QStringLiteral("1 yr") << QDate(2005, 3, 1);
+    QTest::newRow("6 MOS") << QStringLiteral("6 MOS") << QDate(2004, 9, 1);
+    QTest::newRow("90 DAYS") << QStringLiteral("90 DAYS") << QDate(2004, 5, 30);
+    QTest::newRow("2 YEARS") << QStringLiteral("2 YEARS") << QDate(2006, 3, 1);
+    QTest::newRow("bare number: months") << QStringLiteral("18") << QDate(2005, 9, 1);
+    QTest::newRow("6 wks") << QStringLiteral("6 wks") << QDate(2004, 4, 12);
+    QTest::newRow("3mos.") << QStringLiteral("3mos.") << QDate(2004, 6, 1);
+    QTest::newRow("1-year") << QStringLiteral("1-year") << QDate(2005, 3, 1);
+    QTest::newRow("TWO YEARS") << QStringLiteral("TWO YEARS") << QDate(2006, 3, 1);
+    QTest::newRow("a year") << QStringLiteral("a year") << QDate(2005, 3, 1);
+    QTest::newRow("2 year(s)") << QStringLiteral("2 year(s)") << QDate(2006, 3, 1);
+    QTest::newRow("empty") << QString() << none;
+    QTest::newRow("ongoing") << QStringLiteral("ONGOING") << none;
+    QTest::newRow("unit alone") << QStringLiteral("MONTHS") << none;
+    QTest::newRow("word number alone") << QStringLiteral("TWELVE") << none;
+    QTest::newRow("fraction") << QStringLiteral("1.5 years") << none;
+    QTest::newRow("range") << QStringLiteral("6-12 months") << none;
+    QTest::newRow("zero") << QStringLiteral("0 months") << none;
+    QTest::newRow("unknown unit") << QStringLiteral("3 phases") << none;
+}
+
+void tst_followups::durationText()
+{
+    NO_DATABASE();
+    QFETCH(QString, text);
+    QFETCH(QDate, ends);
+    const std::optional<Duration> d = ReadDuration(text);
+    QCOMPARE(d ? d->after(QDate(2004, 3, 1)) : QDate(), ends);
+}
+
+void tst_followups::renewals_list()
+{
+    FollowUps f;
+    // 11 February 2004; the contracts end within 30 days: by 12 March.
+    SetSetting(SettingKey::RenewalDays, 30);
+    const QList<QStringList> clients{
+        {"C1", "ENDS TODAY", "2/11/03", "12 months", "CLIENT"},
+        {"C2", "ENDS IN 30 DAYS", "3/12/03", "1 yr", "CLIENT"},
+        {"C3", "ENDS IN 31 DAYS", "3/13/03", "1 yr", "CLIENT"},
+        {"C4", "ENDED YESTERDAY", "2/10/03", "12", "CLIENT"},
+        {"C5", "WEEKS", "1/22/04", "4 WKS", "CLIENT"},
+        {"C6", "UNREAD DURATION", "2/11/03", "AS AGREED", "CLIENT"},
+        {"C7", "NO DATE", "", "12 months", "CLIENT"},
+        {"C8", "A PROSPECT", "2/11/03", "12 months", "PROSPECT"},
+    };
+    for (const QStringList &c : clients)
+        f.env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, LDATE, CPD, CACCT) VALUES (?, ?, ?, ?, ?)"),
+                   {c[0], c[1], c[2], c[3], c[4]});
+    f.main->findChild<QAction *>(QStringLiteral("mnuRenewals"))->trigger();
+    Settle();
+    auto *w = FindScreen<frmRenewals>();
+    QVERIFY(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto *tree = Ctl<QTreeWidget>(w, "DG");
+    QStringList shown;
+    for (int g = 0; g < tree->topLevelItemCount(); ++g) {
+        QStringList items{tree->topLevelItem(g)->text(0)};
+        for (int i = 0; i < tree->topLevelItem(g)->childCount(); ++i)
+            items << tree->topLevelItem(g)->child(i)->text(0) + QLatin1Char('=') +
+                         tree->topLevelItem(g)->child(i)->text(3);
+        shown << items.join(QStringLiteral("; "));
+    }
+    QCOMPARE(shown, (QStringList{QStringLiteral("Ending within 30 days (3); ENDS IN 30 DAYS=03/12/2004; "
+                                                "ENDS TODAY=02/11/2004; WEEKS=02/19/2004"),
+                                 QStringLiteral("End not known (3); ALPHA=the duration is not read; NO DATE=no "
+                                                "date of agreement; UNREAD DURATION=the duration is not read")}));
+    // Ctrl+N adds a follow-up for the chosen client, due today, and says so
+    // in the window.
+    QCOMPARE(QApplication::focusWidget(), tree);
+    tree->setCurrentItem(tree->topLevelItem(0)->child(1));
+    QTest::keyClick(tree, Qt::Key_N, Qt::ControlModifier);
+    Settle();
+    QCOMPARE(f.env
+                 .value(QStringLiteral("SELECT SUBJECT FROM ACTIVITIES WHERE ID = 'C1' AND DUE = '2004-02-11' AND "
+                                       "OWNER = 'ADMINISTRATOR' AND DONE = ''"))
+                 .toString(),
+             QStringLiteral("RENEW THE CONTRACT ENDING 02/11/2004"));
+    QCOMPARE(Ctl<QLabel>(w, "lblStatus")->text(), QStringLiteral("Follow-up added for ENDS TODAY, due today."));
+    QVERIFY(f.env.messages.isEmpty());
+    // Enter opens the client.
+    QTest::keyClick(tree, Qt::Key_Return);
+    Settle();
+    QCOMPARE(Ctl<QLineEdit>(FindScreen<frmLead>(), "txtCNAME")->text(), QStringLiteral("ENDS TODAY"));
 }
 
 QTEST_MAIN(tst_followups)

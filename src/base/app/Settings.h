@@ -19,6 +19,7 @@ inline constexpr const char *BusinessUnits = "Company/BusinessUnits";
 inline constexpr const char *WarnDuplicateNames = "Company/WarnDuplicateNames"; // ask before a second company of a name
 inline constexpr const char *BackupFolder = "Backup/Folder";
 inline constexpr const char *SystemInfoTool = "Tools/SystemInfo";
+inline constexpr const char *RenewalDays = "Renewals/Days"; // Contract Renewals lists contracts ending this soon
 } // namespace SettingKey
 
 // The folder that holds the database, vantora.ini and the report files: the
