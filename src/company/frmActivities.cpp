@@ -110,7 +110,7 @@ void frmActivities::load(int row)
     if (SqlStatus s = FillGrid(ui->DG, sql, binds, captions); !s)
         ShowError(QStringLiteral("The activities cannot be read from the database.\n\n%1").arg(s.error));
     ui->DG->setColumnHidden(int(kCaptions.size()), true);
-    SizeGridColumns(ui->DG, kCaptions, {10, 16, 8, 30, 16, 12, 16});
+    SizeGridColumns(ui->DG, kCaptions, {10, 18, 9, 28, 14, 15, 16});
     ui->DG->setSelectionBehavior(QAbstractItemView::SelectRows);
     if (ui->DG->model()->rowCount() > 0)
         ui->DG->setCurrentIndex(ui->DG->model()->index(qMin(row, ui->DG->model()->rowCount() - 1), 0));

@@ -28,7 +28,7 @@ frmRenewals::frmRenewals(QWidget *parent) : QWidget(parent), ui(new Ui::frmRenew
     ui->DG->installEventFilter(this);
     const QFontMetrics fm = ui->DG->fontMetrics();
     for (int c = 0; c < kCaptions.size(); ++c)
-        ui->DG->setColumnWidth(c, fm.averageCharWidth() * QList<int>{40, 18, 22, 24}[c]);
+        ui->DG->setColumnWidth(c, fm.averageCharWidth() * QList<int>{36, 22, 22, 24}[c]);
     ConnectButtons<frmRenewals>(this, {{ui->cmdOpen, &frmRenewals::cmdOpen_Click},
                                        {ui->cmdFollowUp, &frmRenewals::cmdFollowUp_Click},
                                        {ui->cmdClose, &frmRenewals::cmdClose_Click}});
