@@ -2,6 +2,8 @@
 // What the list and report benchmarks share: the size asked for, the
 // process's memory, a second connection for the raw statements, and a copy
 // of the benchmark's companies on the PostgreSQL test server.
+#include "base/db/Backend.h"
+#include "base/db/Drivers.h"
 #include "base/db/FunctionMod.h"
 #include "base/app/Settings.h"
 #include "base/db/Sql.h"
@@ -98,8 +100,7 @@ inline QSqlDatabase RawConnection()
     if (!raw.open())
         qFatal("the second connection does not open: %s", qPrintable(raw.lastError().text()));
     // The same page cache as the program's own connection.
-    if (raw.driverName() == QLatin1String("QSQLITE"))
-        QSqlQuery(raw).exec(QStringLiteral("PRAGMA cache_size = -32768"));
+    BackendOf(raw).tune(raw);
     return raw;
 }
 
@@ -143,7 +144,7 @@ inline void CopyToServer()
         qFatal("%s", qPrintable(s.error));
 
     {
-        QSqlDatabase from = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("BenchFrom"));
+        QSqlDatabase from = QSqlDatabase::addDatabase(SqliteDriverName, QStringLiteral("BenchFrom"));
         from.setDatabaseName(file);
         if (!from.open())
             qFatal("cannot read %s", qPrintable(file));

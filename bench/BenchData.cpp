@@ -1,5 +1,6 @@
 #include "BenchData.h"
 
+#include "base/db/Drivers.h"
 #include "base/db/FunctionMod.h"
 #include "base/db/RowCounts.h"
 #include "base/app/Settings.h"
@@ -267,13 +268,13 @@ double ElapsedMs()
 
 void UseBenchServer()
 {
-    SetSetting(SettingKey::DatabaseDriver, QStringLiteral("QPSQL"));
+    SetSetting(SettingKey::DatabaseDriver, PostgresDriverName);
     SetSetting(SettingKey::DatabaseHost,
                qEnvironmentVariable("VANTORA_TEST_PG_HOST", QStringLiteral("/var/run/postgresql")));
     SetSetting(SettingKey::DatabasePort, qEnvironmentVariable("VANTORA_TEST_PG_PORT", QStringLiteral("5432")).toInt());
     SetSetting(SettingKey::DatabaseName, qEnvironmentVariable("VANTORA_TEST_PG"));
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("BenchReset"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(PostgresDriverName, QStringLiteral("BenchReset"));
         db.setHostName(Setting(SettingKey::DatabaseHost).toString());
         db.setPort(Setting(SettingKey::DatabasePort).toInt());
         db.setDatabaseName(Setting(SettingKey::DatabaseName).toString());

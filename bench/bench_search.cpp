@@ -18,7 +18,8 @@
 #include "company/frmSCompany.h"
 #include "company/frmSContact.h"
 #include "base/db/FunctionMod.h"
-#include "base/search/SearchWorker.h"
+#include "base/models/SearchModel.h"
+#include "base/search/SearchThread.h"
 #include "base/app/Settings.h"
 #include "session/frmProfile.h"
 
@@ -136,11 +137,14 @@ double rawSearch(const SearchQuery &q, int *rows, SearchPath *path)
     return median(ms);
 }
 
+// Whether the run under way is the one on the server.
+bool g_onServer = false;
+
 // The plain statement the searches once ran, to its first page of rows.
 double plainSearch(const SearchQuery &q)
 {
     QSqlDatabase db = QSqlDatabase::database(kRaw);
-    const bool server = db.driverName() == QLatin1String("QPSQL");
+    const bool server = g_onServer;
     QString sql = QStringLiteral("SELECT %1 FROM COMPANY").arg(q.columns);
     QVariantList binds;
     if (q.kind == SearchQuery::Kind::Name) {
@@ -312,6 +316,7 @@ template <class Screen> Screen *openScreen(const char *what)
 void run(bool server, int n, double appMs)
 {
     const char *where = server ? "PostgreSQL server" : "SQLite";
+    g_onServer = server;
     std::printf("\n===== %s, %s companies =====\n", where, qPrintable(BenchSizeLabel(n)));
     BenchDatabase db(server);
     double t0 = ElapsedMs();

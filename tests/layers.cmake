@@ -11,6 +11,8 @@
 #                                            folders only their entry headers
 # A generated form (ui_X.h) is included only beside its X.ui.
 # No file includes itself through others (no include cycle).
+# Only base/db names a database driver or asks which database it is on: the
+# backend of each database there answers for it.
 if(NOT SRC)
     message(FATAL_ERROR "usage: cmake -DSRC=<src folder> -P layers.cmake")
 endif()
@@ -39,6 +41,16 @@ foreach(source ${sources})
     if(NOT DEFINED below_${folder})
         list(APPEND faults "${source}: a folder the layers do not name")
         continue()
+    endif()
+    if(NOT dir MATCHES "^base/db(/|$)")
+        file(STRINGS ${SRC}/${source} drivers REGEX "QSQLITE|QPSQL")
+        if(drivers)
+            list(APPEND faults "${source}: names a database driver")
+        endif()
+        file(STRINGS ${SRC}/${source} questions REGEX "(isServer|isPostgres|isSqlite|driverName)[ \t]*\\(")
+        if(questions)
+            list(APPEND faults "${source}: asks which database it is on")
+        endif()
     endif()
     file(STRINGS ${SRC}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line ${lines})
@@ -110,6 +122,6 @@ endforeach()
 
 if(faults)
     list(JOIN faults "\n  " text)
-    message(FATAL_ERROR "Includes against the layers:\n  ${text}")
+    message(FATAL_ERROR "Against the layers:\n  ${text}")
 endif()
 message(STATUS "The includes follow the layers (${SRC}).")

@@ -1,9 +1,8 @@
 #include "company/CompanyImport.h"
 
 #include "base/db/FunctionMod.h"
-#include "base/app/Settings.h"
+#include "base/record/CompanyRecord.h"
 
-#include <QDate>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -62,65 +61,6 @@ QString normalized(QString name)
     return name.toLower();
 }
 
-// Letters a to z upper-cased, as UpperCaseKey does with typed keys.
-QString upperAsTyped(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out) {
-        ushort code = c.unicode();
-        c = QChar(UpperCaseKey(code));
-    }
-    return out;
-}
-
-// A business unit named as one of the list's entries is stored as choosing
-// that entry stores it, so that the business-unit search finds it; any other
-// text as typing it would.
-QString businessUnitAsChosen(const QString &text)
-{
-    QStringList entries = BusinessUnits();
-    entries << QStringLiteral("Other..");
-    for (const QString &entry : entries)
-        if (text.trimmed().compare(entry, Qt::CaseInsensitive) == 0)
-            return entry;
-    return upperAsTyped(text);
-}
-
-// The telephone rule of Company Information: a text that sorts between "A"
-// and "Z" or between "a" and "z" is wiped.
-QString phoneRule(const QString &text)
-{
-    if (text >= QLatin1String("A") && text <= QLatin1String("Z"))
-        return QString::fromLatin1("");
-    if (text >= QLatin1String("a") && text <= QLatin1String("z"))
-        return QString::fromLatin1("");
-    return text;
-}
-
-// A date of agreement as stored: "M/D/YY". Month-first dates with a two- or
-// four-digit year and ISO dates are read; empty stays empty. An invalid
-// date gives a null text.
-QString agreementDate(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return QString::fromLatin1("");
-    QDate date;
-    static const QRegularExpression mdy(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})$"));
-    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
-    if (const auto m = mdy.match(t); m.hasMatch()) {
-        int year = m.captured(3).toInt();
-        if (m.captured(3).size() == 2)
-            year += 2000;
-        date = QDate(year, m.captured(1).toInt(), m.captured(2).toInt());
-    } else if (const auto m = iso.match(t); m.hasMatch()) {
-        date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    }
-    if (!date.isValid())
-        return QString();
-    return QStringLiteral("%1/%2/%3").arg(date.month()).arg(date.day()).arg(date.year() % 100, 2, 10, QLatin1Char('0'));
-}
-
 // The declared length of each COMPANY column that has one (a server
 // database may declare them); 0 where the column takes any length.
 QList<int> columnLengths()
@@ -137,8 +77,6 @@ QList<int> columnLengths()
     }
     return lengths;
 }
-
-const QStringList kAccountTypes{QStringLiteral("LEAD"), QStringLiteral("PROSPECT"), QStringLiteral("CLIENT")};
 
 } // namespace
 
@@ -231,15 +169,15 @@ QStringList StoredValues(const CsvRecord &record, const ImportOptions &options)
         QString v = source >= 0 && source < record.fields.size() ? CsvReader::unprotect(record.fields.at(source))
                                                                  : QString::fromLatin1("");
         if (QLatin1String(r.at(f).column) == QLatin1String("CTBU"))
-            v = businessUnitAsChosen(v);
+            v = BusinessUnitAsChosen(v);
         else if (r.at(f).upper)
-            v = upperAsTyped(v);
+            v = UpperAsTyped(v);
         if (r.at(f).phone)
-            v = phoneRule(v);
+            v = PhoneText(v);
         if (QLatin1String(r.at(f).column) == QLatin1String("CACCT") && v.isEmpty())
             v = options.defaultAccountType;
         if (QLatin1String(r.at(f).column) == QLatin1String("LDATE")) {
-            const QString date = agreementDate(v);
+            const QString date = AgreementDateOfText(v);
             v = date.isNull() ? v : date;
         }
         values << v;
@@ -266,10 +204,10 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
         QString reason;
         if (values.at(name).isEmpty())
             reason = QStringLiteral("the company name is empty");
-        else if (!kAccountTypes.contains(values.at(acct)))
+        else if (!IsAccountType(values.at(acct)))
             reason = QStringLiteral("the account type \"%1\" is not LEAD, PROSPECT or CLIENT").arg(values.at(acct));
         else if (dateSource >= 0 && dateSource < record.fields.size() &&
-                 agreementDate(record.fields.at(dateSource)).isNull())
+                 AgreementDateOfText(record.fields.at(dateSource)).isNull())
             reason = QStringLiteral("the date of agreement \"%1\" is not a date").arg(record.fields.at(dateSource));
         for (int f = 0; reason.isEmpty() && f < values.size(); ++f)
             if (lengths.at(f) > 0 && values.at(f).size() > lengths.at(f))
@@ -325,10 +263,15 @@ ImportResult WriteImport(const ImportCheck &check, bool skipDuplicates, const Im
 {
     ImportResult result;
     const auto &fields = ImportFields();
-    auto index = [](const char *column) { return ImportFieldIndex(QLatin1String(column)); };
-    const int cname = index("CNAME"), ctbu = index("CTBU"), cadd = index("CADD"), ppos = index("PPOS"),
-              pname = index("PNAME"), ldate = index("LDATE"), ccp = index("CCP"), cind = index("CIND"),
-              cacct = index("CACCT");
+    const int cacct = ImportFieldIndex(QStringLiteral("CACCT"));
+    // A client gets its sales row, as a save from Company Information gives
+    // it; the row's values are its company's columns.
+    auto salesRow = [&fields](const QStringList &values) {
+        Fields company;
+        for (int f = 0; f < fields.size(); ++f)
+            company.append({fields.at(f).column, values.value(f)});
+        return SalesFieldsOfCompany(company) << NewSalesRowOnly();
+    };
 
     Transaction transaction;
     if (!transaction.status()) {
@@ -340,11 +283,16 @@ ImportResult WriteImport(const ImportCheck &check, bool skipDuplicates, const Im
         columns << f.column;
         marks << QStringLiteral("?");
     }
+    QStringList salesColumns{QStringLiteral("ID")}, salesMarks{QStringLiteral("?")};
+    for (const auto &field : salesRow({})) {
+        salesColumns << field.first;
+        salesMarks << QStringLiteral("?");
+    }
     QSqlQuery company(DbConnection()), sale(DbConnection());
     if (!company.prepare(QStringLiteral("INSERT INTO COMPANY (%1) VALUES (%2)")
                              .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))) ||
-        !sale.prepare(QStringLiteral("INSERT INTO sales (ID, CNAME, CTBU, CADD, PPOS, PNAME, LDATE, AMOUNT, TOS, SC) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '')"))) {
+        !sale.prepare(QStringLiteral("INSERT INTO sales (%1) VALUES (%2)")
+                          .arg(salesColumns.join(QStringLiteral(", ")), salesMarks.join(QStringLiteral(", "))))) {
         result.error = company.lastError().isValid() ? company.lastError().text() : sale.lastError().text();
         return result;
     }
@@ -363,13 +311,10 @@ ImportResult WriteImport(const ImportCheck &check, bool skipDuplicates, const Im
             result.error = s.error;
             return result;
         }
-        // A client gets its sales row, as a save from Company Information
-        // gives it: the company's name, unit, address and contact, its date,
-        // its contract price as the amount and its industry as the service.
-        if (v.at(cacct) == QLatin1String("CLIENT")) {
-            for (const QString &value :
-                 {id, v.at(cname), v.at(ctbu), v.at(cadd), v.at(ppos), v.at(pname), v.at(ldate), v.at(ccp), v.at(cind)})
-                sale.addBindValue(value);
+        if (IsClient(v.at(cacct))) {
+            sale.addBindValue(id);
+            for (const auto &field : salesRow(v))
+                sale.addBindValue(field.second);
             if (!sale.exec()) {
                 result.error = sale.lastError().text();
                 return result;

@@ -6,6 +6,7 @@
 // transaction. Nothing here needs a window.
 #include "base/csv/Csv.h"
 #include "base/db/Sql.h"
+#include "base/record/CompanyRecord.h"
 
 #include <QList>
 #include <QSet>
@@ -39,8 +40,8 @@ ImportTable ParseImportTable(const QByteArray &data, char delimiter);
 QList<int> MatchHeaders(const QStringList &headers);
 
 struct ImportOptions {
-    QList<int> mapping;                                  // as MatchHeaders gives it
-    QString defaultAccountType = QStringLiteral("LEAD"); // for rows that give none
+    QList<int> mapping;                                // as MatchHeaders gives it
+    QString defaultAccountType = DefaultAccountType(); // for rows that give none
 };
 
 // A record's values as they would be stored, in the order of ImportFields():

@@ -1,6 +1,7 @@
 #include "company/frmContacts.h"
 #include "ui_frmContacts.h"
 
+#include "base/record/CompanyRecord.h"
 #include "base/session/Trail.h"
 #include "company/frmLead.h"
 #include "core/Grid.h"
@@ -31,7 +32,11 @@ frmContacts::frmContacts(QWidget *parent)
                                        {ui->cmdClose, &frmContacts::cmdClose_Click}});
     connect(ui->DG->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { showContact(current.row()); });
-    connect(ui->txtPTEL, &QLineEdit::textChanged, this, [this] { frmLead::PhoneField_Change(ui->txtPTEL); });
+    // The telephone rule of the company's own numbers.
+    connect(ui->txtPTEL, &QLineEdit::textChanged, this, [this] {
+        if (PhoneTextWiped(ui->txtPTEL->text()))
+            ui->txtPTEL->clear();
+    });
     InstallKeyTable(this, {
                               {ui->txtPNAME, To(ui->txtPPOS), NoMove, true},
                               {ui->txtPPOS, To(ui->txtPTEL), To(ui->txtPNAME), true},

@@ -2,7 +2,7 @@
 #include "ui_frmLead.h"
 
 #include "base/followups/Contacts.h"
-#include "base/time/DateText.h"
+#include "base/record/CompanyRecord.h"
 #include "company/frmActivities.h"
 #include "company/frmContacts.h"
 
@@ -13,7 +13,6 @@
 #include "core/Messages.h"
 #include "core/Screens.h"
 #include "base/session/SessionContext.h"
-#include "base/app/Settings.h"
 #include "base/db/Sql.h"
 #include "base/session/Trail.h"
 
@@ -22,8 +21,6 @@
 #include <map>
 
 namespace {
-
-const QString kClient = QStringLiteral("CLIENT");
 
 // Follows a key rule's target past controls that cannot take the focus (a
 // disabled date picker, or every field while the record is only shown), so
@@ -66,8 +63,8 @@ frmLead::frmLead(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmLead)
 {
     ui->setupUi(this);
 
-    ui->txtCTBU->addItems(BusinessUnits() << QStringLiteral("Other.."));
-    ui->txtCACCT->addItems({QStringLiteral("LEAD"), QStringLiteral("PROSPECT"), kClient});
+    ui->txtCTBU->addItems(BusinessUnitEntries());
+    ui->txtCACCT->addItems(AccountTypes());
     // The typed text stands as typed: no completion from the lists.
     for (QComboBox *combo : {ui->txtCTBU, ui->txtCACCT})
         combo->setCompleter(nullptr);
@@ -78,7 +75,7 @@ frmLead::frmLead(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmLead)
     connect(ui->txtCACCT, &QComboBox::editTextChanged, this, &frmLead::txtCACCT_Change);
     connect(ui->txtCACCT, &QComboBox::activated, this, &frmLead::txtCACCT_Click);
     for (QLineEdit *field : {ui->txtCTEL, ui->txtCFAX, ui->txtPTEL})
-        connect(field, &QLineEdit::textChanged, this, [field] { PhoneField_Change(field); });
+        connect(field, &QLineEdit::textChanged, this, [this, field] { PhoneField_Change(field); });
     ConnectButtons<frmLead>(
         this, {{ui->cmdContacts, &frmLead::cmdContacts_Click}, {ui->cmdActivities, &frmLead::cmdActivities_Click}});
 
@@ -106,7 +103,7 @@ frmLead::frmLead(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmLead)
         {u->txtPMAIL, To(u->txtCACCT), To(u->txtPTEL), true},
         {u->txtCACCT,
          [u]() -> QWidget * {
-             return u->txtCACCT->currentText() == kClient ? static_cast<QWidget *>(u->txtCCP) : u->txtCSCN;
+             return IsClient(u->txtCACCT->currentText()) ? static_cast<QWidget *>(u->txtCCP) : u->txtCSCN;
          },
          To(u->txtPMAIL), true},
         {u->txtCCP, To(u->dtpLDATE), To(u->txtCACCT), true},
@@ -114,7 +111,7 @@ frmLead::frmLead(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmLead)
         {u->txtCPD, To(u->txtCSCN), To(u->dtpLDATE), true},
         {u->txtCSCN, To(u->cmdSave),
          [u]() -> QWidget * {
-             return u->txtCACCT->currentText() == kClient ? static_cast<QWidget *>(u->txtCPD) : u->txtCACCT;
+             return IsClient(u->txtCACCT->currentText()) ? static_cast<QWidget *>(u->txtCPD) : u->txtCACCT;
          },
          true},
         {u->cmdSave, NoMove, To(u->txtCSCN), false},
@@ -153,7 +150,7 @@ frmLead *frmLead::Show()
 
 bool frmLead::isClient() const
 {
-    return ui->txtCACCT->currentText() == kClient;
+    return IsClient(ui->txtCACCT->currentText());
 }
 
 void frmLead::setClientFields(bool enabled)
@@ -166,24 +163,18 @@ void frmLead::setClientFields(bool enabled)
 void frmLead::txtCACCT_Change(const QString &text)
 {
     // Typing may open the client fields, never close them.
-    if (text == kClient)
+    if (IsClient(text))
         setClientFields(true);
 }
 
 void frmLead::txtCACCT_Click(int index)
 {
-    setClientFields(ui->txtCACCT->itemText(index) == kClient);
+    setClientFields(IsClient(ui->txtCACCT->itemText(index)));
 }
 
 void frmLead::PhoneField_Change(QLineEdit *field)
 {
-    // A number begins with a digit, a blank or a sign: a text that sorts
-    // between "A" and "Z" or between "a" and "z" (one that begins with a
-    // letter, or the letter Z alone) is wiped.
-    const QString text = field->text();
-    if (text >= QLatin1String("A") && text <= QLatin1String("Z"))
-        field->clear();
-    else if (text >= QLatin1String("a") && text <= QLatin1String("z"))
+    if (PhoneTextWiped(field->text()))
         field->clear();
 }
 
@@ -283,26 +274,13 @@ Fields companyFields(const Ui::frmLead *ui)
     };
 }
 
-// The columns of a client's sales row (its SC is the sales screen's own).
+// The columns of a client's sales row (its SC is the sales screen's own), with
+// the picker's date whatever its state.
 Fields salesFields(const Ui::frmLead *ui)
 {
-    return {
-        {QStringLiteral("CNAME"), StoredText(ui->txtCNAME->text())},
-        {QStringLiteral("CTBU"), StoredText(ui->txtCTBU->currentText())},
-        {QStringLiteral("CADD"), StoredText(ui->txtCADD->toPlainText())},
-        {QStringLiteral("PPOS"), StoredText(ui->txtPPOS->text())},
-        {QStringLiteral("PNAME"), StoredText(ui->txtPNAME->text())},
-        {QStringLiteral("LDATE"), AgreementDateText(ui->dtpLDATE->date())},
-        {QStringLiteral("AMOUNT"), StoredText(ui->txtCCP->text())},
-        {QStringLiteral("TOS"), StoredText(ui->txtCIND->text())},
-    };
-}
-
-// The column of a sales row that only the sales screen fills: a row created
-// here holds the empty text there, never no value.
-Fields newSalesRowOnly()
-{
-    return {{QStringLiteral("SC"), QString::fromLatin1("")}};
+    Fields company = companyFields(ui);
+    company.append({QStringLiteral("LDATE"), StoredAgreementDate(ui->dtpLDATE->date())});
+    return SalesFieldsOfCompany(company);
 }
 
 } // namespace
@@ -312,14 +290,13 @@ SqlStatus frmLead::addRows(const QString &id)
     // The company and a client's sales row are stored together or not at all.
     if (isClient()) {
         Fields sale{{QStringLiteral("ID"), id}};
-        sale << salesFields(ui) << newSalesRowOnly();
+        sale << salesFields(ui) << NewSalesRowOnly();
         if (SqlStatus s = AddRow(QStringLiteral("sales"), sale); !s)
             return s;
     }
     Fields company{{QStringLiteral("ID"), id}};
     company << companyFields(ui);
-    company.append(
-        {QStringLiteral("LDATE"), pickerEnabled() ? AgreementDateText(ui->dtpLDATE->date()) : StoredText(QString())});
+    company.append({QStringLiteral("LDATE"), StoredAgreementDate(pickerEnabled() ? ui->dtpLDATE->date() : QDate())});
     if (SqlStatus s = AddRow(QStringLiteral("COMPANY"), company); !s)
         return s;
     return FollowCompanyContact(id, company);
@@ -329,7 +306,7 @@ SqlStatus frmLead::changeRows(const QString &id)
 {
     Fields company = companyFields(ui);
     if (pickerEnabled())
-        company.append({QStringLiteral("LDATE"), AgreementDateText(ui->dtpLDATE->date())});
+        company.append({QStringLiteral("LDATE"), StoredAgreementDate(ui->dtpLDATE->date())});
     if (SqlStatus s =
             ChangeStoredRow(QStringLiteral("COMPANY"), id, company,
                             QStringLiteral("This company is no longer stored; it may have been deleted meanwhile."));
@@ -350,7 +327,7 @@ SqlStatus frmLead::changeRows(const QString &id)
         !s || found)
         return s;
     Fields sale{{QStringLiteral("ID"), id}};
-    sale << salesFields(ui) << newSalesRowOnly();
+    sale << salesFields(ui) << NewSalesRowOnly();
     return AddRow(QStringLiteral("sales"), sale);
 }
 

@@ -28,10 +28,6 @@ public:
     void ShowContactPerson(const QString &id, const QString &name, const QString &position, const QString &telephone,
                            const QString &email);
 
-    // The telephone, fax and contact-number rule: a text that begins with a
-    // letter is wiped.
-    static void PhoneField_Change(class QLineEdit *field);
-
     void cmdContacts_Click();
     void cmdActivities_Click();
 
@@ -47,6 +43,8 @@ private:
     Ui::frmLead *ui;
     void txtCACCT_Change(const QString &text);
     void txtCACCT_Click(int index);
+    // The telephone, fax and contact-number rule.
+    void PhoneField_Change(class QLineEdit *field);
     // Contacts... and Activities... open once the company is stored.
     void updateFollowUpButtons();
     void setClientFields(bool enabled);

@@ -1,7 +1,7 @@
 #include "company/frmSBusiness.h"
 #include "ui_frmSBusiness.h"
 
-#include "base/app/Settings.h"
+#include "base/record/CompanyRecord.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
 
@@ -12,7 +12,7 @@ const QString kAllTypes = QStringLiteral("All Types of Business Unit");
 frmSBusiness::frmSBusiness(QWidget *parent) : CompanySearch(parent), ui(new Ui::frmSBusiness)
 {
     ui->setupUi(this);
-    ui->txtCTBU->addItems(QStringList{kAllTypes} << BusinessUnits() << QStringLiteral("Other.."));
+    ui->txtCTBU->addItems(QStringList{kAllTypes} << BusinessUnitEntries());
     ui->txtCTBU->setCurrentIndex(0);
     connect(ui->txtCTBU, &QComboBox::activated, this, &frmSBusiness::txtCTBU_Click);
     setUpSearch({QStringLiteral("SEARCH BY TBU"),

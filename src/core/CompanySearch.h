@@ -4,7 +4,7 @@
 //
 // A search is a fixed window, used alone (the main window is disabled while
 // it is open), with a grid of companies that its query fills off the
-// window's thread (base/search/SearchWorker.h): the rows of the newest query
+// window's thread (base/search/SearchThread.h): the rows of the newest query
 // replace the grid's when they come and the current cell goes to the first
 // row; a failing query leaves the grid empty. View Details opens the company
 // of the current cell in Company Information, sets the search's origin flag
@@ -12,7 +12,7 @@
 // The screen keeps its own form (.ui), its key table and what it searches
 // by; it names its grid, columns and captions in a SearchParts and makes its
 // first search in searchOnLoad.
-#include "base/search/SearchWorker.h"
+#include "base/models/SearchModel.h"
 #include "base/session/SessionContext.h"
 
 #include <QStringList>

@@ -1,15 +1,14 @@
 #pragma once
 // Read-only data grids. A list reads its rows a page at a time, by its sort
 // order, as the view needs them, and keeps only the pages around what is
-// shown; a search's grid holds the snapshot of its query. Every grid is set
-// up the same way: no row header, rows of one height, cells drawn as one line
-// of text cut with "…" when it is too wide.
+// shown (ListModel); a search's grid shows the rows of its newest text, a
+// page at a time, read off the window's thread (SearchModel); a grid filled
+// from a statement (the system log) reads its rows as the view needs them.
+// Every grid is set up the same way: no row header, rows of one height, cells
+// drawn as one line of text cut with "…" when it is too wide (GridPainter).
 #include "base/db/Sql.h"
+#include "base/models/ListModel.h"
 
-#include <QAbstractTableModel>
-#include <QHash>
-#include <QList>
-#include <QMap>
 #include <QStringList>
 #include <QTableView>
 
@@ -17,80 +16,9 @@
 // same grid changes nothing.
 void SetUpGrid(QTableView *grid);
 
-// Fills the grid from a query, a snapshot read as the view needs it;
+// Fills the grid from a statement, its rows read as the view needs them;
 // captions name the columns in order.
 SqlStatus FillGrid(QTableView *grid, const QString &sql, const Binds &binds, const QStringList &captions);
-
-// The rows of a list. The row count comes from the database; rows are read a
-// page at a time, each page found from the sort key of a page next to it, or
-// from the nearer end of the list, and only the pages last used are kept.
-class ListModel : public QAbstractTableModel
-{
-    Q_OBJECT
-public:
-    static constexpr int PageRows = 128;
-    static constexpr int PagesKept = 16;
-
-    explicit ListModel(QObject *parent = nullptr);
-
-    // Reads the row count of a new list and starts over; on failure the list
-    // is empty and the reason returned.
-    SqlStatus setQuery(const ListQuery &query, const QStringList &captions);
-    void clear();
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-    // How many rows are held now, and how many statements have read pages.
-    int rowsHeld() const;
-    int pagesRead() const { return m_pagesRead; }
-
-private:
-    // Forgets the list's rows; with keepPages the pages read stay held until
-    // newer pages push them out.
-    void forgetRows(bool keepPages = false);
-
-    // Rows without a value in the sort column come in a part of their own
-    // (first on SQLite, last on a server), ordered by the row key alone.
-    struct Part {
-        bool named = true; // the sort column holds a value
-        qint64 start = 0;  // the part's first row in the list
-        qint64 count = 0;
-    };
-    struct Page {
-        QList<QVariantList> rows;
-    };
-    struct Bounds {
-        QVariantList first, last; // the sort keys of the page's first and last rows
-    };
-
-    const QVariantList *row(qint64 r) const;
-    bool loadPage(int part, qint64 page) const;
-    QString partCondition(int part) const;
-    QString keyCondition(int part, bool after, bool inclusive, Binds *binds, const QVariantList &key) const;
-    QString orderBy(int part, bool descending) const;
-    // A page's key: the list's generation (each new query starts one), its
-    // part and its number. Pages of an earlier generation are never found
-    // again and leave as pages are read, the oldest first, so a refill does
-    // not spend its time freeing the rows it replaces.
-    quint64 pageId(int part, qint64 page) const
-    {
-        return (quint64(m_generation & 0x7fff) << 49) | (quint64(part) << 48) | quint64(page);
-    }
-
-    ListQuery m_query;
-    QStringList m_captions;
-    int m_columns = 0;
-    QList<Part> m_parts;
-    qint64 m_rows = 0;
-    mutable QHash<quint64, Page> m_pages;
-    mutable QList<quint64> m_used; // pages held, the last used last
-    mutable QList<QMap<qint64, Bounds>> m_bounds;
-    mutable int m_pagesRead = 0;
-    quint32 m_generation = 0;
-};
 
 // Fills a list grid; captions name the columns in order. The current cell
 // goes to the first row, in the column the user was in.

@@ -6,7 +6,7 @@
 #include "core/Messages.h"
 #include "core/Screens.h"
 #include "base/app/Settings.h"
-#include "maintenance/BackupCopy.h"
+#include "base/db/BackupCopy.h"
 #include "base/session/Trail.h"
 
 #include <QCloseEvent>
@@ -52,9 +52,7 @@ frmBackup::~frmBackup()
 void frmBackup::Form_Load()
 {
     RecordModuleAccess(QStringLiteral("BACKUP"));
-    // Only a database file is copied; a server connection stays open, and
-    // with it the session's sign-in lock.
-    if (DatabaseFilePath().isEmpty())
+    if (!BackupClosesDatabase())
         return;
     CloseDatabase();
     m_connectionClosed = true;
@@ -78,19 +76,12 @@ void frmBackup::cmdbegin_Click()
         close();
         return;
     }
-    const QString source = DatabaseFilePath();
-    if (source.isEmpty()) {
-        ShowError(QStringLiteral("The database is kept on a database server; it is backed up with the server's own "
-                                 "tools."));
-        close();
-        return;
-    }
-    if (!QFileInfo(source).isFile()) {
+    if (!DatabaseExists()) {
         folderOrDatabaseMissing();
         close();
         return;
     }
-    if (SqlStatus s = WriteBackupCopy(source, target); !s)
+    if (SqlStatus s = BackupDatabase(target); !s)
         ShowError(s.error);
     else
         ShowMessage(QStringLiteral("Back-up Complete!"), MsgIcon::Information, MsgButtons::Ok,

@@ -1,6 +1,6 @@
 #include "report/ReportQuery.h"
 
-#include "base/db/Dialect.h"
+#include "base/db/Backend.h"
 #include "report/ReportFormula.h"
 
 #include <QCoreApplication>
@@ -38,7 +38,7 @@ QString findIn(const QString &folder, const QString &name)
 struct Source {
     QStringList tables;        // canonical names
     QList<QSqlRecord> records; // their columns
-    const Dialect *dialect = nullptr;
+    const Backend *backend = nullptr;
     QString aliasOf(int i) const { return QStringLiteral("t%1").arg(i); }
 
     int tableIndex(const QString &name) const
@@ -69,14 +69,14 @@ struct Source {
     }
     // A column name as it stands in a statement, quoted and spelled as the
     // database folds it.
-    QString col(const QString &name) const { return QLatin1Char('"') + dialect->columnName(name) + QLatin1Char('"'); }
+    QString col(const QString &name) const { return QLatin1Char('"') + backend->columnName(name) + QLatin1Char('"'); }
     QString names() const { return tables.join(QLatin1String(" and ")); }
 };
 
 bool openSource(const ReportEnvironment &env, const ReportDefinition &def, Source *source, QString *error)
 {
     QSqlDatabase db = env.connection();
-    source->dialect = &DialectOf(db);
+    source->backend = &BackendOf(db);
     if (!db.isOpen()) {
         *error = QStringLiteral("The database is not open.");
         return false;
@@ -205,7 +205,7 @@ bool BuildReportStatement(const ReportEnvironment &env, const ReportDefinition &
     // Rows that tie on every sort key keep one order, the tables' own, so
     // that a page read again shows the same rows.
     for (int i = 0; i < source.tables.size(); ++i)
-        order << source.aliasOf(i) + QLatin1Char('.') + source.dialect->rowKeyColumn();
+        order << source.aliasOf(i) + QLatin1Char('.') + source.backend->rowKeyColumn();
     sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", "));
     *statement = {sql, where.binds};
     return true;
@@ -246,7 +246,7 @@ bool SqlReportRows::seek(qint64 first, QString *error)
     m_query->setForwardOnly(true);
     QString sql = m_statement.sql;
     if (first > 0) {
-        sql += DialectOf(m_env.connection()).offsetClause(first);
+        sql += BackendOf(m_env.connection()).offsetClause(first);
     }
     auto fail = [&] {
         *error = QStringLiteral("The report's rows cannot be read: %1").arg(m_query->lastError().text());

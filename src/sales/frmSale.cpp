@@ -1,21 +1,21 @@
 #include "sales/frmSale.h"
 #include "ui_frmSale.h"
 
-#include "base/time/DateText.h"
+#include "base/record/CompanyRecord.h"
 #include "base/time/Clock.h"
 #include "base/db/FunctionMod.h"
 #include "core/KeyTable.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
 #include "base/session/SessionContext.h"
-#include "base/app/Settings.h"
 #include "base/db/Sql.h"
 #include "base/session/Trail.h"
 
 namespace {
 
-// The columns of the sales row, from the fields.
-Fields salesFields(const Ui::frmSale *ui, const QString &ldate)
+// The columns of the sales row, from the fields, with the date of agreement
+// given (none for a disabled picker).
+Fields salesFields(const Ui::frmSale *ui, const QDate &date)
 {
     return {
         {QStringLiteral("CTBU"), StoredText(ui->txtCTBU->currentText())},
@@ -26,33 +26,8 @@ Fields salesFields(const Ui::frmSale *ui, const QString &ldate)
         {QStringLiteral("TOS"), StoredText(ui->txtTOS->text())},
         {QStringLiteral("AMOUNT"), StoredText(ui->txtAmount->text())},
         {QStringLiteral("SC"), StoredText(ui->txtSC->text())},
-        {QStringLiteral("LDATE"), StoredText(ldate)},
+        {QStringLiteral("LDATE"), StoredAgreementDate(date)},
     };
-}
-
-// The columns of the company row: a sale makes its company a client.
-Fields companyFields(const Ui::frmSale *ui)
-{
-    return {
-        {QStringLiteral("CTBU"), StoredText(ui->txtCTBU->currentText())},
-        {QStringLiteral("CNAME"), StoredText(ui->txtCNAME->text())},
-        {QStringLiteral("CADD"), StoredText(ui->txtCADD->toPlainText())},
-        {QStringLiteral("PNAME"), StoredText(ui->txtPNAME->text())},
-        {QStringLiteral("PPOS"), StoredText(ui->txtPPOS->text())},
-        {QStringLiteral("CIND"), StoredText(ui->txtTOS->text())},
-        {QStringLiteral("CCP"), StoredText(ui->txtAmount->text())},
-        {QStringLiteral("CACCT"), QStringLiteral("CLIENT")},
-    };
-}
-
-// The columns of a company row that only Company Information fills: a row
-// created here holds the empty text there, never no value.
-Fields newCompanyRowOnly()
-{
-    Fields fields;
-    for (const char *column : {"CTEL", "CFAX", "CWEB", "CMAIL", "PTEL", "PMAIL", "CPD", "CSCN", "LDATE"})
-        fields.append({QString::fromLatin1(column), QString::fromLatin1("")});
-    return fields;
 }
 
 } // namespace
@@ -61,7 +36,7 @@ frmSale::frmSale(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmSale)
 {
     ui->setupUi(this);
 
-    ui->txtCTBU->addItems(BusinessUnits() << QStringLiteral("Other.."));
+    ui->txtCTBU->addItems(BusinessUnitEntries());
     ui->txtCTBU->setCompleter(nullptr);
     ui->txtCTBU->setCurrentIndex(-1);
     ui->txtCTBU->setEditText(QString());
@@ -134,25 +109,25 @@ bool frmSale::viewRow(const QString &column, const QString &value, const QString
 SqlStatus frmSale::addRows(const QString &id)
 {
     // The sales row and its company are stored together or not at all.
-    const QString ldate = pickerEnabled() ? AgreementDateText(ui->dtpLDATE->date()) : QString();
+    const Fields fields = salesFields(ui, pickerEnabled() ? ui->dtpLDATE->date() : QDate());
     Fields sale{{QStringLiteral("ID"), id}};
-    sale << salesFields(ui, ldate);
+    sale << fields;
     if (SqlStatus s = AddRow(QStringLiteral("sales"), sale); !s)
         return s;
     Fields company{{QStringLiteral("ID"), id}};
-    company << companyFields(ui) << newCompanyRowOnly();
+    company << CompanyFieldsOfSale(fields) << NewCompanyRowOnly();
     return AddRow(QStringLiteral("COMPANY"), company);
 }
 
 SqlStatus frmSale::changeRows(const QString &id)
 {
-    const QString ldate = pickerEnabled() ? AgreementDateText(ui->dtpLDATE->date()) : QString();
-    if (SqlStatus s = ChangeStoredRow(QStringLiteral("sales"), id, salesFields(ui, ldate),
+    const Fields fields = salesFields(ui, pickerEnabled() ? ui->dtpLDATE->date() : QDate());
+    if (SqlStatus s = ChangeStoredRow(QStringLiteral("sales"), id, fields,
                                       QStringLiteral("The sales record of this company is no longer stored; it may "
                                                      "have been deleted meanwhile."));
         !s)
         return s;
-    return ChangeStoredRow(QStringLiteral("COMPANY"), id, companyFields(ui),
+    return ChangeStoredRow(QStringLiteral("COMPANY"), id, CompanyFieldsOfSale(fields),
                            QStringLiteral("The company of this sales record is no longer stored; it may have been "
                                           "deleted meanwhile."));
 }

@@ -66,3 +66,26 @@ std::optional<bool> CheckPasswordInUse(const QString &plain)
     }
     return inUse;
 }
+
+SqlStatus FindUser(const QString &name, std::optional<StoredUser> *user)
+{
+    user->reset();
+    QSqlRecord row;
+    bool found = false;
+    if (SqlStatus s =
+            ReadFirstRow(QStringLiteral("SELECT UserName, UserPass, UserLevel FROM sysusers WHERE UserName = ?"),
+                         {name}, &row, &found);
+        !s || !found)
+        return s;
+    *user = StoredUser{row.value(0).toString(), row.value(1).toString(), row.value(2).toString()};
+    return {};
+}
+
+bool LookUpUser(const QString &name, std::optional<StoredUser> *user, const QString &failure)
+{
+    if (SqlStatus s = FindUser(name, user); !s) {
+        ShowError(failure.arg(s.error));
+        return false;
+    }
+    return true;
+}

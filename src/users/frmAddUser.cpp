@@ -71,15 +71,10 @@ void frmAddUser::cmdOK_Click()
         return;
     }
 
-    QSqlRecord row;
-    bool nameTaken = false;
-    if (SqlStatus s =
-            ReadFirstRow(QStringLiteral("SELECT UserName FROM sysusers WHERE UserName = ?"), {name}, &row, &nameTaken);
-        !s) {
-        ShowError(QStringLiteral("The user names cannot be checked: %1").arg(s.error));
+    std::optional<StoredUser> sameName;
+    if (!LookUpUser(name, &sameName, QStringLiteral("The user names cannot be checked: %1")))
         return;
-    }
-    if (nameTaken) {
+    if (sameName) {
         ShowMessage(QStringLiteral("Username already used. Please input another username."), MsgIcon::Information,
                     MsgButtons::Ok, Title);
         return;

@@ -85,19 +85,14 @@ void frmChangePass::cmdOK_Click()
         return;
     }
     const QString user = Session().CurrentUser;
-    QSqlRecord row;
-    bool found = false;
-    if (SqlStatus s =
-            ReadFirstRow(QStringLiteral("SELECT UserPass FROM sysusers WHERE UserName = ?"), {user}, &row, &found);
-        !s) {
-        ShowError(QStringLiteral("The user cannot be looked up: %1").arg(s.error));
+    std::optional<StoredUser> stored;
+    if (!LookUpUser(user, &stored))
         return;
-    }
-    if (!found) {
+    if (!stored) {
         ShowMessage(QStringLiteral("User not found!"), MsgIcon::Critical, MsgButtons::Ok, Security);
         return;
     }
-    if (!VerifyPassword(row.value(0).toString(), ui->txtProfpass->text())) {
+    if (!VerifyPassword(stored->password, ui->txtProfpass->text())) {
         ShowMessage(QStringLiteral("Invalid password!"), MsgIcon::Critical, MsgButtons::Ok, Security);
         ui->txtProfpass->clear();
         ui->txtNew->clear();

@@ -7,6 +7,7 @@
 #include "base/followups/Activities.h"
 #include "base/session/SessionContext.h"
 #include "base/session/Trail.h"
+#include "users/UserRules.h"
 #include "users/UserScreens.h"
 
 #include <QCloseEvent>
@@ -61,12 +62,9 @@ void frmDelUser::cboUsers_Click()
     // A level that UserAccess does not list shows as none.
     int level = -1;
     if (ui->cboUsers->currentIndex() >= 0) {
-        QSqlRecord row;
-        bool found = false;
-        if (ReadFirstRow(QStringLiteral("SELECT UserLevel FROM sysusers WHERE UserName = ?"),
-                         {ui->cboUsers->currentText()}, &row, &found) &&
-            found)
-            level = ui->cboLevel->findText(row.value(0).toString(), Qt::MatchExactly);
+        std::optional<StoredUser> user;
+        if (FindUser(ui->cboUsers->currentText(), &user) && user)
+            level = ui->cboLevel->findText(user->level, Qt::MatchExactly);
     }
     ui->cboLevel->setCurrentIndex(level);
     fillTakeOver();
@@ -102,20 +100,15 @@ void frmDelUser::cmdDelete_Click()
         return;
 
     const QString name = ui->cboUsers->currentText();
-    QSqlRecord row;
-    bool found = false;
-    if (SqlStatus s =
-            ReadFirstRow(QStringLiteral("SELECT UserName FROM sysusers WHERE UserName = ?"), {name}, &row, &found);
-        !s) {
-        ShowError(QStringLiteral("The user cannot be looked up: %1").arg(s.error));
+    std::optional<StoredUser> user;
+    if (!LookUpUser(name, &user))
         return;
-    }
-    if (!found) {
+    if (!user) {
         ShowMessage(QStringLiteral("User not found!"), MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Security"));
         PopComboBox();
         return;
     }
-    if (row.value(0).toString() == Administrator) {
+    if (user->name == Administrator) {
         ShowMessage(QStringLiteral("You cannot delete the Administrator!"), MsgIcon::Critical, MsgButtons::Ok,
                     QStringLiteral("Security"));
         return;

@@ -1,5 +1,6 @@
 #include "common/TestSupport.h"
 
+#include "base/db/Drivers.h"
 #include "base/time/Clock.h"
 #include "base/db/FunctionMod.h"
 #include "core/KeyTable.h"
@@ -8,7 +9,7 @@
 #include "base/db/Sql.h"
 #include "base/app/Settings.h"
 #include "session/MainMod.h"
-#include "base/search/SearchWorker.h"
+#include "base/search/SearchThread.h"
 #include "session/mdiMain.h"
 #include "session/frmProfile.h"
 
@@ -45,7 +46,7 @@ void createServerDatabase()
         return;
     const QString own = TestServerDatabase();
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("TestServerCreate"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(PostgresDriverName, QStringLiteral("TestServerCreate"));
         db.setHostName(serverHost());
         db.setPort(serverPort());
         db.setDatabaseName(qEnvironmentVariable("VANTORA_TEST_PG"));
@@ -71,7 +72,7 @@ void createServerDatabase()
 void emptyServerDatabase()
 {
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("TestServerReset"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(PostgresDriverName, QStringLiteral("TestServerReset"));
         db.setHostName(Setting(SettingKey::DatabaseHost).toString());
         db.setPort(Setting(SettingKey::DatabasePort).toInt());
         db.setDatabaseName(Setting(SettingKey::DatabaseName).toString());
@@ -126,7 +127,7 @@ TestEnv::TestEnv(Backend backend)
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(dir.filePath(QStringLiteral("xdg"))));
     SetSetting(SettingKey::ScrambleKey, TestScrambleKey);
     if (backend == Backend::Server) {
-        SetSetting(SettingKey::DatabaseDriver, QStringLiteral("QPSQL"));
+        SetSetting(SettingKey::DatabaseDriver, PostgresDriverName);
         if (qEnvironmentVariableIsEmpty("VANTORA_TEST_PG"))
             qFatal("a server test without a test server (VANTORA_TEST_PG)");
         createServerDatabase();
@@ -243,7 +244,7 @@ QString serverTrigger(const QRegularExpressionMatch &m)
 
 void TestEnv::exec(const QString &sql, const QVariantList &binds)
 {
-    if (const auto m = refusingTrigger.match(sql); m.hasMatch() && !DbConnection().driverName().contains("SQLITE")) {
+    if (const auto m = refusingTrigger.match(sql); m.hasMatch() && OnServer()) {
         exec(serverTrigger(m));
         return;
     }

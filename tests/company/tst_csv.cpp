@@ -1,6 +1,8 @@
-// Companies in and out of CSV files: the file format, the export of the four
-// lists, the import window and its checks, the command-line forms, and the
-// question about a second company of the same name at save.
+// Companies in and out of CSV files: the export of the four lists, the import
+// window and its checks, the command-line forms, and the question about a
+// second company of the same name at save. The file format itself is tested
+// alone (base/tst_Csv).
+#include "common/AwkwardTexts.h"
 #include "common/TestSupport.h"
 
 #include "base/csv/CompanyExport.h"
@@ -19,7 +21,6 @@
 #include "sales/frmLSales.h"
 #include "session/mdiMain.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -45,11 +46,6 @@ class tst_csv : public QObject
 private slots:
     void initTestCase_data() { AddBackendRows(); }
     void initTestCase();
-    void format_roundTrip();
-    void format_read_data();
-    void format_read();
-    void format_sniff_data();
-    void format_sniff();
     void export_eachListWritesEveryRow();
     void export_cancelAndFailureLeaveNoFile();
     void roundTrip_exportThenImport();
@@ -112,13 +108,7 @@ QList<QStringList> readCsv(const QByteArray &data)
 }
 
 // The fixture: every kind of text a spreadsheet must give back as it was.
-const QList<QStringList> kAwkward{
-    {QStringLiteral("O'BRIEN & SONS"), QStringLiteral("12 MAIN ST, SUITE 4\nMAKATI CITY\r\nMETRO MANILA"),
-     QStringLiteral("=1+2"), QStringLiteral("SAYS \"HELLO\", THEN LEAVES")},
-    {QStringLiteral("ООО РОМАШКА 株式会社"), QString(), QStringLiteral("-5"), QStringLiteral("@HOME")},
-    {QStringLiteral("'=ALREADY QUOTED"), QStringLiteral("\tTAB FIRST"), QStringLiteral("+63 2 555 0101"),
-     QStringLiteral("''+TWICE")},
-};
+const QList<QStringList> &kAwkward = AwkwardTexts();
 
 // Adds a company row with the given columns; the rest empty.
 void addCompany(TestEnv &env, const QString &id, const QString &name, const QString &acct,
@@ -192,98 +182,6 @@ void tst_csv::initTestCase()
     static QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
     qunsetenv("XDG_DOCUMENTS_DIR");
-}
-
-void tst_csv::format_roundTrip()
-{
-    NO_DATABASE();
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    CsvWriter w(&buffer);
-    w.writeByteOrderMark();
-    for (const QStringList &r : kAwkward)
-        w.writeRecord(r);
-    QVERIFY(w.flush());
-    const QByteArray data = buffer.data();
-    // A spreadsheet sees no formula: every such field starts with an apostrophe.
-    QVERIFY(data.contains("'=1+2"));
-    QVERIFY(data.contains(",'-5,'@HOME"));
-    QVERIFY(data.contains("\"SAYS \"\"HELLO\"\", THEN LEAVES\""));
-
-    CsvReader reader(data);
-    CsvRecord rec;
-    for (const QStringList &expected : kAwkward) {
-        QVERIFY(reader.next(&rec));
-        QVERIFY2(rec.error.isEmpty(), qPrintable(rec.error));
-        QStringList back;
-        for (const QString &f : rec.fields)
-            back << CsvReader::unprotect(f);
-        QCOMPARE(back, expected);
-    }
-    QVERIFY(!reader.next(&rec));
-}
-
-void tst_csv::format_read_data()
-{
-    QTest::addColumn<QByteArray>("data");
-    QTest::addColumn<QList<int>>("lines");
-    QTest::addColumn<QStringList>("errors");
-    QTest::addColumn<QStringList>("lastFields");
-    QTest::newRow("quoted line break counts lines") << QByteArray("a,\"b\r\nc\"\r\nd,e\r\n") << QList<int>{1, 3}
-                                                    << QStringList{QString(), QString()} << QStringList{"d", "e"};
-    QTest::newRow("bare CR and LF line ends") << QByteArray("a\rb\nc") << QList<int>{1, 2, 3}
-                                              << QStringList{QString(), QString(), QString()} << QStringList{"c"};
-    QTest::newRow("text after a closing quote")
-        << QByteArray("a,b\n\"x\"y,z\nc,d\n") << QList<int>{1, 2, 3}
-        << QStringList{QString(), "text follows a closing quote", QString()} << QStringList{"c", "d"};
-    QTest::newRow("quote never closed") << QByteArray("a,b\n\"open,c\nd,e\n") << QList<int>{1, 2}
-                                        << QStringList{QString(), "a quoted field is not closed"} << QStringList{};
-    QTest::newRow("bytes that are not UTF-8")
-        << QByteArray("a,b\nx\xff,y\nc,d") << QList<int>{1, 2, 3}
-        << QStringList{QString(), "the line holds bytes that are not UTF-8 text", QString()} << QStringList{"c", "d"};
-    QTest::newRow("byte order mark and empty fields")
-        << QByteArray("\xEF\xBB\xBF,x,") << QList<int>{1} << QStringList{QString()} << QStringList{"", "x", ""};
-}
-
-void tst_csv::format_read()
-{
-    NO_DATABASE();
-    QFETCH(QByteArray, data);
-    QFETCH(QList<int>, lines);
-    QFETCH(QStringList, errors);
-    QFETCH(QStringList, lastFields);
-    CsvReader reader(data);
-    CsvRecord rec;
-    QList<int> gotLines;
-    QStringList gotErrors;
-    QStringList last;
-    while (reader.next(&rec)) {
-        gotLines << rec.line;
-        gotErrors << (rec.error.isEmpty() ? QString() : rec.error);
-        last = rec.error.isEmpty() ? rec.fields : QStringList{};
-    }
-    QCOMPARE(gotLines, lines);
-    QCOMPARE(gotErrors, errors);
-    QCOMPARE(last, lastFields);
-}
-
-void tst_csv::format_sniff_data()
-{
-    QTest::addColumn<QByteArray>("data");
-    QTest::addColumn<char>("delimiter");
-    QTest::newRow("comma") << QByteArray("Company Name,Account Type\nA;B,LEAD\n") << ',';
-    QTest::newRow("semicolon") << QByteArray("Company Name;Address\nACME, INC;\"1, MAIN\"\nB;C\n") << ';';
-    QTest::newRow("tab") << QByteArray("Company Name\tAddress\nA, B\tC\n") << '\t';
-    QTest::newRow("bar") << QByteArray("Company Name|Address\nA|C\n") << '|';
-    QTest::newRow("one column") << QByteArray("Company Name\nACME\n") << ',';
-}
-
-void tst_csv::format_sniff()
-{
-    NO_DATABASE();
-    QFETCH(QByteArray, data);
-    QFETCH(char, delimiter);
-    QCOMPARE(CsvReader::sniffDelimiter(data), delimiter);
 }
 
 void tst_csv::export_eachListWritesEveryRow()

@@ -1,4 +1,4 @@
-#include "base/app/CommandLine.h"
+#include "base/db/Drivers.h"
 
 #include <QFile>
 #include <QProcess>
@@ -8,15 +8,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// The program's command line, run as a separate process.
+// The program's command line, run as a separate process (how the arguments
+// are read is tested alone, in base/tst_CommandLine).
 class tst_cli : public QObject
 {
     Q_OBJECT
 private slots:
     void createDatabase();
     void versionAndHelp();
-    void parse_data();
-    void parse();
 };
 
 namespace {
@@ -49,7 +48,7 @@ void tst_cli::createDatabase()
     const QString key = ini.value(QStringLiteral("Security/ScrambleKey")).toString();
     QCOMPARE(key.size(), 12);
     {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        QSqlDatabase c = QSqlDatabase::addDatabase(SqliteDriverName, QStringLiteral("check"));
         c.setDatabaseName(db);
         QVERIFY(c.open());
         QSqlQuery q(c);
@@ -98,55 +97,6 @@ void tst_cli::versionAndHelp()
     QCOMPARE(r.code, 0);
     for (const char *opt : {"--app-dir", "--create-database", "--admin-password-file", "--print-report", "--pdf"})
         QVERIFY2(r.out.contains(QLatin1String(opt)), opt);
-}
-
-Q_DECLARE_METATYPE(CommandLine::Action)
-
-void tst_cli::parse_data()
-{
-    // Reading the arguments acts on nothing: every case runs in this process.
-    QTest::addColumn<QStringList>("args");
-    QTest::addColumn<CommandLine::Action>("action");
-    QTest::addColumn<QString>("detail"); // the error, or the values read joined by "|"
-    using A = CommandLine::Action;
-    QTest::newRow("nothing") << QStringList{} << A::Gui << "-|||||";
-    QTest::newRow("app folder") << QStringList{"--app-dir", "/srv/sales"} << A::Gui << "/srv/sales|||||";
-    QTest::newRow("empty app folder") << QStringList{"--app-dir="} << A::Gui << "|||||";
-    QTest::newRow("create") << QStringList{"--create-database", "--admin-password-file", "-"} << A::CreateDatabase
-                            << "-|-||||";
-    QTest::newRow("create without password")
-        << QStringList{"--create-database"} << A::Error << "--create-database needs --admin-password-file FILE";
-    QTest::newRow("print") << QStringList{"--print-report", "clients.rpt", "--formula", "{a.b} = 'x'",
-                                          "--title",        "T",           "--pdf",     "o.pdf"}
-                           << A::PrintReport << "-||clients.rpt|T|{a.b} = 'x'|o.pdf";
-    QTest::newRow("print without pdf") << QStringList{"--print-report", "clients.rpt"} << A::Error
-                                       << "--print-report needs --pdf OUT";
-    QTest::newRow("create wins over print")
-        << QStringList{"--print-report", "x", "--create-database", "--admin-password-file", "f"} << A::CreateDatabase
-        << "-|f||||";
-    QTest::newRow("unknown option beside version")
-        << QStringList{"-v", "--bogus-is-not-read"} << A::Error << "Unknown option 'bogus-is-not-read'";
-    QTest::newRow("help") << QStringList{"--help"} << A::Help << "";
-    QTest::newRow("version first") << QStringList{"--help", "--version"} << A::Version << "";
-    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << A::Error << "Unknown option 'frobnicate'";
-    QTest::newRow("missing value") << QStringList{"--app-dir"} << A::Error << "Missing value after '--app-dir'";
-}
-
-void tst_cli::parse()
-{
-    QFETCH(QStringList, args);
-    QFETCH(CommandLine::Action, action);
-    QFETCH(QString, detail);
-    const CommandLine c = ParseCommandLine(QStringList{QStringLiteral("vantora")} + args);
-    QCOMPARE(c.action, action);
-    if (action == CommandLine::Action::Error) {
-        QVERIFY2(c.error.contains(detail), qPrintable(c.error));
-        QVERIFY(c.exitCode != 0);
-    } else if (!detail.isEmpty()) {
-        const QStringList got{
-            c.appDir ? *c.appDir : QStringLiteral("-"), c.adminPasswordFile, c.reportFile, c.title, c.formula, c.pdf};
-        QCOMPARE(got.join(QLatin1Char('|')), detail);
-    }
 }
 
 QTEST_GUILESS_MAIN(tst_cli)

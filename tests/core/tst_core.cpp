@@ -6,7 +6,7 @@
 #include "core/Screens.h"
 #include "base/session/SessionContext.h"
 #include "base/app/Settings.h"
-#include "maintenance/BackupCopy.h"
+#include "base/db/BackupCopy.h"
 
 #include <QDir>
 #include "session/MainMod.h"
@@ -28,8 +28,6 @@ private slots:
     void scramble_roundTrip();
     void scramble_keyOrder();
     void scramble_zeroCode();
-    void upperCaseKey_data();
-    void upperCaseKey();
     void logKey_skipsTaken();
     void companyId_data();
     void companyId();
@@ -87,29 +85,6 @@ void tst_core::scramble_zeroCode()
         QStringLiteral("INSERT INTO sysusers (UserName, UserPass, UserLevel, State) VALUES ('Z', ?, 'ENCODER', 0)"),
         {scrambled});
     QCOMPARE(env.value(QStringLiteral("SELECT UserPass FROM sysusers WHERE UserName = 'Z'")).toString(), scrambled);
-}
-
-void tst_core::upperCaseKey_data()
-{
-    QTest::addColumn<int>("in");
-    QTest::addColumn<int>("out");
-    QTest::newRow("a") << 97 << 65;
-    QTest::newRow("z") << 122 << 90;
-    QTest::newRow("backquote") << 96 << 96;
-    QTest::newRow("brace") << 123 << 123;
-    QTest::newRow("A") << 65 << 65;
-    QTest::newRow("enter") << 13 << 13;
-    QTest::newRow("backspace") << 8 << 8;
-}
-
-void tst_core::upperCaseKey()
-{
-    NO_DATABASE();
-    QFETCH(int, in);
-    QFETCH(int, out);
-    ushort code = static_cast<ushort>(in);
-    QCOMPARE(int(UpperCaseKey(code)), out);
-    QCOMPARE(int(code), out);
 }
 
 void tst_core::logKey_skipsTaken()

@@ -7,7 +7,8 @@
 #include "company/frmSCompany.h"
 #include "base/db/FunctionMod.h"
 #include "base/search/SearchIndex.h"
-#include "base/search/SearchWorker.h"
+#include "base/models/SearchModel.h"
+#include "base/search/SearchThread.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>

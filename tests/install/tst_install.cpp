@@ -1,3 +1,5 @@
+#include "base/db/Drivers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -223,7 +225,7 @@ void tst_install::teamSettingsPointAtServer()
     // A database of its own, so that the other server tests are not disturbed.
     const QString name = QStringLiteral("vantora_install_%1").arg(QCoreApplication::applicationPid());
     auto admin = [&](const QString &sql) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(PostgresDriverName, QStringLiteral("admin"));
         db.setHostName(host);
         db.setPort(port.toInt());
         db.setDatabaseName(qEnvironmentVariable("VANTORA_TEST_PG"));
@@ -244,7 +246,7 @@ void tst_install::teamSettingsPointAtServer()
     QVERIFY2(made.isEmpty(), qPrintable(made));
 
     writeFile(home(QStringLiteral("etc/xdg/vantora/vantora.ini")),
-              QStringLiteral("[Database]\nDriver=QPSQL\nHost=%1\nPort=%2\nName=%3\n").arg(host, port, name).toUtf8());
+              QStringLiteral("[Database]\nDriver=%1\nHost=%2\nPort=%3\nName=%4\n").arg(PostgresDriverName, host, port, name).toUtf8());
     Run r = createDatabase();
     QVERIFY2(r.code == 0, qPrintable(r.err));
     // The tables are on the server, not in a file; a second desk is refused.

@@ -1,11 +1,12 @@
 #include "common/TestSupport.h"
 
+#include "base/db/Drivers.h"
 #include "base/time/Clock.h"
 #include "base/db/FunctionMod.h"
 #include "core/Screens.h"
 #include "base/session/SessionContext.h"
 #include "base/app/Settings.h"
-#include "maintenance/BackupCopy.h"
+#include "base/db/BackupCopy.h"
 #include "maintenance/frmAbout.h"
 #include "maintenance/frmBackup.h"
 #include "session/mdiMain.h"
@@ -68,7 +69,7 @@ QMap<QString, int> tablesOf(const QString &path)
 {
     QMap<QString, int> out;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("TestBackupRead"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(SqliteDriverName, QStringLiteral("TestBackupRead"));
         db.setDatabaseName(path);
         if (db.open()) {
             for (const char *t : {"COMPANY", "sales", "sysusers", "UserAccess", "log"}) {
@@ -88,7 +89,7 @@ QString contentOf(const QString &path)
 {
     QString out;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("TestBackupContent"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(SqliteDriverName, QStringLiteral("TestBackupContent"));
         // Opened for writing, so that closing removes the engine's side files.
         db.setDatabaseName(path);
         if (db.open()) {
@@ -118,7 +119,7 @@ int writeLoop(const QString &path)
     char name[] = "writer";
     char *argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("Writer"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(SqliteDriverName, QStringLiteral("Writer"));
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open())
@@ -245,7 +246,7 @@ void tst_maintenance::backup_includesAnotherCopysChanges()
     {
         // Another running copy has just saved a company and is still open:
         // the change may live only in the log beside the database.
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("OtherCopy"));
+        QSqlDatabase other = QSqlDatabase::addDatabase(SqliteDriverName, QStringLiteral("OtherCopy"));
         other.setDatabaseName(DatabaseFilePath());
         QVERIFY(other.open());
         QSqlQuery q(other);
@@ -308,7 +309,7 @@ void tst_maintenance::backup_whileAnotherCopyWrites()
     // writer with its sales row, in whole batches.
     int companies = -1, sales = -1, unmatched = -1;
     {
-        QSqlDatabase b = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("TestBackupCheck"));
+        QSqlDatabase b = QSqlDatabase::addDatabase(SqliteDriverName, QStringLiteral("TestBackupCheck"));
         b.setDatabaseName(backupPath(kEarlyName));
         QVERIFY(b.open());
         QSqlQuery q(b);

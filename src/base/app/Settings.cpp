@@ -1,8 +1,8 @@
 #include "base/app/Settings.h"
 
 #include "base/app/Paths.h"
-
 #include "base/app/PrivateFiles.h"
+#include "base/db/Drivers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +14,7 @@ QString g_appFolder;
 QVariant defaultFor(const QString &key)
 {
     if (key == QLatin1String(SettingKey::DatabaseDriver))
-        return QStringLiteral("QSQLITE");
+        return SqliteDriverName;
     if (key == QLatin1String(SettingKey::DatabaseFile))
         return QStringLiteral("Pardo.mdb");
     if (key == QLatin1String(SettingKey::DatabaseHost))

@@ -8,7 +8,7 @@
 
 // Keys of vantora.ini.
 namespace SettingKey {
-inline constexpr const char *DatabaseDriver = "Database/Driver"; // QSQLITE or QPSQL
+inline constexpr const char *DatabaseDriver = "Database/Driver"; // the Qt driver: SQLite's or PostgreSQL's (db/Drivers.h)
 inline constexpr const char *DatabaseFile = "Database/File";     // SQLite file, relative to the application folder
 inline constexpr const char *DatabaseHost = "Database/Host";     // PostgreSQL server
 inline constexpr const char *DatabasePort = "Database/Port";

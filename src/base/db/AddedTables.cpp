@@ -1,6 +1,6 @@
 #include "base/db/AddedTables.h"
 
-#include "base/db/Dialect.h"
+#include "base/db/Backend.h"
 #include "base/db/SchemaCheck.h"
 
 #include <QRegularExpression>
@@ -56,7 +56,7 @@ SqlStatus AddMissingTables(QSqlDatabase db)
             continue;
         QSqlQuery q(db);
         // As a new database is made: the server keeps every name in lower case.
-        if (!q.exec(DialectOf(db).columnName(statement))) {
+        if (!q.exec(BackendOf(db).schemaStatement(statement))) {
             const QString error = q.lastError().text();
             db.rollback();
             return SqlStatus::failure(error);

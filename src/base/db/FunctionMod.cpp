@@ -2,13 +2,13 @@
 
 #include "base/db/AddedTables.h"
 #include "base/time/Clock.h"
-#include "base/db/Dialect.h"
+#include "base/db/Backend.h"
 #include "base/app/PrivateFiles.h"
 #include "base/db/RowCounts.h"
 #include "base/db/SchemaCheck.h"
 #include "base/app/Settings.h"
 #include "base/search/SearchIndex.h"
-#include "base/search/SearchWorker.h"
+#include "base/search/SearchThread.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,25 +42,21 @@ QSqlDatabase configuredConnection()
 {
     if (QSqlDatabase::contains(DbConnectionName))
         QSqlDatabase::removeDatabase(DbConnectionName);
-    const QString driver = Setting(SettingKey::DatabaseDriver).toString();
-    QSqlDatabase db = QSqlDatabase::addDatabase(driver, DbConnectionName);
-    DialectOfDriver(driver).configure(db);
+    QSqlDatabase db = QSqlDatabase::addDatabase(Setting(SettingKey::DatabaseDriver).toString(), DbConnectionName);
+    ConfiguredBackend().configure(db);
     return db;
 }
 
 QString databaseLabel()
 {
-    const QString file = DatabaseFilePath();
-    return file.isEmpty() ? Setting(SettingKey::DatabaseName).toString() : QDir::toNativeSeparators(file);
+    return ConfiguredBackend().databaseLabel();
 }
 
 } // namespace
 
 QString DatabaseFilePath()
 {
-    if (DialectOfDriver(Setting(SettingKey::DatabaseDriver).toString()).isServer())
-        return QString();
-    return QDir(AppFolder()).absoluteFilePath(Setting(SettingKey::DatabaseFile).toString());
+    return ConfiguredBackend().databaseFile();
 }
 
 bool DatabaseExists()
@@ -69,6 +65,16 @@ bool DatabaseExists()
     if (file.isEmpty())
         return true;
     return QFileInfo(file).isFile();
+}
+
+bool BackupClosesDatabase()
+{
+    return ConfiguredBackend().closesForBackup();
+}
+
+SqlStatus BackupDatabase(const QString &target)
+{
+    return ConfiguredBackend().writeBackup(target);
 }
 
 SqlStatus OpenDatabase()
@@ -90,11 +96,7 @@ SqlStatus OpenDatabase()
         db.close();
         return s;
     }
-    if (db.driverName() == QLatin1String("QSQLITE")) {
-        // A page cache (32 MB) that holds the index a long list is counted
-        // by, so that counting it again walks memory instead of the file.
-        QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -32768"));
-    }
+    BackendOf(db).tune(db);
     // A database made before the search indexes gets them once. A database
     // that cannot take them (read-only) is still opened.
     AddSearchIndexes(db, SearchIndexProgress());
@@ -169,17 +171,12 @@ SqlStatus CreateDatabase(const QString &adminPassword)
         return SqlStatus::failure(QStringLiteral("The database %1 cannot be created: %2").arg(databaseLabel(), reason));
     };
 
-    if (!DatabaseFilePath().isEmpty()) {
-        // Readers never block a writer of another running copy.
-        QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    }
+    BackendOf(db).prepareNew(db);
     if (!db.transaction())
         return fail(db.lastError().text());
     for (const QString &stmt : statements) {
         QSqlQuery q(db);
-        // A server database keeps every name in lower case, as unquoted
-        // names are folded there.
-        if (!q.exec(DatabaseFilePath().isEmpty() ? stmt.toLower() : stmt))
+        if (!q.exec(BackendOf(db).schemaStatement(stmt)))
             return fail(q.lastError().text());
     }
     if (SqlStatus s = AddSearchIndexes(db, {}, true); !s)

@@ -18,6 +18,14 @@ void CloseDatabase();
 QString DatabaseFilePath();
 bool DatabaseExists();
 
+// Whether the shared connection is closed while a backup is made: a database
+// file is copied closed; a server connection stays open, and with it the
+// session's sign-in lock.
+bool BackupClosesDatabase();
+// Writes a backup of the database to `target` (WriteBackupCopy), or says
+// why it cannot: a server database is backed up with the server's own tools.
+SqlStatus BackupDatabase(const QString &target);
+
 // Creates a new database with its five tables, the levels ADMINISTRATOR and
 // ENCODER and the user ADMINISTRATOR, signed out, with the given password.
 // Writes a fresh ScrambleKey into vantora.ini when none is set. Refuses when

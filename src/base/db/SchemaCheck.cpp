@@ -1,6 +1,6 @@
 #include "base/db/SchemaCheck.h"
 
-#include "base/db/Dialect.h"
+#include "base/db/Backend.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,8 +8,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <cerrno>
 #include <cstring>
@@ -146,47 +144,13 @@ SqlStatus CheckDatabaseFile(const QString &path, const QString &label)
 
 SqlStatus CheckSchema(const QSqlDatabase &db, const QString &label)
 {
-    const bool server = DialectOf(db).isServer();
-    auto unreadable = [&](const QSqlError &e) {
-        // SQLITE_NOTADB
-        if (!server && e.nativeErrorCode() == QLatin1String("26"))
+    const Backend &backend = BackendOf(db);
+    // The tables the connection sees and their columns, from the catalogue.
+    QHash<QString, QSet<QString>> present;
+    if (QSqlError e; !backend.readCatalogue(db, RequiredTableNames(), &present, &e)) {
+        if (backend.notADatabase(e))
             return SqlStatus::failure(QStringLiteral("The file %1 is not a database.").arg(label));
         return SqlStatus::failure(QStringLiteral("The database %1 cannot be read: %2").arg(label, e.text()));
-    };
-    // The tables the connection sees and their columns, from the catalogue.
-    // In a file, only the program's own tables are looked into: another
-    // table may need a module this program lacks.
-    QHash<QString, QSet<QString>> present;
-    QSqlQuery q(db);
-    if (server) {
-        if (!q.exec(QStringLiteral("SELECT t.table_name, c.column_name FROM information_schema.tables t "
-                                   "LEFT JOIN information_schema.columns c ON c.table_schema = t.table_schema "
-                                   "AND c.table_name = t.table_name "
-                                   "WHERE t.table_schema = ANY (current_schemas(false))")))
-            return unreadable(q.lastError());
-        while (q.next()) {
-            QSet<QString> &columns = present[q.value(0).toString().toLower()];
-            if (!q.value(1).isNull())
-                columns.insert(q.value(1).toString().toLower());
-        }
-    } else {
-        if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')")))
-            return unreadable(q.lastError());
-        QStringList names;
-        while (q.next())
-            names << q.value(0).toString();
-        for (const QString &name : names) {
-            if (!RequiredTableNames().contains(name, Qt::CaseInsensitive))
-                continue;
-            QSqlQuery columns(db);
-            columns.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
-            columns.addBindValue(name);
-            if (!columns.exec())
-                return unreadable(columns.lastError());
-            QSet<QString> &set = present[name.toLower()];
-            while (columns.next())
-                set.insert(columns.value(0).toString().toLower());
-        }
     }
     for (const auto &[table, columns] : RequiredSchema()) {
         const auto found = present.constFind(table.toLower());

@@ -1,6 +1,6 @@
 #include "base/db/Sql.h"
 
-#include "base/db/Dialect.h"
+#include "base/db/Backend.h"
 
 #include <QCoreApplication>
 #include <QSqlDriver>
@@ -70,7 +70,7 @@ bool isRead(const QString &sql)
 }
 
 // How a statement names "the first row that this condition finds" of a
-// table: by the dialect's hidden row key.
+// table: by the database's hidden row key.
 QString firstRowCondition(const QString &table, const QString &where)
 {
     const QString rowKey = RowKeyColumn();
@@ -138,19 +138,24 @@ void SetReconnectHandler(std::function<void()> handler)
     g_reconnected = std::move(handler);
 }
 
+const Backend &SharedBackend()
+{
+    return BackendOf(DbConnection());
+}
+
 QString Col(const QString &name)
 {
-    return QLatin1Char('"') + CurrentDialect().columnName(name) + QLatin1Char('"');
+    return QLatin1Char('"') + SharedBackend().columnName(name) + QLatin1Char('"');
 }
 
 QString RowKeyColumn()
 {
-    return CurrentDialect().rowKeyColumn();
+    return SharedBackend().rowKeyColumn();
 }
 
 QString LikeOperator()
 {
-    return CurrentDialect().likeOperator();
+    return SharedBackend().likeOperator();
 }
 
 SqlStatus ReadRows(const QString &sql, const Binds &binds, QList<QSqlRecord> *rows, int limit)

@@ -5,23 +5,13 @@
 // server connection turns out lost is run once more on a new connection; a
 // change is not (it may have been done before the connection went): it fails,
 // and the next action runs on a new connection.
-#include <QList>
-#include <QPair>
+#include "base/db/SqlStatus.h"
+
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <functional>
-
-using Binds = QVariantList;
-using Fields = QList<QPair<QString, QVariant>>;
-
-struct SqlStatus {
-    bool ok = true;
-    QString error;
-    explicit operator bool() const { return ok; }
-    static SqlStatus failure(const QString &reason) { return {false, reason}; }
-};
 
 // The shared connection's name.
 inline const QString DbConnectionName = QStringLiteral("DbConnection");
@@ -54,6 +44,10 @@ SqlStatus ChangeFirstRow(const QString &table, const QString &where, const Binds
 SqlStatus DeleteFirstRow(const QString &table, const QString &where, const Binds &binds, bool *found = nullptr);
 // Runs one statement; *rowsAffected receives the count where asked.
 SqlStatus Exec(const QString &sql, const Binds &binds, int *rowsAffected = nullptr);
+
+class Backend;
+// The backend of the shared connection's database.
+const Backend &SharedBackend();
 
 // A column name as it stands in a statement: quoted, so that names such as
 // Key, Date, User and Level are never read as keywords.

@@ -1,53 +1,166 @@
 -- The tables of a Vantora database: the five that every database holds, then
--- those added later, which an older database gets when it is opened. Every column holds text; dates and
--- times are stored in the text forms the screens write.
+-- those added later, which an older database gets when it is opened. Every
+-- column holds text; dates and times are stored in the text forms the
+-- screens write. Each column's line
+-- follows a line that says what it holds and the caption it is shown under.
+-- The companies the firm sells to: leads, prospects and clients.
 CREATE TABLE COMPANY (
-    ID TEXT, CNAME TEXT, CADD TEXT, CTEL TEXT, CFAX TEXT, CWEB TEXT, CMAIL TEXT,
-    PNAME TEXT, PPOS TEXT, PTEL TEXT, PMAIL TEXT, CIND TEXT, CTBU TEXT,
-    CACCT TEXT, CCP TEXT, CPD TEXT, CSCN TEXT, LDATE TEXT
+    -- the company's key, given at its first save: "0", the year minus 2000, "-", seven digits ("Company ID")
+    ID TEXT,
+    -- its name, upper-cased as typed; the lists' order ("Company Name:")
+    CNAME TEXT,
+    -- its address, which may hold line breaks ("Company Address:")
+    CADD TEXT,
+    -- its telephone; a number that begins with a letter is emptied ("Telephone No.:")
+    CTEL TEXT,
+    -- its fax number, by the same rule ("Fax No.:")
+    CFAX TEXT,
+    -- its web site ("Website:")
+    CWEB TEXT,
+    -- its e-mail address ("E-Mail Address:" of the company's contact information)
+    CMAIL TEXT,
+    -- the contact person, whom the firm deals with ("Name of Contact Person:")
+    PNAME TEXT,
+    -- that person's position in the company ("Company Position:")
+    PPOS TEXT,
+    -- that person's telephone, by the rule of CTEL ("Contact No.:")
+    PTEL TEXT,
+    -- that person's e-mail address ("E-Mail Address:" of the contact person)
+    PMAIL TEXT,
+    -- the company's trade; a sale stores its type of service here ("Industry:")
+    CIND TEXT,
+    -- the firm's business unit that sells to it, one of Company/BusinessUnits or typed ("Type of Business Unit:")
+    CTBU TEXT,
+    -- LEAD, PROSPECT or CLIENT: where the company stands with the firm ("Account Type:")
+    CACCT TEXT,
+    -- a client's contract price ("Contract Price:")
+    CCP TEXT,
+    -- a client's project duration ("Project Duration:")
+    CPD TEXT,
+    -- the sales consultant's notes on the company ("Sale's Consultant Notes:")
+    CSCN TEXT,
+    -- the date of agreement, M/D/YY ("Date of Agreement:")
+    LDATE TEXT
 );
 CREATE INDEX COMPANY_CNAME ON COMPANY (CNAME);
 CREATE INDEX COMPANY_ID ON COMPANY (ID);
 CREATE INDEX COMPANY_PNAME ON COMPANY (PNAME);
 CREATE INDEX COMPANY_CACCT_CNAME ON COMPANY (CACCT, CNAME);
 CREATE INDEX COMPANY_CTBU_CNAME ON COMPANY (CTBU, CNAME);
+-- The sales records of clients ("Company Sales Information").
 CREATE TABLE sales (
-    ID TEXT, CNAME TEXT, CADD TEXT, CTBU TEXT, PNAME TEXT, PPOS TEXT,
-    LDATE TEXT, AMOUNT TEXT, SC TEXT, TOS TEXT
+    -- the client's company ID (COMPANY.ID)
+    ID TEXT,
+    -- the client's name ("Company Name:")
+    CNAME TEXT,
+    -- the client's address ("Company Address:")
+    CADD TEXT,
+    -- the business unit that made the sale ("Type of Business Unit:")
+    CTBU TEXT,
+    -- the client's contact person ("Name of Contact Person:")
+    PNAME TEXT,
+    -- that person's position ("Company Position:")
+    PPOS TEXT,
+    -- the date of the sale's agreement, M/D/YY ("Date:")
+    LDATE TEXT,
+    -- the sale's contract price ("Contract Price:")
+    AMOUNT TEXT,
+    -- the sales consultant who made the sale ("Sales Consultant:")
+    SC TEXT,
+    -- the type of service sold ("Type of Service:")
+    TOS TEXT
 );
 CREATE INDEX sales_CNAME ON sales (CNAME);
 CREATE INDEX sales_ID ON sales (ID);
+-- The users who may sign in.
 CREATE TABLE sysusers (
-    UserName TEXT, UserPass TEXT, UserLevel TEXT, State INTEGER NOT NULL DEFAULT 0
+    -- the user's name ("User Name:")
+    UserName TEXT,
+    -- the password's argon2id hash; in an older database the scrambled password ("Password:")
+    UserPass TEXT,
+    -- ADMINISTRATOR or ENCODER ("User Level Access:")
+    UserLevel TEXT,
+    -- 1 while the user is signed in, else 0
+    State INTEGER NOT NULL DEFAULT 0
 );
+-- The user levels there are.
 CREATE TABLE UserAccess (
+    -- ADMINISTRATOR or ENCODER
     UserLevel TEXT
 );
+-- The session log: one row a session ("View System Logs").
 CREATE TABLE log (
-    "Key" TEXT, "Date" TEXT, Login TEXT, logout TEXT, "User" TEXT, "Level" TEXT,
-    module TEXT, State TEXT, REMARKS TEXT
+    -- the session's nine-digit key ("LOG KEY")
+    "Key" TEXT,
+    -- the day of the login, MM/dd/yyyy ("DATE")
+    "Date" TEXT,
+    -- the time of the login, HH:mm:ss ("LOGIN TIME")
+    Login TEXT,
+    -- the time of the logout; empty while the session is on, or when it died ("LOGOUT TIME")
+    logout TEXT,
+    -- who signed in ("USERNAME")
+    "User" TEXT,
+    -- at which level
+    "Level" TEXT,
+    -- the session's trail: the tags of the screens and commands used, the newest first ("ACCESSED FILES")
+    module TEXT,
+    -- "1" shown in the log browser, "0" deleted from it
+    State TEXT,
+    -- what a command adds to the row, such as IMPORT: 120 COMPANIES
+    REMARKS TEXT
 );
 CREATE INDEX log_Key ON log ("Key");
 CREATE INDEX log_Date ON log ("Date", Login);
 -- Added later: a database without one of these tables gets it, with its
 -- indexes, when it is opened (AddMissingTables).
--- The contact persons of a company (ID): CONTACTID their own key; PNAME,
--- PPOS, PTEL, PMAIL as in COMPANY; PNOTES notes; ISPRIMARY '1' for the one
--- that COMPANY names as its contact person, kept in step with it.
+-- The contact persons of a company; the primary one is the company's own
+-- contact person (COMPANY.PNAME ...), kept in step with it.
 CREATE TABLE CONTACTS (
-    CONTACTID TEXT, ID TEXT, PNAME TEXT, PPOS TEXT, PTEL TEXT, PMAIL TEXT, PNOTES TEXT, ISPRIMARY TEXT
+    -- the contact's key, made when it is first stored
+    CONTACTID TEXT,
+    -- the company's ID
+    ID TEXT,
+    -- the contact's name ("Name:")
+    PNAME TEXT,
+    -- the contact's position in the company ("Position:")
+    PPOS TEXT,
+    -- the contact's telephone, by the rule of CTEL ("Telephone:")
+    PTEL TEXT,
+    -- the contact's e-mail address ("E-Mail:")
+    PMAIL TEXT,
+    -- notes on the contact ("Notes:")
+    PNOTES TEXT,
+    -- '1' for the company's primary contact, '0' for the others ("Primary")
+    ISPRIMARY TEXT
 );
 CREATE INDEX CONTACTS_CONTACTID ON CONTACTS (CONTACTID);
 CREATE INDEX CONTACTS_ID ON CONTACTS (ID, ISPRIMARY, PNAME);
 CREATE INDEX CONTACTS_PNAME ON CONTACTS (PNAME);
--- What was done or is due for a company (ID), optionally with one of its
--- contacts (CONTACTID): KIND CALL, MEETING, E-MAIL, TASK or NOTE; DUE the
--- due date and time "yyyy-MM-dd HH:mm" (empty for a note); DONE when it was
--- done, in the same form (empty while open); OWNER the user who does it;
--- CREATEDBY and CREATED who added it and when.
+-- What was done or is due for a company: calls, meetings, e-mails, tasks
+-- and notes.
 CREATE TABLE ACTIVITIES (
-    ACTID TEXT, ID TEXT, CONTACTID TEXT, KIND TEXT, SUBJECT TEXT, NOTES TEXT, DUE TEXT, DONE TEXT,
-    OWNER TEXT, CREATEDBY TEXT, CREATED TEXT
+    -- the activity's key, made when it is added: the time in milliseconds, "-", a random part
+    ACTID TEXT,
+    -- the company's ID
+    ID TEXT,
+    -- the contact it is with (CONTACTS.CONTACTID), or empty ("Contact:")
+    CONTACTID TEXT,
+    -- CALL, MEETING, E-MAIL, TASK or NOTE ("Kind:")
+    KIND TEXT,
+    -- what it is about, upper-cased as typed ("Subject:")
+    SUBJECT TEXT,
+    -- notes on it ("Notes:")
+    NOTES TEXT,
+    -- when it is due, "yyyy-MM-dd HH:mm" or a date alone "yyyy-MM-dd"; empty for a note ("Due:")
+    DUE TEXT,
+    -- when it was done, "yyyy-MM-dd HH:mm"; empty while it is open ("Done")
+    DONE TEXT,
+    -- the user who does it ("Owner:")
+    OWNER TEXT,
+    -- the user who added it
+    CREATEDBY TEXT,
+    -- when it was added, "yyyy-MM-dd HH:mm:ss"
+    CREATED TEXT
 );
 CREATE INDEX ACTIVITIES_ACTID ON ACTIVITIES (ACTID);
 CREATE INDEX ACTIVITIES_ID ON ACTIVITIES (ID, CREATED);

@@ -9,9 +9,6 @@
 
 #include <functional>
 
-// The full-text table of company names on SQLite.
-inline const QString SearchTableName = QStringLiteral("COMPANY_SEARCH");
-
 // Adds the search indexes the database lacks, in one transaction. A database
 // engine that cannot hold the containment index (no FTS5 or no pg_trgm) or a
 // read-only database keeps working without it; only a failure of the

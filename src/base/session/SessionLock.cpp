@@ -1,5 +1,6 @@
 #include "base/session/SessionLock.h"
 
+#include "base/db/Backend.h"
 #include "base/db/FunctionMod.h"
 
 #include <QCryptographicHash>
@@ -18,9 +19,11 @@ QString g_user;
 std::unique_ptr<QLockFile> g_file;
 QTimer *g_heartbeat = nullptr;
 
-bool onServer()
+// Whether the database holds the lock for the connection (a server); else
+// the lock is a file beside the database.
+bool lockOnConnection()
 {
-    return DatabaseFilePath().isEmpty();
+    return !ConfiguredBackend().tryConnectionLockSql().isEmpty();
 }
 
 QByteArray digest(const QString &user)
@@ -42,7 +45,7 @@ SqlStatus tryServerLock(const QString &user, bool *taken)
 {
     QSqlRecord row;
     bool found = false;
-    if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT pg_try_advisory_lock(?)"), {serverKey(user)}, &row, &found);
+    if (SqlStatus s = ReadFirstRow(ConfiguredBackend().tryConnectionLockSql(), {serverKey(user)}, &row, &found);
         !s)
         return s;
     *taken = found && row.value(0).toBool();
@@ -53,7 +56,7 @@ SqlStatus tryServerLock(const QString &user, bool *taken)
 // own back.
 void retakeAfterReconnect()
 {
-    if (g_user.isEmpty() || !onServer())
+    if (g_user.isEmpty() || !lockOnConnection())
         return;
     bool taken = false;
     tryServerLock(g_user, &taken);
@@ -94,7 +97,7 @@ SqlStatus TakeSessionLock(const QString &user, bool *taken)
 {
     ReleaseSessionLock();
     *taken = false;
-    if (onServer()) {
+    if (lockOnConnection()) {
         SetReconnectHandler(&retakeAfterReconnect);
         if (SqlStatus s = tryServerLock(user, taken); !s)
             return s;
@@ -130,8 +133,8 @@ void ReleaseSessionLock()
         g_file->unlock();
         g_file.reset();
     }
-    if (!g_user.isEmpty() && onServer() && DbConnection().isOpen())
-        Exec(QStringLiteral("SELECT pg_advisory_unlock(?)"), {serverKey(g_user)});
+    if (!g_user.isEmpty() && lockOnConnection() && DbConnection().isOpen())
+        Exec(ConfiguredBackend().releaseConnectionLockSql(), {serverKey(g_user)});
     g_user.clear();
 }
 

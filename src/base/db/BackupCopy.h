@@ -1,6 +1,6 @@
 #pragma once
 // The backup copy of the database file. Nothing here needs a window.
-#include "base/db/Sql.h"
+#include "base/db/SqlStatus.h"
 
 #include <QDateTime>
 #include <QString>

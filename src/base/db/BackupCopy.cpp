@@ -1,4 +1,4 @@
-#include "maintenance/BackupCopy.h"
+#include "base/db/BackupCopy.h"
 
 #include "base/app/PrivateFiles.h"
 

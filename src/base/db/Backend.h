@@ -1,0 +1,182 @@
+#pragma once
+// What differs between the two databases the program runs on, SQLite (a file
+// beside the program) and PostgreSQL (a server): one class for each
+// (SqliteBackend, PostgresBackend), each overriding only what differs. A
+// statement written once asks the backend of its connection for the words
+// that differ; whatever differs as a whole (the connection's set-up, stopping
+// a running statement, the search plan and indexes, the kept row counts, the
+// schema check's catalogue, the backup) is the backend's. No code outside
+// this folder names a driver or asks which database it is on.
+#include "base/db/SqlStatus.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// How a search's page is read.
+enum class SearchPath {
+    NameOrder,   // the ordered name (or unit and name) index, read a page at a time
+    Containment, // the containment index finds the few names, then they are ordered
+};
+
+// A name search's first page, as the search plan hands it to the backend.
+struct NameSearch {
+    QString columns;   // the columns shown, company name first
+    QString where;     // the condition of the search, with ? for each value
+    Binds binds;       // its values
+    QString text;      // the typed text
+    QStringList runs;  // the parts of the text the containment index can look up
+    int count = 0;     // the rows of a first page
+    int limit = 0;     // how many names found by the containment index are read and ordered
+    qint64 rows = 0;   // the number of companies, about
+};
+
+// The tables whose rows ROW_COUNTS counts: their name there and the column of
+// the account type a row of theirs has (sales rows have none: NULL).
+struct CountedTable {
+    const char *table;
+    const char *name;
+    const char *acct;
+};
+inline constexpr CountedTable RowCountedTables[] = {{"COMPANY", "COMPANY", "CACCT"}, {"sales", "SALES", "NULL"}};
+
+// Stops the statement running on a connection, from another thread.
+class StatementStop
+{
+public:
+    virtual ~StatementStop() = default;
+    // Stops the statement under way, if any.
+    virtual void stop() = 0;
+    // Whether stop() returns at once (it may be called under the caller's
+    // lock) rather than wait for the network.
+    virtual bool immediate() const = 0;
+    // The connection is being closed: stop() does nothing from now on.
+    virtual void release() {}
+};
+
+class Backend
+{
+public:
+    virtual ~Backend() = default;
+
+    // The database's name for people and tests ("SQLite", "PostgreSQL").
+    virtual QString name() const = 0;
+
+    // --- Words of a statement
+    // A column name as the database folds it.
+    virtual QString columnName(const QString &name) const { return name; }
+    // The hidden column that names a row of any table.
+    virtual QString rowKeyColumn() const = 0;
+    // The comparison that ignores case.
+    virtual QString likeOperator() const { return QStringLiteral("LIKE"); }
+    // The clause that skips the first `first` rows of a read (first > 0).
+    virtual QString offsetClause(int first) const;
+    // Whether rows without a value sort last or first.
+    virtual bool nullsSortLast() const = 0;
+
+    // --- The connection
+    // The database file the settings name (empty for a server database).
+    virtual QString databaseFile() const { return QString(); }
+    // The database as messages name it: the file, or the server's database.
+    virtual QString databaseLabel() const;
+    // Sets up a connection from the settings: where the database is and how
+    // it is reached.
+    virtual void configure(QSqlDatabase &db) const = 0;
+    // Settings of a connection just opened, for the program's own use.
+    virtual void tune(QSqlDatabase &db) const { Q_UNUSED(db); }
+    // Settings of a database just created, before its tables.
+    virtual void prepareNew(QSqlDatabase &db) const { Q_UNUSED(db); }
+    // A statement of the schema as the database is to run it.
+    virtual QString schemaStatement(const QString &statement) const { return statement; }
+    // Settings of a connection that runs the searches: short statements,
+    // planned for a first page.
+    virtual void tuneSearchConnection(QSqlDatabase &db) const { Q_UNUSED(db); }
+    // What stops a statement on the open connection from another thread;
+    // empty when the database's client offers no such call.
+    virtual std::shared_ptr<StatementStop> statementStop(QSqlDatabase &db) const;
+    // The statements that take and free a lock held by the connection itself
+    // (freed by the server when the connection goes), with the lock's key
+    // bound; empty where the database holds no such locks.
+    virtual QString tryConnectionLockSql() const { return QString(); }
+    virtual QString releaseConnectionLockSql() const { return QString(); }
+
+    // --- The search plan and its indexes
+    // The condition of a name search (companies with an ID), written so that
+    // the database walks the name index.
+    virtual QString namedCompanyCondition() const = 0;
+    // The number of companies, about, from the database's own count.
+    virtual qint64 companyRowsAbout(QSqlDatabase &db) const = 0;
+    // Steers the planner of the search connection towards a path; *steered
+    // is the path it is steered to so far (none: not known).
+    virtual void steerSearch(QSqlDatabase &db, std::optional<SearchPath> *steered, SearchPath path) const;
+    // Reads a name search's first page through the containment index where
+    // that is the faster way, and tells how in *path; false when the walk of
+    // the ordered index is to read it. A failed read is an answer, with
+    // *error set.
+    virtual bool containmentFirstPage(QSqlDatabase &db, std::optional<SearchPath> *steered, const NameSearch &search,
+                                      QList<QStringList> *rows, QString *error, const std::function<bool()> &stale,
+                                      SearchPath *path) const = 0;
+    // Whether the database holds an index of that name.
+    virtual bool hasIndex(QSqlDatabase &db, const QString &name) const = 0;
+    // Whether the database has the containment index of company names.
+    virtual bool hasContainmentIndex(QSqlDatabase &db) const = 0;
+    // The index that the walk of the names in order reads, beside the name
+    // index: whether it is there, and adding it (may fail without harm).
+    virtual bool hasWalkIndex(QSqlDatabase &db) const { Q_UNUSED(db); return true; }
+    virtual void addWalkIndex(QSqlDatabase &db) const { Q_UNUSED(db); }
+    // Adds the containment index inside the caller's transaction; a database
+    // that cannot hold it is left as it was.
+    virtual void addContainmentIndex(QSqlDatabase &db, const std::function<void(int, int)> &progress) const = 0;
+
+    // --- The kept row counts
+    // The statements that drop what a part of the kept row counts left and
+    // make their table and triggers (the rows are counted next).
+    virtual bool rowCountSteps(QSqlDatabase &db, QStringList *steps, QString *error) const = 0;
+    // Whether the database holds the kept row counts with all their triggers.
+    virtual bool hasRowCounts(QSqlDatabase &db) const = 0;
+    // Sums up the lines of each group where the database adds one a change
+    // (not inside a transaction).
+    virtual void foldRowCounts(QSqlDatabase &db) const { Q_UNUSED(db); }
+
+    // --- The schema check
+    // The tables the connection sees and their columns (both in lower case),
+    // from the database's catalogue; of a file, only the tables named in
+    // `required` are looked into. False with the error when it cannot be read.
+    virtual bool readCatalogue(const QSqlDatabase &db, const QStringList &required,
+                               QHash<QString, QSet<QString>> *present, QSqlError *error) const = 0;
+    // Whether a failed read of the catalogue says the file is no database.
+    virtual bool notADatabase(const QSqlError &error) const { Q_UNUSED(error); return false; }
+
+    // --- The backup
+    // Whether the shared connection is closed while a backup is made.
+    virtual bool closesForBackup() const { return false; }
+    // Writes a backup of the database to `target`, or says why it cannot.
+    virtual SqlStatus writeBackup(const QString &target) const = 0;
+};
+
+// The backend of the settings' database driver.
+const Backend &ConfiguredBackend();
+// The backend of a connection.
+const Backend &BackendOf(const QSqlDatabase &db);
+
+// Runs one statement on a connection: without values as it stands (the server
+// prepares no statement that makes or changes objects), or prepared with its
+// values bound. False with the database's reason in *error.
+bool RunStatement(QSqlDatabase &db, const QString &sql, QString *error = nullptr, const Binds &binds = {});
+// Runs steps that may fail on this database without undoing the others: in a
+// savepoint, rolled back when they fail. Whether they ran.
+bool RunOptional(QSqlDatabase &db, const std::function<bool()> &steps);
+// The first value of a read, or -1.
+qint64 ReadNumber(QSqlDatabase &db, const QString &sql);
+// Whether a read with one bound value finds a row.
+bool FindsRow(QSqlDatabase &db, const QString &sql, const QVariant &value);
+// Reads the rows of a statement as texts. stale() is asked once the
+// statement is ready, before it runs: a stale read fails with "stale".
+bool ReadTextRows(QSqlDatabase &db, const QString &sql, const Binds &binds, QList<QStringList> *rows, QString *error,
+                  const std::function<bool()> &stale = {});

@@ -1,0 +1,327 @@
+#include "base/db/PostgresBackend.h"
+
+#include "base/app/Settings.h"
+
+#include <QSqlDriver>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+#ifdef VANTORA_PG_CANCEL
+#include <libpq-fe.h>
+#endif
+
+namespace {
+
+#ifdef VANTORA_PG_CANCEL
+// The server's stop is a message on a connection of its own, which may wait
+// for the network: it is never sent under a lock. The cancel object outlives
+// the connection it was made for.
+class PostgresStop final : public StatementStop
+{
+public:
+    explicit PostgresStop(PGcancel *cancel) : m_cancel(cancel) {}
+    ~PostgresStop() override { PQfreeCancel(m_cancel); }
+    void stop() override
+    {
+        char reason[256];
+        PQcancel(m_cancel, reason, sizeof reason);
+    }
+    bool immediate() const override { return false; }
+
+private:
+    PGcancel *m_cancel;
+};
+#endif
+
+// The kept row counts: one function for each table, run once for each
+// statement with the rows it inserted, deleted or changed. It adds a line for
+// each group the statement changed, with the change (+3, -1): a line changed
+// in place would take a new row version on every change, and a transaction
+// of many changes (an import) would walk ever longer chains of them. A
+// group's count is the sum of its lines; the lines are summed up into one a
+// group when the database is opened (foldRowCounts).
+const char *const kTriggers[] = {"ins", "del", "upd", "trunc"};
+
+QString rowCountFunction(const CountedTable &t, const QString &schema)
+{
+    const QString table = QString::fromLatin1(t.table).toLower();
+    const QString acct = QString::fromLatin1(t.acct).toLower();
+    const QString counts = schema + QStringLiteral(".row_counts");
+    auto apply = [&](const QString &rows) {
+        return QStringLiteral("INSERT INTO %1 (tname, cacct, named, n) "
+                              "SELECT '%2', cacct, named, sum(d) FROM (%3) AS x GROUP BY cacct, named "
+                              "HAVING sum(d) <> 0;")
+            .arg(counts, QLatin1String(t.name), rows);
+    };
+    auto rows = [&](const char *from, int d) {
+        return QStringLiteral("SELECT %1::text AS cacct, (cname IS NOT NULL)::int AS named, %2 AS d FROM %3")
+            .arg(acct)
+            .arg(d)
+            .arg(QLatin1String(from));
+    };
+    // It runs as the owner of row_counts, so that every user who may change
+    // the table keeps the counts; the one table it writes is named with its
+    // schema, and its search path holds the server's own functions alone,
+    // so that a caller's path cannot put others in their place.
+    return QStringLiteral("CREATE OR REPLACE FUNCTION %6.row_counts_%1() RETURNS trigger LANGUAGE plpgsql "
+                          "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $body$ "
+                          "BEGIN "
+                          "IF TG_OP = 'INSERT' THEN %2 "
+                          "ELSIF TG_OP = 'DELETE' THEN %3 "
+                          "ELSIF TG_OP = 'UPDATE' THEN %4 "
+                          "ELSE DELETE FROM %7 WHERE tname = '%5'; "
+                          "END IF; RETURN NULL; END $body$")
+        .arg(table, apply(rows("new_rows", 1)), apply(rows("old_rows", -1)),
+             apply(rows("old_rows", -1) + QStringLiteral(" UNION ALL ") + rows("new_rows", 1)), QLatin1String(t.name),
+             schema, counts);
+}
+
+QString rowCountTrigger(const CountedTable &t, const char *kind)
+{
+    const QString table = QString::fromLatin1(t.table).toLower();
+    const QString head = QStringLiteral("CREATE TRIGGER row_counts_%1_%2 AFTER ").arg(table, QLatin1String(kind));
+    const QString body = QStringLiteral(" FOR EACH STATEMENT EXECUTE FUNCTION row_counts_%1()").arg(table);
+    if (qstrcmp(kind, "ins") == 0)
+        return head + QStringLiteral("INSERT ON %1 REFERENCING NEW TABLE AS new_rows").arg(table) + body;
+    if (qstrcmp(kind, "del") == 0)
+        return head + QStringLiteral("DELETE ON %1 REFERENCING OLD TABLE AS old_rows").arg(table) + body;
+    if (qstrcmp(kind, "upd") == 0)
+        return head +
+               QStringLiteral("UPDATE ON %1 REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows").arg(table) + body;
+    return head + QStringLiteral("TRUNCATE ON %1").arg(table) + body;
+}
+
+} // namespace
+
+QString PostgresBackend::databaseLabel() const
+{
+    return Setting(SettingKey::DatabaseName).toString();
+}
+
+void PostgresBackend::configure(QSqlDatabase &db) const
+{
+    // The password comes from the client's own means (PGPASSWORD, ~/.pgpass).
+    db.setHostName(Setting(SettingKey::DatabaseHost).toString());
+    db.setPort(Setting(SettingKey::DatabasePort).toInt());
+    db.setDatabaseName(Setting(SettingKey::DatabaseName).toString());
+    db.setUserName(Setting(SettingKey::DatabaseUser).toString());
+}
+
+void PostgresBackend::tuneSearchConnection(QSqlDatabase &db) const
+{
+    // Short statements, planned for a first page, on this connection alone.
+    QSqlQuery(db).exec(QStringLiteral("SET jit = off; SET max_parallel_workers_per_gather = 0"));
+}
+
+std::shared_ptr<StatementStop> PostgresBackend::statementStop(QSqlDatabase &db) const
+{
+#ifdef VANTORA_PG_CANCEL
+    const QVariant h = db.driver()->handle();
+    if (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0)
+        if (PGcancel *cancel = PQgetCancel(*static_cast<PGconn *const *>(h.constData())))
+            return std::make_shared<PostgresStop>(cancel);
+#endif
+    return Backend::statementStop(db);
+}
+
+qint64 PostgresBackend::companyRowsAbout(QSqlDatabase &db) const
+{
+    qint64 rows = ReadNumber(db, QStringLiteral("SELECT reltuples::bigint FROM pg_class WHERE relname = 'company'"));
+    if (rows <= 0)
+        rows = ReadNumber(db, QStringLiteral("SELECT count(*) FROM company"));
+    return std::max<qint64>(rows, 0);
+}
+
+void PostgresBackend::steerSearch(QSqlDatabase &db, std::optional<SearchPath> *steered, SearchPath path) const
+{
+    // The planner is told which index to walk; each connection keeps the
+    // last choice.
+    if (*steered == path)
+        return;
+    QSqlQuery q(db);
+    const bool set = q.exec(
+        path == SearchPath::NameOrder
+            ? QStringLiteral("SET enable_bitmapscan = off; SET enable_seqscan = off; SET enable_indexscan = on")
+            : QStringLiteral("SET enable_indexscan = off; SET enable_seqscan = off; SET enable_bitmapscan = on"));
+    // A statement stopped half way leaves the choice unknown.
+    *steered = set ? std::optional<SearchPath>(path) : std::nullopt;
+}
+
+bool PostgresBackend::containmentFirstPage(QSqlDatabase &db, std::optional<SearchPath> *steered, const NameSearch &s,
+                                           QList<QStringList> *rows, QString *error,
+                                           const std::function<bool()> &stale, SearchPath *path) const
+{
+    // The trigram index cannot stop at a first few names, so the first names
+    // in order are read first: a text that many of them contain is answered
+    // by the walk of the ordered index.
+    *path = SearchPath::NameOrder;
+    steerSearch(db, steered, SearchPath::NameOrder);
+    QList<QStringList> first;
+    if (!ReadTextRows(db,
+                      QStringLiteral("SELECT %1 FROM (SELECT id, %1 FROM company ORDER BY cname LIMIT ?) s WHERE %2 "
+                                     "ORDER BY cname LIMIT ?")
+                          .arg(s.columns, s.where),
+                      QVariantList{SearchServerProbe} + s.binds + QVariantList{s.count}, &first, error, stale))
+        return true;
+    if (first.size() >= s.count) {
+        *rows = first;
+        return true;
+    }
+    // Reading the d*N names the trigram index finds costs about three times
+    // as much a name as walking the 64/d names in order to a first page: the
+    // index is asked below a share of sqrt(21/N).
+    const double share = static_cast<double>(first.size()) / SearchServerProbe;
+    if (share * share * static_cast<double>(std::max<qint64>(s.rows, 1)) < 21.0) {
+        *path = SearchPath::Containment;
+        steerSearch(db, steered, SearchPath::Containment);
+        // The index is asked for the longest word of the text alone: a
+        // trigram across a blank is in most names, and each one the index
+        // reads costs. The whole text is then tested on the rows.
+        QString word;
+        for (const QString &r : s.runs)
+            for (const QString &w : r.split(QLatin1Char(' ')))
+                if (w.size() > word.size())
+                    word = w;
+        QString filtered = s.where;
+        Binds wordBinds = s.binds;
+        if (word.size() >= 3 && !s.text.contains(QLatin1Char('\\')) && word != s.text) {
+            filtered = QStringLiteral("id <> '' AND (cname || '') ILIKE ? AND cname ILIKE ?");
+            wordBinds << QString(QLatin1Char('%') + word + QLatin1Char('%'));
+        }
+        ReadTextRows(db, QStringLiteral("SELECT %1 FROM COMPANY WHERE %2 ORDER BY CNAME").arg(s.columns, filtered),
+                     wordBinds, rows, error, stale);
+        return true;
+    }
+    // Otherwise the walk goes on from the last name the probe read, for the
+    // rest of the page, instead of testing those names again. The ordered
+    // index gives names that tie in one order each time; as between the
+    // pages of a search, a name stored or deleted between the two statements
+    // may shift a row at the seam.
+    if (stale && stale())
+        return true;
+    QList<QStringList> rest;
+    if (!ReadTextRows(db,
+                      QStringLiteral("SELECT %1 FROM (SELECT id, %1 FROM company ORDER BY cname OFFSET ?) s WHERE %2 "
+                                     "ORDER BY cname LIMIT ?")
+                          .arg(s.columns, s.where),
+                      QVariantList{SearchServerProbe} + s.binds + QVariantList{s.count - first.size()}, &rest, error,
+                      stale))
+        return true;
+    *rows = first + rest;
+    return true;
+}
+
+bool PostgresBackend::hasIndex(QSqlDatabase &db, const QString &name) const
+{
+    return FindsRow(db, QStringLiteral("SELECT 1 FROM pg_indexes WHERE indexname = ?"), name.toLower());
+}
+
+bool PostgresBackend::hasContainmentIndex(QSqlDatabase &db) const
+{
+    return hasIndex(db, QStringLiteral("company_cname_trgm"));
+}
+
+bool PostgresBackend::hasWalkIndex(QSqlDatabase &db) const
+{
+    // The walk of the names in order reads the columns the searches show
+    // from the index itself, not from the table's rows.
+    return hasIndex(db, QStringLiteral("company_cname_search"));
+}
+
+void PostgresBackend::addWalkIndex(QSqlDatabase &db) const
+{
+    RunOptional(db, [&] {
+        return RunStatement(
+            db, QStringLiteral("CREATE INDEX company_cname_search ON company (cname) INCLUDE (id, cacct, pname, ptel)"));
+    });
+}
+
+void PostgresBackend::addContainmentIndex(QSqlDatabase &db, const std::function<void(int, int)> &progress) const
+{
+    if (progress)
+        progress(0, 0);
+    RunOptional(db, [&] {
+        return RunStatement(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm")) &&
+               RunStatement(db,
+                            QStringLiteral("CREATE INDEX company_cname_trgm ON company USING gin (cname gin_trgm_ops)"));
+    });
+}
+
+bool PostgresBackend::rowCountSteps(QSqlDatabase &db, QStringList *steps, QString *error) const
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT quote_ident(current_schema())")) || !q.next()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    const QString schema = q.value(0).toString();
+    // The drops of what is not there are no news.
+    *steps << QStringLiteral("SET LOCAL client_min_messages = warning");
+    for (const CountedTable &t : RowCountedTables)
+        for (const char *kind : kTriggers)
+            *steps << QStringLiteral("DROP TRIGGER IF EXISTS row_counts_%1_%2 ON %1")
+                          .arg(QString::fromLatin1(t.table).toLower(), QLatin1String(kind));
+    *steps << QStringLiteral("DROP TABLE IF EXISTS ROW_COUNTS");
+    *steps << QStringLiteral(
+        "CREATE TABLE row_counts (tname text NOT NULL, cacct text, named integer NOT NULL, n bigint NOT NULL)");
+    *steps << QStringLiteral("CREATE INDEX row_counts_key ON row_counts (tname, cacct)");
+    // The triggers lock each table against writers until the end of the
+    // transaction, so that the rows counted next are all the rows there are.
+    for (const CountedTable &t : RowCountedTables) {
+        *steps << rowCountFunction(t, schema);
+        for (const char *kind : kTriggers)
+            *steps << rowCountTrigger(t, kind);
+    }
+    return true;
+}
+
+bool PostgresBackend::hasRowCounts(QSqlDatabase &db) const
+{
+    return ReadNumber(db, QStringLiteral("SELECT count(*) FROM pg_trigger WHERE NOT tgisinternal AND tgname LIKE "
+                                         "'row\\_counts\\_%' AND tgrelid IN (to_regclass('company'), "
+                                         "to_regclass('sales')) AND to_regclass('row_counts') IS NOT NULL")) ==
+           qint64(std::size(RowCountedTables) * std::size(kTriggers));
+}
+
+void PostgresBackend::foldRowCounts(QSqlDatabase &db) const
+{
+    // Only when there are more than a few lines: what the other programs'
+    // triggers add meanwhile stays beside the sum. A user who may not change
+    // row_counts leaves it to the next one.
+    if (ReadNumber(db, QStringLiteral("SELECT count(*) FROM row_counts")) <= 64 || !db.transaction())
+        return;
+    if (RunStatement(db, QStringLiteral("WITH gone AS (DELETE FROM row_counts RETURNING tname, cacct, named, n) "
+                                        "INSERT INTO row_counts (tname, cacct, named, n) SELECT tname, cacct, named, "
+                                        "sum(n) FROM gone GROUP BY tname, cacct, named HAVING sum(n) <> 0")) &&
+        db.commit())
+        return;
+    db.rollback();
+}
+
+bool PostgresBackend::readCatalogue(const QSqlDatabase &db, const QStringList &required,
+                                    QHash<QString, QSet<QString>> *present, QSqlError *error) const
+{
+    Q_UNUSED(required);
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT t.table_name, c.column_name FROM information_schema.tables t "
+                               "LEFT JOIN information_schema.columns c ON c.table_schema = t.table_schema "
+                               "AND c.table_name = t.table_name "
+                               "WHERE t.table_schema = ANY (current_schemas(false))"))) {
+        *error = q.lastError();
+        return false;
+    }
+    while (q.next()) {
+        QSet<QString> &columns = (*present)[q.value(0).toString().toLower()];
+        if (!q.value(1).isNull())
+            columns.insert(q.value(1).toString().toLower());
+    }
+    return true;
+}
+
+SqlStatus PostgresBackend::writeBackup(const QString &target) const
+{
+    Q_UNUSED(target);
+    return SqlStatus::failure(
+        QStringLiteral("The database is kept on a database server; it is backed up with the server's own tools."));
+}

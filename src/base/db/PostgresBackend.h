@@ -1,0 +1,49 @@
+#pragma once
+// PostgreSQL: a server that a team shares. Unquoted names are folded to lower
+// case there, so the program's tables and columns are kept in lower case.
+#include "base/db/Backend.h"
+
+class PostgresBackend final : public Backend
+{
+public:
+    QString name() const override { return QStringLiteral("PostgreSQL"); }
+
+    QString columnName(const QString &name) const override { return name.toLower(); }
+    QString rowKeyColumn() const override { return QStringLiteral("ctid"); }
+    QString likeOperator() const override { return QStringLiteral("ILIKE"); }
+    bool nullsSortLast() const override { return true; }
+
+    QString databaseLabel() const override;
+    void configure(QSqlDatabase &db) const override;
+    QString schemaStatement(const QString &statement) const override { return statement.toLower(); }
+    void tuneSearchConnection(QSqlDatabase &db) const override;
+    std::shared_ptr<StatementStop> statementStop(QSqlDatabase &db) const override;
+    QString tryConnectionLockSql() const override { return QStringLiteral("SELECT pg_try_advisory_lock(?)"); }
+    QString releaseConnectionLockSql() const override { return QStringLiteral("SELECT pg_advisory_unlock(?)"); }
+
+    QString namedCompanyCondition() const override { return QStringLiteral("id <> ''"); }
+    qint64 companyRowsAbout(QSqlDatabase &db) const override;
+    void steerSearch(QSqlDatabase &db, std::optional<SearchPath> *steered, SearchPath path) const override;
+    bool containmentFirstPage(QSqlDatabase &db, std::optional<SearchPath> *steered, const NameSearch &search,
+                              QList<QStringList> *rows, QString *error, const std::function<bool()> &stale,
+                              SearchPath *path) const override;
+    bool hasIndex(QSqlDatabase &db, const QString &name) const override;
+    bool hasContainmentIndex(QSqlDatabase &db) const override;
+    bool hasWalkIndex(QSqlDatabase &db) const override;
+    void addWalkIndex(QSqlDatabase &db) const override;
+    void addContainmentIndex(QSqlDatabase &db, const std::function<void(int, int)> &progress) const override;
+
+    bool rowCountSteps(QSqlDatabase &db, QStringList *steps, QString *error) const override;
+    bool hasRowCounts(QSqlDatabase &db) const override;
+    void foldRowCounts(QSqlDatabase &db) const override;
+
+    bool readCatalogue(const QSqlDatabase &db, const QStringList &required, QHash<QString, QSet<QString>> *present,
+                       QSqlError *error) const override;
+
+    SqlStatus writeBackup(const QString &target) const override;
+};
+
+// On the server, a name search first reads this many names in order: a text
+// that enough of them hold (more the smaller the table) is answered by the
+// ordered index, any other by the trigram index.
+inline constexpr int SearchServerProbe = 2000;

@@ -1,0 +1,41 @@
+#pragma once
+// SQLite: one database file in the application folder.
+#include "base/db/Backend.h"
+
+class SqliteBackend final : public Backend
+{
+public:
+    QString name() const override { return QStringLiteral("SQLite"); }
+
+    QString rowKeyColumn() const override { return QStringLiteral("rowid"); }
+    QString offsetClause(int first) const override;
+    bool nullsSortLast() const override { return false; }
+
+    QString databaseFile() const override;
+    void configure(QSqlDatabase &db) const override;
+    void tune(QSqlDatabase &db) const override;
+    void prepareNew(QSqlDatabase &db) const override;
+    std::shared_ptr<StatementStop> statementStop(QSqlDatabase &db) const override;
+
+    QString namedCompanyCondition() const override { return QStringLiteral("+ID <> ''"); }
+    qint64 companyRowsAbout(QSqlDatabase &db) const override;
+    bool containmentFirstPage(QSqlDatabase &db, std::optional<SearchPath> *steered, const NameSearch &search,
+                              QList<QStringList> *rows, QString *error, const std::function<bool()> &stale,
+                              SearchPath *path) const override;
+    bool hasIndex(QSqlDatabase &db, const QString &name) const override;
+    bool hasContainmentIndex(QSqlDatabase &db) const override;
+    void addContainmentIndex(QSqlDatabase &db, const std::function<void(int, int)> &progress) const override;
+
+    bool rowCountSteps(QSqlDatabase &db, QStringList *steps, QString *error) const override;
+    bool hasRowCounts(QSqlDatabase &db) const override;
+
+    bool readCatalogue(const QSqlDatabase &db, const QStringList &required, QHash<QString, QSet<QString>> *present,
+                       QSqlError *error) const override;
+    bool notADatabase(const QSqlError &error) const override;
+
+    bool closesForBackup() const override { return true; }
+    SqlStatus writeBackup(const QString &target) const override;
+};
+
+// The full-text table of company names that the containment index is.
+inline const QString SearchTableName = QStringLiteral("COMPANY_SEARCH");

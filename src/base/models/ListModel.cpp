@@ -1,0 +1,310 @@
+#include "base/models/ListModel.h"
+
+#include "base/db/Backend.h"
+#include "base/db/RowCounts.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+QString joinConditions(const QStringList &parts)
+{
+    QStringList kept;
+    for (const QString &p : parts)
+        if (!p.isEmpty())
+            kept << QLatin1Char('(') + p + QLatin1Char(')');
+    return kept.isEmpty() ? QString() : QStringLiteral(" WHERE ") + kept.join(QLatin1String(" AND "));
+}
+
+bool serverNullsLast()
+{
+    // A server sorts rows without a value last, SQLite first.
+    return SharedBackend().nullsSortLast();
+}
+
+} // namespace
+
+ListModel::ListModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void ListModel::forgetRows(bool keepPages)
+{
+    m_columns = 0;
+    m_parts.clear();
+    m_rows = 0;
+    ++m_generation;
+    if (!keepPages) {
+        m_pages.clear();
+        m_used.clear();
+    }
+    m_bounds.clear();
+}
+
+void ListModel::clear()
+{
+    beginResetModel();
+    m_query = {};
+    forgetRows();
+    endResetModel();
+}
+
+SqlStatus ListModel::setQuery(const ListQuery &query, const QStringList &captions)
+{
+    // A failure leaves the list empty.
+    auto fail = [&](const QString &error) {
+        beginResetModel();
+        m_query = query;
+        m_captions = captions;
+        forgetRows();
+        endResetModel();
+        const QString text = error.trimmed();
+        return SqlStatus::failure(text.isEmpty() ? QStringLiteral("The database did not run the statement.") : text);
+    };
+    QSqlDatabase db = DbConnection();
+    if (!db.isOpen())
+        return fail(QStringLiteral("The database is not open."));
+    // The columns, from a statement that reads no row.
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(query.columns, query.table)) || !q.exec())
+        return fail(q.lastError().text());
+    const int columns = q.record().count();
+    // The row count, and how many rows lack a value in the sort column: from
+    // the counts the database keeps, else counted.
+    qint64 counts[2] = {0, 0};
+    const bool kept = KeptListCounts(query, &counts[0], &counts[1]);
+    for (int i = 0; i < 2 && !kept; ++i) {
+        const QString where =
+            joinConditions({query.where, i == 0 ? QString() : QStringLiteral("%1 IS NULL").arg(query.sortColumn)});
+        if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(query.table, where)))
+            return fail(q.lastError().text());
+        for (const QVariant &v : query.binds)
+            q.addBindValue(v);
+        if (!q.exec() || !q.next())
+            return fail(q.lastError().text());
+        counts[i] = q.value(0).toLongLong();
+    }
+    q.finish();
+
+    // The same columns under the same captions (a list loaded again): the
+    // view keeps its columns and rows and is told of the rows gone or added
+    // at the end, and that every row changed. A reset would make the view
+    // set up a row section for each of the list's rows again.
+    const bool sameColumns = m_columns > 0 && columns == m_columns && captions == m_captions;
+    if (!sameColumns)
+        beginResetModel();
+    m_query = query;
+    m_captions = captions;
+    const qint64 before = m_rows;
+    forgetRows(sameColumns);
+    m_columns = columns;
+    const Part named{true, 0, counts[0] - counts[1]};
+    const Part unnamed{false, 0, counts[1]};
+    m_parts = serverNullsLast() ? QList<Part>{named, unnamed} : QList<Part>{unnamed, named};
+    m_parts[1].start = m_parts[0].count;
+    m_bounds = QList<QMap<qint64, Bounds>>(2);
+    // A view counts rows in int.
+    const qint64 rows = std::min<qint64>(counts[0], std::numeric_limits<int>::max());
+    if (!sameColumns) {
+        m_rows = rows;
+        endResetModel();
+        return {};
+    }
+    m_rows = before;
+    if (rows < before) {
+        beginRemoveRows({}, int(rows), int(before - 1));
+        m_rows = rows;
+        endRemoveRows();
+    } else if (rows > before) {
+        beginInsertRows({}, int(before), int(rows - 1));
+        m_rows = rows;
+        endInsertRows();
+    }
+    if (m_rows > 0)
+        emit dataChanged(index(0, 0), index(int(m_rows) - 1, m_columns - 1));
+    return {};
+}
+
+int ListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows);
+}
+
+int ListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_columns;
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns)
+        return section < m_captions.size() ? QVariant(m_captions.at(section)) : QVariant(section + 1);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+QVariant ListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const QVariantList *values = row(index.row());
+    if (!values || index.column() >= values->size())
+        return {};
+    return values->at(index.column());
+}
+
+int ListModel::rowsHeld() const
+{
+    int n = 0;
+    for (const Page &p : m_pages)
+        n += int(p.rows.size());
+    return n;
+}
+
+const QVariantList *ListModel::row(qint64 r) const
+{
+    if (r < 0 || r >= m_rows)
+        return nullptr;
+    const int part = r < m_parts[1].start ? 0 : 1;
+    const qint64 local = r - m_parts[part].start;
+    const qint64 page = local / PageRows;
+    const quint64 id = pageId(part, page);
+    auto it = m_pages.find(id);
+    if (it == m_pages.end()) {
+        if (!loadPage(part, page))
+            return nullptr;
+        it = m_pages.find(id);
+    } else if (m_used.last() != id) {
+        m_used.removeOne(id);
+        m_used.append(id);
+    }
+    const qint64 at = local - page * PageRows;
+    return at < it->rows.size() ? &it->rows.at(at) : nullptr;
+}
+
+QString ListModel::partCondition(int part) const
+{
+    return QStringLiteral("%1 IS %2NULL").arg(m_query.sortColumn, m_parts[part].named ? "NOT " : "");
+}
+
+QString ListModel::orderBy(int part, bool descending) const
+{
+    const QString dir = descending ? QStringLiteral(" DESC") : QString();
+    const QString key = RowKeyColumn() + dir;
+    return m_parts[part].named ? m_query.sortColumn + dir + QStringLiteral(", ") + key : key;
+}
+
+// The rows after (or before) a sort key: the key is the sort column's value
+// and the row key, or the row key alone in the part without values. The
+// sort column's own bound comes first, so that its index finds the start.
+QString ListModel::keyCondition(int part, bool after, bool inclusive, Binds *binds, const QVariantList &key) const
+{
+    const QString rowKey = RowKeyColumn();
+    const QString beyond = after ? QStringLiteral(">") : QStringLiteral("<");
+    const QString rowBeyond = inclusive ? beyond + QLatin1Char('=') : beyond;
+    if (!m_parts[part].named) {
+        *binds << key.at(0);
+        return QStringLiteral("%1 %2 ?").arg(rowKey, rowBeyond);
+    }
+    *binds << key.at(0) << key.at(0) << key.at(1);
+    return QStringLiteral("%1 %2= ? AND (%1 %2 ? OR %3 %4 ?)").arg(m_query.sortColumn, beyond, rowKey, rowBeyond);
+}
+
+bool ListModel::loadPage(int part, qint64 page) const
+{
+    const Part &p = m_parts[part];
+    const qint64 first = page * PageRows;
+    const qint64 end = std::min(p.count, first + PageRows);
+    if (first >= end)
+        return false;
+    QMap<qint64, Bounds> &bounds = m_bounds[part];
+
+    // The nearest place whose sort key is known: the start or the end of the
+    // part, or a page read before; rows are read from there, skipping the
+    // rows in between.
+    bool descending = false, inclusive = false;
+    const QVariantList *from = nullptr;
+    qint64 skip = first;
+    if (p.count - end < skip) {
+        descending = true;
+        skip = p.count - end;
+    }
+    if (auto known = bounds.find(page); known != bounds.end()) {
+        // A page read before and let go: from its own first row.
+        skip = 0;
+        descending = false;
+        inclusive = true;
+        from = &known->first;
+    }
+    if (auto below = bounds.lowerBound(page); skip > 0 && below != bounds.begin()) {
+        --below;
+        if (const qint64 n = first - (below.key() + 1) * PageRows; n < skip) {
+            descending = false;
+            skip = n;
+            from = &below->last;
+        }
+    }
+    if (auto above = bounds.upperBound(page); skip > 0 && above != bounds.end()) {
+        if (const qint64 n = above.key() * PageRows - end; n < skip) {
+            descending = true;
+            skip = n;
+            from = &above->first;
+        }
+    }
+
+    Binds binds = m_query.binds;
+    QStringList conditions{m_query.where, partCondition(part)};
+    if (from)
+        conditions << keyCondition(part, !descending, inclusive, &binds, *from);
+    const QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4%5 ORDER BY %6 LIMIT %7 OFFSET %8")
+                            .arg(m_query.columns, m_query.sortColumn, RowKeyColumn(), m_query.table,
+                                 joinConditions(conditions), orderBy(part, descending))
+                            .arg(end - first)
+                            .arg(skip);
+    QSqlQuery q(DbConnection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        return false;
+    for (const QVariant &v : binds)
+        q.addBindValue(v);
+    if (!q.exec())
+        return false;
+    ++m_pagesRead;
+    Page read;
+    read.rows.reserve(end - first);
+    // The sort keys of the first and the last row read; the part without
+    // values is keyed by the row key alone.
+    QVariant firstSort, firstRow, lastSort, lastRow;
+    while (q.next()) {
+        QVariantList values;
+        values.reserve(m_columns);
+        for (int c = 0; c < m_columns; ++c)
+            values << q.value(c);
+        read.rows << std::move(values);
+        lastSort = q.value(m_columns);
+        lastRow = q.value(m_columns + 1);
+        if (read.rows.size() == 1) {
+            firstSort = lastSort;
+            firstRow = lastRow;
+        }
+    }
+    if (descending) {
+        std::reverse(read.rows.begin(), read.rows.end());
+        std::swap(firstSort, lastSort);
+        std::swap(firstRow, lastRow);
+    }
+    auto key = [&](const QVariant &sort, const QVariant &row) {
+        return p.named ? QVariantList{sort, row} : QVariantList{row};
+    };
+    if (!read.rows.isEmpty())
+        bounds.insert(page, Bounds{key(firstSort, firstRow), key(lastSort, lastRow)});
+    const quint64 id = pageId(part, page);
+    m_pages.insert(id, std::move(read));
+    m_used.append(id);
+    while (m_used.size() > PagesKept)
+        m_pages.remove(m_used.takeFirst());
+    return true;
+}

@@ -1,0 +1,319 @@
+#include "base/search/SearchThread.h"
+
+#include "base/db/Sql.h"
+#include "base/models/SearchModel.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSqlError>
+#include <QThread>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+const QString kConnection = QStringLiteral("SearchConnection");
+
+using Task = SearchTask;
+
+class Worker
+{
+public:
+    static Worker &instance()
+    {
+        static Worker *w = new Worker;
+        return *w;
+    }
+
+    void add(quint64 id, SearchModel *model)
+    {
+        std::lock_guard lock(m_mutex);
+        m_models.insert(id, model);
+    }
+
+    void remove(quint64 id)
+    {
+        std::lock_guard lock(m_mutex);
+        m_models.remove(id);
+        m_latest.remove(id);
+        dropPending(id);
+    }
+
+    void post(const Task &task)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_thread.joinable()) {
+            // A server connection that went away is opened again first.
+            DbConnection();
+            m_stopping = false;
+            m_thread = std::thread([this] { loop(); });
+            m_watch = std::thread([this] { watch(); });
+            static bool registered = false;
+            if (!registered) {
+                registered = true;
+                qAddPostRoutine(StopSearches);
+            }
+        }
+        if (!task.more) {
+            // A newer search of the same grid makes the pending ones stale,
+            // and the one under way is stopped.
+            dropPending(task.model);
+            m_latest.insert(task.model, task.ticket);
+            if (m_running && m_runningModel == task.model)
+                interrupt();
+        }
+        m_tasks.push_back(task);
+        m_wake.notify_one();
+    }
+
+    void stop()
+    {
+        std::shared_ptr<StatementStop> slow;
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+            m_wake.notify_all();
+            m_tick.notify_all();
+            // A statement under way is not waited for.
+            if (m_running && m_stop) {
+                if (m_stop->immediate())
+                    m_stop->stop();
+                else
+                    slow = m_stop;
+            }
+        }
+        if (slow)
+            slow->stop();
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_watch.joinable())
+            m_watch.join();
+        std::lock_guard lock(m_mutex);
+        m_stop.reset();
+        m_tasks.clear();
+        m_stopping = false;
+    }
+
+    // Whether rows of a model's newest search are still to come.
+    bool anyBusy()
+    {
+        std::lock_guard lock(m_mutex);
+        for (SearchModel *m : std::as_const(m_models))
+            if (m->busy())
+                return true;
+        return false;
+    }
+
+    // Rows still to come are given up (the thread was stopped).
+    void stopWaiting()
+    {
+        std::lock_guard lock(m_mutex);
+        for (SearchModel *m : std::as_const(m_models))
+            m->stopWaiting();
+    }
+
+private:
+    void dropPending(quint64 id)
+    {
+        for (auto it = m_tasks.begin(); it != m_tasks.end();)
+            it = it->model == id ? m_tasks.erase(it) : it + 1;
+    }
+
+    bool stale(const Task &t)
+    {
+        std::lock_guard lock(m_mutex);
+        return m_latest.value(t.model) != t.ticket;
+    }
+
+    void send(const Task &t, const QList<QStringList> &rows, bool atEnd, SearchPath path, const QString &error)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_latest.value(t.model) != t.ticket)
+            return;
+        SearchModel *model = m_models.value(t.model);
+        if (!model)
+            return;
+        // A model destroyed before this arrives takes the call with it.
+        QMetaObject::invokeMethod(
+            model,
+            [model, ticket = t.ticket, rows, first = !t.more, atEnd, path, error] {
+                model->deliver(ticket, rows, first, atEnd, path, error);
+            },
+            Qt::QueuedConnection);
+    }
+
+    void loop()
+    {
+        {
+            // A connection of its own with the shared connection's settings.
+            QSqlDatabase db = QSqlDatabase::cloneDatabase(DbConnectionName, kConnection);
+            const bool open = db.open();
+            const QString openError = open ? QString() : db.lastError().text();
+            if (open) {
+                const Backend &backend = BackendOf(db);
+                // What stops its statements from another thread.
+                std::shared_ptr<StatementStop> stop = backend.statementStop(db);
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_stop = stop;
+                }
+                backend.tuneSearchConnection(db);
+            }
+            for (;;) {
+                Task t;
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_wake.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
+                    if (m_stopping)
+                        break;
+                    t = m_tasks.front();
+                    m_tasks.pop_front();
+                }
+                if (stale(t))
+                    continue;
+                if (!open) {
+                    send(t, {}, true, SearchPath::NameOrder, openError);
+                    continue;
+                }
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_running = true;
+                    m_runningModel = t.model;
+                    m_runningTicket = t.ticket;
+                }
+                run(db, t);
+                std::lock_guard lock(m_mutex);
+                m_running = false;
+            }
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_stop)
+                    m_stop->release();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(kConnection);
+    }
+
+    // A stop can reach the server while it is between two statements, where
+    // it is lost: a stale statement is stopped again until it ends.
+    void watch()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_stopping) {
+            m_tick.wait_for(lock, std::chrono::milliseconds(10));
+            if (!m_running || m_latest.value(m_runningModel) == m_runningTicket)
+                continue;
+            ++m_interrupts;
+            if (!m_stop)
+                continue;
+            // A stop that waits for the network is sent here, never on the
+            // window's thread, and without the lock.
+            if (m_stop->immediate()) {
+                m_stop->stop();
+            } else {
+                const std::shared_ptr<StatementStop> stop = m_stop;
+                lock.unlock();
+                stop->stop();
+                lock.lock();
+            }
+        }
+    }
+
+    // Called with the lock held, while a stale statement runs: the watch
+    // thread stops it at once.
+    void interrupt()
+    {
+        m_tick.notify_all();
+    }
+
+    void run(QSqlDatabase &db, const Task &t)
+    {
+        QList<QStringList> rows;
+        QString error;
+        const int count = t.more ? t.count : SearchFirstPage;
+        const auto interrupts = [this] {
+            std::lock_guard lock(m_mutex);
+            return m_interrupts;
+        };
+        // A stop meant for an earlier statement (the server takes it a
+        // moment later, maybe after statements stopped before they ran) is
+        // no failure of this one: it runs again.
+        const quint64 start = interrupts();
+        SearchPath path = RunSearchQuery(db, t.query, t.offset, count, &rows, &error, [this, &t] { return stale(t); });
+        for (int again = 0; again < 3 && !error.isEmpty() && !stale(t) && interrupts() != m_interruptsBeforeLastRead;
+             ++again) {
+            rows.clear();
+            error.clear();
+            path = RunSearchQuery(db, t.query, t.offset, count, &rows, &error, [this, &t] { return stale(t); });
+        }
+        if (error.isEmpty())
+            m_interruptsBeforeLastRead = start;
+        if (!error.isEmpty())
+            send(t, {}, true, path, error);
+        else if (path == SearchPath::Containment)
+            send(t, rows, true, path, QString());
+        else
+            send(t, rows, rows.size() < count, path, QString());
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_tick;
+    std::deque<Task> m_tasks;
+    QHash<quint64, SearchModel *> m_models;
+    QHash<quint64, quint64> m_latest;
+    bool m_stopping = false;
+    std::thread m_thread;
+    // The statement under way, and what stops it.
+    bool m_running = false;
+    quint64 m_runningModel = 0;
+    quint64 m_runningTicket = 0;
+    std::thread m_watch;
+    quint64 m_interrupts = 0;
+    // The stops sent before the last search that read its rows began (the
+    // search thread's own).
+    quint64 m_interruptsBeforeLastRead = 0;
+    std::shared_ptr<StatementStop> m_stop;
+};
+
+} // namespace
+
+void AddSearchModel(quint64 id, SearchModel *model)
+{
+    Worker::instance().add(id, model);
+}
+
+void RemoveSearchModel(quint64 id)
+{
+    Worker::instance().remove(id);
+}
+
+void PostSearch(const SearchTask &task)
+{
+    Worker::instance().post(task);
+}
+
+void WaitForSearches(int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    Worker &worker = Worker::instance();
+    while (worker.anyBusy() && timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents();
+        if (worker.anyBusy())
+            QThread::usleep(200);
+    }
+}
+
+void StopSearches()
+{
+    Worker::instance().stop();
+    Worker::instance().stopWaiting();
+}
