@@ -6,6 +6,7 @@
 #include "base/session/SessionContext.h"
 #include "base/time/Clock.h"
 #include "company/FollowUpCommands.h"
+#include "company/Reminders.h"
 #include "company/frmClients.h"
 #include "company/frmFollowups.h"
 #include "company/frmRenewals.h"
@@ -17,6 +18,8 @@
 #include "company/frmSCompany.h"
 #include "company/frmSContact.h"
 #include "core/Screens.h"
+
+#include <QPointer>
 
 namespace {
 // A search that comes back starts afresh: an empty box and the full list.
@@ -49,6 +52,22 @@ QString FollowUpsLine()
 void SetFollowUpsChangedHandler(std::function<void()> changed)
 {
     SetFollowUpsChanged(std::move(changed));
+}
+
+namespace {
+QPointer<Reminders> g_reminders;
+} // namespace
+
+void StartReminders(QObject *owner, std::function<void(const QString &)> fallback)
+{
+    delete g_reminders.data();
+    g_reminders = new Reminders(std::move(fallback), owner);
+}
+
+void RearmReminders()
+{
+    if (g_reminders)
+        g_reminders->Rearm();
 }
 
 void OpenCompanyInformation()

@@ -21,6 +21,12 @@ void ShowRenewals();           // frmRenewals
 QString FollowUpsLine();
 void SetFollowUpsChangedHandler(std::function<void()> changed);
 
+// Starts the reminders of the signed-in user's activities for the main
+// window (owner); fallback shows a reminder where no notification service
+// is. RearmReminders reads the next due time again.
+void StartReminders(class QObject *owner, std::function<void(const QString &)> fallback);
+void RearmReminders();
+
 // Registers how the three searches and the three company lists come back
 // after the record screen they fed closes (ReopenOriginScreen), and how
 // Company Information is opened on a record (core/Screens.h).

@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -44,8 +45,19 @@ mdiMain::mdiMain(QWidget *parent) : QMainWindow(parent), ui(new Ui::mdiMain)
     connect(m_followUps, &QToolButton::clicked, this, [] { ShowFollowUps(); });
     m_minute = new QTimer(this);
     m_minute->setInterval(60 * 1000);
-    connect(m_minute, &QTimer::timeout, this, &mdiMain::refreshFollowUpsLine);
-    SetFollowUpsChangedHandler([this] { refreshFollowUpsLine(); });
+    connect(m_minute, &QTimer::timeout, this, [this] {
+        refreshFollowUpsLine();
+        RearmReminders();
+    });
+    SetFollowUpsChangedHandler([this] {
+        refreshFollowUpsLine();
+        RearmReminders();
+    });
+    // A reminder without a notification service: a line beside it, which
+    // never takes the keyboard either.
+    m_reminder = new QLabel(this);
+    m_reminder->setObjectName(QStringLiteral("lblReminder"));
+    statusBar()->addWidget(m_reminder, 1);
     // A program asked to stop from outside (the desktop session ends, a
     // terminate signal) still signs the user out.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
@@ -115,6 +127,7 @@ void mdiMain::applyLevel(const QString &level)
         a->setEnabled(!encoder);
     }
     refreshFollowUpsLine();
+    StartReminders(this, [this](const QString &text) { m_reminder->setText(text); });
 }
 
 void mdiMain::mnuLogOff_Click()

@@ -34,6 +34,7 @@ private:
     bool m_sessionClosed = false;
     class QToolButton *m_followUps = nullptr;
     class QTimer *m_minute = nullptr;
+    class QLabel *m_reminder = nullptr;
 };
 
 // Registers how each subsystem's screens are opened from the others: the lists

@@ -12,6 +12,8 @@
 #include "company/frmActivities.h"
 #include "company/frmContacts.h"
 #include "company/frmFollowups.h"
+#include "company/Reminders.h"
+#include "core/DesktopNotifier.h"
 #include "company/frmRenewals.h"
 #include "base/followups/Renewals.h"
 #include "base/app/Settings.h"
@@ -25,9 +27,55 @@
 #include "company/frmLead.h"
 #include "session/mdiMain.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+
+// A notification service of the test's own, on a private session bus: it
+// keeps what it was asked to show.
+class TestNotifications : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    struct Shown {
+        QString summary, body;
+        QStringList actions;
+    };
+    QList<Shown> shown;
+public slots:
+    uint Notify(const QString &, uint, const QString &, const QString &summary, const QString &body,
+                const QStringList &actions, const QVariantMap &, int)
+    {
+        shown.append({summary, body, actions});
+        return uint(shown.size());
+    }
+};
+
+// A session bus of the test's own (dbus-daemon), gone with the object.
+struct PrivateBus {
+    QProcess daemon;
+    QString address;
+    PrivateBus()
+    {
+        daemon.start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        if (daemon.waitForStarted() && daemon.waitForReadyRead(10000))
+            address = QString::fromUtf8(daemon.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("test service"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("test program"));
+        SetNotificationBus(QDBusConnection::sessionBus());
+        daemon.kill();
+        daemon.waitForFinished();
+    }
+};
 
 class tst_followups : public QObject
 {
@@ -53,6 +101,8 @@ private slots:
     void durationText_data();
     void durationText();
     void renewals_list();
+    void reminder_notifies();
+    void reminder_withoutService();
 };
 
 namespace {
@@ -760,6 +810,80 @@ void tst_followups::renewals_list()
     QTest::keyClick(tree, Qt::Key_Return);
     Settle();
     QCOMPARE(Ctl<QLineEdit>(FindScreen<frmLead>(), "txtCNAME")->text(), QStringLiteral("ENDS TODAY"));
+}
+
+void tst_followups::reminder_notifies()
+{
+    PrivateBus bus;
+    if (bus.address.isEmpty())
+        QFAIL("dbus-daemon did not start");
+    QDBusConnection service = QDBusConnection::connectToBus(bus.address, QStringLiteral("test service"));
+    TestNotifications notifications;
+    QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &notifications,
+                                   QDBusConnection::ExportAllSlots));
+    QVERIFY(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    SetNotificationBus(QDBusConnection::connectToBus(bus.address, QStringLiteral("test program")));
+
+    FollowUps f;
+    f.env.exec(QStringLiteral("INSERT INTO ACTIVITIES (ACTID, ID, CONTACTID, KIND, SUBJECT, NOTES, DUE, DONE, OWNER, "
+                              "CREATEDBY, CREATED) VALUES ('r1', ?, '', 'CALL', 'CALL ABOUT IT', '', "
+                              "'2004-02-11 10:30', '', 'ADMINISTRATOR', 'X', '2004-02-01 10:00:00')"),
+               {f.id});
+    static_cast<mdiMain *>(f.main)->applyLevel(QStringLiteral("ADMINISTRATOR"));
+    auto *reminders = f.main->findChild<Reminders *>();
+    QVERIFY(reminders);
+    // The timer is set to the due time; nothing is shown before it.
+    QCOMPARE(reminders->nextAt(), QDateTime(QDate(2004, 2, 11), QTime(10, 30)));
+    QTest::qWait(100);
+    QVERIFY(notifications.shown.isEmpty());
+    // The due time comes.
+    SetClock(QDateTime(QDate(2004, 2, 11), QTime(10, 30)));
+    reminders->Rearm();
+    QTRY_COMPARE(notifications.shown.size(), 1);
+    QCOMPARE(notifications.shown[0].summary, QStringLiteral("ALPHA"));
+    QCOMPARE(notifications.shown[0].body, QStringLiteral("CALL ABOUT IT"));
+    QCOMPARE(notifications.shown[0].actions,
+             (QStringList{QStringLiteral("open"), QStringLiteral("Open"), QStringLiteral("snooze"),
+                          QStringLiteral("Snooze 10 minutes")}));
+    QVERIFY(!reminders->nextAt().isValid()); // told once
+    auto invoke = [&](const QString &action) {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                         QStringLiteral("org.freedesktop.Notifications"),
+                                                         QStringLiteral("ActionInvoked"));
+        signal << uint(1) << action;
+        QVERIFY(service.send(signal));
+    };
+    // Snooze: back in 10 minutes.
+    invoke(QStringLiteral("snooze"));
+    QTRY_COMPARE(reminders->nextAt(), QDateTime(QDate(2004, 2, 11), QTime(10, 40)));
+    SetClock(QDateTime(QDate(2004, 2, 11), QTime(10, 40)));
+    reminders->Rearm();
+    QTRY_COMPARE(notifications.shown.size(), 2);
+    // Open: the company's record.
+    Ctl<QPushButton>(f.lead, "cmdClose")->click();
+    Settle();
+    invoke(QStringLiteral("open"));
+    QTRY_VERIFY(FindScreen<frmLead>());
+    QCOMPARE(Ctl<QLineEdit>(FindScreen<frmLead>(), "txtCNAME")->text(), QStringLiteral("ALPHA"));
+    QVERIFY(f.env.messages.isEmpty());
+}
+
+void tst_followups::reminder_withoutService()
+{
+    PrivateBus bus;
+    if (bus.address.isEmpty())
+        QFAIL("dbus-daemon did not start");
+    SetNotificationBus(QDBusConnection::connectToBus(bus.address, QStringLiteral("test program")));
+    FollowUps f;
+    f.env.exec(QStringLiteral("INSERT INTO ACTIVITIES (ACTID, ID, CONTACTID, KIND, SUBJECT, NOTES, DUE, DONE, OWNER, "
+                              "CREATEDBY, CREATED) VALUES ('r1', ?, '', 'CALL', 'CALL ABOUT IT', '', "
+                              "'2004-02-11 10:00', '', 'ADMINISTRATOR', 'X', '2004-02-01 10:00:00')"),
+               {f.id});
+    static_cast<mdiMain *>(f.main)->applyLevel(QStringLiteral("ADMINISTRATOR"));
+    auto *line = Ctl<QLabel>(f.main, "lblReminder");
+    QTRY_COMPARE(line->text(), QStringLiteral("Due 2004-02-11 10:00: ALPHA - CALL ABOUT IT"));
+    QCOMPARE(line->focusPolicy(), Qt::NoFocus);
+    QVERIFY(f.env.messages.isEmpty());
 }
 
 QTEST_MAIN(tst_followups)
