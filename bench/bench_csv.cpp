@@ -2,7 +2,8 @@
 // number of companies (default 1,000,000) and of rows to import (default
 // 100,000). Each figure stands beside the same SQL run raw, as a ratio:
 // - the export of Lists of Company Information and of Prospects through
-//   their windows' "Export to CSV...", with the growth of the peak memory;
+//   their windows' "Export to CSV..." and "Export to Excel...", with the
+//   growth of the peak memory;
 // - the import of a file through the Import Companies window;
 // - the duplicate-name check that a save runs.
 #include "BenchData.h"
@@ -26,9 +27,12 @@
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 
 namespace {
+
+QString g_lastMessage;
 
 // The resident and peak memory of the process, in MB.
 double statusMb(const char *field)
@@ -68,7 +72,8 @@ double rawRead(const QString &sql, const Binds &binds, int columns)
 }
 
 template <class T>
-void measureExport(const char *name, const QString &file, const QString &sql, const Binds &binds, int columns)
+void measureExport(const char *name, const char *command, const QString &file, const QString &sql, const Binds &binds,
+                   int columns)
 {
     T *list = T::Show();
     list->template findChild<QTableView *>(QStringLiteral("DG"))->viewport()->repaint();
@@ -77,20 +82,16 @@ void measureExport(const char *name, const QString &file, const QString &sql, co
     resetPeak();
     AnswerFileDialog(file);
     const double start = ElapsedMs();
-    list->template findChild<QAction *>(QStringLiteral("mnuExport"))->trigger();
+    list->template findChild<QAction *>(QLatin1String(command))->trigger();
     const double took = ElapsedMs() - start;
     const double peak = statusMb("VmHWM:");
     const double raw = rawRead(sql, binds, columns);
-    qint64 lines = 0;
-    {
-        QFile f(file);
-        f.open(QIODevice::ReadOnly);
-        while (!f.atEnd())
-            lines += f.readLine().endsWith('\n') ? 1 : 0;
-    }
-    std::printf("export %-10s %8lld rows: %8.0f ms, raw query %7.0f ms, ratio %.2f; peak memory +%.1f MB "
+    // The rows the export reports ("1,000,000 rows were written to ...").
+    const qint64 rows = QString(g_lastMessage.section(QLatin1Char(' '), 0, 0)).remove(QLatin1Char(',')).toLongLong();
+    std::printf("export %-10s %-5s %8lld rows: %8.0f ms, raw query %7.0f ms, ratio %.2f; peak memory +%.1f MB "
                 "over %.0f MB; file %.0f MB\n",
-                name, lines - 1, took, raw, took / std::max(raw, 1.0), std::max(0.0, peak - rssBefore), rssBefore,
+                name, file.endsWith(QLatin1String(".xlsx")) ? "Excel" : "CSV", rows, took, raw,
+                took / std::max(raw, 1.0), std::max(0.0, peak - rssBefore), rssBefore,
                 QFile(file).size() / 1048576.0);
     list->close();
     QCoreApplication::processEvents();
@@ -106,21 +107,27 @@ int main(int argc, char **argv)
     const int companies = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
     const int importRows = argc > 2 ? QByteArray(argv[2]).toInt() : 100000;
     SetMessageResponder(
-        [](const ShownMessage &m) { return m.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes; });
+        [](const ShownMessage &m) {
+            g_lastMessage = m.text;
+            return m.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
+        });
 
     BenchDatabase db;
     double t0 = ElapsedMs();
     db.addCompanies(companies);
     std::printf("%d companies written in %.0f ms\n", companies, ElapsedMs() - t0);
 
-    // Export.
-    measureExport<frmLInfo>("companies", db.dir.filePath(QStringLiteral("companies.csv")),
-                            QStringLiteral("SELECT CNAME, CACCT FROM COMPANY ORDER BY CNAME"), {}, 2);
-    measureExport<frmProspects>(
-        "prospects", db.dir.filePath(QStringLiteral("prospects.csv")),
-        QStringLiteral("SELECT CNAME, CADD, CTEL, CFAX, CWEB, CMAIL, PNAME, PPOS, PTEL, PMAIL, CIND, CTBU, CACCT, CCP, "
-                       "CPD, CSCN, ID, LDATE FROM COMPANY WHERE CACCT = ? ORDER BY CNAME"),
-        {QStringLiteral("PROSPECT")}, 18);
+    // Export, to CSV and to Excel.
+    for (const auto &[command, suffix] : {std::pair{"mnuExport", "csv"}, std::pair{"mnuExportExcel", "xlsx"}}) {
+        measureExport<frmLInfo>("companies", command,
+                                db.dir.filePath(QStringLiteral("companies.%1").arg(QLatin1String(suffix))),
+                                QStringLiteral("SELECT CNAME, CACCT FROM COMPANY ORDER BY CNAME"), {}, 2);
+        measureExport<frmProspects>(
+            "prospects", command, db.dir.filePath(QStringLiteral("prospects.%1").arg(QLatin1String(suffix))),
+            QStringLiteral("SELECT CNAME, CADD, CTEL, CFAX, CWEB, CMAIL, PNAME, PPOS, PTEL, PMAIL, CIND, CTBU, CACCT, "
+                           "CCP, CPD, CSCN, ID, LDATE FROM COMPANY WHERE CACCT = ? ORDER BY CNAME"),
+            {QStringLiteral("PROSPECT")}, 18);
+    }
 
     // Import: a file of new companies, a third of them clients.
     const QString file = db.dir.filePath(QStringLiteral("import.csv"));

@@ -2,6 +2,7 @@
 // crash, and a formula written back reads as the same formula.
 #include "report/ReportFormula.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (ParseFormula(text, &again, &error) && FormulaText(again) != text)
         std::abort();
     FormulaSql sql;
-    FormulaToSql(
+    const bool written = FormulaToSql(
         tree,
         [](const QString &table, const QString &column) -> std::optional<QString> {
             if (column.startsWith(QLatin1Char('x'), Qt::CaseInsensitive))
@@ -30,5 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return table + QLatin1Char('.') + column;
         },
         &sql, &error);
+    // Every formula taken is a condition both databases read: its
+    // parentheses nest far less deep than SQLite's parser holds (about 90).
+    if (written) {
+        int depth = 0, deepest = 0;
+        for (QChar c : sql.condition) {
+            if (c == QLatin1Char('('))
+                deepest = std::max(deepest, ++depth);
+            else if (c == QLatin1Char(')'))
+                --depth;
+        }
+        if (deepest > 72)
+            std::abort();
+    }
     return 0;
 }

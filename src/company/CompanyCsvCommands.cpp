@@ -6,8 +6,9 @@
 
 #include <QTextStream>
 
-int RunExportCommand(const QString &list, const QString &fileName)
+int RunExportCommand(const QString &list, const QString &csv, const QString &xlsx)
 {
+    const QString fileName = xlsx.isEmpty() ? csv : xlsx;
     QTextStream out(stdout), err(stderr);
     const std::optional<CompanyList> which = CompanyListFromName(list);
     if (!which) {
@@ -15,14 +16,15 @@ int RunExportCommand(const QString &list, const QString &fileName)
         return 2;
     }
     if (fileName.isEmpty()) {
-        err << "vantora: --export needs --csv OUT\n";
+        err << "vantora: --export needs --csv OUT or --xlsx OUT\n";
         return 2;
     }
     if (SqlStatus s = OpenDatabase(); !s) {
         err << "vantora: " << s.error << "\n";
         return 1;
     }
-    const ExportResult r = ExportListToFile(*which, fileName);
+    const ExportResult r =
+        ExportListToFile(*which, fileName, {}, xlsx.isEmpty() ? ExportFormat::Csv : ExportFormat::Xlsx);
     if (!r.ok) {
         err << "vantora: the list was not exported: " << r.error << "\n";
         return 1;

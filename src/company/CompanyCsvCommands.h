@@ -1,9 +1,10 @@
 #pragma once
-// The command-line forms of the CSV export and import, without a window.
+// The command-line forms of the export (CSV or Excel) and the CSV import, without a window.
 #include <QString>
 
-// vantora --export companies|prospects|clients|sales|activities --csv OUT
-int RunExportCommand(const QString &list, const QString &fileName);
+// vantora --export companies|prospects|clients|sales|activities --csv OUT | --xlsx OUT
+// (one of the two files; an empty name is not given).
+int RunExportCommand(const QString &list, const QString &csv, const QString &xlsx);
 // vantora --import-companies FILE [--skip-duplicates]: all rows or none; a
 // row that cannot be stored stops the import. Duplicate names are imported
 // unless skipDuplicates.

@@ -1,5 +1,6 @@
 #include "company/CompanyImport.h"
 
+#include "base/app/FileSave.h"
 #include "base/db/FunctionMod.h"
 #include "base/record/CompanyRecord.h"
 
@@ -102,13 +103,7 @@ int ImportFieldIndex(const QString &column)
 
 bool ReadImportFile(const QString &fileName, QByteArray *data, QString *error)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("The file %1 cannot be read: %2").arg(fileName, f.errorString());
-        return false;
-    }
-    *data = f.readAll();
-    return true;
+    return ReadWholeFile(fileName, data, error);
 }
 
 ImportTable ParseImportTable(const QByteArray &data, char delimiter)

@@ -50,7 +50,7 @@ QString ChosenOwner(const QComboBox *owner)
 
 void ExportActivities(QWidget *window)
 {
-    ExportListToCsv(window, CompanyList::Activities);
+    ExportList(window, CompanyList::Activities, ExportFormat::Csv);
 }
 
 void PrintOpenActivities(ReportPrinter &printer, const QString &owner)

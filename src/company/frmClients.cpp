@@ -19,6 +19,7 @@ frmClients::frmClients(QWidget *parent) : ListScreen(parent), ui(new Ui::frmClie
                                       {ui->mnuSales, &frmClients::mnuSales_Click},
                                       {ui->mnuPrint, &frmClients::mnuPrint_Click},
                                       {ui->mnuExport, &frmClients::mnuExport_Click},
+                                      {ui->mnuExportExcel, &frmClients::mnuExportExcel_Click},
                                       {ui->mnuClose, &frmClients::mnuClose_Click},
                                   });
     // Nothing is deleted here: the grid holds no company ID.

@@ -21,6 +21,7 @@ frmLInfo::frmLInfo(QWidget *parent) : ListScreen(parent), ui(new Ui::frmLInfo)
                                     {ui->mnuNewSales, &frmLInfo::mnuNewSales_Click},
                                     {ui->mnuPrint, &frmLInfo::mnuPrint_Click},
                                     {ui->mnuExport, &frmLInfo::mnuExport_Click},
+                                    {ui->mnuExportExcel, &frmLInfo::mnuExportExcel_Click},
                                     {ui->mnuClose, &frmLInfo::mnuClose_Click},
                                 });
     // The company ID is kept hidden after the two columns shown.

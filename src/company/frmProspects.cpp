@@ -19,6 +19,7 @@ frmProspects::frmProspects(QWidget *parent) : ListScreen(parent), ui(new Ui::frm
                                         {ui->mnuDel, &frmProspects::mnuDel_Click},
                                         {ui->mnuPrint, &frmProspects::mnuPrint_Click},
                                         {ui->mnuExport, &frmProspects::mnuExport_Click},
+                                        {ui->mnuExportExcel, &frmProspects::mnuExportExcel_Click},
                                         {ui->mnuClose, &frmProspects::mnuClose_Click},
                                     });
     // The company ID is one of the columns shown.

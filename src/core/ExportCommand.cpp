@@ -1,5 +1,7 @@
 #include "core/ExportCommand.h"
 
+#include "base/app/FileSave.h"
+
 #include "base/time/Clock.h"
 #include "core/Messages.h"
 #include "base/session/Trail.h"
@@ -24,36 +26,57 @@ void SetProgressDialogDelay(int ms)
     g_progressDelay = ms;
 }
 
-QString DefaultExportFileName(CompanyList list)
+namespace {
+// What the two exports of a list differ in.
+struct ExportKind {
+    QString dialogTitle, filter, suffix, trail;
+};
+
+ExportKind exportKind(ExportFormat format)
+{
+    if (format == ExportFormat::Xlsx)
+        return {QStringLiteral("Export to Excel"), QStringLiteral("Excel files (*.xlsx);;All files (*)"),
+                QStringLiteral("xlsx"), QStringLiteral("EXPORT EXCEL ")};
+    return {QStringLiteral("Export to CSV"), QStringLiteral("CSV files (*.csv);;All files (*)"),
+            QStringLiteral("csv"), QStringLiteral("EXPORT ")};
+}
+} // namespace
+
+QString DefaultExportFileName(CompanyList list, ExportFormat format)
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
-    return QDir(folder).filePath(
-        QStringLiteral("%1 %2.csv").arg(ListDefinition(list).name, Today().toString(QStringLiteral("yyyy-MM-dd"))));
+    return QDir(folder).filePath(QStringLiteral("%1 %2.%3")
+                                     .arg(ListDefinition(list).name, Today().toString(QStringLiteral("yyyy-MM-dd")),
+                                          exportKind(format).suffix));
 }
 
-void ExportListToCsv(QWidget *list, CompanyList which)
+void ExportList(QWidget *list, CompanyList which, ExportFormat format)
 {
     const CompanyListDefinition def = ListDefinition(which);
-    QFileDialog dialog(list, QStringLiteral("Export to CSV"), DefaultExportFileName(which),
-                       QStringLiteral("CSV files (*.csv);;All files (*)"));
+    const ExportKind kind = exportKind(format);
+    QFileDialog dialog(list, kind.dialogTitle, DefaultExportFileName(which, format), kind.filter);
     dialog.setObjectName(QStringLiteral("dlgExportFile"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString fileName = dialog.selectedFiles().constFirst();
+    // The suffix is added here rather than by the dialog, which would add it
+    // to the name of a device (/dev/null) as well.
+    const QString fileName = WithDefaultSuffix(dialog.selectedFiles().constFirst(), kind.suffix);
 
-    RecordModuleAccess(QStringLiteral("EXPORT ") + def.tag);
+    RecordModuleAccess(kind.trail + def.tag);
     QProgressDialog progress(QStringLiteral("Exporting %1...").arg(def.name), QStringLiteral("Cancel"), 0, 0, list);
     SetUpProgressDialog(progress, QStringLiteral("dlgExportProgress"));
-    const ExportResult result = ExportListToFile(which, fileName, [&progress](qint64 written, qint64 total) {
-        progress.setMaximum(static_cast<int>(qMin<qint64>(total, INT_MAX)));
-        progress.setValue(static_cast<int>(qMin<qint64>(written, INT_MAX)));
-        return !progress.wasCanceled();
-    });
+    const ExportResult result = ExportListToFile(
+        which, fileName,
+        [&progress](qint64 written, qint64 total) {
+            progress.setMaximum(static_cast<int>(qMin<qint64>(total, INT_MAX)));
+            progress.setValue(static_cast<int>(qMin<qint64>(written, INT_MAX)));
+            return !progress.wasCanceled();
+        },
+        format);
     progress.close();
 
     if (result.cancelled)

@@ -1,15 +1,17 @@
 #pragma once
-// "Export to CSV..." of the four lists: asks for the file, writes the list
-// with a progress dialog that can cancel, and reports the outcome.
+// "Export to CSV..." and "Export to Excel..." of the four lists: asks for
+// the file, writes the list with a progress dialog that can cancel, and
+// reports the outcome. The trail gains "EXPORT" or "EXPORT EXCEL" and the
+// list's tag.
 #include "base/csv/CompanyExport.h"
 
 class QProgressDialog;
 class QWidget;
 
 // The file name offered first: the list's name and today's date.
-QString DefaultExportFileName(CompanyList list);
+QString DefaultExportFileName(CompanyList list, ExportFormat format = ExportFormat::Csv);
 
-void ExportListToCsv(QWidget *list, CompanyList which);
+void ExportList(QWidget *list, CompanyList which, ExportFormat format);
 
 // How long an export or an import runs before its progress dialog shows, in
 // milliseconds (tests show it at once).

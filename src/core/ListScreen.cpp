@@ -56,7 +56,12 @@ void ListScreen::closeEvent(QCloseEvent *event)
 
 void ListScreen::mnuExport_Click()
 {
-    ExportListToCsv(this, m_list);
+    ExportList(this, m_list, ExportFormat::Csv);
+}
+
+void ListScreen::mnuExportExcel_Click()
+{
+    ExportList(this, m_list, ExportFormat::Xlsx);
 }
 
 void ListScreen::mnuClose_Click()

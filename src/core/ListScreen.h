@@ -10,7 +10,7 @@
 // above this one); it names its list and column widths when it sets itself
 // up, and calls the steps below from its handlers with its own rules:
 // opening the company of the chosen row, deleting the chosen row by its name
-// and its hidden ID; Export to CSV and Close are the form's own. A command that needs a company first
+// and its hidden ID; the exports and Close are the form's own. A command that needs a company first
 // checks that the current cell lies in the first column and that the grid
 // holds a row (core/ListCommands.h).
 #include "base/csv/CompanyExport.h"
@@ -32,8 +32,10 @@ public:
     // after a delete. A failing step is skipped: an empty grid is what the
     // user sees. The main window is disabled.
     void Form_Load();
-    // "Export to CSV..." of the list (core/ExportCommand.h).
+    // "Export to CSV..." and "Export to Excel..." of the list
+    // (core/ExportCommand.h).
     void mnuExport_Click();
+    void mnuExportExcel_Click();
     void mnuClose_Click();
 
 protected:

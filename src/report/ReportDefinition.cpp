@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace {
 
 bool isName(const QString &s)
@@ -89,7 +91,9 @@ bool parseColumn(const QString &value, ReportDefinition *def, QString *why)
     c.caption = parts[1].trimmed();
     bool ok = false;
     c.width = parts[2].trimmed().toDouble(&ok);
-    if (!ok || c.width <= 0 || c.width > 1000) {
+    // nan compares false with every bound: a value that is not a finite
+    // number is out of range like any other.
+    if (!ok || !std::isfinite(c.width) || c.width <= 0 || c.width > 1000) {
         *why = QStringLiteral("the width \"%1\" is not a number from 1 to 1000").arg(parts[2].trimmed());
         return false;
     }
@@ -177,7 +181,7 @@ bool ParseReportDefinition(const QString &text, ReportDefinition *definition, QS
         } else if (key == QLatin1String("font size")) {
             bool ok = false;
             def.fontSize = value.toDouble(&ok);
-            if (!ok || def.fontSize < 4 || def.fontSize > 36)
+            if (!ok || !std::isfinite(def.fontSize) || def.fontSize < 4 || def.fontSize > 36)
                 return fail(no, QStringLiteral("the font size is a number of points from 4 to 36"), error);
         } else if (key == QLatin1String("header")) {
             if (!headerSet)

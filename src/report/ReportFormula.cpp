@@ -1,6 +1,9 @@
 #include "report/ReportFormula.h"
 
 #include <QList>
+#include <QLocale>
+
+#include <algorithm>
 
 namespace {
 
@@ -293,10 +296,22 @@ private:
     int m_depth = 0;
 };
 
-bool toSql(const FormulaTree &t, const FieldResolver &resolve, FormulaSql *sql, QString *error, QString *out)
+// The condition as the statement holds it. Negations are pushed down to the
+// comparisons (each side of a comparison is a text, never null, so "not"
+// turns = into <> and swaps and with or, and the condition keeps its
+// meaning), and a chain of one operator is one node with all its operands.
+struct Condition {
+    enum Kind { Compare, And, Or };
+    Kind kind = Compare;
+    QString sql;             // Compare: the comparison, "?" for each text
+    QVariantList binds;      // Compare: its texts
+    QList<Condition> parts;  // And, Or
+    int need = 0;            // how deep the database's parser nests for it
+};
+
+bool operandSql(const FormulaTree &t, const FieldResolver &resolve, QVariantList *binds, QString *out, QString *error)
 {
-    switch (t->kind) {
-    case FormulaNode::Field: {
+    if (t->kind == FormulaNode::Field) {
         const std::optional<QString> expr = resolve(t->table, t->column);
         if (!expr) {
             *error = QStringLiteral("The report has no field {%1.%2}.").arg(t->table, t->column);
@@ -305,31 +320,130 @@ bool toSql(const FormulaTree &t, const FieldResolver &resolve, FormulaSql *sql, 
         *out = QStringLiteral("COALESCE(%1, '')").arg(*expr);
         return true;
     }
-    case FormulaNode::Text:
-        *out = QStringLiteral("?");
-        // A null text would be bound as NULL; the empty text is a value.
-        sql->binds << (t->text.isNull() ? QStringLiteral("") : t->text);
-        return true;
-    case FormulaNode::Not: {
-        QString inner;
-        if (!toSql(t->left, resolve, sql, error, &inner))
-            return false;
-        *out = QStringLiteral("NOT (%1)").arg(inner);
-        return true;
+    *out = QStringLiteral("?");
+    // A null text would be bound as NULL; the empty text is a value.
+    *binds << (t->text.isNull() ? QStringLiteral("") : t->text);
+    return true;
+}
+
+// Whether an operand of a chain of `chain` is written in parentheses: an "or"
+// inside an "and" is; an "and" inside an "or" binds closer on its own.
+bool inParentheses(const Condition &operand, Condition::Kind chain)
+{
+    return operand.kind == Condition::Or && chain == Condition::And;
+}
+
+// How a chain of `count` operands is grouped: the first `split` operands,
+// then the rest in parentheses (a balanced tree: its depth grows with the
+// logarithm of the chain's length).
+qsizetype chainSplit(qsizetype count)
+{
+    return (count + 1) / 2;
+}
+
+// How deep the parser of the database nests for an operand at `index` of a
+// chain of `count`: each group in parentheses on its right side holds the
+// operands before it and the operator while it is read.
+int rightGroups(qsizetype index, qsizetype count)
+{
+    int groups = 0;
+    qsizetype lo = 0, hi = count;
+    while (hi - lo > 1) {
+        const qsizetype mid = lo + chainSplit(hi - lo);
+        if (index < mid) {
+            hi = mid;
+        } else {
+            lo = mid;
+            if (hi - lo > 1)
+                ++groups;
+        }
     }
-    default: {
+    return groups;
+}
+
+bool normalize(const FormulaTree &t, bool negated, const FieldResolver &resolve, Condition *out, QString *error)
+{
+    switch (t->kind) {
+    case FormulaNode::Not:
+        return normalize(t->left, !negated, resolve, out, error);
+    case FormulaNode::Equal:
+    case FormulaNode::NotEqual: {
+        Condition c;
         QString l, r;
-        if (!toSql(t->left, resolve, sql, error, &l) || !toSql(t->right, resolve, sql, error, &r))
+        if (!operandSql(t->left, resolve, &c.binds, &l, error) || !operandSql(t->right, resolve, &c.binds, &r, error))
             return false;
-        const char *op = t->kind == FormulaNode::Equal      ? " = "
-                         : t->kind == FormulaNode::NotEqual ? " <> "
-                         : t->kind == FormulaNode::And      ? " AND "
-                                                            : " OR ";
-        const bool group = t->kind == FormulaNode::And || t->kind == FormulaNode::Or;
-        *out = group ? QStringLiteral("(%1%2%3)").arg(l, QLatin1String(op), r) : l + QLatin1String(op) + r;
+        const bool equal = (t->kind == FormulaNode::Equal) != negated;
+        c.sql = l + (equal ? QLatin1String(" = ") : QLatin1String(" <> ")) + r;
+        *out = std::move(c);
         return true;
     }
+    case FormulaNode::And:
+    case FormulaNode::Or: {
+        Condition c;
+        c.kind = (t->kind == FormulaNode::And) != negated ? Condition::And : Condition::Or;
+        for (const FormulaTree &side : {t->left, t->right}) {
+            Condition part;
+            if (!normalize(side, negated, resolve, &part, error))
+                return false;
+            if (part.kind == c.kind)
+                c.parts.append(std::move(part.parts));
+            else
+                c.parts.append(std::move(part));
+        }
+        // The operand that nests deepest comes first, where the parser holds
+        // nothing else of the chain while it reads it.
+        std::stable_sort(c.parts.begin(), c.parts.end(),
+                         [](const Condition &a, const Condition &b) { return a.need > b.need; });
+        for (qsizetype i = 0; i < c.parts.size(); ++i) {
+            const Condition &p = c.parts.at(i);
+            c.need = qMax(c.need, p.need + (inParentheses(p, c.kind) ? 1 : 0) + 3 * rightGroups(i, c.parts.size()));
+        }
+        *out = std::move(c);
+        return true;
     }
+    case FormulaNode::Field:
+    case FormulaNode::Text:
+        break;
+    }
+    *error = QStringLiteral("The formula is not a condition.");
+    return false;
+}
+
+void writeCondition(const Condition &c, QString *sql, QVariantList *binds);
+
+void writeChain(const Condition &c, qsizetype lo, qsizetype hi, QString *sql, QVariantList *binds)
+{
+    if (hi - lo == 1) {
+        const Condition &p = c.parts.at(lo);
+        const bool paren = inParentheses(p, c.kind);
+        if (paren)
+            *sql += QLatin1Char('(');
+        writeCondition(p, sql, binds);
+        if (paren)
+            *sql += QLatin1Char(')');
+        return;
+    }
+    const qsizetype mid = lo + chainSplit(hi - lo);
+    // The left side needs no parentheses: the operators of a chain are read
+    // from the left.
+    writeChain(c, lo, mid, sql, binds);
+    *sql += c.kind == Condition::And ? QLatin1String(" AND ") : QLatin1String(" OR ");
+    const bool group = hi - mid > 1;
+    if (group)
+        *sql += QLatin1Char('(');
+    writeChain(c, mid, hi, sql, binds);
+    if (group)
+        *sql += QLatin1Char(')');
+}
+
+void writeCondition(const Condition &c, QString *sql, QVariantList *binds)
+{
+    if (c.kind == Condition::Compare) {
+        *sql += c.sql;
+        *binds += c.binds;
+        return;
+    }
+    writeChain(c, 0, c.parts.size(), sql, binds);
 }
 
 QString quoted(const QString &text)
@@ -398,11 +512,19 @@ bool FormulaToSql(const FormulaTree &tree, const FieldResolver &resolve, Formula
     *sql = {};
     if (!tree)
         return true;
-    FormulaSql out;
-    QString condition;
-    if (!toSql(tree, resolve, &out, error, &condition))
+    Condition condition;
+    if (!normalize(tree, false, resolve, &condition, error))
         return false;
-    out.condition = condition;
+    FormulaSql out;
+    writeCondition(condition, &out.condition, &out.binds);
     *sql = out;
     return true;
+}
+
+QString QuotedFormula(const QString &formula)
+{
+    constexpr qsizetype shown = 200;
+    if (formula.size() <= shown)
+        return QLatin1Char('"') + formula + QLatin1Char('"');
+    return QStringLiteral("\"%1...\" (%2 characters)").arg(formula.left(shown), QLocale::c().toString(formula.size()));
 }

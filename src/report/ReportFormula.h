@@ -41,7 +41,15 @@ struct FormulaSql {
     QVariantList binds;
 };
 
-// The tree as an SQL condition with bound values; a field that the resolver
+// The tree as an SQL condition with bound values, to stand alone after WHERE.
+// Chains of "and" and "or" are written as balanced trees, deepest operand
+// first, and "not" is carried down to the comparisons, so that the nesting
+// the database reads grows with the logarithm of a chain's length and stays
+// within what both databases read for any formula ParseFormula takes; a field that the resolver
 // does not know fails with *error naming it. An empty column value counts as
 // the empty text.
 bool FormulaToSql(const FormulaTree &tree, const FieldResolver &resolve, FormulaSql *sql, QString *error);
+
+// The formula as a message quotes it: whole, in double quotes, or its first
+// 200 characters and its length.
+QString QuotedFormula(const QString &formula);

@@ -150,7 +150,7 @@ bool BuildReportStatement(const ReportEnvironment &env, const ReportDefinition &
     FormulaTree tree;
     QString why;
     if (!ParseFormula(formula, &tree, &why)) {
-        *error = QStringLiteral("The selection formula \"%1\" cannot be read. %2").arg(formula, why);
+        *error = QStringLiteral("The selection formula %1 cannot be read. %2").arg(QuotedFormula(formula), why);
         return false;
     }
     Source source;
@@ -182,8 +182,8 @@ bool BuildReportStatement(const ReportEnvironment &env, const ReportDefinition &
         return source.field(table, column);
     };
     if (!FormulaToSql(tree, resolve, &where, &why)) {
-        *error = QStringLiteral("The selection formula \"%1\" cannot be used. %2 The report's fields come from %3.")
-                     .arg(formula, why, source.names());
+        *error = QStringLiteral("The selection formula %1 cannot be used. %2 The report's fields come from %3.")
+                     .arg(QuotedFormula(formula), why, source.names());
         return false;
     }
     if (!where.condition.isEmpty())

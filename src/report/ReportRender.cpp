@@ -1,8 +1,8 @@
 #include "report/ReportRender.h"
 
+#include "base/app/FileSave.h"
+
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
@@ -135,42 +135,46 @@ bool WriteReportPdf(const ReportContent &content, ReportRows &rows, const Report
                     QString *error)
 {
     const QString shown = QDir::toNativeSeparators(pdfPath);
+    // Written whole or not at all: a failure leaves no file, or the older
+    // one as it was; a device is written into, a link written through.
+    FileSave file(pdfPath);
+    auto cannotWrite = [&] {
+        *error = QStringLiteral("The PDF file %1 cannot be written: %2").arg(shown, file.errorString());
+        file.cancel();
+        return false;
+    };
+    if (!file.open())
+        return cannotWrite();
+    bool laid = false;
     {
-        // QPdfWriter reports no reason of its own: try the file first.
-        QFile probe(pdfPath);
-        if (!probe.open(QIODevice::WriteOnly)) {
-            *error = QStringLiteral("The PDF file %1 cannot be written: %2").arg(shown, probe.errorString());
+        QPdfWriter writer(&file);
+        writer.setResolution(int(ReportUnitsPerInch));
+        writer.setPageLayout(QPageLayout(ReportPageSize(content.definition), ReportOrientation(content.definition),
+                                         QMarginsF(0, 0, 0, 0)));
+        writer.setTitle(content.title);
+        writer.setCreator(QStringLiteral("Vantora"));
+        QPainter p;
+        if (!p.begin(&writer))
+            return cannotWrite();
+        laid = LayOutReportPages(
+            content, rows, plan, 0, plan.pageCount() - 1,
+            [&](int page, const LaidPage &laidPage) {
+                if (page > 0)
+                    writer.newPage();
+                PaintReportPage(p, content.definition, plan, laidPage);
+            },
+            error);
+        if (!p.end() && laid) {
+            *error = QStringLiteral("The PDF file %1 could not be finished.").arg(shown);
+            file.cancel();
             return false;
         }
     }
-    QPdfWriter writer(pdfPath);
-    writer.setResolution(int(ReportUnitsPerInch));
-    writer.setPageLayout(
-        QPageLayout(ReportPageSize(content.definition), ReportOrientation(content.definition), QMarginsF(0, 0, 0, 0)));
-    writer.setTitle(content.title);
-    writer.setCreator(QStringLiteral("Vantora"));
-    QPainter p;
-    if (!p.begin(&writer)) {
-        *error = QStringLiteral("The PDF file %1 cannot be written.").arg(shown);
+    if (!laid) {
+        file.cancel();
         return false;
     }
-    const bool laid = LayOutReportPages(
-        content, rows, plan, 0, plan.pageCount() - 1,
-        [&](int page, const LaidPage &laidPage) {
-            if (page > 0)
-                writer.newPage();
-            PaintReportPage(p, content.definition, plan, laidPage);
-        },
-        error);
-    if (!p.end() && laid) {
-        *error = QStringLiteral("The PDF file %1 could not be finished.").arg(shown);
-        return false;
-    }
-    if (!laid)
-        return false;
-    if (QFileInfo(pdfPath).size() == 0) {
-        *error = QStringLiteral("The PDF file %1 is empty.").arg(shown);
-        return false;
-    }
+    if (!file.commit())
+        return cannotWrite();
     return true;
 }

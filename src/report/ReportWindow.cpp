@@ -1,5 +1,7 @@
 #include "report/ReportWindow.h"
 
+#include "base/app/FileSave.h"
+
 #include "core/Messages.h"
 #include "report/ReportRender.h"
 #include "base/app/Settings.h"
@@ -255,8 +257,7 @@ void ReportWindow::cmdSavePdf_Click()
                                                 QStringLiteral("PDF files (*.pdf)"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".pdf");
+    path = WithDefaultSuffix(path, QStringLiteral("pdf"));
     if (SavePdf(path))
         ShowMessage(QStringLiteral("The report was saved as %1.").arg(QDir::toNativeSeparators(path)),
                     MsgIcon::Information);

@@ -19,6 +19,7 @@ frmLSales::frmLSales(QWidget *parent) : ListScreen(parent), ui(new Ui::frmLSales
                                      {ui->mnuNewSales, &frmLSales::mnuNewSales_Click},
                                      {ui->mnuPrint, &frmLSales::mnuPrint_Click},
                                      {ui->mnuExport, &frmLSales::mnuExport_Click},
+                                     {ui->mnuExportExcel, &frmLSales::mnuExportExcel_Click},
                                      {ui->mnuClose, &frmLSales::mnuClose_Click},
                                  });
     // The company ID is kept hidden after the five columns shown.

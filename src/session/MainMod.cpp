@@ -103,7 +103,7 @@ int runHeadless(int argc, char *argv[], const CommandLine &c)
         return CreateDatabaseCommand(c.adminPasswordFile, out, err);
 
     if (c.action == CommandLine::Action::Export)
-        return RunExportCommand(c.exportList, c.csv);
+        return RunExportCommand(c.exportList, c.csv, c.xlsx);
     if (c.action == CommandLine::Action::ImportCompanies)
         return RunImportCommand(c.importFile, c.skipDuplicates);
 

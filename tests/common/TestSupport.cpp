@@ -23,6 +23,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <cstdio>
 
@@ -365,4 +366,89 @@ const QList<QPair<QString, bool SessionContext::*>> &SessionFlags()
         {"FromBusinessSearch", &SessionContext::FromBusinessSearch},
         {"FromProspects", &SessionContext::FromProspects}};
     return flags;
+}
+
+XlsxSheet ReadXlsxSheet(const QString &path, int sheet)
+{
+    XlsxSheet out;
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path,
+                                          QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet)});
+    if (!unzip.waitForFinished(60000) || unzip.exitCode() != 0) {
+        out.error = QStringLiteral("unzip: %1").arg(QString::fromLocal8Bit(unzip.readAllStandardError()));
+        return out;
+    }
+    // Cells are placed by their reference (B2), so that an empty cell
+    // left out keeps the next cell in its column.
+    QXmlStreamReader xml(unzip.readAllStandardOutput());
+    int column = 0;
+    QString text;
+    bool inCell = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("row")) {
+            out.rows.append(QStringList());
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("c")) {
+            const QString ref = xml.attributes().value(QLatin1String("r")).toString();
+            column = 0;
+            for (QChar ch : ref) {
+                if (!ch.isLetter())
+                    break;
+                column = column * 26 + (ch.unicode() - 'A' + 1);
+            }
+            --column;
+            const QString type = xml.attributes().value(QLatin1String("t")).toString();
+            if (!type.isEmpty() && type != QLatin1String("inlineStr") && type != QLatin1String("s"))
+                out.untyped << ref;
+            if (type.isEmpty() && xml.attributes().value(QLatin1String("s")).isEmpty())
+                out.untyped << ref;
+            inCell = true;
+            text.clear();
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("v") && inCell) {
+            // A value outside a text: a number or a formula's result.
+            out.untyped << QStringLiteral("value in cell %1").arg(column);
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("t") && inCell) {
+            text += xml.readElementText();
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("c")) {
+            // A character the XML cannot keep is written as _xHHHH_.
+            static const QRegularExpression code(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+            QString decoded;
+            qsizetype at = 0;
+            for (auto it = code.globalMatch(text); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                decoded += text.mid(at, m.capturedStart() - at) + QChar(m.captured(1).toUShort(nullptr, 16));
+                at = m.capturedEnd();
+            }
+            text = decoded + text.mid(at);
+            QStringList &row = out.rows.last();
+            while (row.size() < column)
+                row << QString();
+            row << text;
+            inCell = false;
+        }
+    }
+    if (xml.hasError())
+        out.error = xml.errorString();
+    return out;
+}
+
+QByteArray ReadFileBytes(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFileBytes(const QString &name, const QByteArray &data)
+{
+    QFile f(name);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(name));
+    QCOMPARE(f.write(data), data.size());
+}
+
+ProgramRun RunProgram(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(120000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }

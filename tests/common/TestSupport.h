@@ -134,3 +134,31 @@ inline void CheckLoginOverKilledCopy(TestEnv &env)
     CheckLoginOverKilledCopy(QStringLiteral(VANTORA_SESSION_HOLDER), env);
 }
 #endif
+
+// The rows of a sheet of a spreadsheet file (.xlsx), read with unzip: each
+// cell's text, and the cells that are not typed as text (a number, a
+// formula, or a cell without the text style).
+struct XlsxSheet {
+    QList<QStringList> rows;
+    QStringList untyped;
+    QString error;
+};
+XlsxSheet ReadXlsxSheet(const QString &path, int sheet = 1);
+
+// The whole of a file (empty when it cannot be read), and a file written
+// whole (the test fails when it cannot be).
+QByteArray ReadFileBytes(const QString &name);
+void WriteFileBytes(const QString &name, const QByteArray &data);
+
+// The program run as a process, to its end: exit code, output and errors.
+struct ProgramRun {
+    int code = -1;
+    QString out, err;
+};
+ProgramRun RunProgram(const QString &program, const QStringList &args);
+#ifdef VANTORA_EXE
+inline ProgramRun RunVantora(const QStringList &args)
+{
+    return RunProgram(QStringLiteral(VANTORA_EXE), args);
+}
+#endif

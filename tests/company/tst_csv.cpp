@@ -47,6 +47,7 @@ private slots:
     void initTestCase_data() { AddBackendRows(); }
     void initTestCase();
     void export_eachListWritesEveryRow();
+    void export_cancelAndFailureLeaveNoFile_data();
     void export_cancelAndFailureLeaveNoFile();
     void roundTrip_exportThenImport();
     void import_mappingAndPreview();
@@ -82,19 +83,6 @@ void cancelProgress(const char *name)
             }
     });
     timer->start(0);
-}
-
-QByteArray readFile(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &name, const QByteArray &data)
-{
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
 }
 
 QList<QStringList> readCsv(const QByteArray &data)
@@ -160,18 +148,6 @@ void keepProblemsAtQuestion(TestEnv &env, frmImport *w, QStringList *listed)
             return env.answers.takeFirst();
         return m.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
     });
-}
-
-struct Run {
-    int code;
-    QString out, err;
-};
-Run vantora(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(VANTORA_EXE), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 } // namespace
@@ -240,6 +216,7 @@ void tst_csv::export_eachListWritesEveryRow()
         const QList<QAction *> actions = file->actions();
         const int print = static_cast<int>(actions.indexOf(list->findChild<QAction *>(QStringLiteral("mnuPrint"))));
         QCOMPARE(actions.at(print + 1)->text(), QStringLiteral("&Export to CSV..."));
+        QCOMPARE(actions.at(print + 2)->text(), QStringLiteral("Export to E&xcel..."));
         auto *grid = list->findChild<QTableView *>(QStringLiteral("DG"));
         // A long list holds only the rows the grid has needed so far.
         auto *model = qobject_cast<ListModel *>(grid->model());
@@ -251,7 +228,7 @@ void tst_csv::export_eachListWritesEveryRow()
         c.exportCommand(list)->trigger();
         Settle();
         QVERIFY2(QFile::exists(out), qPrintable(env.texts().join('|')));
-        const QList<QStringList> rows = readCsv(readFile(out));
+        const QList<QStringList> rows = readCsv(ReadFileBytes(out));
         QCOMPARE(rows.size(), c.rows + 1);
         QVERIFY2(rows.first().join(',').startsWith(c.header), qPrintable(rows.first().join(',')));
         if (c.rows == n)
@@ -259,13 +236,40 @@ void tst_csv::export_eachListWritesEveryRow()
         QCOMPARE(rows.last().first(), QStringLiteral("COMPANY 0699"));
         QVERIFY(env.lastText().startsWith(QString::number(c.rows)));
         QVERIFY(Session().AccessedModules.startsWith(c.tag + QStringLiteral(", ")));
+
+        // The same rows in the same order to a spreadsheet, each cell as
+        // text and as stored (no apostrophe before "=FIRST").
+        const QString xlsx = env.dir.filePath(QStringLiteral("list%1.xlsx").arg(i));
+        AnswerFileDialog(xlsx);
+        list->findChild<QAction *>(QStringLiteral("mnuExportExcel"))->trigger();
+        Settle();
+        const XlsxSheet sheet = ReadXlsxSheet(xlsx);
+        QVERIFY2(sheet.error.isEmpty(), qPrintable(sheet.error + env.texts().join('|')));
+        QVERIFY2(sheet.untyped.isEmpty(), qPrintable(sheet.untyped.join(' ')));
+        QCOMPARE(sheet.rows.size(), rows.size());
+        for (int r = 0; r < rows.size(); ++r) {
+            QStringList expected;
+            for (const QString &f : rows.at(r))
+                expected << CsvReader::unprotect(f);
+            QCOMPARE(sheet.rows.at(r), expected);
+        }
+        QVERIFY(env.lastText().startsWith(QString::number(c.rows)));
+        QVERIFY2(Session().AccessedModules.startsWith(QString(c.tag).replace(QLatin1String("EXPORT "), QLatin1String("EXPORT EXCEL ")) + QStringLiteral(", ")), qPrintable(Session().AccessedModules));
         list->close();
         Settle();
     }
 }
 
+void tst_csv::export_cancelAndFailureLeaveNoFile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("CSV") << "mnuExport";
+    QTest::newRow("Excel") << "mnuExportExcel";
+}
+
 void tst_csv::export_cancelAndFailureLeaveNoFile()
 {
+    QFETCH(QString, command);
     TestEnv env;
     {
         QSqlDatabase db = DbConnection();
@@ -280,12 +284,12 @@ void tst_csv::export_cancelAndFailureLeaveNoFile()
 
     // A cancel leaves an older file of the name as it was.
     const QString out = env.dir.filePath(QStringLiteral("old.csv"));
-    writeFile(out, "older");
+    WriteFileBytes(out, "older");
     AnswerFileDialog(out);
     cancelProgress("dlgExportProgress");
-    Ctl<QAction>(list, "mnuExport")->trigger();
+    list->findChild<QAction *>(command)->trigger();
     Settle();
-    QCOMPARE(readFile(out), QByteArray("older"));
+    QCOMPARE(ReadFileBytes(out), QByteArray("older"));
     QCOMPARE(env.lastText(), QStringLiteral("The export was cancelled; no file was written."));
 
     // A folder that is gone when the file is written: the reason under
@@ -293,7 +297,7 @@ void tst_csv::export_cancelAndFailureLeaveNoFile()
     const QString nowhere = env.dir.filePath(QStringLiteral("gone/list.csv"));
     QVERIFY(QDir(env.folder()).mkdir(QStringLiteral("gone")));
     AnswerFileDialog(nowhere, [&env] { QDir(env.dir.filePath(QStringLiteral("gone"))).removeRecursively(); });
-    Ctl<QAction>(list, "mnuExport")->trigger();
+    list->findChild<QAction *>(command)->trigger();
     Settle();
     QCOMPARE(env.messages.last().title, QStringLiteral("Error Found!"));
     QCOMPARE(env.messages.last().icon, MsgIcon::Critical);
@@ -332,7 +336,7 @@ void tst_csv::roundTrip_exportThenImport()
     QCOMPARE(out.rows, kAwkward.size());
     env.exec(QStringLiteral("DELETE FROM COMPANY"));
 
-    const QByteArray data = readFile(file);
+    const QByteArray data = ReadFileBytes(file);
     const ImportTable table = ParseImportTable(data, CsvReader::sniffDelimiter(data));
     ImportOptions options;
     options.mapping = MatchHeaders(table.headers);
@@ -356,7 +360,7 @@ void tst_csv::import_mappingAndPreview()
     const QString file = env.dir.filePath(QStringLiteral("in.csv"));
     // Headers in any case and spacing, in their own order; one the program
     // does not know; a semicolon file.
-    writeFile(file, "  company NAME ;Telephone No.;Website;Notes about it;account type\n"
+    WriteFileBytes(file, "  company NAME ;Telephone No.;Website;Notes about it;account type\n"
                     "acme trading;ab-123;www.acme.ph;x;\n"
                     "beta;02-555 x;;y;prospect\n");
     frmImport *w = openImport(file);
@@ -410,7 +414,7 @@ void tst_csv::import_brokenLine()
     QFETCH(MsgResult, answer);
     QFETCH(int, stored);
     const QString file = env.dir.filePath(QStringLiteral("broken.csv"));
-    writeFile(file, "Company Name,Account Type,Date of Agreement\n"
+    WriteFileBytes(file, "Company Name,Account Type,Date of Agreement\n"
                     "GOOD ONE,LEAD,2/11/04\n"
                     "\"BROKEN\" LINE,LEAD,\n"
                     ",LEAD,\n"
@@ -475,7 +479,7 @@ void tst_csv::import_cancelStoresNothing()
     for (int i = 0; i < 1200; ++i)
         data += "COMPANY " + QByteArray::number(i) + (i % 2 ? ",CLIENT\n" : ",LEAD\n");
     const QString file = env.dir.filePath(QStringLiteral("many.csv"));
-    writeFile(file, data);
+    WriteFileBytes(file, data);
     frmImport *w = openImport(file);
     cancelProgress("dlgImportProgress");
     Ctl<QPushButton>(w, "cmdImport")->click();
@@ -506,7 +510,7 @@ void tst_csv::import_duplicates()
     QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
     addCompany(env, QStringLiteral("04-0000001"), QStringLiteral("ACME"), QStringLiteral("LEAD"));
     const QString file = env.dir.filePath(QStringLiteral("dup.csv"));
-    writeFile(file, "Company Name\nacme\nBETA\nGAMMA\nBETA\nbeta\n");
+    WriteFileBytes(file, "Company Name\nacme\nBETA\nGAMMA\nBETA\nbeta\n");
     QPointer<frmImport> w = openImport(file);
     QStringList listed;
     keepProblemsAtQuestion(env, w, &listed);
@@ -537,7 +541,7 @@ void tst_csv::import_oneOfEachSaysSo()
     TestEnv env;
     QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
     const QString file = env.dir.filePath(QStringLiteral("one.csv"));
-    writeFile(file, "Company Name\nACME\nacme\n");
+    WriteFileBytes(file, "Company Name\nACME\nacme\n");
     frmImport *w = openImport(file);
     env.answers = {MsgResult::Yes, MsgResult::Ok};
     Ctl<QPushButton>(w, "cmdImport")->click();
@@ -552,7 +556,7 @@ void tst_csv::import_clientGetsSalesRow()
 {
     TestEnv env;
     const QString file = env.dir.filePath(QStringLiteral("clients.csv"));
-    writeFile(file, "Company Name,Account Type,Contract Price,Industry,Date of Agreement,Company Address,"
+    WriteFileBytes(file, "Company Name,Account Type,Contract Price,Industry,Date of Agreement,Company Address,"
                     "Company Position,Contact Person,Type of Business Unit\n"
                     "delta foods,client,150000,food,2/11/2004,\"1 RIVER RD\nPASIG\",manager,ana cruz,(ITS) x\n"
                     "epsilon,,,,,,,,\n"
@@ -593,7 +597,7 @@ void tst_csv::import_byKeyboardFromMenu()
     QVERIFY(main);
     QCOMPARE(Ctl<QMenu>(main, "mnuTools")->actions().last()->text(), QStringLiteral("&Import Companies..."));
     const QString file = env.dir.filePath(QStringLiteral("k.csv"));
-    writeFile(file, "Name,Kind\nZETA,PROSPECT\n");
+    WriteFileBytes(file, "Name,Kind\nZETA,PROSPECT\n");
     AnswerFileDialog(file);
     Ctl<QAction>(main, "mnuImport")->trigger();
     Settle();
@@ -642,35 +646,35 @@ void tst_csv::commandLine()
     env.exec(QStringLiteral("INSERT INTO sales (ID, CNAME) VALUES ('04-0000001', 'ACME')"));
 
     const QString in = env.dir.filePath(QStringLiteral("in.csv"));
-    writeFile(in, "Company Name;Account Type\nACME;LEAD\nNEW ONE;CLIENT\n");
-    Run r = vantora({"--app-dir", dir, "--import-companies", in, "--skip-duplicates"});
+    WriteFileBytes(in, "Company Name;Account Type\nACME;LEAD\nNEW ONE;CLIENT\n");
+    ProgramRun r = RunVantora({"--app-dir", dir, "--import-companies", in, "--skip-duplicates"});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out.trimmed(), QStringLiteral("2 rows read, 1 imported, 1 duplicates skipped"));
     QVERIFY(r.err.contains(QStringLiteral(":2: ACME: a company of this name is already stored (skipped)")));
     QCOMPARE(companyCount(env), 2);
     QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM sales")).toInt(), 2);
 
-    r = vantora({"--app-dir", dir, "--import-companies", in});
+    r = RunVantora({"--app-dir", dir, "--import-companies", in});
     QCOMPARE(r.code, 0);
     QCOMPARE(companyCount(env), 4);
 
     // All or nothing: one bad line stores nothing and is named.
     const QString bad = env.dir.filePath(QStringLiteral("bad.csv"));
-    writeFile(bad, "Company Name\nFINE\n\"OPEN\n");
-    r = vantora({"--app-dir", dir, "--import-companies", bad});
+    WriteFileBytes(bad, "Company Name\nFINE\n\"OPEN\n");
+    r = RunVantora({"--app-dir", dir, "--import-companies", bad});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(bad + QStringLiteral(":3: a quoted field is not closed")), qPrintable(r.err));
     QCOMPARE(companyCount(env), 4);
 
     for (const char *list : {"companies", "prospects", "clients", "sales"}) {
         const QString out = env.dir.filePath(QStringLiteral("%1.csv").arg(QLatin1String(list)));
-        r = vantora({"--app-dir", dir, "--export", QLatin1String(list), "--csv", out});
+        r = RunVantora({"--app-dir", dir, "--export", QLatin1String(list), "--csv", out});
         QCOMPARE(r.code, 0);
         QVERIFY(QFile::exists(out));
     }
-    QCOMPARE(readCsv(readFile(env.dir.filePath(QStringLiteral("companies.csv")))).size(), 5);
-    QCOMPARE(readCsv(readFile(env.dir.filePath(QStringLiteral("sales.csv")))).size(), 4);
-    r = vantora({"--app-dir", dir, "--export", "everything", "--csv", env.dir.filePath("x.csv")});
+    QCOMPARE(readCsv(ReadFileBytes(env.dir.filePath(QStringLiteral("companies.csv")))).size(), 5);
+    QCOMPARE(readCsv(ReadFileBytes(env.dir.filePath(QStringLiteral("sales.csv")))).size(), 4);
+    r = RunVantora({"--app-dir", dir, "--export", "everything", "--csv", env.dir.filePath("x.csv")});
     QCOMPARE(r.code, 2);
     QVERIFY(r.err.contains(QStringLiteral("companies, prospects, clients, sales or activities")));
 }

@@ -709,7 +709,7 @@ void tst_followups::export_activities()
     FollowUps f;
     addSpread(f);
     const QString out = f.env.folder() + QStringLiteral("/activities.csv");
-    QCOMPARE(RunExportCommand(QStringLiteral("activities"), out), 0);
+    QCOMPARE(RunExportCommand(QStringLiteral("activities"), out, QString()), 0);
     QFile file(out);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QStringList lines =

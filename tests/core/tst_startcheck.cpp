@@ -73,6 +73,8 @@ void tst_startcheck::refused_data()
                                 << "is not a database: it is empty.";
     QTest::newRow("header, then random bytes") << "header"
                                                << "is not a database.";
+    QTest::newRow("a folder of the name") << "folder"
+                                          << "is a folder, not a database file.";
     QTest::newRow("read-only file") << "read-only file"
                                     << "cannot be written: Permission denied";
     QTest::newRow("read-only folder") << "read-only folder"
@@ -105,7 +107,10 @@ void tst_startcheck::refused()
         writeFile(db, QByteArray());
     else if (kind == QLatin1String("header"))
         writeFile(db, QByteArray("SQLite format 3\0", 16) + randomBytes(8192));
-    else if (kind == QLatin1String("read-only file"))
+    else if (kind == QLatin1String("folder")) {
+        QVERIFY(QFile::remove(db));
+        QVERIFY(QDir().mkdir(db));
+    } else if (kind == QLatin1String("read-only file"))
         QVERIFY(QFile::setPermissions(db, QFile::ReadOwner | QFile::ReadUser));
     else if (kind == QLatin1String("read-only folder"))
         QVERIFY(

@@ -6,6 +6,7 @@
 #include "base/time/Clock.h"
 #include "base/db/FunctionMod.h"
 #include "report/ReportDefinition.h"
+#include "report/ReportFormula.h"
 #include "report/ReportPrinter.h"
 #include "report/ReportQuery.h"
 #include "report/ReportWindow.h"
@@ -173,6 +174,13 @@ void tst_reports::definitionErrors_data()
     QTest::newRow("bad source") << "Source: COMPANY, sales\n" + column << "line 1: the source is one table";
     QTest::newRow("bad width") << "Source: COMPANY\nColumn: CNAME | Name | wide\n"
                                << "line 2: the width \"wide\"";
+    // A value that is no finite number is out of range like any other.
+    for (const char *v : {"nan", "NaN", "inf", "-inf"}) {
+        QTest::addRow("width %s", v) << QStringLiteral("Source: COMPANY\nColumn: CNAME | Name | %1\n").arg(v)
+                                     << QStringLiteral("line 2: the width \"%1\" is not a number from 1 to 1000").arg(v);
+        QTest::addRow("font size %s", v) << QStringLiteral("Source: COMPANY\n%1Font size: %2\n").arg(column, v)
+                                         << "line 3: the font size is a number of points from 4 to 36";
+    }
     QTest::newRow("bad option") << "Source: COMPANY\nColumn: CNAME | Name | 9 | justify\n"
                                 << "line 2: unknown column option \"justify\"";
     QTest::newRow("bad orientation") << "# x\nSource: COMPANY\n" + column + "Orientation: sideways"
@@ -200,9 +208,9 @@ void tst_reports::reportSelects_data()
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("rows"); // the first column of each row, in order
 
-    QTest::newRow("all companies")
-        << "company.rpt" << QString()
-        << "ALPHA SYSTEMS|BETA FOODS|DELTA MOTORS|EPSILON|GAMMA BANK|O'BRIEN FOODS|X' OR '1'='1";
+    const QString firstColumnsAll =
+        QStringLiteral("ALPHA SYSTEMS|BETA FOODS|DELTA MOTORS|EPSILON|GAMMA BANK|O'BRIEN FOODS|X' OR '1'='1");
+    QTest::newRow("all companies") << "company.rpt" << QString() << firstColumnsAll;
     QTest::newRow("prospects") << "prospects.rpt"
                                << "{company.cacct} = 'PROSPECT'"
                                << "ALPHA SYSTEMS|EPSILON";
@@ -244,6 +252,59 @@ void tst_reports::reportSelects_data()
     QTest::newRow("SQL in the text") << "company.rpt"
                                      << "{company.cname} = \"X' OR '1'='1\""
                                      << "X' OR '1'='1";
+    // Any formula the parser takes runs: chains are balanced in the
+    // statement, "not" is carried to the comparisons, and the deepest
+    // operand is read first.
+    const QString client = QStringLiteral("{company.cacct} = 'CLIENT'");
+    const QString clients = QStringLiteral("DELTA MOTORS|GAMMA BANK");
+    auto chain = [](const QString &op, const QString &cmp, int count) {
+        QStringList parts;
+        for (int i = 0; i < count; ++i)
+            parts << cmp.arg(i);
+        return parts.join(op);
+    };
+    {
+        // 399 "or", the last one true.
+        QString f = chain(QStringLiteral(" or "), QStringLiteral("{company.cname}='%1'"), 399) +
+                    QStringLiteral(" or {company.cname}='EPSILON'");
+        QTest::newRow("399 or") << "company.rpt" << f << "EPSILON";
+        // As many "and" as fit, each true, a false one among them and not.
+        QString all = chain(QStringLiteral(" and "), QStringLiteral("{company.cname}<>'%1'"), 600);
+        while (all.size() > FormulaMaxLength)
+            all = all.left(all.lastIndexOf(QLatin1String(" and ")));
+        QTest::newRow("longest chain of and") << "company.rpt" << all << firstColumnsAll;
+        QTest::newRow("not over a long chain of and")
+            << "company.rpt" << QStringLiteral("not (%1 and {company.cacct} <> 'CLIENT')").arg(all.left(9000).section(QLatin1String(" and "), 0, -2))
+            << clients;
+    }
+    QTest::newRow("64 nots") << "company.rpt" << QStringLiteral("not ").repeated(64) + client << clients;
+    {
+        // 64 levels of parentheses, "or" and "and" by turns, the deeper
+        // part first and last by turns.
+        QString f = client;
+        for (int level = 0; level < 64; ++level) {
+            const bool orLevel = level % 2 == 0;
+            const QString other = orLevel ? QStringLiteral("{company.cname} = 'N'") : QStringLiteral("{company.cname} <> 'N'");
+            const QString op = orLevel ? QStringLiteral(" or ") : QStringLiteral(" and ");
+            f = level % 4 < 2 ? QLatin1Char('(') + other + op + other + op + f + QLatin1Char(')')
+                              : QLatin1Char('(') + f + op + other + QLatin1Char(')');
+        }
+        QTest::newRow("64 levels of or and and") << "company.rpt" << f << clients;
+        // 32 levels of "not (", each around an "or" with a false operand.
+        QString g = client;
+        for (int level = 0; level < 32; ++level)
+            g = QStringLiteral("not ({company.cname} = 'N' or %1)").arg(g);
+        QTest::newRow("32 levels of not and parentheses") << "company.rpt" << g << clients;
+    }
+    {
+        // A full tree of "and" and "or" by turns, 256 comparisons.
+        std::function<QString(int)> tree = [&](int depth) -> QString {
+            if (depth == 0)
+                return client;
+            return QStringLiteral("(%1 %2 %3)").arg(tree(depth - 1), depth % 2 ? QStringLiteral("and") : QStringLiteral("or"), tree(depth - 1));
+        };
+        QTest::newRow("full tree of 256") << "company.rpt" << tree(8) << clients;
+    }
     QTest::newRow("SQL that would end the statement")
         << "company.rpt"
         << "{company.cname} = 'A''; DELETE FROM COMPANY; --'" << QString();
@@ -254,6 +315,9 @@ void tst_reports::reportSelects()
     QFETCH(QString, file);
     QFETCH(QString, formula);
     QFETCH(QString, rows);
+    FormulaTree tree;
+    QString parsed;
+    QVERIFY2(formula.isEmpty() || ParseFormula(formula, &tree, &parsed), qPrintable(parsed));
     TestEnv env;
     addFixture(env);
     ReportContent content;
@@ -297,6 +361,11 @@ void tst_reports::badRequestShowsMessage_data()
                                 << "{company.cacct} = 'CLIENT"
                                 << "cannot be read";
     QTest::newRow("no such file") << "nosuch.rpt" << QString() << "nosuch.rpt was not found";
+    // A long formula is quoted by its first 200 characters and its length.
+    const QString longFormula = QStringLiteral("{company.cacct} = 'CLIENT' or ").repeated(300) + QStringLiteral("{");
+    QTest::newRow("long formula") << "clients.rpt" << longFormula
+                                  << QStringLiteral("The selection formula \"%1...\" (9001 characters) cannot be read.")
+                                         .arg(longFormula.left(200));
 }
 
 void tst_reports::badRequestShowsMessage()
@@ -316,6 +385,7 @@ void tst_reports::badRequestShowsMessage()
     Settle();
     QCOMPARE(env.messages.size(), 1);
     QVERIFY2(env.lastText().contains(message), qPrintable(env.lastText()));
+    QVERIFY2(env.lastText().size() < 600, qPrintable(env.lastText()));
     QCOMPARE(env.messages.first().icon, MsgIcon::Exclamation);
     QVERIFY(!FindScreen<ReportWindow>());
 }

@@ -27,10 +27,13 @@ void AddCommandLineOptions(QCommandLineParser &p)
     p.addOption(
         {QStringLiteral("pdf"), QStringLiteral("With --print-report: the PDF file to write."), QStringLiteral("OUT")});
     p.addOption({QStringLiteral("export"),
-                 QStringLiteral("Write a list (companies, prospects, clients, sales or activities) to CSV and exit."),
+                 QStringLiteral("Write a list (companies, prospects, clients, sales or activities) to CSV or Excel and exit."),
                  QStringLiteral("LIST")});
     p.addOption(
         {QStringLiteral("csv"), QStringLiteral("With --export: the CSV file to write."), QStringLiteral("OUT")});
+    p.addOption({QStringLiteral("xlsx"),
+                 QStringLiteral("With --export: the Excel file (.xlsx) to write, every cell as text."),
+                 QStringLiteral("OUT")});
     p.addOption({QStringLiteral("import-companies"),
                  QStringLiteral("Import companies from a CSV file, all or none, and exit."), QStringLiteral("FILE")});
     p.addOption({QStringLiteral("skip-duplicates"),
@@ -94,6 +97,9 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         c.action = CommandLine::Action::Export;
         c.exportList = p.value(QStringLiteral("export"));
         c.csv = p.value(QStringLiteral("csv"));
+        c.xlsx = p.value(QStringLiteral("xlsx"));
+        if (p.isSet(QStringLiteral("csv")) && p.isSet(QStringLiteral("xlsx")))
+            return refuse(QStringLiteral("--export writes one file: --csv OUT or --xlsx OUT, not both"), 1);
         return c;
     }
     if (p.isSet(QStringLiteral("import-companies"))) {

@@ -13,7 +13,7 @@ struct CommandLine {
     std::optional<QString> appDir;
     QString adminPasswordFile;
     QString reportFile, title, formula, pdf;
-    QString exportList, csv;     // Action::Export
+    QString exportList, csv, xlsx; // Action::Export: the list, and the one file it is written to
     QString importFile;          // Action::ImportCompanies
     bool skipDuplicates = false; // Action::ImportCompanies
     QString error;               // Action::Error: the message

@@ -3,10 +3,14 @@
 #include "base/csv/Csv.h"
 #include "base/session/SessionContext.h"
 
-#include <QSaveFile>
+#include "base/app/FileSave.h"
+#include "base/csv/Xlsx.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <memory>
 
 namespace {
 
@@ -110,7 +114,81 @@ std::optional<CompanyList> CompanyListFromName(const QString &name)
     return std::nullopt;
 }
 
-ExportResult ExportListToFile(CompanyList list, const QString &fileName, const ExportProgress &progress)
+namespace {
+
+// Where the rows go: a CSV file or a spreadsheet, both through one FileSave.
+class RowSink
+{
+public:
+    virtual ~RowSink() = default;
+    virtual bool begin(FileSave &file, const CompanyListDefinition &def) = 0;
+    virtual bool row(const QStringList &fields) = 0;
+    // Everything written, before the file is committed.
+    virtual bool finish() = 0;
+    // Why a step failed, when the file's own reason says nothing.
+    QString error;
+};
+
+class CsvSink : public RowSink
+{
+public:
+    bool begin(FileSave &file, const CompanyListDefinition &def) override
+    {
+        m_csv = std::make_unique<CsvWriter>(&file);
+        m_csv->writeByteOrderMark();
+        m_csv->writeRecord(def.captions);
+        return m_csv->ok();
+    }
+    bool row(const QStringList &fields) override
+    {
+        for (const QString &f : fields)
+            m_csv->writeField(f);
+        m_csv->endRecord();
+        return m_csv->ok();
+    }
+    bool finish() override { return m_csv->flush(); }
+
+private:
+    std::unique_ptr<CsvWriter> m_csv;
+};
+
+class XlsxSink : public RowSink
+{
+public:
+    bool begin(FileSave &file, const CompanyListDefinition &def) override
+    {
+        const QString path = file.stagingPath();
+        if (path.isEmpty())
+            return false;
+        if (!m_xlsx.open(path, def.name, def.captions)) {
+            error = m_xlsx.error();
+            return false;
+        }
+        return true;
+    }
+    bool row(const QStringList &fields) override
+    {
+        if (m_xlsx.writeRow(fields))
+            return true;
+        error = m_xlsx.error();
+        return false;
+    }
+    bool finish() override
+    {
+        if (m_xlsx.close())
+            return true;
+        error = m_xlsx.error();
+        return false;
+    }
+
+private:
+    XlsxWriter m_xlsx;
+};
+
+} // namespace
+
+ExportResult ExportListToFile(CompanyList list, const QString &fileName, const ExportProgress &progress,
+                              ExportFormat format)
 {
     ExportResult result;
     const CompanyListDefinition def = ListDefinition(list);
@@ -129,51 +207,59 @@ ExportResult ExportListToFile(CompanyList list, const QString &fileName, const E
             total = count.value(0).toLongLong();
     }
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = QStringLiteral("The file %1 cannot be written: %2").arg(fileName, file.errorString());
+    // The sink goes before the file: a spreadsheet left unfinished is
+    // dropped before its temporary file is.
+    FileSave file(fileName);
+    std::unique_ptr<RowSink> sink;
+    if (format == ExportFormat::Xlsx)
+        sink = std::make_unique<XlsxSink>();
+    else
+        sink = std::make_unique<CsvSink>();
+    auto cannotWrite = [&] {
+        const QString why = sink->error.isEmpty() ? file.errorString() : sink->error;
+        result.error = QStringLiteral("The file %1 cannot be written: %2").arg(fileName, why);
+        sink.reset();
+        file.cancel();
         return result;
-    }
-    CsvWriter csv(&file);
-    csv.writeByteOrderMark();
-    csv.writeRecord(def.captions);
+    };
+    if (!file.open() || !sink->begin(file, def))
+        return cannotWrite();
 
     // Rows are read one by one and written at once: nothing is kept.
     QSqlQuery q(DbConnection());
     q.setForwardOnly(true);
-    if (!q.prepare(ListSelectSql(def.query))) {
+    auto failed = [&] {
         result.error = q.lastError().text();
+        sink.reset();
+        file.cancel();
         return result;
-    }
+    };
+    if (!q.prepare(ListSelectSql(def.query)))
+        return failed();
     for (const QVariant &v : def.query.binds)
         q.addBindValue(v);
-    if (!q.exec()) {
-        result.error = q.lastError().text();
-        return result;
-    }
+    if (!q.exec())
+        return failed();
     const int columns = static_cast<int>(def.captions.size());
+    QStringList fields;
     while (q.next()) {
+        fields.clear();
         for (int c = 0; c < columns; ++c)
-            csv.writeField(q.value(c).toString());
-        csv.endRecord();
+            fields << q.value(c).toString();
+        if (!sink->row(fields))
+            return cannotWrite();
         ++result.rows;
-        if (!csv.ok())
-            break;
         if (progress && result.rows % 2000 == 0 && !progress(result.rows, qMax(total, result.rows))) {
             result.cancelled = true;
-            file.cancelWriting();
+            sink.reset();
+            file.cancel();
             return result;
         }
     }
-    if (q.lastError().isValid()) {
-        result.error = q.lastError().text();
-        file.cancelWriting();
-        return result;
-    }
-    if (!csv.flush() || !file.commit()) {
-        result.error = QStringLiteral("The file %1 cannot be written: %2").arg(fileName, file.errorString());
-        return result;
-    }
+    if (q.lastError().isValid())
+        return failed();
+    if (!sink->finish() || !file.commit())
+        return cannotWrite();
     if (progress)
         progress(result.rows, result.rows);
     result.ok = true;

@@ -1,5 +1,5 @@
 #pragma once
-// Writing a list of companies or sales records to a CSV file: every row of
+// Writing a list of companies or sales records to a CSV or spreadsheet file: every row of
 // the list, in the list's order, with its captions as the header. The rows
 // come straight from the list's own query, read one by one, so that memory
 // stays flat however long the list. Nothing here needs a window.
@@ -43,7 +43,13 @@ struct ExportResult {
 // returning false cancels.
 using ExportProgress = std::function<bool(qint64 written, qint64 total)>;
 
-// Writes the list to fileName through a temporary file that replaces it only
-// at the end: a cancel or a failure leaves no file and an older file as it
-// was.
-ExportResult ExportListToFile(CompanyList list, const QString &fileName, const ExportProgress &progress = {});
+// The kinds of file a list is written to: CSV (base/Csv.h) or a spreadsheet
+// whose every cell is text (base/Xlsx.h).
+enum class ExportFormat { Csv, Xlsx };
+
+// Writes the list to fileName as FileSave does (base/FileSave.h): a cancel or
+// a failure leaves no file and an older file as it was; a device or a pipe is
+// written into, a symbolic link written through. A failure names the
+// system's reason.
+ExportResult ExportListToFile(CompanyList list, const QString &fileName, const ExportProgress &progress = {},
+                              ExportFormat format = ExportFormat::Csv);

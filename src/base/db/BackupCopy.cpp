@@ -1,5 +1,6 @@
 #include "base/db/BackupCopy.h"
 
+#include "base/app/FileSave.h"
 #include "base/app/PrivateFiles.h"
 
 #include <QDir>
@@ -9,15 +10,10 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryFile>
 #include <QUrl>
 
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <filesystem>
-#include <unistd.h>
 
 namespace {
 
@@ -26,11 +22,6 @@ const QStringList &backupTables()
     static const QStringList names{QStringLiteral("COMPANY"), QStringLiteral("sales"), QStringLiteral("sysusers"),
                                    QStringLiteral("UserAccess"), QStringLiteral("log")};
     return names;
-}
-
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 // Opens the copy as a database of its own, without writing to it, and checks
@@ -68,6 +59,16 @@ SqlStatus checkDatabase(const QString &path)
     return result;
 }
 
+// The engine's reason for a copy it could not write: a full disk is told by
+// the system's own words, as every other file the program writes.
+QString copyError(const QSqlError &error)
+{
+    constexpr int engineFull = 13; // the engine's code for a full disk
+    if (error.nativeErrorCode().toInt() == engineFull)
+        return SystemErrorText(ENOSPC);
+    return error.text();
+}
+
 // Puts the copy in write-ahead-log mode, as the database is.
 SqlStatus setLogMode(const QString &path)
 {
@@ -77,12 +78,12 @@ SqlStatus setLogMode(const QString &path)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         if (!db.open()) {
-            result = SqlStatus::failure(QStringLiteral("the copy cannot be written: %1").arg(db.lastError().text()));
+            result = SqlStatus::failure(QStringLiteral("the copy cannot be written: %1").arg(copyError(db.lastError())));
         } else {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next() ||
                 q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-                result = SqlStatus::failure(QStringLiteral("the copy cannot be written: %1").arg(q.lastError().text()));
+                result = SqlStatus::failure(QStringLiteral("the copy cannot be written: %1").arg(copyError(q.lastError())));
             q.finish();
             db.close();
         }
@@ -114,7 +115,7 @@ SqlStatus copySnapshot(const QString &source, const QString &into)
             q.prepare(QStringLiteral("VACUUM INTO ?"));
             q.addBindValue(into);
             if (!q.exec())
-                result = SqlStatus::failure(QStringLiteral("the copy cannot be written: %1").arg(q.lastError().text()));
+                result = SqlStatus::failure(QStringLiteral("the copy cannot be written: %1").arg(copyError(q.lastError())));
             q.finish();
             db.close();
             // A copy put back in the database's place works as the database
@@ -125,15 +126,6 @@ SqlStatus copySnapshot(const QString &source, const QString &into)
     }
     QSqlDatabase::removeDatabase(name);
     return result;
-}
-
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 } // namespace
@@ -154,42 +146,28 @@ SqlStatus WriteBackupCopy(const QString &source, const QString &target)
 
     struct stat st = {};
     if (::stat(QFile::encodeName(source).constData(), &st) != 0)
-        return fail(QStringLiteral("the database cannot be read: %1").arg(systemError()));
+        return fail(QStringLiteral("the database cannot be read: %1").arg(SystemErrorText(errno)));
 
-    const QString folder = QFileInfo(target).absolutePath();
-    QTemporaryFile out(QDir(folder).filePath(QStringLiteral(".backup-XXXXXX.part")));
-    out.setAutoRemove(true);
+    // Written whole or not at all (base/FileSave.h): the copy is made under
+    // a temporary name and takes the target's name only when it is whole; a
+    // device is written into, a link written through.
+    FileSave out(target);
+    // The copy is readable by whom the database is, and never by more than a
+    // new file of the program beside the database would be, even where an
+    // older backup of the name was more open.
+    out.setNewFileMode((st.st_mode & 0777) & PrivateFileMode(QFileInfo(source).absolutePath()), true);
     if (!out.open())
         return fail(out.errorString());
-    // The copy is readable by whom the database is, and never by more than a
-    // new file of the program beside the database would be.
-    const mode_t mode = (st.st_mode & 0777) & PrivateFileMode(QFileInfo(source).absolutePath());
-    if (::fchmod(out.handle(), mode) != 0)
-        return fail(systemError());
-    out.close();
+    const QString copy = out.stagingPath();
+    if (copy.isEmpty())
+        return fail(out.errorString());
 
-    if (SqlStatus s = copySnapshot(source, out.fileName()); !s)
+    if (SqlStatus s = copySnapshot(source, copy); !s)
         return fail(s.error);
-    {
-        const int fd = ::open(QFile::encodeName(out.fileName()).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0 || ::fsync(fd) != 0) {
-            const QString why = systemError();
-            if (fd >= 0)
-                ::close(fd);
-            return fail(why);
-        }
-        ::close(fd);
-    }
-    // The copy on the disk must open as a whole database.
-    if (SqlStatus s = checkDatabase(out.fileName()); !s)
+    // The copy must open as a whole database.
+    if (SqlStatus s = checkDatabase(copy); !s)
         return fail(s.error);
-
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(out.fileName()).toStdString()),
-                            std::filesystem::path(QFile::encodeName(target).toStdString()), ec);
-    if (ec)
-        return fail(QString::fromLocal8Bit(ec.message().c_str()));
-    out.setAutoRemove(false);
-    syncFolder(folder);
+    if (!out.commit())
+        return fail(out.errorString());
     return {};
 }

@@ -14,6 +14,8 @@ QString BackupFileName(const QDateTime &moment);
 // not at all. The copy is written under a temporary name in the target's
 // folder, flushed to the disk and checked to be a whole, readable database
 // with every table before it takes the target's name, replacing a file of that
-// name. It is private as the database is. On failure nothing is left under
-// the target's name that was not there before, and the reason is returned.
+// name; a target that is a device is written into, a symbolic link written
+// through (base/FileSave.h). It is private as the database is. On failure
+// nothing is left under the target's name that was not there before, and the
+// reason, the system's own, is returned.
 SqlStatus WriteBackupCopy(const QString &source, const QString &target);

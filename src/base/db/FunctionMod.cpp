@@ -18,6 +18,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <optional>
+
 #include <sodium.h>
 
 namespace {
@@ -64,8 +66,22 @@ bool DatabaseExists()
     const QString file = DatabaseFilePath();
     if (file.isEmpty())
         return true;
-    return QFileInfo(file).isFile();
+    // A folder of the database's name is there too: it is refused as a
+    // folder, never taken for a database yet to be made.
+    return QFileInfo::exists(file);
 }
+
+namespace {
+// A folder where the database file should be.
+std::optional<SqlStatus> databaseIsFolder()
+{
+    const QString file = DatabaseFilePath();
+    if (file.isEmpty() || !QFileInfo(file).isDir())
+        return std::nullopt;
+    return SqlStatus::failure(
+        QStringLiteral("The database %1 is a folder, not a database file.").arg(databaseLabel()));
+}
+} // namespace
 
 bool BackupClosesDatabase()
 {
@@ -82,6 +98,8 @@ SqlStatus OpenDatabase()
     StopSearches();
     if (!DatabaseExists())
         return SqlStatus::failure(QStringLiteral("The database %1 does not exist.").arg(databaseLabel()));
+    if (std::optional<SqlStatus> folder = databaseIsFolder())
+        return *folder;
     if (const QString file = DatabaseFilePath(); !file.isEmpty())
         if (SqlStatus s = CheckDatabaseFile(file, databaseLabel()); !s)
             return s;
@@ -122,6 +140,8 @@ void CloseDatabase()
 SqlStatus CreateDatabase(const QString &adminPassword)
 {
     StopSearches();
+    if (std::optional<SqlStatus> folder = databaseIsFolder())
+        return *folder;
     if (DatabaseExists() && !DatabaseFilePath().isEmpty())
         return SqlStatus::failure(
             QStringLiteral("The database %1 exists already; nothing was changed.").arg(databaseLabel()));
