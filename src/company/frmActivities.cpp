@@ -57,20 +57,15 @@ frmActivities::~frmActivities()
 
 frmActivities *frmActivities::Show(const QString &companyId, const QString &companyName)
 {
-    frmActivities *open = ExistingInstance<frmActivities>();
-    if (open && open->m_companyId != companyId) {
-        open->close();
-        InstanceSlot<frmActivities>() = nullptr;
-    }
-    const bool fresh = !ExistingInstance<frmActivities>();
-    frmActivities *screen = OpenInstance<frmActivities>();
-    if (fresh) {
-        screen->m_companyId = companyId;
-        screen->ui->lblCompany->setText(companyName);
-        screen->Form_Load();
-    }
-    ShowInFront(screen);
-    if (fresh)
+    frmActivities *screen = nullptr;
+    if (ShowInstanceOf<frmActivities>(
+            companyId,
+            [&](frmActivities *fresh) {
+                fresh->m_companyId = companyId;
+                fresh->ui->lblCompany->setText(companyName);
+                fresh->Form_Load();
+            },
+            &screen))
         screen->ui->cboKind->setFocus();
     return screen;
 }

@@ -55,20 +55,15 @@ frmContacts::~frmContacts()
 
 frmContacts *frmContacts::Show(const QString &companyId, const QString &companyName)
 {
-    frmContacts *open = ExistingInstance<frmContacts>();
-    if (open && open->m_companyId != companyId) {
-        open->close();
-        InstanceSlot<frmContacts>() = nullptr;
-    }
-    const bool fresh = !ExistingInstance<frmContacts>();
-    frmContacts *screen = OpenInstance<frmContacts>();
-    if (fresh) {
-        screen->m_companyId = companyId;
-        screen->ui->lblCompany->setText(companyName);
-        screen->Form_Load();
-    }
-    ShowInFront(screen);
-    if (fresh)
+    frmContacts *screen = nullptr;
+    if (ShowInstanceOf<frmContacts>(
+            companyId,
+            [&](frmContacts *fresh) {
+                fresh->m_companyId = companyId;
+                fresh->ui->lblCompany->setText(companyName);
+                fresh->Form_Load();
+            },
+            &screen))
         screen->ui->DG->setFocus();
     return screen;
 }
