@@ -7,6 +7,7 @@
 #include "base/session/Trail.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLocale>
 #include <QProgressDialog>
@@ -64,7 +65,9 @@ void ExportList(QWidget *list, CompanyList which, ExportFormat format)
         return;
     // The suffix is added here rather than by the dialog, which would add it
     // to the name of a device (/dev/null) as well.
-    const QString fileName = WithDefaultSuffix(dialog.selectedFiles().constFirst(), kind.suffix);
+    const QString fileName = ConfirmedSaveName(dialog.selectedFiles().constFirst(), kind.suffix);
+    if (fileName.isEmpty())
+        return;
 
     RecordModuleAccess(kind.trail + def.tag);
     QProgressDialog progress(QStringLiteral("Exporting %1...").arg(def.name), QStringLiteral("Cancel"), 0, 0, list);
@@ -89,6 +92,17 @@ void ExportList(QWidget *list, CompanyList which, ExportFormat format)
                              result.rows == 1 ? QStringLiteral("row was") : QStringLiteral("rows were"),
                              QDir::toNativeSeparators(fileName)),
                     MsgIcon::Information);
+}
+
+QString ConfirmedSaveName(const QString &chosen, const QString &suffix)
+{
+    const QString name = WithDefaultSuffix(chosen, suffix);
+    const QFileInfo target(name);
+    if (name != chosen && (target.exists() || target.isSymLink())
+        && ShowMessage(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(name)),
+                       MsgIcon::Exclamation, MsgButtons::YesNo) != MsgResult::Yes)
+        return QString();
+    return name;
 }
 
 void SetUpProgressDialog(QProgressDialog &progress, const QString &objectName)

@@ -13,6 +13,12 @@ QString DefaultExportFileName(CompanyList list, ExportFormat format = ExportForm
 
 void ExportList(QWidget *list, CompanyList which, ExportFormat format);
 
+// The file a save dialog's answer names, with the suffix added when the
+// answer has none and nothing is at it. The dialog asked before replacing
+// only the name that was typed: when the added suffix lands on a file that
+// exists, the user is asked here, and an empty name means No.
+QString ConfirmedSaveName(const QString &chosen, const QString &suffix);
+
 // How long an export or an import runs before its progress dialog shows, in
 // milliseconds (tests show it at once).
 int ProgressDialogDelay();

@@ -2,6 +2,7 @@
 
 #include "base/app/FileSave.h"
 
+#include "core/ExportCommand.h"
 #include "core/Messages.h"
 #include "report/ReportRender.h"
 #include "base/app/Settings.h"
@@ -257,8 +258,8 @@ void ReportWindow::cmdSavePdf_Click()
                                                 QStringLiteral("PDF files (*.pdf)"));
     if (path.isEmpty())
         return;
-    path = WithDefaultSuffix(path, QStringLiteral("pdf"));
-    if (SavePdf(path))
+    path = ConfirmedSaveName(path, QStringLiteral("pdf"));
+    if (!path.isEmpty() && SavePdf(path))
         ShowMessage(QStringLiteral("The report was saved as %1.").arg(QDir::toNativeSeparators(path)),
                     MsgIcon::Information);
 }

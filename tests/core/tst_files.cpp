@@ -9,6 +9,7 @@
 #include "base/csv/Xlsx.h"
 #include "base/db/FunctionMod.h"
 #include "base/db/BackupCopy.h"
+#include "core/ExportCommand.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,7 @@ private slots:
     void excelSheetsAndCellLimit();
     void commandLineTakesOneFile();
     void saveDialogSuffix();
+    void saveNameAsksBeforeReplacing();
     void linksWrittenThrough();
     void pipeWrittenInto();
     void importNamesReadFailure();
@@ -296,6 +298,29 @@ void tst_files::saveDialogSuffix()
              dir.path() + QStringLiteral("/new.xlsx"));
     QCOMPARE(WithDefaultSuffix(dir.path() + QStringLiteral("/new.txt"), QStringLiteral("csv")),
              dir.path() + QStringLiteral("/new.txt"));
+}
+
+// A name typed without its suffix that lands on a stored file asks first;
+// the dialog itself asked only about the name as typed.
+void tst_files::saveNameAsksBeforeReplacing()
+{
+    NO_DATABASE();
+    TestEnv env;
+    const QString typed = QDir(env.folder()).filePath(QStringLiteral("report"));
+    const QString stored = typed + QStringLiteral(".pdf");
+    QCOMPARE(ConfirmedSaveName(typed, QStringLiteral("pdf")), stored);
+    QVERIFY(env.messages.isEmpty());
+
+    WriteFileBytes(stored, "older");
+    env.answers = {MsgResult::No, MsgResult::Yes};
+    QCOMPARE(ConfirmedSaveName(typed, QStringLiteral("pdf")), QString());
+    QCOMPARE(ConfirmedSaveName(typed, QStringLiteral("pdf")), stored);
+    QCOMPARE(env.messages.size(), 2);
+    QCOMPARE(env.messages.first().buttons, MsgButtons::YesNo);
+    QVERIFY(env.lastText().startsWith(QDir::toNativeSeparators(stored) + QStringLiteral(" already exists.")));
+    // A name typed with its suffix was asked about by the dialog.
+    QCOMPARE(ConfirmedSaveName(stored, QStringLiteral("pdf")), stored);
+    QCOMPARE(env.messages.size(), 2);
 }
 
 void tst_files::linksWrittenThrough()
