@@ -27,7 +27,7 @@ public:
 
     // How many activities a group shows at most; the group's caption says
     // when there are more.
-    static constexpr int GroupRows = 500;
+    static constexpr int GroupRows = 100;
 
     void Form_Load();
     // Reads the activities again, keeping the chosen one chosen.
