@@ -105,10 +105,10 @@ int main(int argc, char **argv)
         f << painted([] { return static_cast<QWidget *>(frmFollowups::Show()); }, "QTreeWidget");
         fr << raw(second,
                   {group.arg(QStringLiteral("a.DUE < ? AND a.DUE <> ?")),
-                   group.arg(QStringLiteral("(a.DUE = ? OR a.DUE >= ?) AND a.DUE < ?")),
+                   group.arg(QStringLiteral("a.DUE >= ? AND a.DUE < ? AND NOT (a.DUE > ? AND a.DUE < ?)")),
                    group.arg(QStringLiteral("a.DUE >= ? AND a.DUE < ?")), group.arg(QStringLiteral("a.DUE >= ?"))},
                   {{now, today, me},
-                   {today, now, QStringLiteral("2026-06-16"), me},
+                   {today, QStringLiteral("2026-06-16"), today, now, me},
                    {QStringLiteral("2026-06-16"), QStringLiteral("2026-06-23"), me},
                    {QStringLiteral("2026-06-23"), me}});
         c << painted(

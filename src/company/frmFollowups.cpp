@@ -151,9 +151,10 @@ void frmFollowups::Refresh()
     };
     const QList<Group> groups{
         {QStringLiteral("Overdue"), QStringLiteral("a.DUE < ? AND a.DUE <> ?"), OverdueBinds(now)},
+        // Today's range of the index, less its times before now.
         {QStringLiteral("Today"),
-         QStringLiteral("(a.DUE = ? OR a.DUE >= ?) AND a.DUE < ?"),
-         {today, ActivityTimeText(now), tomorrow}},
+         QStringLiteral("a.DUE >= ? AND a.DUE < ? AND NOT (a.DUE > ? AND a.DUE < ?)"),
+         {today, tomorrow, today, ActivityTimeText(now)}},
         {QStringLiteral("Next 7 Days"), QStringLiteral("a.DUE >= ? AND a.DUE < ?"), {tomorrow, week}},
         {QStringLiteral("Later"), QStringLiteral("a.DUE >= ?"), {week}},
     };
