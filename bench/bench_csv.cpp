@@ -4,9 +4,11 @@
 // - the export of Lists of Company Information and of Prospects through
 //   their windows' "Export to CSV..." and "Export to Excel...", with the
 //   growth of the peak memory;
-// - the import of a file through the Import Companies window;
+// - the import of a file through the Import Companies window (bench_import
+//   measures it at larger sizes, with its memory);
 // - the duplicate-name check that a save runs.
 #include "BenchData.h"
+#include "BenchImport.h"
 #include "core/KeyTable.h"
 #include "Controls.h"
 
@@ -34,25 +36,6 @@ namespace {
 
 QString g_lastMessage;
 
-// The resident and peak memory of the process, in MB.
-double statusMb(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(static_cast<qsizetype>(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
 // The list's own query, read to the end with nothing written.
 double rawRead(const QString &sql, const Binds &binds, int columns)
 {
@@ -78,13 +61,13 @@ void measureExport(const char *name, const char *command, const QString &file, c
     T *list = T::Show();
     list->template findChild<QTableView *>(QStringLiteral("DG"))->viewport()->repaint();
     QCoreApplication::processEvents();
-    const double rssBefore = statusMb("VmRSS:");
-    resetPeak();
+    const double rssBefore = ProcStatusMb("VmRSS:");
+    ResetPeakRss();
     AnswerFileDialog(file);
     const double start = ElapsedMs();
     list->template findChild<QAction *>(QLatin1String(command))->trigger();
     const double took = ElapsedMs() - start;
-    const double peak = statusMb("VmHWM:");
+    const double peak = ProcStatusMb("VmHWM:");
     const double raw = rawRead(sql, binds, columns);
     // The rows the export reports ("1,000,000 rows were written to ...").
     const qint64 rows = QString(g_lastMessage.section(QLatin1Char(' '), 0, 0)).remove(QLatin1Char(',')).toLongLong();
@@ -131,79 +114,12 @@ int main(int argc, char **argv)
 
     // Import: a file of new companies, a third of them clients.
     const QString file = db.dir.filePath(QStringLiteral("import.csv"));
-    {
-        QFile out(file);
-        out.open(QIODevice::WriteOnly);
-        CsvWriter csv(&out);
-        csv.writeRecord({QStringLiteral("Company Name"), QStringLiteral("Company Address"), QStringLiteral("Telephone"),
-                         QStringLiteral("Contact Person"), QStringLiteral("Account Type"),
-                         QStringLiteral("Contract Price"), QStringLiteral("Industry"),
-                         QStringLiteral("Date of Agreement")});
-        for (int i = 0; i < importRows; ++i)
-            csv.writeRecord({QStringLiteral("imported company %1").arg(i), QStringLiteral("%1 new road\ncity").arg(i),
-                             QStringLiteral("02-%1").arg(i), QStringLiteral("person %1").arg(i),
-                             i % 3 == 0 ? QStringLiteral("client") : QStringLiteral("lead"), QString::number(i),
-                             QStringLiteral("food"), QStringLiteral("2/11/2004")});
-        csv.flush();
-    }
-    auto *window = new frmImport();
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-    window->OpenFile(file);
-    window->repaint();
-    QCoreApplication::processEvents();
-    const double importStart = ElapsedMs();
-    Ctl<QPushButton>(window, "cmdImport")->click();
-    const double imported = ElapsedMs() - importStart;
+    WriteImportFile(file, importRows);
+    const double imported = ImportThroughWindow(file).importMs;
     QSqlQuery count(DbConnection());
     count.exec(QStringLiteral("SELECT COUNT(*) FROM COMPANY"));
     count.next();
-
-    // The same statements raw: the name lookups, and for each row the ID
-    // check and the inserts, rolled back.
-    const double rawStart = ElapsedMs();
-    {
-        QSqlDatabase c = DbConnection();
-        c.transaction();
-        QSqlQuery names(c), idCheck(c), company(c), sale(c);
-        QStringList marks;
-        for (int i = 0; i < 200; ++i)
-            marks << QStringLiteral("?");
-        names.prepare(QStringLiteral("SELECT DISTINCT CNAME FROM COMPANY WHERE CNAME IN (%1)").arg(marks.join(',')));
-        for (int start = 0; start < importRows; start += 200) {
-            for (int i = 0; i < 200; ++i)
-                names.addBindValue(QStringLiteral("RAW COMPANY %1").arg(start + i));
-            names.exec();
-            while (names.next()) {
-            }
-        }
-        idCheck.prepare(QStringLiteral("SELECT ID FROM COMPANY WHERE ID = ?"));
-        company.prepare(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CADD, CTEL, CFAX, CWEB, CMAIL, PNAME, PPOS, "
-                                       "PTEL, PMAIL, CIND, CTBU, CACCT, CCP, CPD, CSCN, LDATE) VALUES "
-                                       "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        sale.prepare(QStringLiteral("INSERT INTO sales (ID, CNAME, CTBU, CADD, PPOS, PNAME, LDATE, AMOUNT, TOS) VALUES "
-                                    "(?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (int i = 0; i < importRows; ++i) {
-            const QString id = QStringLiteral("09-%1").arg(i, 7, 10, QLatin1Char('0'));
-            idCheck.addBindValue(id);
-            idCheck.exec();
-            idCheck.next();
-            const QString name = QStringLiteral("RAW COMPANY %1").arg(i);
-            if (i % 3 == 0) {
-                for (const QString &v : {id, name, QString(), QString(), QString(), QString(),
-                                         QStringLiteral("2/11/04"), QString::number(i), QStringLiteral("FOOD")})
-                    sale.addBindValue(v);
-                sale.exec();
-            }
-            company.addBindValue(id);
-            company.addBindValue(name);
-            for (int c = 2; c < 18; ++c)
-                company.addBindValue(QStringLiteral("X"));
-            company.exec();
-        }
-        c.rollback();
-    }
-    const double raw = ElapsedMs() - rawStart;
+    const double raw = RawImportStatements(importRows);
     std::printf("import %d rows (a third clients): %8.0f ms, raw statements %7.0f ms, ratio %.2f; %lld companies "
                 "stored now\n",
                 importRows, imported, raw, imported / std::max(raw, 1.0), count.value(0).toLongLong());

@@ -6,11 +6,11 @@ vantora_run_fuzz() {
     local seconds="${VANTORA_FUZZ_SECONDS:-60}"
     local dir="$root/build-fuzz"
     CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORA_FUZZ=ON >/dev/null
-    cmake --build "$dir" -j "$jobs" --target fuzz_formula fuzz_report_definition fuzz_command_line
+    cmake --build "$dir" -j "$jobs" --target fuzz_formula fuzz_report_definition fuzz_command_line fuzz_csv
     rm -rf "$dir/crashes"
     mkdir -p "$dir/crashes"
     local pids=() target failed=0
-    for target in formula report_definition command_line; do
+    for target in formula report_definition command_line csv; do
         # New inputs go to a scratch corpus; the seeds in the repository stay as they are.
         rm -rf "$dir/corpus-$target"
         mkdir -p "$dir/corpus-$target"
@@ -25,7 +25,7 @@ vantora_run_fuzz() {
         pids+=($!)
     done
     local i=0
-    for target in formula report_definition command_line; do
+    for target in formula report_definition command_line csv; do
         if wait "${pids[$i]}"; then
             echo "fuzz_$target: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$dir/fuzz-$target.log" | grep -o '[0-9]*$') runs, no crash"
         else

@@ -33,20 +33,34 @@ int RunExportCommand(const QString &list, const QString &csv, const QString &xls
     return 0;
 }
 
-int RunImportCommand(const QString &fileName, bool skipDuplicates)
+namespace {
+// Prints what was listed and, when more were counted, how many more.
+void listed(QTextStream &err, qsizetype shown, qsizetype counted, const char *what)
+{
+    if (counted > shown)
+        err << "vantora: and " << (counted - shown) << " more " << what << "\n";
+}
+} // namespace
+
+int RunImportCommand(const QString &fileName, bool skipDuplicates, const QString &encoding)
 {
     QTextStream out(stdout), err(stderr);
-    QByteArray data;
-    QString error;
-    if (!ReadImportFile(fileName, &data, &error)) {
-        err << "vantora: " << error << "\n";
+    CsvText text;
+    if (const ImportFileStatus read = ReadImportFile(fileName, encoding, &text); !read) {
+        err << "vantora: " << read.error;
+        if (read.encoding)
+            err << "; name its character set with --encoding NAME"
+                << (read.likely.isEmpty() ? QString()
+                                          : QStringLiteral(" (for example --encoding %1)").arg(read.likely));
+        err << "\n";
         return 1;
     }
     if (SqlStatus s = OpenDatabase(); !s) {
         err << "vantora: " << s.error << "\n";
         return 1;
     }
-    const ImportTable table = ParseImportTable(data, CsvReader::sniffDelimiter(data));
+    const ImportTable table = ParseImportTable(text.utf8, CsvReader::sniffDelimiter(text.utf8));
+    text.utf8.clear(); // the table holds the one copy
     ImportOptions options;
     options.mapping = MatchHeaders(table.headers);
     if (options.mapping.at(ImportFieldIndex(QStringLiteral("CNAME"))) < 0) {
@@ -58,21 +72,33 @@ int RunImportCommand(const QString &fileName, bool skipDuplicates)
         err << "vantora: " << s.error << "\n";
         return 1;
     }
-    if (!check.invalid.isEmpty()) {
+    if (check.invalidCount > 0) {
         for (const ImportProblem &p : check.invalid)
             err << fileName << ":" << p.line << ": " << p.reason << "\n";
-        err << "vantora: " << check.invalid.size() << " rows cannot be stored; nothing was stored\n";
+        listed(err, check.invalid.size(), check.invalidCount, "rows cannot be stored");
+        err << "vantora: " << check.invalidCount << " rows cannot be stored; nothing was stored\n";
         return 1;
     }
+    // What is left out or changed is told before anything is stored.
+    int shownColumns = 0;
+    for (int c : check.unmatchedColumns)
+        if (shownColumns++ < kImportListed)
+            err << fileName << ": column " << (c + 1) << " \"" << table.headers.at(c)
+                << "\" matches no field; it is not imported\n";
+    listed(err, qMin<qsizetype>(shownColumns, kImportListed), check.unmatchedColumns.size(), "columns match no field");
+    for (const ImportChange &c : check.changes)
+        err << fileName << ":" << c.line << ": " << ChangeText(c) << "\n";
+    listed(err, check.changes.size(), check.changeCount, "values are changed");
     for (const ImportProblem &p : check.duplicates)
         err << fileName << ":" << p.line << ": " << p.name << ": " << p.reason
             << (skipDuplicates ? " (skipped)" : " (imported)") << "\n";
-    const ImportResult r = WriteImport(check, skipDuplicates);
+    listed(err, check.duplicates.size(), check.duplicateCount, "duplicates");
+    err.flush();
+    const ImportResult r = WriteImport(table, options, check, skipDuplicates);
     if (!r.ok) {
         err << "vantora: the file was not imported; nothing was stored: " << r.error << "\n";
         return 1;
     }
-    out << table.records.size() << " rows read, " << r.imported << " imported, " << r.skipped
-        << " duplicates skipped\n";
+    out << check.rows << " rows read, " << r.imported << " imported, " << r.skipped << " duplicates skipped\n";
     return 0;
 }

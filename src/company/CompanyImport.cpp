@@ -4,20 +4,30 @@
 #include "base/db/FunctionMod.h"
 #include "base/record/CompanyRecord.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
 namespace {
 
 struct FieldRule {
     const char *column;
     const char *caption;
-    QStringList labels; // further names a header may give
+    // Further names a header may give: the field's label on Company
+    // Information and the names that other programs' files commonly use.
+    QStringList labels;
     bool upper;
     bool phone;
 };
@@ -25,41 +35,136 @@ struct FieldRule {
 const QList<FieldRule> &rules()
 {
     static const QList<FieldRule> r{
-        {"CNAME", "Company Name", {QStringLiteral("Company Name:")}, true, false},
-        {"CADD", "Company Address", {QStringLiteral("Address")}, true, false},
-        {"CTEL", "Telephone", {QStringLiteral("Telephone No."), QStringLiteral("Phone")}, false, true},
-        {"CFAX", "Fax Number", {QStringLiteral("Fax No."), QStringLiteral("Fax")}, false, true},
-        {"CWEB", "Website", {}, true, false},
-        {"CMAIL", "E-mail Address", {QStringLiteral("E-Mail")}, true, false},
-        {"PNAME", "Contact Person", {QStringLiteral("Name of Contact Person")}, true, false},
-        {"PPOS", "Company Position", {QStringLiteral("Position")}, true, false},
-        {"PTEL", "Contact Number", {QStringLiteral("Contact No.")}, false, true},
-        {"PMAIL", "E-mail Address", {QStringLiteral("E-Mail")}, true, false},
+        {"CNAME",
+         "Company Name",
+         {QStringLiteral("Company Name:"), QStringLiteral("Company"), QStringLiteral("Name of Company"),
+          QStringLiteral("Account Name"), QStringLiteral("Business Name"), QStringLiteral("Organization"),
+          QStringLiteral("Organisation"), QStringLiteral("Organization Name"), QStringLiteral("Firm")},
+         true,
+         false},
+        {"CADD",
+         "Company Address",
+         {QStringLiteral("Address"), QStringLiteral("Street Address"), QStringLiteral("Business Address"),
+          QStringLiteral("Office Address"), QStringLiteral("Mailing Address"), QStringLiteral("Street")},
+         true,
+         false},
+        {"CTEL",
+         "Telephone",
+         {QStringLiteral("Telephone No."), QStringLiteral("Telephone Number"), QStringLiteral("Phone"),
+          QStringLiteral("Phone No."), QStringLiteral("Phone Number"), QStringLiteral("Tel."),
+          QStringLiteral("Tel. No."), QStringLiteral("Business Phone"), QStringLiteral("Office Phone"),
+          QStringLiteral("Company Phone"), QStringLiteral("Landline")},
+         false,
+         true},
+        {"CFAX",
+         "Fax Number",
+         {QStringLiteral("Fax No."), QStringLiteral("Fax"), QStringLiteral("Facsimile"),
+          QStringLiteral("Business Fax")},
+         false,
+         true},
+        {"CWEB",
+         "Website",
+         {QStringLiteral("Web Site"), QStringLiteral("Web"), QStringLiteral("Web Page"), QStringLiteral("Homepage"),
+          QStringLiteral("Home Page"), QStringLiteral("URL")},
+         true,
+         false},
+        {"CMAIL",
+         "E-mail Address",
+         {QStringLiteral("E-Mail"), QStringLiteral("Email"), QStringLiteral("Mail"), QStringLiteral("Company E-mail"),
+          QStringLiteral("Company E-mail Address"), QStringLiteral("Business E-mail")},
+         true,
+         false},
+        {"PNAME",
+         "Contact Person",
+         {QStringLiteral("Name of Contact Person"), QStringLiteral("Contact"), QStringLiteral("Contact Name"),
+          QStringLiteral("Contact Person Name"), QStringLiteral("Representative")},
+         true,
+         false},
+        {"PPOS",
+         "Company Position",
+         {QStringLiteral("Position"), QStringLiteral("Job Title"), QStringLiteral("Title"),
+          QStringLiteral("Designation"), QStringLiteral("Contact Position"), QStringLiteral("Contact Title")},
+         true,
+         false},
+        {"PTEL",
+         "Contact Number",
+         {QStringLiteral("Contact No."), QStringLiteral("Contact Phone"), QStringLiteral("Contact Telephone"),
+          QStringLiteral("Mobile"), QStringLiteral("Mobile No."), QStringLiteral("Mobile Number"),
+          QStringLiteral("Mobile Phone"), QStringLiteral("Cell Phone"), QStringLiteral("Cellphone")},
+         false,
+         true},
+        {"PMAIL",
+         "E-mail Address",
+         {QStringLiteral("E-Mail"), QStringLiteral("Email"), QStringLiteral("Contact E-mail"),
+          QStringLiteral("Contact E-mail Address"), QStringLiteral("Contact Email Address")},
+         true,
+         false},
         {"CIND",
          "Type of Industry",
-         {QStringLiteral("Industry"), QStringLiteral("Type of Company Service")},
+         {QStringLiteral("Industry"), QStringLiteral("Type of Company Service"), QStringLiteral("Sector"),
+          QStringLiteral("Line of Business")},
          true,
          false},
-        {"CTBU", "Type of Business Unit", {QStringLiteral("Business Unit")}, true, false},
-        {"CACCT", "Account Type", {QStringLiteral("Account Category")}, true, false},
-        {"CCP", "Contract Price", {QStringLiteral("Amount")}, true, false},
-        {"CPD", "Project Duration", {}, true, false},
+        {"CTBU", "Type of Business Unit", {QStringLiteral("Business Unit"), QStringLiteral("Unit")}, true, false},
+        {"CACCT",
+         "Account Type",
+         {QStringLiteral("Account Category"), QStringLiteral("Account Status"), QStringLiteral("Type"),
+          QStringLiteral("Category"), QStringLiteral("Status")},
+         true,
+         false},
+        {"CCP",
+         "Contract Price",
+         {QStringLiteral("Amount"), QStringLiteral("Price"), QStringLiteral("Contract Amount"),
+          QStringLiteral("Contract Value"), QStringLiteral("Value")},
+         true,
+         false},
+        {"CPD", "Project Duration", {QStringLiteral("Duration"), QStringLiteral("Contract Duration")}, true, false},
         {"CSCN",
          "Sales Consultant Notes",
-         {QStringLiteral("Sale's Consultant Notes"), QStringLiteral("Notes")},
+         {QStringLiteral("Sale's Consultant Notes"), QStringLiteral("Notes"), QStringLiteral("Note"),
+          QStringLiteral("Remarks"), QStringLiteral("Comments"), QStringLiteral("Comment")},
          true,
          false},
-        {"LDATE", "Date of Agreement", {}, false, false},
+        {"LDATE",
+         "Date of Agreement",
+         {QStringLiteral("Date"), QStringLiteral("Agreement Date"), QStringLiteral("Contract Date"),
+          QStringLiteral("Date Signed")},
+         false,
+         false},
     };
     return r;
 }
 
-QString normalized(QString name)
+// A name as headers are compared: its letters and digits only, in lower case.
+QString normalized(const QString &name)
 {
-    name.remove(QRegularExpression(QStringLiteral("\\s")));
-    if (name.endsWith(QLatin1Char(':')))
-        name.chop(1);
-    return name.toLower();
+    QString out;
+    out.reserve(name.size());
+    for (QChar c : name)
+        if (c.isLetterOrNumber())
+            out += c.toLower();
+    return out;
+}
+
+// Every name a header may give, normalized, with the fields it may fill in
+// the order of rules().
+const QHash<QString, QList<int>> &fieldsByName()
+{
+    static const QHash<QString, QList<int>> names = [] {
+        QHash<QString, QList<int>> out;
+        const auto &r = rules();
+        for (int f = 0; f < r.size(); ++f) {
+            QStringList all{QLatin1String(r.at(f).caption), QLatin1String(r.at(f).column)};
+            all += r.at(f).labels;
+            for (const QString &name : all) {
+                QList<int> &fields = out[normalized(name)];
+                if (!fields.contains(f))
+                    fields.append(f);
+            }
+        }
+        return out;
+    }();
+    return names;
 }
 
 // The declared length of each COMPANY column that has one (a server
@@ -77,6 +182,13 @@ QList<int> columnLengths()
         lengths << (len > 0 && len < 1000000 ? len : 0);
     }
     return lengths;
+}
+
+// A value as a message quotes it: its first 200 characters.
+QString quoted(const QString &value)
+{
+    constexpr qsizetype kMost = 200;
+    return QLatin1Char('"') + (value.size() > kMost ? value.left(kMost) + QChar(0x2026) : value) + QLatin1Char('"');
 }
 
 } // namespace
@@ -101,57 +213,131 @@ int ImportFieldIndex(const QString &column)
     return -1;
 }
 
-bool ReadImportFile(const QString &fileName, QByteArray *data, QString *error)
+ImportRows::ImportRows(const ImportTable &table)
+    : m_reader(table.data, table.delimiter, table.bodyStart, table.bodyLine)
 {
-    return ReadWholeFile(fileName, data, error);
+}
+
+ImportRows::ImportRows(const ImportTable &table, qsizetype position, int line)
+    : m_reader(table.data, table.delimiter, position, line)
+{
+}
+
+bool ImportRows::next(CsvRecord *record, bool decode)
+{
+    for (;;) {
+        m_start = m_reader.position();
+        if (!m_reader.next(record, decode))
+            return false;
+        bool blank = record->error.isEmpty();
+        for (const QString &f : record->fields)
+            blank = blank && f.isEmpty();
+        // Blank lines, and rows of empty fields that spreadsheets leave, hold
+        // no company.
+        if (!blank)
+            return true;
+    }
+}
+
+ImportFileStatus ReadImportFile(const QString &fileName, const QString &encoding, CsvText *text)
+{
+    ImportFileStatus status;
+    auto cannot = [&fileName](const QString &why) {
+        return QStringLiteral("The file %1 cannot be read: %2").arg(QDir::toNativeSeparators(fileName), why);
+    };
+    // Opened as the system opens it, so that every failure, at the opening
+    // or in the reading (a folder, a disk that fails), names its cause.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        status.error = cannot(SystemErrorText(errno));
+        return status;
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        status.error = cannot(f.errorString());
+        return status;
+    }
+    const CsvTextStatus read = ReadCsvText(&f, encoding, text);
+    if (!read) {
+        status.error = cannot(read.error);
+        status.encoding = read.encoding;
+        status.likely = read.likely;
+    }
+    return status;
 }
 
 ImportTable ParseImportTable(const QByteArray &data, char delimiter)
 {
     ImportTable table;
+    table.data = data;
+    table.delimiter = delimiter;
     CsvReader reader(data, delimiter);
     CsvRecord record;
-    bool header = true;
-    while (reader.next(&record)) {
+    // The header: the first line that is not blank.
+    for (;;) {
+        if (!reader.next(&record))
+            return table;
         bool blank = record.error.isEmpty();
         for (const QString &f : record.fields)
             blank = blank && f.isEmpty();
-        // Blank lines, and rows of empty fields that spreadsheets leave, hold
-        // no company.
-        if (blank)
-            continue;
-        if (header) {
-            table.headers = record.fields;
-            header = false;
-            continue;
-        }
-        table.records.append(record);
+        if (!blank)
+            break;
     }
+    table.headers = record.fields;
+    if (!table.headers.isEmpty()) {
+        // A byte order mark inside the first heading, as itself or as the
+        // three characters it reads as in ISO-8859-1 when a file was read so
+        // and saved again.
+        static const QString misread = QStringLiteral("\u00EF\u00BB\u00BF");
+        QString &first = table.headers.first();
+        for (bool again = true; again;) {
+            again = false;
+            if (first.startsWith(QChar(0xFEFF))) {
+                first.remove(0, 1);
+                again = true;
+            } else if (first.startsWith(misread)) {
+                first.remove(0, misread.size());
+                again = true;
+            }
+        }
+    }
+    table.bodyStart = reader.position();
+    table.bodyLine = reader.line();
+    ImportRows rows(table);
+    while (rows.next(&record, false))
+        ++table.rowCount;
     return table;
 }
 
 QList<int> MatchHeaders(const QStringList &headers)
 {
-    const auto &r = rules();
-    QList<int> mapping(r.size(), -1);
+    const auto &names = fieldsByName();
+    QList<int> mapping(rules().size(), -1);
     for (int h = 0; h < headers.size(); ++h) {
-        const QString name = normalized(headers.at(h));
-        if (name.isEmpty())
+        const auto it = names.constFind(normalized(headers.at(h)));
+        if (it == names.constEnd())
             continue;
-        for (int f = 0; f < r.size(); ++f) {
-            if (mapping.at(f) >= 0)
-                continue;
-            bool match =
-                name == normalized(QLatin1String(r.at(f).caption)) || name == normalized(QLatin1String(r.at(f).column));
-            for (const QString &label : r.at(f).labels)
-                match = match || name == normalized(label);
-            if (match) {
+        for (int f : it.value())
+            if (mapping.at(f) < 0) {
                 mapping[f] = h;
                 break;
             }
-        }
     }
     return mapping;
+}
+
+QList<int> UnmatchedColumns(const QStringList &headers, const QList<int> &mapping)
+{
+    QList<bool> taken(headers.size(), false);
+    for (int source : mapping)
+        if (source >= 0 && source < headers.size())
+            taken[source] = true;
+    QList<int> out;
+    for (int h = 0; h < headers.size(); ++h)
+        if (!taken.at(h) && !headers.at(h).trimmed().isEmpty())
+            out << h;
+    return out;
 }
 
 QStringList StoredValues(const CsvRecord &record, const ImportOptions &options)
@@ -180,7 +366,36 @@ QStringList StoredValues(const CsvRecord &record, const ImportOptions &options)
     return values;
 }
 
-SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, ImportCheck *check)
+QList<ImportChange> ChangedValues(const CsvRecord &record, const ImportOptions &options, const QStringList &values)
+{
+    QList<ImportChange> out;
+    const int acct = ImportFieldIndex(QStringLiteral("CACCT"));
+    for (int f = 0; f < values.size() && f < options.mapping.size(); ++f) {
+        const int source = options.mapping.at(f);
+        if (source < 0 || source >= record.fields.size())
+            continue;
+        const QString before = CsvReader::unprotect(record.fields.at(source));
+        if (f == acct && before.isEmpty())
+            continue; // the default account type, chosen in the window
+        if (before.compare(values.at(f), Qt::CaseInsensitive) != 0)
+            out.append({record.line, f, before, values.at(f)});
+    }
+    return out;
+}
+
+QString ChangeText(const ImportChange &change)
+{
+    const FieldRule &rule = rules().at(change.field);
+    if (change.after.isEmpty() && rule.phone)
+        return QStringLiteral("%1 %2 is stored empty, as Company Information empties a number that begins with a "
+                              "letter")
+            .arg(QLatin1String(rule.caption), quoted(change.before));
+    return QStringLiteral("%1 %2 is stored as %3")
+        .arg(QLatin1String(rule.caption), quoted(change.before), quoted(change.after));
+}
+
+SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, ImportCheck *check,
+                      const ImportProgress &progress)
 {
     *check = ImportCheck{};
     const int name = ImportFieldIndex(QStringLiteral("CNAME"));
@@ -189,44 +404,34 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
     const QList<int> lengths = columnLengths();
     const auto &fields = ImportFields();
     const int dateSource = options.mapping.value(date, -1);
+    check->unmatchedColumns = UnmatchedColumns(table.headers, options.mapping);
 
-    for (const CsvRecord &record : table.records) {
-        if (!record.error.isEmpty()) {
-            check->invalid.append({record.line, QString(), record.error});
-            continue;
-        }
-        const QStringList values = StoredValues(record, options);
-        QString reason;
-        if (values.at(name).isEmpty())
-            reason = QStringLiteral("the company name is empty");
-        else if (!IsAccountType(values.at(acct)))
-            reason = QStringLiteral("the account type \"%1\" is not LEAD, PROSPECT or CLIENT").arg(values.at(acct));
-        else if (dateSource >= 0 && dateSource < record.fields.size() &&
-                 AgreementDateOfText(record.fields.at(dateSource)).isNull())
-            reason = QStringLiteral("the date of agreement \"%1\" is not a date").arg(record.fields.at(dateSource));
-        for (int f = 0; reason.isEmpty() && f < values.size(); ++f)
-            if (lengths.at(f) > 0 && values.at(f).size() > lengths.at(f))
-                reason = QStringLiteral("the %1 has %2 characters, more than the %3 its column holds")
-                             .arg(fields.at(f).caption.toLower())
-                             .arg(values.at(f).size())
-                             .arg(lengths.at(f));
-        if (!reason.isEmpty()) {
-            check->invalid.append({record.line, values.at(name), reason});
-            continue;
-        }
-        check->rows.append({record.line, values});
-    }
+    // What the duplicate check needs of each storable row: the hash of its
+    // name, where it lies in the file, and whether the name is stored.
+    struct Entry {
+        size_t hash;
+        qsizetype position;
+        int line;
+        int row;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<size_t>(table.rowCount));
+    QList<bool> stored;
+    stored.reserve(table.rowCount);
+    check->invalidRows.reserve(table.rowCount);
+    check->duplicateRows.reserve(table.rowCount);
 
     // Names already stored: looked up through the name's index, many at a time.
-    QSet<QString> stored;
     constexpr int kChunk = 200;
-    for (int start = 0; start < check->rows.size(); start += kChunk) {
-        const int end = qMin(start + kChunk, static_cast<int>(check->rows.size()));
+    QList<QPair<int, QString>> pending;
+    auto lookUp = [&pending, &stored]() -> SqlStatus {
+        if (pending.isEmpty())
+            return {};
         QStringList marks;
         Binds binds;
-        for (int i = start; i < end; ++i) {
+        for (const auto &p : pending) {
             marks << QStringLiteral("?");
-            binds << check->rows.at(i).values.at(name);
+            binds << p.second;
         }
         QList<QSqlRecord> found;
         if (SqlStatus s = ReadRows(QStringLiteral("SELECT DISTINCT CNAME FROM COMPANY WHERE CNAME IN (%1)")
@@ -234,27 +439,130 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
                                    binds, &found);
             !s)
             return s;
+        QSet<QString> names;
         for (const QSqlRecord &rec : found)
-            stored.insert(rec.value(0).toString());
-    }
-    QHash<QString, int> firstLine;
-    for (int i = 0; i < check->rows.size(); ++i) {
-        const ImportRow &row = check->rows.at(i);
-        const QString &n = row.values.at(name);
-        if (stored.contains(n)) {
-            check->duplicates.append({row.line, n, QStringLiteral("a company of this name is already stored")});
-            check->duplicateRows.insert(i);
-        } else if (auto it = firstLine.constFind(n); it != firstLine.constEnd()) {
-            check->duplicates.append({row.line, n, QStringLiteral("the name is also on line %1").arg(it.value())});
-            check->duplicateRows.insert(i);
-        } else {
-            firstLine.insert(n, row.line);
+            names.insert(rec.value(0).toString());
+        for (const auto &p : pending)
+            if (names.contains(p.second))
+                stored[p.first] = true;
+        pending.clear();
+        return {};
+    };
+
+    ImportRows rows(table);
+    CsvRecord record;
+    int row = -1;
+    const int total = static_cast<int>(table.rowCount);
+    while (rows.next(&record)) {
+        ++row;
+        if (progress && row % 500 == 0 && !progress(row, total)) {
+            check->cancelled = true;
+            return {};
         }
+        check->invalidRows.append(false);
+        check->duplicateRows.append(false);
+        stored.append(false);
+        QString reason = record.error;
+        if (reason.isEmpty())
+            reason = CsvRecordProblem(record, table.headers);
+        QStringList values;
+        if (reason.isEmpty()) {
+            values = StoredValues(record, options);
+            if (values.at(name).isEmpty())
+                reason = QStringLiteral("the company name is empty");
+            else if (!IsAccountType(values.at(acct)))
+                reason =
+                    QStringLiteral("the account type %1 is not LEAD, PROSPECT or CLIENT").arg(quoted(values.at(acct)));
+            else if (dateSource >= 0 && dateSource < record.fields.size() &&
+                     AgreementDateOfText(record.fields.at(dateSource)).isNull())
+                reason =
+                    QStringLiteral("the date of agreement %1 is not a date").arg(quoted(record.fields.at(dateSource)));
+        }
+        for (int f = 0; reason.isEmpty() && f < values.size(); ++f)
+            if (lengths.at(f) > 0 && values.at(f).size() > lengths.at(f))
+                reason = QStringLiteral("the %1 has %2 characters, more than the %3 its column holds")
+                             .arg(fields.at(f).caption.toLower())
+                             .arg(values.at(f).size())
+                             .arg(lengths.at(f));
+        if (!reason.isEmpty()) {
+            check->invalidRows[row] = true;
+            if (check->invalidCount++ < kImportListed)
+                check->invalid.append({record.line, values.value(name), reason});
+            continue;
+        }
+        ++check->storable;
+        for (const ImportChange &c : ChangedValues(record, options, values))
+            if (check->changeCount++ < kImportListed)
+                check->changes.append(c);
+        entries.push_back({qHash(values.at(name)), rows.position(), record.line, row});
+        pending.append({row, values.at(name)});
+        if (pending.size() == kChunk)
+            if (SqlStatus s = lookUp(); !s)
+                return s;
+    }
+    if (SqlStatus s = lookUp(); !s)
+        return s;
+    check->rows = row + 1;
+
+    // The name of a row, read again from the file.
+    auto nameAt = [&](qsizetype position, int line) {
+        ImportRows again(table, position, line);
+        CsvRecord rec;
+        again.next(&rec);
+        return StoredValues(rec, options).at(name);
+    };
+    // Rows of one name lie together once sorted by the name's hash, each
+    // name's rows in the order of the file. Within a hash, the names are
+    // read again, so that two names of one hash stay apart.
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry &a, const Entry &b) { return a.hash != b.hash ? a.hash < b.hash : a.line < b.line; });
+    struct Duplicate {
+        int line;
+        int row;
+        qsizetype position;
+        int firstLine; // 0: the name is stored
+    };
+    std::vector<Duplicate> duplicates;
+    for (size_t i = 0; i < entries.size();) {
+        size_t end = i + 1;
+        while (end < entries.size() && entries[end].hash == entries[i].hash)
+            ++end;
+        if (end - i == 1) {
+            if (stored.at(entries[i].row))
+                duplicates.push_back({entries[i].line, entries[i].row, entries[i].position, 0});
+        } else {
+            QHash<QString, int> firstLine;
+            for (size_t k = i; k < end; ++k) {
+                const Entry &e = entries[k];
+                if (stored.at(e.row)) {
+                    duplicates.push_back({e.line, e.row, e.position, 0});
+                    continue;
+                }
+                const QString n = nameAt(e.position, e.line);
+                if (auto it = firstLine.constFind(n); it != firstLine.constEnd())
+                    duplicates.push_back({e.line, e.row, e.position, it.value()});
+                else
+                    firstLine.insert(n, e.line);
+            }
+        }
+        i = end;
+    }
+    std::vector<Entry>().swap(entries);
+    std::sort(duplicates.begin(), duplicates.end(),
+              [](const Duplicate &a, const Duplicate &b) { return a.line < b.line; });
+    check->duplicateCount = static_cast<qsizetype>(duplicates.size());
+    for (const Duplicate &d : duplicates) {
+        check->duplicateRows[d.row] = true;
+        if (check->duplicates.size() < kImportListed)
+            check->duplicates.append({d.line, nameAt(d.position, d.line),
+                                      d.firstLine ? QStringLiteral("the name is also on line %1").arg(d.firstLine)
+                                                  : QStringLiteral("a company of this name is already stored")});
     }
     return {};
 }
 
-ImportResult WriteImport(const ImportCheck &check, bool skipDuplicates, const ImportProgress &progress)
+ImportResult WriteImport(const ImportTable &table, const ImportOptions &options, const ImportCheck &check,
+                         bool skipDuplicates, const ImportProgress &progress)
 {
     ImportResult result;
     const auto &fields = ImportFields();
@@ -292,15 +600,19 @@ ImportResult WriteImport(const ImportCheck &check, bool skipDuplicates, const Im
         return result;
     }
 
-    const int total = static_cast<int>(check.rows.size() - (skipDuplicates ? check.duplicateRows.size() : 0));
+    const int total = static_cast<int>(check.storable - (skipDuplicates ? check.duplicateCount : 0));
     // Nothing counts as imported until the transaction is committed.
     int written = 0;
-    for (int i = 0; i < check.rows.size(); ++i) {
-        if (skipDuplicates && check.duplicateRows.contains(i)) {
+    ImportRows rows(table);
+    CsvRecord record;
+    for (int i = 0; rows.next(&record); ++i) {
+        if (i >= check.invalidRows.size() || check.invalidRows.at(i))
+            continue;
+        if (skipDuplicates && check.duplicateRows.at(i)) {
             ++result.skipped;
             continue;
         }
-        const QStringList &v = check.rows.at(i).values;
+        const QStringList v = StoredValues(record, options);
         QString id;
         if (SqlStatus s = GenerateCompanyID(&id); !s) {
             result.error = s.error;

@@ -9,7 +9,6 @@
 #include "base/record/CompanyRecord.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -24,20 +23,61 @@ const QList<ImportField> &ImportFields();
 // The index of a column (CNAME, ...) in ImportFields().
 int ImportFieldIndex(const QString &column);
 
-// The file: its header line and the records below it.
+// The file as read: its whole text in UTF-8 (the one copy of it that is
+// held), its delimiter, its header line and where the rows below the header
+// begin. The rows are read from the text each time they are needed, so that
+// nothing is held per row.
 struct ImportTable {
+    QByteArray data;
+    char delimiter = ',';
+    QString encoding = QStringLiteral("UTF-8"); // the character set the file was read in
     QStringList headers;
-    QList<CsvRecord> records;
+    qsizetype bodyStart = 0; // where the first row below the header starts
+    int bodyLine = 1;        // its line
+    qsizetype rowCount = 0;  // the rows below the header, blank ones left out
 };
-// Reads a whole file; false with the reason when it cannot be read.
-bool ReadImportFile(const QString &fileName, QByteArray *data, QString *error);
+
+// Walks the rows of a table below its header, leaving out blank lines and
+// rows of empty fields that spreadsheets leave.
+class ImportRows
+{
+public:
+    explicit ImportRows(const ImportTable &table);
+    // From a row that position() gave (with its line).
+    ImportRows(const ImportTable &table, qsizetype position, int line);
+    bool next(CsvRecord *record, bool decode = true);
+    // Where the row that next() gave last starts.
+    qsizetype position() const { return m_start; }
+
+private:
+    CsvReader m_reader;
+    qsizetype m_start = 0;
+};
+
+struct ImportFileStatus {
+    QString error; // empty when the file was read
+    // The fault lies in the character set: another choice may read it.
+    bool encoding = false;
+    QString likely; // the character set its bytes look like, if they tell
+    explicit operator bool() const { return error.isEmpty(); }
+};
+// Reads a whole file in UTF-8, in the character set its byte order mark
+// names, else in `encoding` (empty: UTF-8); the reason when it cannot.
+ImportFileStatus ReadImportFile(const QString &fileName, const QString &encoding, CsvText *text);
+// The header (its first line that is not blank) and the count of rows below
+// it. A first heading that starts with a byte order mark, or with one read
+// as ISO-8859-1 and saved again ("\u00EF\u00BB\u00BF"), is read without it.
 ImportTable ParseImportTable(const QByteArray &data, char delimiter);
 
 // For each field of ImportFields(), the file column that fills it, or -1.
-// A header matches a field's caption, its label on Company Information or
-// its column name, without regard to case and blanks; each header fills the
-// first field it matches that no earlier header took.
+// A header matches a field's caption, its label on Company Information, its
+// column name or one of the common names of the field ("Email", "Phone
+// No.", "Date", ...), without regard to case, blanks and punctuation; each
+// header fills the first field it matches that no earlier header took. The
+// time grows with the number of headers, once each.
 QList<int> MatchHeaders(const QStringList &headers);
+// The columns (indexes into headers) with a heading that no field takes.
+QList<int> UnmatchedColumns(const QStringList &headers, const QList<int> &mapping);
 
 struct ImportOptions {
     QList<int> mapping;                                // as MatchHeaders gives it
@@ -50,23 +90,49 @@ struct ImportOptions {
 // screen, the account type defaulted, the date of agreement as "M/D/YY".
 QStringList StoredValues(const CsvRecord &record, const ImportOptions &options);
 
-struct ImportRow {
+// A value that a rule blanks or changes beyond its letter case.
+struct ImportChange {
     int line = 0;
-    QStringList values;
+    int field = 0; // in ImportFields()
+    QString before, after;
 };
+// The values of a record (StoredValues gave them) that a rule blanked or
+// changed beyond their letter case; a default account type is no change.
+QList<ImportChange> ChangedValues(const CsvRecord &record, const ImportOptions &options, const QStringList &values);
+// "Telephone \"ab-123\" is stored empty: ...", without the line.
+QString ChangeText(const ImportChange &change);
+
 struct ImportProblem {
     int line = 0;
     QString name;
     QString reason;
 };
+// Of each kind of problem and change, the first this many are listed; the
+// rest are counted.
+constexpr int kImportListed = 10000;
 struct ImportCheck {
-    QList<ImportRow> rows;           // the rows that can be stored
-    QList<ImportProblem> invalid;    // the rows that cannot
-    QList<ImportProblem> duplicates; // the rows of `rows` whose name is stored or met before
-    QSet<int> duplicateRows;         // their indexes in `rows`
+    qsizetype rows = 0;           // the rows read below the header
+    qsizetype storable = 0;       // the rows that can be stored
+    qsizetype invalidCount = 0;   // the rows that cannot
+    qsizetype duplicateCount = 0; // the storable rows whose name is stored or met before
+    qsizetype changeCount = 0;    // the values that a rule blanks or changes
+    QList<ImportProblem> invalid; // the first kImportListed of each, by line
+    QList<ImportProblem> duplicates;
+    QList<ImportChange> changes;
+    QList<int> unmatchedColumns; // as UnmatchedColumns gives them
+    // By the row's index below the header: a row that cannot be stored, a
+    // storable row that is a duplicate.
+    QList<bool> invalidRows, duplicateRows;
+    bool cancelled = false;
 };
-// Checks every record of the table against the database.
-SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, ImportCheck *check);
+// Called now and then with the rows done so far; false cancels.
+using ImportProgress = std::function<bool(int done, int total)>;
+// Reads every row of the table and checks it against the database: what
+// cannot be stored, the duplicate names, the values changed by a rule.
+// Holds per row only its name's hash, its place in the file and three flags.
+// A cancel (progress returned false) leaves check->cancelled set.
+SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, ImportCheck *check,
+                      const ImportProgress &progress = {});
 
 struct ImportResult {
     bool ok = false;
@@ -75,13 +141,12 @@ struct ImportResult {
     int skipped = 0;
     QString error;
 };
-// Called now and then with the rows written so far; false cancels.
-using ImportProgress = std::function<bool(int written, int total)>;
-// Writes the checked rows (without the duplicates when skipDuplicates) in
-// one transaction: every row or, after a cancel or a failure, none. Each
-// company gets a new ID from GenerateCompanyID; a client also gets its sales
-// row.
-ImportResult WriteImport(const ImportCheck &check, bool skipDuplicates, const ImportProgress &progress = {});
+// Reads the table again and writes the rows that the check found storable
+// (without the duplicates when skipDuplicates) in one transaction: every row
+// or, after a cancel or a failure, none. Each company gets a new ID from
+// GenerateCompanyID; a client also gets its sales row.
+ImportResult WriteImport(const ImportTable &table, const ImportOptions &options, const ImportCheck &check,
+                         bool skipDuplicates, const ImportProgress &progress = {});
 
 // The remark that the session's log row gets after an import.
 QString ImportRemarks(int imported);

@@ -23,7 +23,7 @@ frmClients::frmClients(QWidget *parent) : ListScreen(parent), ui(new Ui::frmClie
                                       {ui->mnuClose, &frmClients::mnuClose_Click},
                                   });
     // Nothing is deleted here: the grid holds no company ID.
-    setUpList(ui->DG, CompanyList::Clients, kWidths, IdColumn::None);
+    setUpList(ui->DG, CompanyList::Clients, kWidths, IdColumn::None, ui->mnuInfo);
 }
 
 frmClients::~frmClients()

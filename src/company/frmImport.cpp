@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QProgressDialog>
+#include <QStringListModel>
 
 namespace {
 const QString kKelvo = QStringLiteral("Kelvo System");
@@ -22,6 +23,16 @@ constexpr char kDelimiters[] = {',', ';', '\t', '|'};
 constexpr int kPreviewRows = 20;
 // The rows the mapping table has in each of its two columns.
 constexpr int kMappingRows = 9;
+// The characters of a value that a preview cell and its tip show.
+constexpr int kPreviewChars = 200;
+constexpr int kTipChars = 2000;
+
+// A value as a cell shows it: line breaks as arrows, a long one cut short.
+QString shortened(const QString &value, qsizetype most)
+{
+    QString out = value.size() > most ? value.left(most) + QChar(0x2026) : value;
+    return out.replace(QLatin1Char('\n'), QChar(0x21B5));
+}
 
 // "1 row", "3 rows": a count with its noun.
 QString counted(qsizetype n, const char *one, const char *many)
@@ -29,6 +40,14 @@ QString counted(qsizetype n, const char *one, const char *many)
     return QLocale::system().toString(static_cast<qlonglong>(n)) + QLatin1Char(' ') +
            QLatin1String(n == 1 ? one : many);
 }
+
+QString columnText(const ImportTable &table, int column)
+{
+    return QStringLiteral("Column %1 \"%2\" matches no field; it is not imported")
+        .arg(column + 1)
+        .arg(table.headers.at(column));
+}
+
 } // namespace
 
 frmImport::frmImport(QWidget *parent) : QWidget(parent), ui(new Ui::frmImport)
@@ -37,12 +56,17 @@ frmImport::frmImport(QWidget *parent) : QWidget(parent), ui(new Ui::frmImport)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     const auto &fields = ImportFields();
+    m_columns = new QStringListModel(QStringList{QStringLiteral("(none)")}, this);
+    ui->cboEncoding->addItems(CsvEncodingNames());
     QWidget *previous = ui->cboDefaultAcct;
     for (int f = 0; f < fields.size(); ++f) {
         auto *label = new QLabel(fields.at(f).caption + QLatin1Char(':'), ui->fraMapping);
         auto *combo = new QComboBox(ui->fraMapping);
         combo->setObjectName(QStringLiteral("cbo") + fields.at(f).column);
         combo->setMinimumContentsLength(18);
+        // Sized by that length, not by the headings, which may be many.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setModel(m_columns);
         label->setBuddy(combo);
         combo->setAccessibleName(fields.at(f).caption);
         const int row = f % kMappingRows, col = (f / kMappingRows) * 2;
@@ -68,9 +92,12 @@ frmImport::frmImport(QWidget *parent) : QWidget(parent), ui(new Ui::frmImport)
     ui->DGPreview->setHorizontalHeaderLabels(captions);
     ui->DGPreview->setSelectionMode(QAbstractItemView::SingleSelection);
     ui->DGPreview->setWordWrap(false);
+    // The list may hold thousands of lines, all of one height.
+    ui->lstProblems->setUniformItemSizes(true);
 
     connect(ui->cmdBrowse, &QPushButton::clicked, this, &frmImport::cmdBrowse_Click);
     connect(ui->cboDelimiter, &QComboBox::activated, this, &frmImport::cboDelimiter_Click);
+    connect(ui->cboEncoding, &QComboBox::activated, this, &frmImport::cboEncoding_Click);
     connect(ui->cboDefaultAcct, &QComboBox::currentIndexChanged, this, [this] { showPreview(); });
     connect(ui->cmdImport, &QPushButton::clicked, this, &frmImport::cmdImport_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &frmImport::cmdClose_Click);
@@ -124,19 +151,31 @@ void frmImport::cmdBrowse_Click()
 
 bool frmImport::OpenFile(const QString &fileName)
 {
-    QString error;
-    QByteArray data;
-    if (!ReadImportFile(fileName, &data, &error)) {
-        ShowError(error);
+    m_fileName = fileName;
+    ui->txtFile->setText(QDir::toNativeSeparators(fileName));
+    CsvText text;
+    const ImportFileStatus read = ReadImportFile(fileName, ui->cboEncoding->currentText(), &text);
+    if (!read) {
+        // Nothing of an unreadable file stays on the screen; its name does,
+        // so that another character set can be chosen for it.
+        m_data.clear();
+        parse();
+        ui->lblSummary->setText(QStringLiteral("The file cannot be read."));
+        ShowError(
+            read.encoding
+                ? QStringLiteral("%1.\n\nChoose the file's character set under \"Character set\".").arg(read.error)
+                : read.error);
         return false;
     }
-    m_data = data;
-    ui->txtFile->setText(QDir::toNativeSeparators(fileName));
+    m_data = text.utf8;
     const char sniffed = CsvReader::sniffDelimiter(m_data);
     for (int i = 0; i < 4; ++i)
         if (kDelimiters[i] == sniffed)
             ui->cboDelimiter->setCurrentIndex(i);
     parse();
+    if (text.encoding != ui->cboEncoding->currentText())
+        ui->lblSummary->setText(ui->lblSummary->text() +
+                                QStringLiteral(" Read as %1, as its byte order mark says.").arg(text.encoding));
     return true;
 }
 
@@ -152,24 +191,27 @@ void frmImport::cboDelimiter_Click(int)
         parse();
 }
 
+void frmImport::cboEncoding_Click(int)
+{
+    if (!m_fileName.isEmpty())
+        OpenFile(m_fileName);
+}
+
 void frmImport::parse()
 {
     m_table = ParseImportTable(m_data, delimiter());
     const QList<int> matched = MatchHeaders(m_table.headers);
     m_filling = true;
-    for (int f = 0; f < cboMap.size(); ++f) {
-        QComboBox *combo = cboMap.at(f);
-        combo->clear();
-        combo->addItem(QStringLiteral("(none)"), -1);
-        for (int h = 0; h < m_table.headers.size(); ++h)
-            combo->addItem(
-                m_table.headers.at(h).isEmpty() ? QStringLiteral("(column %1)").arg(h + 1) : m_table.headers.at(h), h);
-        combo->setCurrentIndex(matched.at(f) + 1);
-    }
+    QStringList columns{QStringLiteral("(none)")};
+    columns.reserve(m_table.headers.size() + 1);
+    for (int h = 0; h < m_table.headers.size(); ++h)
+        columns << (m_table.headers.at(h).isEmpty() ? QStringLiteral("(column %1)").arg(h + 1) : m_table.headers.at(h));
+    m_columns->setStringList(columns);
+    for (int f = 0; f < cboMap.size(); ++f)
+        cboMap.at(f)->setCurrentIndex(matched.at(f) + 1);
     m_filling = false;
-    ui->lstProblems->clear();
-    ui->cmdImport->setEnabled(!m_table.records.isEmpty());
-    ui->lblSummary->setText(QStringLiteral("%1 in the file.").arg(counted(m_table.records.size(), "row", "rows")));
+    ui->cmdImport->setEnabled(m_table.rowCount > 0);
+    ui->lblSummary->setText(QStringLiteral("%1 in the file.").arg(counted(m_table.rowCount, "row", "rows")));
     showPreview();
 }
 
@@ -178,7 +220,7 @@ ImportOptions frmImport::options() const
     ImportOptions o;
     o.mapping.clear();
     for (QComboBox *combo : cboMap)
-        o.mapping << (combo->currentData().isValid() ? combo->currentData().toInt() : -1);
+        o.mapping << combo->currentIndex() - 1;
     o.defaultAccountType = ui->cboDefaultAcct->currentText();
     return o;
 }
@@ -186,22 +228,40 @@ ImportOptions frmImport::options() const
 void frmImport::showPreview()
 {
     const ImportOptions o = options();
-    const int rows = static_cast<int>(qMin<qsizetype>(kPreviewRows, m_table.records.size()));
+    const int rows = static_cast<int>(qMin<qsizetype>(kPreviewRows, m_table.rowCount));
     ui->DGPreview->setRowCount(rows);
+    ui->lstProblems->clear();
+    // The columns left out, and the values of these rows that a rule
+    // changes; the import lists those of every row before it stores any.
+    const QList<int> unmatched = UnmatchedColumns(m_table.headers, o.mapping);
+    QStringList listed;
+    for (qsizetype i = 0; i < unmatched.size() && i < kImportListed; ++i)
+        listed << columnText(m_table, unmatched.at(i));
+    ui->lstProblems->addItems(listed);
     QStringList lines;
-    for (int r = 0; r < rows; ++r) {
-        const CsvRecord &record = m_table.records.at(r);
+    ImportRows reader(m_table);
+    CsvRecord record;
+    for (int r = 0; r < rows && reader.next(&record); ++r) {
         lines << QString::number(record.line);
         const QStringList values = StoredValues(record, o);
         for (int c = 0; c < values.size(); ++c) {
-            auto *item = new QTableWidgetItem(QString(values.at(c)).replace(QLatin1Char('\n'), QChar(0x21B5)));
-            item->setToolTip(values.at(c));
+            auto *item = new QTableWidgetItem(shortened(values.at(c), kPreviewChars));
+            item->setToolTip(shortened(values.at(c), kTipChars));
             ui->DGPreview->setItem(r, c, item);
+        }
+        if (!record.error.isEmpty() || !CsvRecordProblem(record, m_table.headers).isEmpty())
+            continue;
+        for (const ImportChange &change : ChangedValues(record, o, values)) {
+            QTableWidgetItem *item = ui->DGPreview->item(r, change.field);
+            QFont font = item->font();
+            font.setItalic(true);
+            item->setFont(font);
+            item->setToolTip(shortened(ChangeText(change), kTipChars));
+            ui->lstProblems->addItem(QStringLiteral("Line %1: %2").arg(change.line).arg(ChangeText(change)));
         }
     }
     ui->DGPreview->setVerticalHeaderLabels(lines);
     ui->DGPreview->resizeColumnsToContents();
-    ui->lstProblems->clear();
 }
 
 void frmImport::cmdImport_Click()
@@ -213,51 +273,107 @@ void frmImport::cmdImport_Click()
         return;
     }
     ImportCheck check;
-    if (SqlStatus s = CheckImport(m_table, o, &check); !s) {
-        ShowError(QStringLiteral("The file was not imported; nothing was stored.\n\n%1").arg(s.error));
-        return;
+    {
+        // A long file is checked under a progress window that can stop it.
+        QProgressDialog checking(QStringLiteral("Checking the file..."), QStringLiteral("Cancel"), 0,
+                                 static_cast<int>(m_table.rowCount), this);
+        SetUpProgressDialog(checking, QStringLiteral("dlgImportCheck"));
+        const SqlStatus s = CheckImport(m_table, o, &check, [&checking](int done, int total) {
+            checking.setMaximum(total);
+            checking.setValue(done);
+            return !checking.wasCanceled();
+        });
+        checking.close();
+        if (!s) {
+            ShowError(QStringLiteral("The file was not imported; nothing was stored.\n\n%1").arg(s.error));
+            return;
+        }
+        if (check.cancelled) {
+            ShowMessage(QStringLiteral("The import was cancelled; nothing was stored."), MsgIcon::Information,
+                        MsgButtons::Ok, kKelvo);
+            return;
+        }
     }
-    // Every row that needs a decision is listed before anything is written.
-    ui->lstProblems->clear();
+    // Every row that needs a decision, every value a rule changes and every
+    // column left out is listed before anything is written.
+    QStringList lines;
+    auto more = [&lines](qsizetype shown, qsizetype count, const char *what) {
+        if (count > shown)
+            lines << QStringLiteral("... and %1 more %2")
+                         .arg(QLocale::system().toString(static_cast<qlonglong>(count - shown)))
+                         .arg(QLatin1String(what));
+    };
+    const qsizetype columns = qMin<qsizetype>(check.unmatchedColumns.size(), kImportListed);
+    for (qsizetype i = 0; i < columns; ++i)
+        lines << columnText(m_table, check.unmatchedColumns.at(i));
+    more(columns, check.unmatchedColumns.size(), "columns that match no field");
     for (const ImportProblem &p : check.invalid)
-        ui->lstProblems->addItem(QStringLiteral("Line %1: %2").arg(p.line).arg(p.reason));
+        lines << QStringLiteral("Line %1: %2").arg(p.line).arg(p.reason);
+    more(check.invalid.size(), check.invalidCount, "rows that cannot be stored");
     for (const ImportProblem &p : check.duplicates)
-        ui->lstProblems->addItem(QStringLiteral("Line %1: %2: %3").arg(p.line).arg(p.name, p.reason));
+        lines << QStringLiteral("Line %1: %2: %3").arg(p.line).arg(p.name, p.reason);
+    more(check.duplicates.size(), check.duplicateCount, "duplicate names");
+    for (const ImportChange &c : check.changes)
+        lines << QStringLiteral("Line %1: %2").arg(c.line).arg(ChangeText(c));
+    more(check.changes.size(), check.changeCount, "values that a rule changes");
+    ui->lstProblems->clear();
+    ui->lstProblems->addItems(lines);
 
-    if (!check.invalid.isEmpty()) {
-        if (check.rows.isEmpty()) {
+    bool asked = false;
+    if (check.invalidCount > 0) {
+        asked = true;
+        if (check.storable == 0) {
             ShowMessage(QStringLiteral("No row of the file can be stored; the reasons are listed."),
                         MsgIcon::Exclamation, MsgButtons::Ok, kKelvo);
             return;
         }
         if (ShowMessage(QStringLiteral("%1 cannot be stored; %2 listed with %3 line and reason. Import the other %4?")
-                            .arg(counted(check.invalid.size(), "row", "rows"),
-                                 check.invalid.size() == 1 ? QStringLiteral("it is") : QStringLiteral("they are"),
-                                 check.invalid.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"),
-                                 counted(check.rows.size(), "row", "rows")),
+                            .arg(counted(check.invalidCount, "row", "rows"),
+                                 check.invalidCount == 1 ? QStringLiteral("it is") : QStringLiteral("they are"),
+                                 check.invalidCount == 1 ? QStringLiteral("its") : QStringLiteral("their"),
+                                 counted(check.storable, "row", "rows")),
                         MsgIcon::Exclamation, MsgButtons::YesNo, kKelvo) != MsgResult::Yes)
             return;
     }
     bool skip = false;
-    if (!check.duplicates.isEmpty()) {
+    if (check.duplicateCount > 0) {
+        asked = true;
         const MsgResult answer =
-            ShowMessage(check.duplicates.size() == 1
+            ShowMessage(check.duplicateCount == 1
                             ? QStringLiteral("1 row names a company that is already stored or named twice in the "
                                              "file; it is listed. Skip it?\n\nYes skips it, No imports it anyway.")
                             : QStringLiteral("%1 rows name a company that is already stored or named twice in the "
                                              "file; they are listed. Skip them?\n\nYes skips them, No imports them "
                                              "anyway.")
-                                  .arg(QLocale::system().toString(static_cast<qlonglong>(check.duplicates.size()))),
+                                  .arg(QLocale::system().toString(static_cast<qlonglong>(check.duplicateCount))),
                         MsgIcon::Question, MsgButtons::YesNoCancel, kKelvo);
         if (answer == MsgResult::Cancel)
             return;
         skip = answer == MsgResult::Yes;
     }
+    if (!asked && (check.changeCount > 0 || !check.unmatchedColumns.isEmpty())) {
+        QStringList told;
+        if (check.changeCount > 0)
+            told << (check.changeCount == 1 ? QStringLiteral("1 value is blanked or changed by a rule")
+                                            : QStringLiteral("%1 are blanked or changed by a rule")
+                                                  .arg(counted(check.changeCount, "value", "values")));
+        if (!check.unmatchedColumns.isEmpty())
+            told << (check.unmatchedColumns.size() == 1
+                         ? QStringLiteral("1 column matches no field and is left out")
+                         : QStringLiteral("%1 match no field and are left out")
+                               .arg(counted(check.unmatchedColumns.size(), "column", "columns")));
+        if (ShowMessage(QStringLiteral("%1; %2 listed. Import the file?")
+                            .arg(told.join(QStringLiteral(" and ")),
+                                 check.changeCount + check.unmatchedColumns.size() == 1 ? QStringLiteral("it is")
+                                                                                        : QStringLiteral("they are")),
+                        MsgIcon::Question, MsgButtons::YesNo, kKelvo) != MsgResult::Yes)
+            return;
+    }
 
     QProgressDialog progress(QStringLiteral("Importing companies..."), QStringLiteral("Cancel"), 0,
-                             static_cast<int>(check.rows.size()), this);
+                             static_cast<int>(check.storable), this);
     SetUpProgressDialog(progress, QStringLiteral("dlgImportProgress"));
-    const ImportResult result = WriteImport(check, skip, [&progress](int written, int total) {
+    const ImportResult result = WriteImport(m_table, o, check, skip, [&progress](int written, int total) {
         progress.setMaximum(total);
         progress.setValue(written);
         return !progress.wasCanceled();
@@ -277,8 +393,8 @@ void frmImport::cmdImport_Click()
     QString text = QStringLiteral("%1 imported.").arg(counted(result.imported, "company", "companies"));
     if (result.skipped > 0)
         text += QStringLiteral(" %1 skipped.").arg(counted(result.skipped, "duplicate", "duplicates"));
-    if (!check.invalid.isEmpty())
-        text += QStringLiteral(" %1 could not be stored.").arg(counted(check.invalid.size(), "row", "rows"));
+    if (check.invalidCount > 0)
+        text += QStringLiteral(" %1 could not be stored.").arg(counted(check.invalidCount, "row", "rows"));
     ShowMessage(text, MsgIcon::Information, MsgButtons::Ok, kKelvo);
     close();
 }

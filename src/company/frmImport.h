@@ -12,6 +12,7 @@ namespace Ui {
 class frmImport;
 }
 class QComboBox;
+class QStringListModel;
 
 class frmImport : public QWidget
 {
@@ -26,8 +27,8 @@ public:
     // The open window, shown and brought forward; a new one asks for a file.
     static frmImport *Show();
 
-    // Reads a file and matches its columns; false (with a message) when it
-    // cannot be read.
+    // Reads a file in the chosen character set and matches its columns;
+    // false (with a message) when it cannot be read.
     bool OpenFile(const QString &fileName);
 
     void Form_Load();
@@ -41,11 +42,15 @@ private:
     void cmdImport_Click();
     void cmdClose_Click();
     void cboDelimiter_Click(int index);
+    void cboEncoding_Click(int index);
     char delimiter() const;
     ImportOptions options() const;
     void parse();
     void showPreview();
+    QString m_fileName;
     QByteArray m_data;
     ImportTable m_table;
+    // The file's headings after "(none)", shared by every field's combo box.
+    QStringListModel *m_columns = nullptr;
     bool m_filling = false;
 };

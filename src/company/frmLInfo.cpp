@@ -25,7 +25,7 @@ frmLInfo::frmLInfo(QWidget *parent) : ListScreen(parent), ui(new Ui::frmLInfo)
                                     {ui->mnuClose, &frmLInfo::mnuClose_Click},
                                 });
     // The company ID is kept hidden after the two columns shown.
-    setUpList(ui->DG, CompanyList::Companies, kWidths, IdColumn::Hidden);
+    setUpList(ui->DG, CompanyList::Companies, kWidths, IdColumn::Hidden, ui->mnuInfo);
 }
 
 frmLInfo::~frmLInfo()

@@ -17,7 +17,7 @@
 #include "base/session/Trail.h"
 
 #include <QScopeGuard>
-
+#include <QStyleOptionFrame>
 #include <map>
 
 namespace {
@@ -68,6 +68,16 @@ frmLead::frmLead(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmLead)
     // The typed text stands as typed: no completion from the lists.
     for (QComboBox *combo : {ui->txtCTBU, ui->txtCACCT})
         combo->setCompleter(nullptr);
+    // The contact fields show at least 30 characters of an e-mail address
+    // or a website, upper-cased as typed.
+    for (QLineEdit *field : ui->fraContact->findChildren<QLineEdit *>()) {
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+        const int text = field->fontMetrics().horizontalAdvance(QStringLiteral("JUAN.DELA.CRUZ@KELVO-SYSTEM.PH"));
+        field->setMinimumWidth(
+            field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text + 4, 0), field).width());
+    }
     ui->txtCTBU->setCurrentIndex(-1);
     ui->txtCTBU->setEditText(QString());
     ui->txtCACCT->setCurrentIndex(0);
@@ -135,7 +145,27 @@ frmLead::frmLead(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmLead)
                  QStringLiteral("Company Information was not saved.\n\n%1"),
                  QStringLiteral("Company Information Saved!"),
                  QStringLiteral("Company Information was not updated.\n\n%1"),
-                 QStringLiteral("Company Information Updated!")});
+                 QStringLiteral("Company Information Updated!"),
+                 // The account type comes before the date, which may close its picker.
+                 {{"ID", ui->lblID},
+                  {"CTBU", ui->txtCTBU},
+                  {"CNAME", ui->txtCNAME},
+                  {"CADD", ui->txtCADD},
+                  {"CTEL", ui->txtCTEL},
+                  {"CFAX", ui->txtCFAX},
+                  {"CWEB", ui->txtCWEB},
+                  {"CMAIL", ui->txtCMAIL},
+                  {"PNAME", ui->txtPNAME},
+                  {"PPOS", ui->txtPPOS},
+                  {"PTEL", ui->txtPTEL},
+                  {"PMAIL", ui->txtPMAIL},
+                  {"CIND", ui->txtCIND},
+                  {"CACCT", ui->txtCACCT},
+                  {"CCP", ui->txtCCP},
+                  {"CPD", ui->txtCPD},
+                  {"CSCN", ui->txtCSCN},
+                  {"LDATE", ui->dtpLDATE}},
+                 QStringLiteral("Save changes to this company?")});
 }
 
 frmLead::~frmLead()
@@ -182,28 +212,9 @@ bool frmLead::VIEWDATA(const QString &column, const QString &value)
 {
     // Contacts... and Activities... follow what is shown.
     const auto buttons = qScopeGuard([this] { updateFollowUpButtons(); });
-    // The account type comes before the date, which may close its picker.
     return showStoredRow(QStringLiteral("COMPANY"), column, value,
                          QStringLiteral("The company cannot be read from the database.\n\n%1"),
-                         QStringLiteral("Record not found."),
-                         {{"ID", ui->lblID},
-                          {"CTBU", ui->txtCTBU},
-                          {"CNAME", ui->txtCNAME},
-                          {"CADD", ui->txtCADD},
-                          {"CTEL", ui->txtCTEL},
-                          {"CFAX", ui->txtCFAX},
-                          {"CWEB", ui->txtCWEB},
-                          {"CMAIL", ui->txtCMAIL},
-                          {"PNAME", ui->txtPNAME},
-                          {"PPOS", ui->txtPPOS},
-                          {"PTEL", ui->txtPTEL},
-                          {"PMAIL", ui->txtPMAIL},
-                          {"CIND", ui->txtCIND},
-                          {"CACCT", ui->txtCACCT},
-                          {"CCP", ui->txtCCP},
-                          {"CPD", ui->txtCPD},
-                          {"CSCN", ui->txtCSCN},
-                          {"LDATE", ui->dtpLDATE}});
+                         QStringLiteral("Record not found."));
 }
 
 void frmLead::updateFollowUpButtons()
@@ -237,6 +248,14 @@ void frmLead::cmdActivities_Click()
 
 bool frmLead::confirmStore(bool update)
 {
+    // A company of another account type would show in no list of
+    // prospects or clients and in no report of either.
+    if (!IsAccountType(ui->txtCACCT->currentText())) {
+        ShowMessage(QStringLiteral("Account Type must be LEAD, PROSPECT or CLIENT."), MsgIcon::Exclamation,
+                    MsgButtons::Ok, QStringLiteral("Kelvo System"));
+        ui->txtCACCT->setFocus();
+        return false;
+    }
     return ConfirmCompanyName(ui->txtCNAME->text(), update ? ui->lblID->text() : QString());
 }
 

@@ -23,7 +23,7 @@ frmProspects::frmProspects(QWidget *parent) : ListScreen(parent), ui(new Ui::frm
                                         {ui->mnuClose, &frmProspects::mnuClose_Click},
                                     });
     // The company ID is one of the columns shown.
-    setUpList(ui->DG, CompanyList::Prospects, kWidths, IdColumn::Listed);
+    setUpList(ui->DG, CompanyList::Prospects, kWidths, IdColumn::Listed, ui->mnuEditInfo);
 }
 
 frmProspects::~frmProspects()

@@ -36,8 +36,16 @@ void CompanySearch::setUpSearch(const SearchParts &parts)
     shapeColumns(grid);
     connect(m_model, &SearchModel::searched, grid, [grid] { SelectFirstRow(grid); });
     connect(parts.view, &QPushButton::clicked, this, &CompanySearch::cmdView_Click);
+    OpenRowOnActivation(grid, [this] { cmdView_Click(); });
+    CloseOnEscape(this);
     Form_Load();
     adjustSize();
+    // On a small screen the grid gives up the room the window lacks.
+    const QSize lack = (sizeHint() - ScreenRoom(this)).expandedTo(QSize(0, 0));
+    if (!lack.isNull()) {
+        grid->setMinimumSize((grid->minimumSize() - lack).expandedTo(grid->minimumSizeHint()));
+        adjustSize();
+    }
     setFixedSize(sizeHint());
 }
 

@@ -8,7 +8,9 @@
 // replace the grid's when they come and the current cell goes to the first
 // row; a failing query leaves the grid empty. View Details opens the company
 // of the current cell in Company Information, sets the search's origin flag
-// (the search comes back when that screen closes) and closes the search.
+// (the search comes back when that screen closes) and closes the search; a
+// double-click on a row, or Enter on it, does so for the row's name. Escape
+// closes the search.
 // The screen keeps its own form (.ui), its key table and what it searches
 // by; it names its grid, columns and captions in a SearchParts and makes its
 // first search in searchOnLoad.

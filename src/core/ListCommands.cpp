@@ -4,7 +4,37 @@
 #include "core/Grid.h"
 #include "core/Messages.h"
 
+#include <QKeyEvent>
+
 namespace {
+// Enter on the grid opens its current row.
+class EnterOpensRow : public QObject
+{
+public:
+    EnterOpensRow(QTableView *grid, std::function<void()> open) : QObject(grid), m_open(std::move(open)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto *grid = static_cast<QTableView *>(watched);
+        const QModelIndex current = grid->currentIndex();
+        if (!current.isValid())
+            return false;
+        grid->setCurrentIndex(current.sibling(current.row(), 0));
+        m_open();
+        return true;
+    }
+
+private:
+    std::function<void()> m_open;
+};
+
 bool inFirstColumn(QTableView *grid)
 {
     if (GridCurrentInFirstColumn(grid))
@@ -45,4 +75,15 @@ std::optional<QString> CompanyNameFromGrid(QTableView *grid, const QString &noRo
         return std::nullopt;
     }
     return cell.text;
+}
+
+void OpenRowOnActivation(QTableView *grid, const std::function<void()> &open)
+{
+    grid->installEventFilter(new EnterOpensRow(grid, open));
+    QObject::connect(grid, &QAbstractItemView::doubleClicked, grid, [grid, open](const QModelIndex &cell) {
+        if (!cell.isValid())
+            return;
+        grid->setCurrentIndex(cell.sibling(cell.row(), 0));
+        open();
+    });
 }

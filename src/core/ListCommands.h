@@ -20,3 +20,8 @@ bool OpenFromGrid(QTableView *grid, bool SessionContext::*flag, bool keepFlagWit
 // The company name of the grid's current row, for a delete; noRowMessage is
 // shown when the grid holds no row.
 std::optional<QString> CompanyNameFromGrid(QTableView *grid, const QString &noRowMessage);
+
+// A double-click on any cell of a row, or Enter on the grid's current row,
+// opens that row: the current cell moves to the row's company name and open
+// runs, as the command does on that cell.
+void OpenRowOnActivation(QTableView *grid, const std::function<void()> &open);

@@ -8,15 +8,19 @@
 #include "core/ListCommands.h"
 #include "core/Screens.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QHeaderView>
 
 ListScreen::ListScreen(QWidget *parent) : QMainWindow(parent) {}
 
-void ListScreen::setUpList(QTableView *grid, CompanyList list, const QList<int> &widthsInChars, IdColumn id)
+void ListScreen::setUpList(QTableView *grid, CompanyList list, const QList<int> &widthsInChars, IdColumn id,
+                           QAction *openRow)
 {
-    MakeFixedWindow(this);
-    setFixedSize(size());
+    MakeResizableWindow(this);
+    FitToScreen(this);
+    CloseOnEscape(this);
+    OpenRowOnActivation(grid, [openRow] { openRow->trigger(); });
     grid->horizontalHeader()->setStretchLastSection(true);
     m_grid = grid;
     m_list = list;

@@ -2,9 +2,12 @@
 // The form of the company and sales lists (Lists of Company Information,
 // Prospects, Clients, Lists of Company Sales Information).
 //
-// Each list is a fixed window with a menu and one grid that shows one of the
-// lists of base/csv/CompanyExport.h, and is used alone: the main window is
-// disabled while it is open. Opening an open list loads it again in place
+// Each list is a window with a menu and one grid that shows one of the lists
+// of base/csv/CompanyExport.h, and is used alone: the main window is
+// disabled while it is open. It can be resized and maximised, its grid with
+// it. A double-click on a row, or Enter on it, opens the row as the list's
+// first Edit command does on its name; Escape closes the list. Opening an
+// open list loads it again in place
 // (ShowReloaded). The screen keeps its own form (.ui), its menu handlers,
 // its messages and its report (ReportPrinter::Print: the report layer sits
 // above this one); it names its list and column widths when it sets itself
@@ -57,9 +60,10 @@ protected:
 
     explicit ListScreen(QWidget *parent = nullptr);
 
-    // For the screen's constructor, after its form is set up: fixes the
-    // window's size, shapes the grid and loads the list.
-    void setUpList(QTableView *grid, CompanyList list, const QList<int> &widthsInChars, IdColumn id);
+    // For the screen's constructor, after its form is set up: fits the
+    // window to the screen, shapes the grid and loads the list. openRow is
+    // the command that a double-click or Enter on a row runs.
+    void setUpList(QTableView *grid, CompanyList list, const QList<int> &widthsInChars, IdColumn id, QAction *openRow);
 
     // Opens the company of the grid's current row with open and closes the
     // list, the origin flag set (ListCommands.h: OpenFromGrid).

@@ -7,6 +7,8 @@
 #include "core/Messages.h"
 #include "core/Screens.h"
 
+#include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,7 +17,9 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSqlRecord>
+#include <QStyle>
 
 QString StoredText(const QString &text)
 {
@@ -38,9 +42,72 @@ void RecordScreen::setUpRecord(const RecordParts &parts)
     connect(parts.save, &QPushButton::clicked, this, &RecordScreen::cmdSave_Click);
     connect(parts.close, &QPushButton::clicked, this, &RecordScreen::cmdClose_Click);
     parts.dateLabel->installEventFilter(this);
+    putFieldsInScrollArea();
     Form_Load();
-    adjustSize();
-    setFixedSize(sizeHint());
+    markStored();
+}
+
+void RecordScreen::putFieldsInScrollArea()
+{
+    QLayout *form = layout();
+    // The row that holds Save stays below the fields.
+    QLayout *buttons = nullptr;
+    for (int i = 0; i < form->count() && !buttons; ++i)
+        if (QLayout *row = form->itemAt(i)->layout(); row && row->indexOf(m_parts.save) >= 0)
+            buttons = row;
+    const QMargins margins = form->contentsMargins();
+    const int spacing = qMax(
+        0, style()->layoutSpacing(QSizePolicy::DefaultType, QSizePolicy::DefaultType, Qt::Vertical, nullptr, this));
+    if (buttons) {
+        form->removeItem(buttons);
+        buttons->setParent(nullptr);
+    }
+    auto *fields = new QWidget;
+    fields->setObjectName(QStringLiteral("fields"));
+    fields->setLayout(form); // takes the layout and its controls from the screen
+    form->setContentsMargins(0, 0, 0, 0);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("scrFields"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setWidget(fields);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(margins);
+    outer->setSpacing(spacing);
+    outer->addWidget(m_scroll);
+    if (buttons)
+        outer->addLayout(buttons);
+
+    // The whole screen, as large as its fields and buttons need.
+    const QSize inner = fields->sizeHint();
+    const QSize row = buttons ? buttons->sizeHint() : QSize();
+    m_naturalSize = QSize(qMax(inner.width(), row.width()) + margins.left() + margins.right(),
+                          inner.height() + (buttons ? spacing + row.height() : 0) + margins.top() + margins.bottom());
+    fitInto(m_naturalSize);
+
+    // A field that takes the focus is scrolled into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && m_scroll->widget()->isAncestorOf(now))
+            m_scroll->ensureWidgetVisible(now);
+    });
+}
+
+void RecordScreen::fitInto(const QSize &room)
+{
+    const QSize natural = m_naturalSize;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    // A bar that one direction needs takes room from the other.
+    bool tall = natural.height() > room.height();
+    const bool wide = natural.width() + (tall ? bar : 0) > room.width();
+    tall = tall || (wide && natural.height() + bar > room.height());
+    const QSize size(qMin(natural.width() + (tall ? bar : 0), room.width()),
+                     qMin(natural.height() + (wide ? bar : 0), room.height()));
+    m_scroll->setHorizontalScrollBarPolicy(wide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(tall ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_fittedSize = size;
+    setFixedSize(size);
 }
 
 void RecordScreen::Form_Load()
@@ -59,19 +126,25 @@ RecordScreen::Mode RecordScreen::mode() const
 
 void RecordScreen::cmdSave_Click()
 {
-    const Mode now = mode();
-    if (now == Mode::Edit) {
+    if (mode() == Mode::Edit) {
         m_parts.save->setText(QStringLiteral("Update"));
         setEditable(true);
         return;
     }
+    storeShown();
+}
+
+bool RecordScreen::storeShown()
+{
     if (m_parts.name->text().isEmpty()) {
         ShowMessage(QStringLiteral("Please Enter Company Name."), MsgIcon::Exclamation);
-        return;
+        return false;
     }
-    const bool update = now == Mode::Update;
-    if (confirmStore(update) && storeRows(update))
-        recordStored();
+    const bool update = mode() == Mode::Update;
+    if (!confirmStore(update) || !storeRows(update))
+        return false;
+    recordStored();
+    return true;
 }
 
 void RecordScreen::cmdClose_Click()
@@ -114,6 +187,7 @@ bool RecordScreen::storeRows(bool update)
 
     if (!update)
         m_parts.id->setText(id);
+    markStored();
     ShowMessage(update ? m_parts.updated : m_parts.saved, MsgIcon::Information, MsgButtons::Ok,
                 QStringLiteral("Kelvo System"));
     setViewMode();
@@ -164,7 +238,7 @@ void fillField(QWidget *field, const QString &text)
 } // namespace
 
 bool RecordScreen::showStoredRow(const QString &table, const QString &column, const QString &value,
-                                 const QString &readError, const QString &notFound, const QList<ColumnField> &fields)
+                                 const QString &readError, const QString &notFound)
 {
     ShowAsChildWindow(this);
     QSqlRecord row;
@@ -181,12 +255,43 @@ bool RecordScreen::showStoredRow(const QString &table, const QString &column, co
     }
     // Every field is set, so that nothing of the record shown before stays on
     // screen (and goes into this one by an update).
-    for (const ColumnField &f : fields) {
+    for (const ColumnField &f : m_parts.fields) {
         const int i = row.indexOf(QLatin1String(f.column));
         fillField(f.field, i < 0 || row.isNull(i) ? QString() : row.value(i).toString());
     }
     setViewMode();
+    markStored();
     return true;
+}
+
+QStringList RecordScreen::shownValues() const
+{
+    QStringList values;
+    for (const ColumnField &f : m_parts.fields) {
+        QWidget *field = f.field;
+        if (auto *line = qobject_cast<QLineEdit *>(field))
+            values << line->text();
+        else if (auto *box = qobject_cast<QPlainTextEdit *>(field))
+            values << box->toPlainText();
+        else if (auto *combo = qobject_cast<QComboBox *>(field))
+            values << combo->currentText();
+        else if (auto *label = qobject_cast<QLabel *>(field))
+            values << label->text();
+        else if (auto *picker = qobject_cast<QDateEdit *>(field))
+            // A disabled picker stores no date, whatever it shows.
+            values << (picker->isEnabledTo(picker->parentWidget()) ? picker->date().toString(Qt::ISODate) : QString());
+    }
+    return values;
+}
+
+void RecordScreen::markStored()
+{
+    m_stored = shownValues();
+}
+
+bool RecordScreen::hasUnsavedChanges() const
+{
+    return mode() != Mode::Edit && shownValues() != m_stored;
 }
 
 bool RecordScreen::eventFilter(QObject *watched, QEvent *event)
@@ -201,6 +306,15 @@ bool RecordScreen::eventFilter(QObject *watched, QEvent *event)
 
 void RecordScreen::closeEvent(QCloseEvent *event)
 {
+    if (hasUnsavedChanges()) {
+        const MsgResult answer = ShowMessage(m_parts.saveChanges, MsgIcon::Question, MsgButtons::YesNoCancel);
+        // Yes closes only once the record is stored: a check that refuses it
+        // (no company name, say) keeps the screen, as Cancel does.
+        if (answer == MsgResult::Cancel || (answer == MsgResult::Yes && !storeShown())) {
+            event->ignore();
+            return;
+        }
+    }
     event->accept();
     ReleaseChildFrame(this);
     ReopenOriginScreen();

@@ -12,9 +12,16 @@
 // is stored or none. The screen keeps its own form (.ui), key table,
 // messages and the statements of its save and update; it hands its controls
 // and messages over in a RecordParts and its columns in a field list.
-// Closing the screen takes its frame in the main window with it and reopens
+// Closing the screen while its fields differ from what is stored asks
+// whether to save them first (Yes stores as Save or Update does, Cancel keeps
+// the screen). Closing takes its frame in the main window with it and reopens
 // the list or search that opened it (ReopenOriginScreen).
+//
+// The fields lie in a scroll area, the Save and Close buttons below it: a
+// screen larger than the room the main window gives it shows scroll bars and
+// keeps its buttons in view; otherwise it has its fixed size.
 #include "base/db/Sql.h"
+#include "core/Screens.h"
 
 #include <QList>
 #include <QString>
@@ -24,6 +31,14 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
+
+// A column of the stored row and the field that shows it: a line, a
+// multi-line box, the edit text of a list box, a label, or the date picker.
+struct ColumnField {
+    const char *column;
+    QWidget *field;
+};
 
 // The controls that the form works with.
 struct RecordParts {
@@ -37,13 +52,10 @@ struct RecordParts {
     QList<QWidget *> parts; // enabled to edit, disabled while a record is shown
     // What a save and an update report; a failure's %1 is the reason.
     QString notSaved, saved, notUpdated, updated;
-};
-
-// A column of the stored row and the field that shows it: a line, a
-// multi-line box, the edit text of a list box, a label, or the date picker.
-struct ColumnField {
-    const char *column;
-    QWidget *field;
+    // The stored row's columns and the fields that show them.
+    QList<ColumnField> fields;
+    // Asked when the screen closes with fields that differ from what is stored.
+    QString saveChanges;
 };
 
 // A field's text as stored: an empty field is the empty text, never a null.
@@ -53,7 +65,7 @@ QString StoredText(const QString &text);
 // with gone.
 SqlStatus ChangeStoredRow(const QString &table, const QString &id, const Fields &fields, const QString &gone);
 
-class RecordScreen : public QWidget
+class RecordScreen : public QWidget, public FitsRoom
 {
     Q_OBJECT
 public:
@@ -69,6 +81,16 @@ public:
     void cmdClose_Click();
     // The click on the date's label: enables the picker.
     void Label15_Click();
+
+    // Whether the fields differ from the record as stored (for a new record:
+    // from the empty screen). A shown record (Edit mode) never does.
+    bool hasUnsavedChanges() const;
+
+    // Shrinks the screen to the room given, with scroll bars over its
+    // fields, when it is larger; else it keeps its own size.
+    void fitInto(const QSize &room) override;
+    // The fixed size: what the screen shows of its fields and its buttons.
+    QSize sizeHint() const override { return m_fittedSize; }
 
 protected:
     explicit RecordScreen(QWidget *parent = nullptr);
@@ -94,7 +116,7 @@ protected:
     // shows readError and the database's reason; a miss shows notFound.
     // Returns whether a row was shown; it is shown in Edit mode.
     bool showStoredRow(const QString &table, const QString &column, const QString &value, const QString &readError,
-                       const QString &notFound, const QList<ColumnField> &fields);
+                       const QString &notFound);
 
     // Edit mode: the record is shown, not editable.
     void setViewMode();
@@ -106,9 +128,22 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Save or Update: checks the company name, confirmStore, then stores the
+    // record and runs recordStored. Returns whether it was stored.
+    bool storeShown();
     // Runs addRows or changeRows and reports; success leaves the record in
     // Edit mode.
     bool storeRows(bool update);
+    // What the fields show, one text a field, to compare with the record
+    // as stored.
+    QStringList shownValues() const;
+    void markStored();
+    // Moves the form's fields into the scroll area, its buttons below.
+    void putFieldsInScrollArea();
 
     RecordParts m_parts{};
+    QStringList m_stored;
+    QScrollArea *m_scroll = nullptr;
+    QSize m_naturalSize;
+    QSize m_fittedSize;
 };

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QWindow>
 #include <map>
@@ -168,9 +170,18 @@ void ShowAsChildWindow(QWidget *screen)
         QMdiSubWindow *sub = area->addSubWindow(screen, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                                             Qt::WindowCloseButtonHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        if (auto *fits = dynamic_cast<FitsRoom *>(screen)) {
+            // The room is the free area less the frame around the screen.
+            sub->adjustSize();
+            fits->fitInto(area->viewport()->size() - (sub->size() - screen->size()));
+        }
         sub->adjustSize();
         // A record screen has a fixed border: its frame cannot be resized.
         sub->setFixedSize(sub->size());
+        // Placed before it was fitted, it may stand partly outside the area.
+        const QSize room = area->viewport()->size();
+        sub->move(qMax(0, qMin(sub->x(), room.width() - sub->width())),
+                  qMax(0, qMin(sub->y(), room.height() - sub->height())));
         sub->show();
     }
     screen->show();
@@ -193,6 +204,37 @@ void MakeFixedWindow(QWidget *screen)
 {
     screen->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint);
+}
+
+void MakeResizableWindow(QWidget *screen)
+{
+    screen->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+}
+
+QSize ScreenRoom(const QWidget *window)
+{
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // The window system's title bar and borders, which a window does not
+    // know before it is shown.
+    const QSize frame(16, 48);
+    return screen->availableGeometry().size() - frame;
+}
+
+void FitToScreen(QWidget *window)
+{
+    const QSize room = ScreenRoom(window);
+    window->setMinimumSize(window->minimumSize().boundedTo(room));
+    window->resize(window->size().boundedTo(room));
+}
+
+void CloseOnEscape(QWidget *screen)
+{
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), screen);
+    escape->setContext(Qt::WindowShortcut);
+    QObject::connect(escape, &QShortcut::activated, screen, &QWidget::close);
 }
 
 void CloseChildWindow(QWidget *screen)

@@ -59,7 +59,17 @@ void SetMainWindowEnabled(bool enabled);
 // screen inside the main window), is left alone.
 void SetOwnerWindow(QWidget *screen, QWidget *owner);
 
-// Adds a record screen to the main window as a child window.
+// A child window that can be made smaller than its own size: told the room
+// the main window has for it (its frame not counted) when it is added.
+class FitsRoom
+{
+public:
+    virtual ~FitsRoom() = default;
+    virtual void fitInto(const QSize &room) = 0;
+};
+
+// Adds a record screen to the main window as a child window, fitted into the
+// main window's free area when it is a FitsRoom.
 void ShowAsChildWindow(QWidget *screen);
 
 // Closes a record screen together with its frame in the main window; its
@@ -129,6 +139,16 @@ template <class T> T *ShowInstance()
 
 // A separate window of fixed size with only a close box.
 void MakeFixedWindow(QWidget *screen);
+// A separate window that can be resized and maximised, with a close box.
+void MakeResizableWindow(QWidget *screen);
+// The room a window has on its screen: the screen's free area less the
+// window system's title bar and borders.
+QSize ScreenRoom(const QWidget *window);
+// Makes a resizable window no larger than that room, keeping its size
+// otherwise.
+void FitToScreen(QWidget *window);
+// Escape closes the window, as its Close does.
+void CloseOnEscape(QWidget *screen);
 
 // The open instance of a screen, or nullptr when it is not open.
 template <class T> T *ExistingInstance()

@@ -36,7 +36,7 @@ void noRecord()
 frmLog::frmLog(QWidget *parent) : QWidget(parent), ui(new Ui::frmLog)
 {
     ui->setupUi(this);
-    MakeFixedWindow(this);
+    MakeResizableWindow(this);
 
     connect(ui->dtpDate, &QDateEdit::dateChanged, this, &frmLog::dtpDate_Change);
     connect(ui->cmdDelete, &QPushButton::clicked, this, &frmLog::cmdDelete_Click);
@@ -47,8 +47,11 @@ frmLog::frmLog(QWidget *parent) : QWidget(parent), ui(new Ui::frmLog)
     connect(ui->cmdViewDel, &QPushButton::clicked, this, &frmLog::cmdViewDel_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &frmLog::cmdClose_Click);
     Form_Load();
+    // It opens at the size its grid asks for, and grows and shrinks with the
+    // window.
     adjustSize();
-    setFixedSize(sizeHint());
+    ui->DataGrid1->setMinimumSize(ui->DataGrid1->minimumSizeHint());
+    FitToScreen(this);
 }
 
 frmLog::~frmLog()

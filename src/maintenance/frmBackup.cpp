@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 
@@ -30,8 +31,10 @@ frmBackup::frmBackup(QWidget *parent) : QWidget(parent ? parent : MainWindow()),
                    Qt::MSWindowsFixedSizeDialogHint);
     connect(ui->cmdbegin, &QPushButton::clicked, this, &frmBackup::cmdbegin_Click);
     connect(ui->cmdcancel, &QPushButton::clicked, this, &frmBackup::cmdcancel_Click);
-    // Where the copy goes: the folder that stands for the disk in drive A.
-    ui->lblFolder->setText(QStringLiteral("(%1)").arg(QDir::toNativeSeparators(BackupFolder())));
+    connect(ui->cmdFolder, &QPushButton::clicked, this, &frmBackup::cmdFolder_Click);
+    showFolder();
+    // Enter begins the backup, as it did before the folder could be chosen.
+    ui->cmdbegin->setFocus();
     Form_Load();
     adjustSize();
     setFixedSize(sizeHint());
@@ -58,11 +61,30 @@ void frmBackup::Form_Load()
     m_connectionClosed = true;
 }
 
+void frmBackup::showFolder()
+{
+    // Where the copy goes: the folder that stands for the disk in drive A.
+    ui->lblFolder->setText(QStringLiteral("Backup folder: %1").arg(QDir::toNativeSeparators(BackupFolder())));
+}
+
+void frmBackup::cmdFolder_Click()
+{
+    const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Backup Folder"), BackupFolder());
+    if (chosen.isEmpty())
+        return;
+    SetSetting(SettingKey::BackupFolder, QDir::toNativeSeparators(chosen));
+    showFolder();
+}
+
 void frmBackup::cmdbegin_Click()
 {
     const QString folder = BackupFolder();
     const QString target = QDir(folder).filePath(BackupFileName(Now()));
     hide();
+    // The default folder is made on first use; a chosen one that has gone
+    // (a removed disk) stays missing.
+    if (BackupFolderIsDefault())
+        QDir().mkpath(folder);
 
     if (!QFileInfo(folder).isDir()) {
         folderOrDatabaseMissing();
@@ -84,8 +106,9 @@ void frmBackup::cmdbegin_Click()
     if (SqlStatus s = BackupDatabase(target); !s)
         ShowError(s.error);
     else
-        ShowMessage(QStringLiteral("Back-up Complete!"), MsgIcon::Information, MsgButtons::Ok,
-                    QStringLiteral("Back-Up Info"));
+        ShowMessage(
+            QStringLiteral("Back-up Complete!\n\nThe database was copied to %1.").arg(QDir::toNativeSeparators(target)),
+            MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Back-Up Info"));
     close();
 }
 

@@ -26,6 +26,9 @@ private:
     Ui::frmBackup *ui;
     void cmdbegin_Click();
     void cmdcancel_Click();
+    // "Folder...": another backup folder, kept in Backup/Folder.
+    void cmdFolder_Click();
+    void showFolder();
     // Opens the shared connection again; when it cannot be opened the user
     // is told why, signed out as far as possible, and the program ends.
     void reopenConnection();

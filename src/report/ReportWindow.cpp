@@ -3,6 +3,7 @@
 #include "base/app/FileSave.h"
 
 #include "core/ExportCommand.h"
+#include "core/Screens.h"
 #include "core/Messages.h"
 #include "report/ReportRender.h"
 #include "base/app/Settings.h"
@@ -105,6 +106,11 @@ ReportWindow::ReportWindow(ReportContent content, std::unique_ptr<ReportRows> ro
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
+    // It belongs to the main window, as every other screen does, so that the
+    // window system keeps it above; it can be maximised.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    SetOwnerWindow(this, MainWindow());
     setWindowTitle(m_content.title);
     QWidget *viewport = ui->scrPages->viewport();
     m_view = new ReportPageView(
@@ -115,8 +121,15 @@ ReportWindow::ReportWindow(ReportContent content, std::unique_ptr<ReportRows> ro
         ui->cboZoom->addItem(QStringLiteral("%1%").arg(z), z);
     ui->cboZoom->setCurrentIndex(2);
 
-    connect(ui->cmdPrint, &QPushButton::clicked, this, &ReportWindow::cmdPrint_Click);
-    connect(ui->cmdSavePdf, &QPushButton::clicked, this, &ReportWindow::cmdSavePdf_Click);
+    // After the print or save dialog and its messages the report is in front again.
+    connect(ui->cmdPrint, &QPushButton::clicked, this, [this] {
+        cmdPrint_Click();
+        ShowInFront(this);
+    });
+    connect(ui->cmdSavePdf, &QPushButton::clicked, this, [this] {
+        cmdSavePdf_Click();
+        ShowInFront(this);
+    });
     connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(ui->cboZoom, &QComboBox::currentIndexChanged, this, &ReportWindow::cboZoom_Change);
     for (QScrollBar *bar : {ui->scrPages->verticalScrollBar(), ui->scrPages->horizontalScrollBar()})
@@ -130,6 +143,7 @@ ReportWindow::ReportWindow(ReportContent content, std::unique_ptr<ReportRows> ro
 
     const double width = m_view->sizeHint().width() + 40;
     resize(int(std::max(700.0, std::min(width, 1200.0))), 760);
+    FitToScreen(this);
 }
 
 ReportWindow::~ReportWindow()

@@ -23,7 +23,7 @@ frmLSales::frmLSales(QWidget *parent) : ListScreen(parent), ui(new Ui::frmLSales
                                      {ui->mnuClose, &frmLSales::mnuClose_Click},
                                  });
     // The company ID is kept hidden after the five columns shown.
-    setUpList(ui->DG, CompanyList::Sales, kWidths, IdColumn::Hidden);
+    setUpList(ui->DG, CompanyList::Sales, kWidths, IdColumn::Hidden, ui->mnuSales);
 }
 
 frmLSales::~frmLSales()

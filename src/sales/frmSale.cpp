@@ -67,7 +67,18 @@ frmSale::frmSale(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmSale)
                  QStringLiteral("New Company Sales Information was not saved.\n\n%1"),
                  QStringLiteral("New Company Sales Information Saved!"),
                  QStringLiteral("Company Sales Information was not updated.\n\n%1"),
-                 QStringLiteral("Company Sales Information Updated!")});
+                 QStringLiteral("Company Sales Information Updated!"),
+                 {{"CTBU", ui->txtCTBU},
+                  {"CNAME", ui->txtCNAME},
+                  {"CADD", ui->txtCADD},
+                  {"PNAME", ui->txtPNAME},
+                  {"PPOS", ui->txtPPOS},
+                  {"TOS", ui->txtTOS},
+                  {"AMOUNT", ui->txtAmount},
+                  {"SC", ui->txtSC},
+                  {"ID", ui->lblID},
+                  {"LDATE", ui->dtpLDATE}},
+                 QStringLiteral("Save changes to this sales record?")});
 }
 
 frmSale::~frmSale()
@@ -93,17 +104,7 @@ bool frmSale::VIEWDATA0(const QString &column, const QString &value)
 bool frmSale::viewRow(const QString &column, const QString &value, const QString &notFound)
 {
     return showStoredRow(QStringLiteral("sales"), column, value,
-                         QStringLiteral("The sales record cannot be read from the database.\n\n%1"), notFound,
-                         {{"CTBU", ui->txtCTBU},
-                          {"CNAME", ui->txtCNAME},
-                          {"CADD", ui->txtCADD},
-                          {"PNAME", ui->txtPNAME},
-                          {"PPOS", ui->txtPPOS},
-                          {"TOS", ui->txtTOS},
-                          {"AMOUNT", ui->txtAmount},
-                          {"SC", ui->txtSC},
-                          {"ID", ui->lblID},
-                          {"LDATE", ui->dtpLDATE}});
+                         QStringLiteral("The sales record cannot be read from the database.\n\n%1"), notFound);
 }
 
 SqlStatus frmSale::addRows(const QString &id)

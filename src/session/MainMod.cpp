@@ -105,7 +105,7 @@ int runHeadless(int argc, char *argv[], const CommandLine &c)
     if (c.action == CommandLine::Action::Export)
         return RunExportCommand(c.exportList, c.csv, c.xlsx);
     if (c.action == CommandLine::Action::ImportCompanies)
-        return RunImportCommand(c.importFile, c.skipDuplicates);
+        return RunImportCommand(c.importFile, c.skipDuplicates, c.encoding);
 
     if (SqlStatus s = OpenDatabase(); !s) {
         err << "vantora: " << s.error << "\n";
@@ -187,6 +187,11 @@ int Main(int argc, char *argv[])
     const CommandLine c = ParseCommandLine(rawArguments(argc, argv));
     if (c.action != CommandLine::Action::Gui)
         return runHeadless(argc, argv, c);
+    // Without a window system the toolkit would abort the program.
+    if (!WindowSystemAvailable(rawArguments(argc, argv))) {
+        QTextStream(stderr) << NoWindowSystemMessage() << "\n";
+        return 1;
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vantora"));

@@ -132,8 +132,10 @@ void mdiMain::applyLevel(const QString &level)
 
 void mdiMain::mnuLogOff_Click()
 {
-    if (ShowMessage(QStringLiteral("Are you sure you want to log off?"), MsgIcon::Question, MsgButtons::YesNo)
-        != MsgResult::Yes)
+    if (ShowMessage(QStringLiteral("Are you sure you want to log off?"), MsgIcon::Question, MsgButtons::YesNo) !=
+        MsgResult::Yes)
+        return;
+    if (!closeRecordScreens())
         return;
     // The windows that belong to this one go first: the backup window gives
     // the database back as it closes, and the login screen needs it.
@@ -155,8 +157,9 @@ void mdiMain::mnuLogOff_Click()
 void mdiMain::mnuExit_Click()
 {
     if (ShowMessage(QStringLiteral("Are you sure you want to close the program?"), MsgIcon::Question,
-                    MsgButtons::YesNo)
-        != MsgResult::Yes)
+                    MsgButtons::YesNo) != MsgResult::Yes)
+        return;
+    if (!closeRecordScreens())
         return;
     if (!m_sessionClosed) {
         m_sessionClosed = true;
@@ -172,11 +175,8 @@ void mdiMain::mnuExit_Click()
 void mdiMain::closeEvent(QCloseEvent *event)
 {
     if (!m_sessionClosed) {
-        // The child windows close first, each with its own closing steps. The
-        // session ends with them, so none brings back the list that fed it.
-        Session().clearOriginFlags();
-        ui->mdiArea->closeAllSubWindows();
-        if (!ui->mdiArea->subWindowList().isEmpty()) {
+        // The child windows close first: the session ends with them.
+        if (!closeRecordScreens()) {
             event->ignore();
             return;
         }
@@ -184,4 +184,20 @@ void mdiMain::closeEvent(QCloseEvent *event)
         SessionClose();
     }
     event->accept();
+}
+
+bool mdiMain::closeRecordScreens()
+{
+    SessionContext &session = Session();
+    const SessionContext before = session;
+    session.clearOriginFlags();
+    ui->mdiArea->closeAllSubWindows();
+    if (ui->mdiArea->subWindowList().isEmpty())
+        return true;
+    for (bool SessionContext::*flag :
+         {&SessionContext::FromCompanyList, &SessionContext::FromSalesList, &SessionContext::FromClients,
+          &SessionContext::FromContactSearch, &SessionContext::FromCompanySearch, &SessionContext::FromBusinessSearch,
+          &SessionContext::FromProspects})
+        session.*flag = before.*flag;
+    return false;
 }

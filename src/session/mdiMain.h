@@ -31,6 +31,10 @@ private:
     void mnuExit_Click();
     // Connects each menu item to the entry point of the screen it opens.
     void connectMenus();
+    // Closes the record screens, each with its own closing steps (a screen
+    // with unsaved changes asks first); none brings back the list that fed
+    // it. False when one stays open, which then keeps its origin.
+    bool closeRecordScreens();
     bool m_sessionClosed = false;
     class QToolButton *m_followUps = nullptr;
     class QTimer *m_minute = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // Every kind of text a spreadsheet must give back as it was: quotes, commas,
-// line breaks, non-Latin letters, formula starts and texts that already begin
+// semicolons and tabs (a spreadsheet's import splits on all three), line
+// breaks, non-Latin letters, formula starts and texts that already begin
 // with the apostrophe that protects them. Header only, for the unit tests too.
 #include <QList>
 #include <QStringList>
@@ -13,6 +14,8 @@ inline const QList<QStringList> &AwkwardTexts()
         {QStringLiteral("ООО РОМАШКА 株式会社"), QString(), QStringLiteral("-5"), QStringLiteral("@HOME")},
         {QStringLiteral("'=ALREADY QUOTED"), QStringLiteral("\tTAB FIRST"), QStringLiteral("+63 2 555 0101"),
          QStringLiteral("''+TWICE")},
+        {QStringLiteral("TAB\tSEMI;COLON"), QStringLiteral("A;B"), QStringLiteral("02 555\t0101"),
+         QStringLiteral("X\tY;Z")},
     };
     return texts;
 }

@@ -98,6 +98,8 @@ private slots:
     void save_data();
     void save();
     void save_emptyName();
+    void save_accountTypeRefused_data();
+    void save_accountTypeRefused();
     void editUpdate_roundTrip();
     void viewdata_storedDate_data();
     void viewdata_storedDate();
@@ -107,6 +109,8 @@ private slots:
     void update_faults_data();
     void update_faults();
     void close_reopensOrigin();
+    void close_asksToSaveChanges_data();
+    void close_asksToSaveChanges();
     void menu_bringsForward();
     void paste_tooLongRefused_data();
     void paste_tooLongRefused();
@@ -417,6 +421,53 @@ void tst_company::save_emptyName()
     QCOMPARE(s.count(QStringLiteral("COMPANY")), 1);
 }
 
+void tst_company::save_accountTypeRefused_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("save T5") << false << "T5";
+    QTest::newRow("save empty") << false << "";
+    QTest::newRow("save CLIENTS") << false << "clients";
+    QTest::newRow("update T5") << true << "T5";
+}
+
+void tst_company::save_accountTypeRefused()
+{
+    QFETCH(bool, update);
+    QFETCH(QString, typed);
+    LeadScreen s;
+    auto *acct = Ctl<QComboBox>(s.lead, "txtCACCT");
+    if (update) {
+        s.addCompany(QStringLiteral("04-0000001"), QStringLiteral("ACME"), QStringLiteral("PROSPECT"), QString(""));
+        QVERIFY(s.lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("ACME")));
+        Ctl<QPushButton>(s.lead, "cmdSave")->click();
+    } else {
+        QTest::keyClicks(Ctl<QLineEdit>(s.lead, "txtCNAME"), QStringLiteral("acme"));
+    }
+    acct->setFocus();
+    acct->setEditText(QString());
+    QTest::keyClicks(acct, typed);
+    Ctl<QPushButton>(s.lead, "cmdSave")->setFocus();
+    Ctl<QPushButton>(s.lead, "cmdSave")->click();
+
+    QCOMPARE(s.env.texts(), QStringList{QStringLiteral("Account Type must be LEAD, PROSPECT or CLIENT.")});
+    QCOMPARE(s.env.messages.first().icon, MsgIcon::Exclamation);
+    QCOMPARE(s.env.messages.first().buttons, MsgButtons::Ok);
+    QCOMPARE(s.env.messages.first().title, QStringLiteral("Kelvo System"));
+    QCOMPARE(s.focusName(), QStringLiteral("txtCACCT"));
+    QCOMPARE(acct->currentText(), typed.toUpper()); // the typed text stays
+    QCOMPARE(Ctl<QPushButton>(s.lead, "cmdSave")->text(), update ? QStringLiteral("Update") : QStringLiteral("Save"));
+    QCOMPARE(s.count(QStringLiteral("COMPANY")), update ? 1 : 0);
+    QCOMPARE(s.count(QStringLiteral("sales")), 0);
+    if (update)
+        QCOMPARE(s.env.value(QStringLiteral("SELECT CACCT FROM COMPANY")).toString(), QStringLiteral("PROSPECT"));
+
+    // Mended, the same click stores the company.
+    acct->setEditText(QStringLiteral("LEAD"));
+    Ctl<QPushButton>(s.lead, "cmdSave")->click();
+    QCOMPARE(s.env.value(QStringLiteral("SELECT CACCT FROM COMPANY")).toString(), QStringLiteral("LEAD"));
+}
+
 void tst_company::editUpdate_roundTrip()
 {
     LeadScreen s;
@@ -636,6 +687,121 @@ void tst_company::close_reopensOrigin()
     QVERIFY(!Session().FromProspects);
     QVERIFY(!ExistingInstance<frmLead>());
     QVERIFY(s.main->findChild<QMdiArea *>()->subWindowList().isEmpty());
+}
+
+void tst_company::close_asksToSaveChanges_data()
+{
+    // How the screen is closed: "button" Close, "box" its frame's close box,
+    // "main" the main window's close box.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("start"); // "new", or "update" a stored company
+    QTest::addColumn<QString>("typed"); // into the company's industry; "" types nothing
+    QTest::addColumn<QString>("name");  // the company name then
+    QTest::addColumn<int>("answer");    // to "Save changes to this company?"; -1: not asked
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("stored"); // the stored industry; "-" none stored
+    const int yes = int(MsgResult::Yes), no = int(MsgResult::No), cancel = int(MsgResult::Cancel);
+    QTest::newRow("new, untouched") << "button"
+                                    << "new"
+                                    << ""
+                                    << "" << -1 << true << "-";
+    QTest::newRow("new, typed, yes") << "button"
+                                     << "new"
+                                     << "steel"
+                                     << "ACME" << yes << true << "STEEL";
+    QTest::newRow("new, typed, no") << "box"
+                                    << "new"
+                                    << "steel"
+                                    << "ACME" << no << true << "-";
+    QTest::newRow("new, typed, cancel") << "box"
+                                        << "new"
+                                        << "steel"
+                                        << "ACME" << cancel << false << "-";
+    QTest::newRow("new, yes without a name") << "button"
+                                             << "new"
+                                             << "steel"
+                                             << "" << yes << false << "-";
+    QTest::newRow("update, unchanged") << "box"
+                                       << "update"
+                                       << ""
+                                       << "ACME" << -1 << true << "OLD IND";
+    QTest::newRow("update, typed, yes") << "box"
+                                        << "update"
+                                        << "x"
+                                        << "ACME" << yes << true << "OLD INDX";
+    QTest::newRow("update, typed, no") << "button"
+                                       << "update"
+                                       << "x"
+                                       << "ACME" << no << true << "OLD IND";
+    QTest::newRow("main window, cancel") << "main"
+                                         << "update"
+                                         << "x"
+                                         << "ACME" << cancel << false << "OLD IND";
+    QTest::newRow("main window, yes") << "main"
+                                      << "new"
+                                      << "steel"
+                                      << "ACME" << yes << true << "STEEL";
+}
+
+void tst_company::close_asksToSaveChanges()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, start);
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(QString, stored);
+    LeadScreen s;
+    if (start == QLatin1String("update")) {
+        s.addCompany(QStringLiteral("04-0000001"), QStringLiteral("ACME"), QStringLiteral("LEAD"), QString(""));
+        QVERIFY(s.lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("ACME")));
+        // A shown record is stored as it is: closing it asks nothing.
+        Ctl<QPushButton>(s.lead, "cmdSave")->click();
+    } else {
+        QTest::keyClicks(Ctl<QLineEdit>(s.lead, "txtCNAME"), name);
+    }
+    Ctl<QLineEdit>(s.lead, "txtCIND")->setFocus();
+    QTest::keyClicks(Ctl<QLineEdit>(s.lead, "txtCIND"), typed);
+    if (answer >= 0)
+        s.env.answers = {MsgResult(answer)};
+    Session().FromProspects = true;
+    QStringList reopened;
+    SetScreenOpener(ScreenId::Prospects, [&reopened]() -> QWidget * {
+        reopened << "prospects";
+        return nullptr;
+    });
+
+    if (how == QLatin1String("button"))
+        Ctl<QPushButton>(s.lead, "cmdClose")->click();
+    else if (how == QLatin1String("box"))
+        s.lead->parentWidget()->close();
+    else
+        s.main->close();
+    Settle();
+
+    const QStringList texts = s.env.texts();
+    QCOMPARE(texts.contains(QStringLiteral("Save changes to this company?")), answer >= 0);
+    if (answer >= 0) {
+        QCOMPARE(s.env.messages.first().text, QStringLiteral("Save changes to this company?"));
+        QCOMPARE(s.env.messages.first().icon, MsgIcon::Question);
+        QCOMPARE(s.env.messages.first().buttons, MsgButtons::YesNoCancel);
+    }
+    if (name.isEmpty() && answer == int(MsgResult::Yes))
+        QVERIFY(texts.contains(QStringLiteral("Please Enter Company Name.")));
+    QCOMPARE(ExistingInstance<frmLead>() == nullptr, closed);
+    if (how == QLatin1String("main"))
+        QCOMPARE(s.main->isVisible(), !closed);
+    else
+        // A screen that closes brings its list back; one kept open keeps it.
+        QCOMPARE(reopened.size(), closed ? 1 : 0);
+    if (!closed) {
+        QCOMPARE(Ctl<QLineEdit>(s.lead, "txtCIND")->text(),
+                 (start == QLatin1String("update") ? "OLD IND" : "") + typed.toUpper());
+        QVERIFY(Session().FromProspects);
+    }
+    const QList<QSqlRecord> rows = s.env.rows(QStringLiteral("SELECT CIND FROM COMPANY"));
+    QCOMPARE(rows.isEmpty() ? QStringLiteral("-") : rows.first().value(0).toString(), stored);
 }
 
 void tst_company::menu_bringsForward()

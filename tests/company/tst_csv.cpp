@@ -35,10 +35,13 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QStandardPaths>
+#include <QStringEncoder>
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 class tst_csv : public QObject
 {
@@ -54,6 +57,7 @@ private slots:
     void import_brokenLine_data();
     void import_brokenLine();
     void import_fieldLongerThanColumn();
+    void import_cancelStoresNothing_data();
     void import_cancelStoresNothing();
     void import_duplicates_data();
     void import_duplicates();
@@ -61,6 +65,11 @@ private slots:
     void import_clientGetsSalesRow();
     void import_byKeyboardFromMenu();
     void commandLine();
+    void commandLine_hostileFiles_data();
+    void commandLine_hostileFiles();
+    void import_characterSetChosenInWindow();
+    void roundTrip_spreadsheetProgram_data();
+    void roundTrip_spreadsheetProgram();
     void saveAsksAboutDuplicateName_data();
     void saveAsksAboutDuplicateName();
 };
@@ -148,6 +157,13 @@ void keepProblemsAtQuestion(TestEnv &env, frmImport *w, QStringList *listed)
             return env.answers.takeFirst();
         return m.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
     });
+}
+
+// A text in another character set, with its byte order mark when asked.
+QByteArray encoded(const QString &text, QStringConverter::Encoding encoding, bool mark)
+{
+    QStringEncoder encoder(encoding, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return encoder.encode(text);
 }
 
 } // namespace
@@ -343,7 +359,7 @@ void tst_csv::roundTrip_exportThenImport()
     ImportCheck check;
     QVERIFY(CheckImport(table, options, &check));
     QVERIFY(check.invalid.isEmpty());
-    const ImportResult in = WriteImport(check, false);
+    const ImportResult in = WriteImport(table, options, check, false);
     QVERIFY2(in.ok, qPrintable(in.error));
     QCOMPARE(in.imported, kAwkward.size());
 
@@ -429,7 +445,8 @@ void tst_csv::import_brokenLine()
     Settle();
     QCOMPARE(listed, (QStringList{"Line 3: text follows a closing quote", "Line 4: the company name is empty",
                                   "Line 5: the account type \"CUSTOMER\" is not LEAD, PROSPECT or CLIENT",
-                                  "Line 7: the date of agreement \"13/45/04\" is not a date"}));
+                                  "Line 7: the date of agreement \"13/45/04\" is not a date",
+                                  "Line 8: Date of Agreement \"2004-03-01\" is stored as \"3/1/04\""}));
     QVERIFY(env.texts().contains(QStringLiteral(
         "4 rows cannot be stored; they are listed with their line and reason. Import the other 2 rows?")));
     QCOMPARE(companyCount(env), stored);
@@ -459,7 +476,7 @@ void tst_csv::import_fieldLongerThanColumn()
     if (!OnServer()) {
         // SQLite keeps a text of any length whatever the declared size.
         QVERIFY(check.invalid.isEmpty());
-        QVERIFY(WriteImport(check, false).ok);
+        QVERIFY(WriteImport(table, options, check, false).ok);
         QCOMPARE(companyCount(env), 2);
         return;
     }
@@ -467,12 +484,20 @@ void tst_csv::import_fieldLongerThanColumn()
     QCOMPARE(check.invalid.first().line, 3);
     QCOMPARE(check.invalid.first().reason,
              QStringLiteral("the company name has 19 characters, more than the 10 its column holds"));
-    QVERIFY(WriteImport(check, false).ok);
+    QVERIFY(WriteImport(table, options, check, false).ok);
     QCOMPARE(companyCount(env), 1);
+}
+
+void tst_csv::import_cancelStoresNothing_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("while checking") << QStringLiteral("dlgImportCheck");
+    QTest::newRow("while writing") << QStringLiteral("dlgImportProgress");
 }
 
 void tst_csv::import_cancelStoresNothing()
 {
+    QFETCH(QString, dialog);
     TestEnv env;
     QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
     QByteArray data("Company Name,Account Type\n");
@@ -481,14 +506,17 @@ void tst_csv::import_cancelStoresNothing()
     const QString file = env.dir.filePath(QStringLiteral("many.csv"));
     WriteFileBytes(file, data);
     frmImport *w = openImport(file);
-    cancelProgress("dlgImportProgress");
+    const QByteArray name = dialog.toLatin1();
+    cancelProgress(name.constData());
     Ctl<QPushButton>(w, "cmdImport")->click();
     Settle();
     QCOMPARE(env.lastText(), QStringLiteral("The import was cancelled; nothing was stored."));
     QCOMPARE(companyCount(env), 0);
     QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM sales")).toInt(), 0);
     QVERIFY(w->isVisible());
-    QCOMPARE(env.value(QStringLiteral("SELECT REMARKS FROM log")).toString(), QStringLiteral("IMPORT: 0 COMPANIES"));
+    if (dialog == QLatin1String("dlgImportProgress"))
+        QCOMPARE(env.value(QStringLiteral("SELECT REMARKS FROM log")).toString(),
+                 QStringLiteral("IMPORT: 0 COMPANIES"));
 }
 
 void tst_csv::import_duplicates_data()
@@ -677,6 +705,249 @@ void tst_csv::commandLine()
     r = RunVantora({"--app-dir", dir, "--export", "everything", "--csv", env.dir.filePath("x.csv")});
     QCOMPARE(r.code, 2);
     QVERIFY(r.err.contains(QStringLiteral("companies, prospects, clients, sales or activities")));
+}
+
+void tst_csv::commandLine_hostileFiles_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("said"); // on standard error, after the file's name
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("stored");
+    const QString names = QStringLiteral("SELECT CNAME FROM COMPANY ORDER BY CNAME");
+    const QString unicode = QStringLiteral("Company Name\tAccount Type\r\nUNI\tLEAD\r\n\u00DCBER \u682A\tCLIENT\r\n");
+    const QStringList unicodeStored{"UNI", "\u00DCBER \u682A"};
+
+    // A control character that no field can hold stops its row; tab and line
+    // breaks are kept.
+    QTest::newRow("NUL in a name") << QByteArray("Company Name,Account Type\nGOOD,LEAD\nACME") + '\0' +
+                                          QByteArray("CORP,LEAD\n")
+                                   << QStringList{} << 1
+                                   << QStringList{":3: the field under \"Company Name\" (column 1) holds the control "
+                                                  "character U+0000, which no field can hold"}
+                                   << names << QStringList{};
+    QTest::newRow("bell in an address")
+        << QByteArray("Company Name,Company Address\nBELL,1 RD\x07\n") << QStringList{} << 1
+        << QStringList{":2: the field under \"Company Address\" (column 2) holds the control character U+0007"} << names
+        << QStringList{};
+    QTest::newRow("tab and line breaks kept")
+        << QByteArray("Company Name,Company Address\n\"A\tB\",\"1 RD\r\nCITY\"\n") << QStringList{} << 0
+        << QStringList{} << QStringLiteral("SELECT CNAME, CADD FROM COMPANY") << QStringList{"A\tB|1 RD\r\nCITY"};
+
+    // Character sets: a byte order mark names its own; without one, UTF-8
+    // or the one named.
+    QTest::newRow("UTF-16LE with its mark, tab-separated")
+        << encoded(unicode, QStringConverter::Utf16LE, true) << QStringList{} << 0 << QStringList{} << names
+        << unicodeStored;
+    QTest::newRow("UTF-16BE with its mark") << encoded(unicode, QStringConverter::Utf16BE, true) << QStringList{} << 0
+                                            << QStringList{} << names << unicodeStored;
+    QTest::newRow("UTF-32LE with its mark") << encoded(unicode, QStringConverter::Utf32LE, true) << QStringList{} << 0
+                                            << QStringList{} << names << unicodeStored;
+    QTest::newRow("UTF-32BE with its mark") << encoded(unicode, QStringConverter::Utf32BE, true) << QStringList{} << 0
+                                            << QStringList{} << names << unicodeStored;
+    QTest::newRow("UTF-16 without a mark")
+        << encoded(unicode, QStringConverter::Utf16LE, false) << QStringList{} << 1
+        << QStringList{"in.csv cannot be read: it holds the NUL bytes of UTF-16LE text but no byte order mark that "
+                       "says so; name its "
+                       "character set with --encoding NAME (for example --encoding UTF-16LE)"}
+        << names << QStringList{};
+    QTest::newRow("UTF-16 without a mark, named")
+        << encoded(unicode, QStringConverter::Utf16LE, false) << QStringList{"--encoding", "utf-16le"} << 0
+        << QStringList{} << names << unicodeStored;
+    const QByteArray windows("Company Name;Account Type\r\nCAF\xC9 \x93Q\x94 \x96 10\x80;LEAD\r\n");
+    QTest::newRow("Windows-1252 without a name")
+        << windows << QStringList{} << 1
+        << QStringList{"in.csv cannot be read: it is not UTF-8 text: line 2 holds bytes that are not UTF-8; name its "
+                       "character set with "
+                       "--encoding NAME (for example --encoding Windows-1252)"}
+        << names << QStringList{};
+    QTest::newRow("Windows-1252 named") << windows << QStringList{"--encoding", "windows-1252"} << 0 << QStringList{}
+                                        << names << QStringList{"CAF\u00C9 \u201CQ\u201D \u2013 10\u20AC"};
+    QTest::newRow("ISO-8859-1 named") << QByteArray("Company Name\nM\xDCNCHEN \xA9\n")
+                                      << QStringList{"--encoding", "ISO-8859-1"} << 0 << QStringList{} << names
+                                      << QStringList{"M\u00DCNCHEN \u00A9"};
+    QTest::newRow("unknown character set")
+        << QByteArray("Company Name\nX\n") << QStringList{"--encoding", "klingon"} << 1
+        << QStringList{"in.csv cannot be read: the character set \"klingon\" is not known (known are UTF-8, "
+                       "Windows-1252, ISO-8859-1"}
+        << names << QStringList{};
+    QTest::newRow("byte order mark read as ISO-8859-1 and saved again")
+        << QByteArray("\xC3\xAF\xC2\xBB\xC2\xBF\"Company Name\",Account Type\nMARKED,LEAD\n") << QStringList{} << 0
+        << QStringList{} << names << QStringList{"MARKED"};
+
+    // Rows that a spreadsheet shifted.
+    QTest::newRow("more fields than the header")
+        << QByteArray("Company Name,E-mail Address\nGOOD,A@B.C\nTAB,SEMI,COLON\n") << QStringList{} << 1
+        << QStringList{":3: the row has 3 fields, more than the 2 columns that the first line names"} << names
+        << QStringList{};
+    QTest::newRow("data under a column with no heading")
+        << QByteArray("Company Name,,Account Type\nGOOD,,LEAD\nSHIFTED,LEAD,\n") << QStringList{} << 1
+        << QStringList{":3: the row holds data under column 2, which has no heading"} << names << QStringList{};
+
+    // Common names of the fields; what is left out or changed is told.
+    QTest::newRow("common names")
+        << QByteArray("Company,Email,Phone No.,Date,Type,Mobile\nALIAS CO,a@b.c,02 555,2004-02-11,client,0917\n")
+        << QStringList{} << 0 << QStringList{":2: Date of Agreement \"2004-02-11\" is stored as \"2/11/04\""}
+        << QStringLiteral("SELECT CNAME, CMAIL, CTEL, LDATE, CACCT, PTEL FROM COMPANY")
+        << QStringList{"ALIAS CO|A@B.C|02 555|2/11/04|CLIENT|0917"};
+    QTest::newRow("left out and blanked")
+        << QByteArray("Company Name,Telephone,Fax,Region\nTOLD,ab-123,02,north\n") << QStringList{} << 0
+        << QStringList{": column 4 \"Region\" matches no field; it is not imported",
+                       ":2: Telephone \"ab-123\" is stored empty, as Company Information empties a number that begins "
+                       "with a letter"}
+        << QStringLiteral("SELECT CNAME, CTEL, CFAX FROM COMPANY") << QStringList{"TOLD||02"};
+
+    // A header of 30,000 columns, the name's the last.
+    QByteArray wide;
+    for (int i = 0; i < 30000; ++i)
+        wide += "Column " + QByteArray::number(i) + ',';
+    wide += "Company Name\n" + QByteArray(30000, ',') + "WIDE\n";
+    QTest::newRow("a header of 30,000 columns")
+        << wide << QStringList{} << 0
+        << QStringList{": column 1 \"Column 0\" matches no field", "vantora: and 20000 more columns match no field"}
+        << names << QStringList{"WIDE"};
+}
+
+void tst_csv::commandLine_hostileFiles()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QStringList, said);
+    QFETCH(QString, sql);
+    QFETCH(QStringList, stored);
+    TestEnv env;
+    const QString in = env.dir.filePath(QStringLiteral("in.csv"));
+    WriteFileBytes(in, file);
+    const ProgramRun r = RunVantora(QStringList{"--app-dir", env.folder(), "--import-companies", in} + args);
+    QVERIFY2(r.code == code, qPrintable(r.err));
+    for (const QString &text : said)
+        QVERIFY2(r.err.contains((text.startsWith(QLatin1Char(':')) ? in : QString()) + text),
+                 qPrintable(r.err.left(2000)));
+    QStringList rows;
+    for (const QSqlRecord &rec : env.rows(sql)) {
+        QStringList values;
+        for (int c = 0; c < rec.count(); ++c)
+            values << rec.value(c).toString();
+        rows << values.join(QLatin1Char('|'));
+    }
+    QCOMPARE(rows, stored);
+}
+
+void tst_csv::import_characterSetChosenInWindow()
+{
+    TestEnv env;
+    QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
+    const QString file = env.dir.filePath(QStringLiteral("windows.csv"));
+    WriteFileBytes(file, "Company Name;Telephone;Region\r\nCAF\xC9 \x93Q\x94;ab-1;north\r\n");
+    frmImport *w = openImport(file);
+    // Refused as UTF-8, with the choice that reads it named; nothing shown.
+    QCOMPARE(env.messages.size(), 1);
+    QVERIFY2(env.lastText().contains(QStringLiteral("line 2 holds bytes that are not UTF-8")),
+             qPrintable(env.lastText()));
+    QVERIFY(env.lastText().endsWith(QStringLiteral("Choose the file's character set under \"Character set\".")));
+    QCOMPARE(Ctl<QTableWidget>(w, "DGPreview")->rowCount(), 0);
+    QVERIFY(!Ctl<QPushButton>(w, "cmdImport")->isEnabled());
+
+    // Chosen by keyboard: the file is read again in it.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto *encoding = Ctl<QComboBox>(w, "cboEncoding");
+    encoding->setFocus();
+    QTest::keyClick(encoding, Qt::Key_Down);
+    QCOMPARE(encoding->currentText(), QStringLiteral("Windows-1252"));
+    auto *preview = Ctl<QTableWidget>(w, "DGPreview");
+    QCOMPARE(preview->rowCount(), 1);
+    QCOMPARE(preview->item(0, ImportFieldIndex(QStringLiteral("CNAME")))->text(),
+             QStringLiteral("CAF\u00C9 \u201CQ\u201D"));
+    // The column left out and the blanked number are listed at once, the
+    // number's cell marked.
+    QCOMPARE(problems(w), (QStringList{"Column 3 \"Region\" matches no field; it is not imported",
+                                       "Line 2: Telephone \"ab-1\" is stored empty, as Company Information empties a "
+                                       "number that begins with a letter"}));
+    QVERIFY(preview->item(0, ImportFieldIndex(QStringLiteral("CTEL")))->font().italic());
+
+    // Import asks before it stores them; No stores nothing.
+    env.answers = {MsgResult::No};
+    Ctl<QPushButton>(w, "cmdImport")->click();
+    Settle();
+    QCOMPARE(env.lastText(), QStringLiteral("1 value is blanked or changed by a rule and 1 column matches no field and "
+                                            "is left out; they are listed. Import the file?"));
+    QCOMPARE(companyCount(env), 0);
+    env.answers = {MsgResult::Yes};
+    Ctl<QPushButton>(w, "cmdImport")->click();
+    Settle();
+    QCOMPARE(env.value(QStringLiteral("SELECT CNAME FROM COMPANY")).toString(),
+             QStringLiteral("CAF\u00C9 \u201CQ\u201D"));
+}
+
+void tst_csv::roundTrip_spreadsheetProgram_data()
+{
+    // How a list leaves the program for a spreadsheet: the export's option,
+    // the file's suffix and how the spreadsheet opens it (for CSV, its
+    // import dialog's defaults: comma, semicolon and tab separate, quotes
+    // group, UTF-8; empty for a file that needs no such choice).
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("infilter");
+    QTest::newRow("csv") << QStringLiteral("--csv") << QStringLiteral("csv")
+                         << QStringLiteral("--infilter=CSV:9/44/59,34,76,1");
+}
+
+void tst_csv::roundTrip_spreadsheetProgram()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, suffix);
+    QFETCH(QString, infilter);
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        QSKIP("LibreOffice Calc (soffice, package libreoffice-calc-nogui) is not installed");
+    TestEnv env;
+    // Prospects with every awkward text, and a name with a tab and a
+    // semicolon that a spreadsheet's default separators would split.
+    const QStringList columns{"CNAME", "CADD", "CTEL", "PNAME", "PMAIL", "CSCN", "LDATE"};
+    for (int r = 0; r < kAwkward.size(); ++r)
+        addCompany(env, QStringLiteral("04-000000%1").arg(r), kAwkward.at(r).at(0), QStringLiteral("PROSPECT"),
+                   {{"CADD", kAwkward.at(r).at(1)},
+                    {"CTEL", kAwkward.at(r).at(2)},
+                    {"PNAME", kAwkward.at(r).at(3)},
+                    {"PMAIL", kAwkward.at(r).at(3) + QStringLiteral(";X")},
+                    {"CSCN", kAwkward.at((r + 1) % kAwkward.size()).at(0)},
+                    {"LDATE", QStringLiteral("2/11/04")}});
+    const QString sql = QStringLiteral("SELECT %1, CACCT FROM COMPANY ORDER BY CNAME").arg(columns.join(','));
+    const QList<QSqlRecord> before = env.rows(sql);
+
+    const QString exported = env.dir.filePath(QStringLiteral("prospects.") + suffix);
+    ProgramRun r = RunVantora({"--app-dir", env.folder(), "--export", "prospects", option, exported});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    env.exec(QStringLiteral("DELETE FROM COMPANY"));
+
+    // The spreadsheet opens it and saves it as CSV.
+    QDir(env.folder()).mkdir(QStringLiteral("calc"));
+    QStringList args{QStringLiteral("-env:UserInstallation=") +
+                         QUrl::fromLocalFile(env.dir.filePath(QStringLiteral("profile"))).toString(),
+                     "--headless", "--norestore"};
+    if (!infilter.isEmpty())
+        args << infilter;
+    args << "--convert-to"
+         << "csv:Text - txt - csv (StarCalc):44,34,76,1"
+         << "--outdir" << env.dir.filePath("calc") << exported;
+    QProcess calc;
+    calc.start(office, args);
+    QVERIFY(calc.waitForFinished(120000));
+    const QString saved = env.dir.filePath(QStringLiteral("calc/prospects.csv"));
+    QVERIFY2(QFile::exists(saved), qPrintable(QString::fromLocal8Bit(calc.readAllStandardError())));
+
+    r = RunVantora({"--app-dir", env.folder(), "--import-companies", saved});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QList<QSqlRecord> after = env.rows(sql);
+    QCOMPARE(after.size(), before.size());
+    // The spreadsheet keeps a line break inside a field as a line feed alone.
+    auto text = [](const QVariant &v) { return v.toString().replace(QLatin1String("\r\n"), QLatin1String("\n")); };
+    for (int row = 0; row < before.size(); ++row)
+        for (int c = 0; c < before.at(row).count(); ++c)
+            QCOMPARE(text(after.at(row).value(c)), text(before.at(row).value(c)));
 }
 
 void tst_csv::saveAsksAboutDuplicateName_data()

@@ -35,6 +35,8 @@ private slots:
     void open_listedCompany_data();
     void open_listedCompany();
     void open_clientWithoutCompany();
+    void open_byDoubleClickOrEnter_data();
+    void open_byDoubleClickOrEnter();
     void delete_answers_data();
     void delete_answers();
     void delete_oneOfTwoSameName_data();
@@ -414,6 +416,61 @@ void tst_lists::open_listedCompany()
     QCOMPARE(OpenLists(), QStringList{list});
 }
 
+void tst_lists::open_byDoubleClickOrEnter_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<bool>("salesScreen");
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<bool>("enter"); // else a double-click
+    const QList<std::tuple<const char *, bool, const char *>> lists{{"frmLInfo", false, "FromCompanyList"},
+                                                                    {"frmProspects", false, "FromProspects"},
+                                                                    {"frmClients", false, "FromClients"},
+                                                                    {"frmLSales", true, "FromSalesList"}};
+    for (const auto &[list, sales, flag] : lists) {
+        QTest::addRow("%s double-click", list) << list << sales << flag << false;
+        QTest::addRow("%s Enter", list) << list << sales << flag << true;
+    }
+}
+
+void tst_lists::open_byDoubleClickOrEnter()
+{
+    QFETCH(QString, list);
+    QFETCH(bool, salesScreen);
+    QFETCH(QString, flag);
+    QFETCH(bool, enter);
+    TestEnv env;
+    for (const auto &[id, n] : QList<QPair<QString, QString>>{{"04-1", "ACME"}, {"04-2", "BETA"}, {"04-3", "ZETA"}}) {
+        AddCompany(env, id, n, "PROSPECT");
+        AddSale(env, id, n);
+    }
+    mdiMain *main = SignIn(env);
+    QMainWindow *w = OpenList(main, list);
+    QVERIFY(w);
+    QTableView *grid = Grid(w);
+    // A cell outside the name column: the row's name is opened all the same.
+    const QModelIndex cell = grid->model()->index(RowOf(w, QStringLiteral("BETA")), 1);
+    if (enter) {
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        grid->setFocus();
+        grid->setCurrentIndex(cell);
+        QTest::keyClick(grid, Qt::Key_Return);
+    } else {
+        // As the mouse gives it: a click, then the second press.
+        const QPoint at = grid->visualRect(cell).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    }
+    Settle();
+
+    QVERIFY2(env.messages.isEmpty(), qPrintable(env.texts().join(QLatin1Char('|'))));
+    QVERIFY(!FindWindow(qPrintable(list)));
+    QCOMPARE(SetFlags(), FlagList{flag});
+    QWidget *record = salesScreen ? static_cast<QWidget *>(FindScreen<frmSale>()) : FindScreen<frmLead>();
+    QVERIFY(record);
+    QCOMPARE(Ctl<QLineEdit>(record, "txtCNAME")->text(), QStringLiteral("BETA"));
+    QCOMPARE(Ctl<QPushButton>(record, "cmdSave")->text(), QStringLiteral("Edit"));
+}
+
 void tst_lists::open_clientWithoutCompany()
 {
     // A sales row whose company is gone: Company Information reports the
@@ -598,6 +655,8 @@ void tst_lists::close_enablesMainWindow_data()
                                             << "";
         QTest::addRow("%s Close", list) << list << "mnuClose"
                                         << "";
+        QTest::addRow("%s Escape", list) << list << "Escape"
+                                         << "";
     }
     for (const char *list : {"frmLInfo", "frmLSales"}) {
         QTest::addRow("%s new company", list) << list << "mnuNewInfo"
@@ -621,6 +680,10 @@ void tst_lists::close_enablesMainWindow()
     QVERIFY(!main->isEnabled());
     if (command.isEmpty()) {
         w->close();
+        Settle();
+    } else if (command == QLatin1String("Escape")) {
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(Grid(w), Qt::Key_Escape);
         Settle();
     } else {
         Run(w, command);

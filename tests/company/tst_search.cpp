@@ -126,6 +126,8 @@ private slots:
     void viewDetails();
     void viewDetails_reopensFresh_data();
     void viewDetails_reopensFresh();
+    void escapeCloses_data();
+    void escapeCloses();
     void keyboard_tabLeavesGrid_data();
     void keyboard_tabLeavesGrid();
 };
@@ -240,6 +242,11 @@ void tst_search::viewDetails_data()
                                                                         << "Please select Company name!";
         QTest::newRow(qPrintable(kind + ": listed company")) << kind << "name"
                                                              << "";
+        // A row opened by the mouse or Enter from any of its cells.
+        QTest::newRow(qPrintable(kind + ": double-click")) << kind << "double-click"
+                                                           << "";
+        QTest::newRow(qPrintable(kind + ": Enter")) << kind << "Enter"
+                                                    << "";
     }
 }
 
@@ -272,7 +279,19 @@ void tst_search::viewDetails()
     } else if (grid == QLatin1String("name")) {
         s.grid()->setCurrentIndex(s.grid()->model()->index(2, 0));
     }
-    s.view();
+    const QModelIndex other = s.grid()->model()->index(2, 1);
+    if (grid == QLatin1String("double-click")) {
+        const QPoint at = s.grid()->visualRect(other).center();
+        QTest::mouseClick(s.grid()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(s.grid()->viewport(), Qt::LeftButton, {}, at);
+    } else if (grid == QLatin1String("Enter")) {
+        QVERIFY(QTest::qWaitForWindowActive(s.screen));
+        s.grid()->setFocus();
+        s.grid()->setCurrentIndex(other);
+        QTest::keyClick(s.grid(), Qt::Key_Enter, Qt::KeypadModifier);
+    } else {
+        s.view();
+    }
     Settle();
     if (!message.isEmpty()) {
         QCOMPARE(s.env.texts(), QStringList{message});
@@ -292,6 +311,36 @@ void tst_search::viewDetails()
     QVERIFY(lead && lead->isVisible());
     QCOMPARE(Ctl<QLineEdit>(lead, "txtCNAME")->text(), QStringLiteral("ACME TRADING"));
     QCOMPARE(Ctl<QPushButton>(lead, "cmdSave")->text(), QStringLiteral("Edit"));
+}
+
+void tst_search::escapeCloses_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("company, box") << "company"
+                                  << "teXt4";
+    QTest::newRow("contact, grid") << "contact"
+                                   << "DG";
+    QTest::newRow("business, units") << "business"
+                                     << "txtCTBU";
+    QTest::newRow("business, grid") << "business"
+                                    << "DG";
+}
+
+void tst_search::escapeCloses()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, focus);
+    SearchScreen s(kind);
+    QVERIFY(QTest::qWaitForWindowActive(s.screen));
+    auto *control = s.screen->findChild<QWidget *>(focus);
+    QVERIFY(control);
+    control->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    Settle();
+    QVERIFY(!s.current());
+    QVERIFY(s.main->isEnabled());
+    QVERIFY(s.env.messages.isEmpty());
 }
 
 void tst_search::viewDetails_reopensFresh_data()

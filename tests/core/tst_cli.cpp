@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -16,6 +17,9 @@ class tst_cli : public QObject
 private slots:
     void createDatabase();
     void versionAndHelp();
+    void manualPageHasEveryOption();
+    void withoutDisplay_data();
+    void withoutDisplay();
 };
 
 namespace {
@@ -23,9 +27,11 @@ struct Run {
     int code;
     QString out, err;
 };
-Run vantora(const QStringList &args, const QByteArray &input = {})
+Run vantora(const QStringList &args, const QByteArray &input = {},
+            const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(VANTORA_EXE), args);
     p.write(input);
     p.closeWriteChannel();
@@ -70,7 +76,11 @@ void tst_cli::createDatabase()
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
 
     // A second run refuses and touches nothing.
-    const QByteArray before = [&] { QFile f(db); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray before = [&] {
+        QFile f(db);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     r = vantora(args, "other\n");
     QVERIFY(r.code != 0);
     QVERIFY2(r.err.contains(QStringLiteral("exists")), qPrintable(r.err));
@@ -78,7 +88,9 @@ void tst_cli::createDatabase()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
     QCOMPARE(QSettings(dir.filePath(QStringLiteral("vantora.ini")), QSettings::IniFormat)
-                 .value(QStringLiteral("Security/ScrambleKey")).toString(), key);
+                 .value(QStringLiteral("Security/ScrambleKey"))
+                 .toString(),
+             key);
 
     // A password file that cannot be read is refused too.
     QTemporaryDir other;
@@ -95,8 +107,59 @@ void tst_cli::versionAndHelp()
     QCOMPARE(r.out.trimmed(), QStringLiteral("vantora " VANTORA_VERSION));
     r = vantora({QStringLiteral("--help")});
     QCOMPARE(r.code, 0);
-    for (const char *opt : {"--app-dir", "--create-database", "--admin-password-file", "--print-report", "--pdf"})
+    for (const char *opt : {"--app-dir", "--create-database", "--admin-password-file", "--print-report", "--pdf",
+                            "--import-companies", "--skip-duplicates", "--encoding"})
         QVERIFY2(r.out.contains(QLatin1String(opt)), opt);
+}
+
+void tst_cli::manualPageHasEveryOption()
+{
+    const Run help = vantora({QStringLiteral("--help")});
+    QCOMPARE(help.code, 0);
+    QFile page(QStringLiteral(VANTORA_DATA_DIR "/vantora.1"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    // The page writes a hyphen as "\-".
+    const QString manual = QString::fromUtf8(page.readAll()).replace(QLatin1String("\\-"), QLatin1String("-"));
+    QStringList listed;
+    static const QRegularExpression option(QStringLiteral("^\\s+(?:-\\w, )?(--[a-z-]+)"));
+    for (const QString &line : help.out.split(QLatin1Char('\n')))
+        if (const QRegularExpressionMatch m = option.match(line); m.hasMatch())
+            listed << m.captured(1);
+    QVERIFY(listed.size() >= 13);
+    for (const QString &name : listed)
+        QVERIFY2(QRegularExpression(QStringLiteral("(^|[^-a-z])%1([^-a-z]|$)").arg(QRegularExpression::escape(name)))
+                     .match(manual)
+                     .hasMatch(),
+                 qPrintable(name + QStringLiteral(" is not in the manual page")));
+}
+
+void tst_cli::withoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::newRow("the windows") << QStringList() << 1;
+    QTest::newRow("the windows, another folder")
+        << QStringList{QStringLiteral("--app-dir"), QStringLiteral("/nonexistent")} << 1;
+    QTest::newRow("the version") << QStringList{QStringLiteral("--version")} << 0;
+}
+
+void tst_cli::withoutDisplay()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(variable));
+    const Run r = vantora(args, {}, env);
+    QCOMPARE(r.code, code);
+    if (code == 0) {
+        QVERIFY(r.err.isEmpty());
+        return;
+    }
+    QVERIFY2(r.err.contains(QLatin1String("need a graphical session")), qPrintable(r.err));
+    for (const char *works : {"--create-database", "--print-report", "--export", "--import-companies", "--help"})
+        QVERIFY(r.err.contains(QLatin1String(works)));
+    QVERIFY(!r.err.contains(QLatin1String("Reinstalling")));
 }
 
 QTEST_GUILESS_MAIN(tst_cli)

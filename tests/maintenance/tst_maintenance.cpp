@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -36,6 +37,12 @@ mdiMain *signIn(TestEnv &env)
 QString backupPath(const QString &name)
 {
     return QDir(BackupFolder()).filePath(name);
+}
+
+// What Begin says when it has written the backup of that name.
+QString completed(const QString &name)
+{
+    return QStringLiteral("Back-up Complete!\n\nThe database was copied to %1.").arg(backupPath(name));
 }
 
 // The main database answers again through the shared connection.
@@ -169,6 +176,8 @@ private slots:
     void backup_whileAnotherCopyWrites();
     void backup_existingFile_data();
     void backup_existingFile();
+    void backup_defaultFolderMadeOnFirstUse();
+    void backup_chooseFolder();
     void backup_missingFolderOrDatabase_data();
     void backup_missingFolderOrDatabase();
     void backup_failingDestination_data();
@@ -213,7 +222,7 @@ void tst_maintenance::backup_namesAndCopy()
 
     Ctl<QPushButton>(w, "cmdbegin")->click();
     Settle();
-    QCOMPARE(env.texts(), QStringList{"Back-up Complete!"});
+    QCOMPARE(env.texts(), QStringList{completed(name)});
     QCOMPARE(env.messages.first().icon, MsgIcon::Information);
     QCOMPARE(env.messages.first().title, QStringLiteral("Back-Up Info"));
     QVERIFY(!FindScreen<frmBackup>());
@@ -257,7 +266,7 @@ void tst_maintenance::backup_includesAnotherCopysChanges()
         QVERIFY(QFileInfo(DatabaseFilePath() + QStringLiteral("-wal")).size() > 0);
         Ctl<QPushButton>(w, "cmdbegin")->click();
         Settle();
-        QCOMPARE(env.texts(), QStringList{"Back-up Complete!"});
+        QCOMPARE(env.texts(), QStringList{completed(kEarlyName)});
         QCOMPARE(tablesOf(backupPath(kEarlyName)).value("COMPANY"), 1);
         other.close();
     }
@@ -302,7 +311,7 @@ void tst_maintenance::backup_whileAnotherCopyWrites()
     writer.kill();
     writer.waitForFinished();
     QVERIFY(wroteThroughout);
-    QCOMPARE(env.texts(), QStringList{"Back-up Complete!"});
+    QCOMPARE(env.texts(), QStringList{completed(kEarlyName)});
     QCOMPARE(folderEntries(), QStringList{kEarlyName});
 
     // The backup is sound and holds each batch whole: every company of the
@@ -373,7 +382,7 @@ void tst_maintenance::backup_existingFile()
     if (asked)
         expected << "Filename already exists!Do you want to overwrite it?";
     if (replaced)
-        expected << "Back-up Complete!";
+        expected << completed(kEarlyName);
     QCOMPARE(env.texts(), expected);
     if (asked) {
         QCOMPARE(env.messages.first().icon, MsgIcon::Information);
@@ -389,10 +398,60 @@ void tst_maintenance::backup_existingFile()
     QVERIFY(databaseUsable(env));
 }
 
+void tst_maintenance::backup_defaultFolderMadeOnFirstUse()
+{
+    SQLITE_ONLY("the backup copies the database file");
+    TestEnv env;
+    SetClock(kEarly);
+    const QString folder = QDir(env.folder()).filePath(QStringLiteral("backup"));
+    QVERIFY(!QFileInfo::exists(folder));
+    mdiMain *main = signIn(env);
+    frmBackup *w = openBackup(main);
+    QVERIFY(w);
+    // The window names the folder it writes to.
+    QVERIFY2(Ctl<QLabel>(w, "lblFolder")->text().contains(QDir::toNativeSeparators(folder)),
+             qPrintable(Ctl<QLabel>(w, "lblFolder")->text()));
+    // Enter begins: Begin, not "Folder...", holds the focus.
+    QCOMPARE(w->focusWidget(), Ctl<QPushButton>(w, "cmdbegin"));
+    QTest::keyClick(Ctl<QPushButton>(w, "cmdbegin"), Qt::Key_Return);
+    Settle();
+    QCOMPARE(env.texts(), QStringList{completed(kEarlyName)});
+    QVERIFY(QFileInfo(QDir(folder).filePath(kEarlyName)).isFile());
+    QVERIFY(databaseUsable(env));
+}
+
+void tst_maintenance::backup_chooseFolder()
+{
+    SQLITE_ONLY("the backup copies the database file");
+    TestEnv env;
+    SetClock(kEarly);
+    const QString chosen = QDir(env.folder()).filePath(QStringLiteral("stick"));
+    QVERIFY(QDir().mkpath(chosen));
+    mdiMain *main = signIn(env);
+    frmBackup *w = openBackup(main);
+    QVERIFY(w);
+    AnswerFileDialog(chosen);
+    Ctl<QPushButton>(w, "cmdFolder")->click();
+    Settle();
+    QVERIFY(Ctl<QLabel>(w, "lblFolder")->text().contains(chosen));
+    QCOMPARE(QDir::cleanPath(BackupFolder()), QDir::cleanPath(chosen));
+    Ctl<QPushButton>(w, "cmdbegin")->click();
+    Settle();
+    QCOMPARE(env.texts(), QStringList{completed(kEarlyName)});
+    QVERIFY(QFileInfo(QDir(chosen).filePath(kEarlyName)).isFile());
+    // The choice is kept for the next backup.
+    w = openBackup(main);
+    QVERIFY(w && Ctl<QLabel>(w, "lblFolder")->text().contains(chosen));
+    w->close();
+    Settle();
+    QSettings ini(SettingsFile(), QSettings::IniFormat);
+    QCOMPARE(QDir::cleanPath(ini.value(QLatin1String(SettingKey::BackupFolder)).toString()), QDir::cleanPath(chosen));
+}
+
 void tst_maintenance::backup_missingFolderOrDatabase_data()
 {
     QTest::addColumn<bool>("folderMissing");
-    QTest::newRow("folder") << true;
+    QTest::newRow("chosen folder gone") << true;
     QTest::newRow("database") << false;
 }
 
@@ -402,7 +461,10 @@ void tst_maintenance::backup_missingFolderOrDatabase()
     QFETCH(bool, folderMissing);
     TestEnv env;
     SetClock(kEarly);
-    if (!folderMissing)
+    if (folderMissing)
+        // A disk chosen once and removed since.
+        SetSetting(SettingKey::BackupFolder, QDir(env.folder()).filePath(QStringLiteral("removed-disk")));
+    else
         QVERIFY(QDir().mkpath(BackupFolder()));
     mdiMain *main = signIn(env);
     frmBackup *w = openBackup(main);
@@ -478,7 +540,7 @@ void tst_maintenance::backup_failingDestination()
     setrlimit(RLIMIT_FSIZE, &saved);
     Settle();
 
-    QVERIFY(!env.texts().contains("Back-up Complete!"));
+    QVERIFY(!env.texts().join(QLatin1Char('|')).contains(QLatin1String("Back-up Complete!")));
     const ShownMessage failure = env.messages.last();
     QCOMPARE(failure.icon, MsgIcon::Critical);
     QCOMPARE(failure.title, QStringLiteral("Error Found!"));

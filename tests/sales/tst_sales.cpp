@@ -94,6 +94,7 @@ private slots:
     void handOver_data();
     void handOver();
     void close_reopensOrigin();
+    void close_asksToSaveChanges();
 };
 
 void tst_sales::keyTable_data()
@@ -459,6 +460,42 @@ void tst_sales::close_reopensOrigin()
     sale->parentWidget()->close();
     Settle();
     QCOMPARE(s.reopened.size(), 1);
+}
+
+void tst_sales::close_asksToSaveChanges()
+{
+    SaleScreen s;
+    s.addSale(QStringLiteral("04-0000001"), QStringLiteral("ACME"), QStringLiteral("1/2/04"));
+    QVERIFY(s.sale->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("ACME")));
+    Ctl<QPushButton>(s.sale, "cmdSave")->click(); // Update
+    auto *amount = Ctl<QLineEdit>(s.sale, "txtAmount");
+    amount->setFocus();
+    QTest::keyClicks(amount, QStringLiteral("0"));
+
+    // Cancel keeps the screen and the typing; Yes updates and closes.
+    s.env.answers = {MsgResult::Cancel};
+    Ctl<QPushButton>(s.sale, "cmdClose")->click();
+    Settle();
+    QCOMPARE(s.env.texts(), QStringList{QStringLiteral("Save changes to this sales record?")});
+    QCOMPARE(s.env.messages.first().buttons, MsgButtons::YesNoCancel);
+    QCOMPARE(ExistingInstance<frmSale>(), s.sale);
+    QCOMPARE(amount->text(), QStringLiteral("1000"));
+    s.env.answers = {MsgResult::Yes};
+    s.sale->parentWidget()->close();
+    Settle();
+    QVERIFY(!ExistingInstance<frmSale>());
+    QCOMPARE(s.env.value(QStringLiteral("SELECT AMOUNT FROM sales")).toString(), QStringLiteral("1000"));
+    QCOMPARE(s.env.lastText(), QStringLiteral("Company Sales Information Updated!"));
+
+    // A new record typed and closed with No stores nothing.
+    frmSale *fresh = frmSale::Show();
+    s.sale = fresh;
+    s.fill();
+    s.env.answers = {MsgResult::No};
+    Ctl<QPushButton>(fresh, "cmdClose")->click();
+    Settle();
+    QVERIFY(!ExistingInstance<frmSale>());
+    QCOMPARE(s.count(QStringLiteral("sales")), 1);
 }
 
 QTEST_MAIN(tst_sales)

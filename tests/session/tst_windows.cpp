@@ -10,9 +10,13 @@
 #include "core/Screens.h"
 #include "logs/frmLog.h"
 #include "logs/frmLogViewer.h"
+#include "report/ReportWindow.h"
 #include "session/mdiMain.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -31,6 +35,7 @@ private slots:
     void recordFromListTakesKeys();
     void newRecordFromListTakesKeys_data();
     void newRecordFromListTakesKeys();
+    void reportWindowBelongsToMain();
     void messageBoxesBelongToAsker_data();
     void messageBoxesBelongToAsker();
 };
@@ -269,6 +274,42 @@ void tst_windows::newRecordFromListTakesKeys()
     QWidget *record = openRecord(sales);
     QVERIFY(record);
     QTRY_VERIFY(QApplication::focusWidget() && record->isAncestorOf(QApplication::focusWidget()));
+}
+
+void tst_windows::reportWindowBelongsToMain()
+{
+    TestEnv env;
+    SetReportHook({});
+    QWidget *main = env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin"));
+    QVERIFY(main);
+    Ctl<QAction>(main, "mnuListInfo")->trigger();
+    Settle();
+    QWidget *list = ExistingInstance<frmLInfo>();
+    QVERIFY(list);
+    Ctl<QAction>(list, "mnuPrint")->trigger();
+    Settle();
+    auto *report = FindScreen<ReportWindow>();
+    QVERIFY(report);
+    // Kept above the main window by the window system, and it can be maximised.
+    QVERIFY(belongsTo(report, main));
+    QVERIFY(report->windowFlags() & Qt::WindowMaximizeButtonHint);
+    QVERIFY(QTest::qWaitForWindowActive(report));
+
+    // After the save dialog, and after the print dialog, the report is in front.
+    const QString pdf = QDir(env.folder()).filePath(QStringLiteral("all.pdf"));
+    AnswerFileDialog(pdf);
+    Ctl<QPushButton>(report, "cmdSavePdf")->click();
+    Settle();
+    QVERIFY(QFile::exists(pdf));
+    QTRY_COMPARE(QApplication::activeWindow(), report);
+    QTimer::singleShot(200, [] {
+        if (auto *d = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    Ctl<QPushButton>(report, "cmdPrint")->click();
+    Settle();
+    QTRY_COMPARE(QApplication::activeWindow(), report);
+    QVERIFY(belongsTo(report, main));
 }
 
 void tst_windows::messageBoxesBelongToAsker_data()

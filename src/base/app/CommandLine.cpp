@@ -38,6 +38,11 @@ void AddCommandLineOptions(QCommandLineParser &p)
                  QStringLiteral("Import companies from a CSV file, all or none, and exit."), QStringLiteral("FILE")});
     p.addOption({QStringLiteral("skip-duplicates"),
                  QStringLiteral("With --import-companies: skip rows of names already stored or named twice.")});
+    p.addOption({QStringLiteral("encoding"),
+                 QStringLiteral("With --import-companies: the character set of a file without a byte order mark "
+                                "(UTF-8, the default; Windows-1252, ISO-8859-1, UTF-16LE, UTF-16BE, UTF-32LE, "
+                                "UTF-32BE)."),
+                 QStringLiteral("NAME")});
 }
 
 QStringList WithoutToolkitOptions(const QStringList &arguments)
@@ -106,6 +111,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         c.action = CommandLine::Action::ImportCompanies;
         c.importFile = p.value(QStringLiteral("import-companies"));
         c.skipDuplicates = p.isSet(QStringLiteral("skip-duplicates"));
+        c.encoding = p.value(QStringLiteral("encoding"));
         return c;
     }
     if (p.isSet(QStringLiteral("print-report"))) {
@@ -118,4 +124,24 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         c.pdf = p.value(QStringLiteral("pdf"));
     }
     return c;
+}
+
+bool WindowSystemAvailable(const QStringList &arguments)
+{
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return true;
+    for (const QString &arg : arguments)
+        if (arg == QLatin1String("-platform") || arg == QLatin1String("--platform") ||
+            arg.startsWith(QLatin1String("-platform=")) || arg.startsWith(QLatin1String("--platform=")))
+            return true;
+    return false;
+}
+
+QString NoWindowSystemMessage()
+{
+    return QStringLiteral(
+        "vantora: the program's windows need a graphical session, and none was found (neither DISPLAY nor "
+        "WAYLAND_DISPLAY is set). Without one these work: --create-database, --print-report, --export, "
+        "--import-companies, --help and --version.");
 }

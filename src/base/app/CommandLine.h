@@ -16,6 +16,7 @@ struct CommandLine {
     QString exportList, csv, xlsx; // Action::Export: the list, and the one file it is written to
     QString importFile;          // Action::ImportCompanies
     bool skipDuplicates = false; // Action::ImportCompanies
+    QString encoding;            // Action::ImportCompanies: the file's character set, or empty
     QString error;               // Action::Error: the message
     int exitCode = 0;            // Action::Error: the exit code
 };
@@ -28,3 +29,9 @@ QStringList WithoutToolkitOptions(const QStringList &arguments);
 
 // Reads the arguments (the program's name first) without acting on them.
 CommandLine ParseCommandLine(const QStringList &arguments);
+
+// Whether the windows can be shown: a display (DISPLAY, WAYLAND_DISPLAY), or
+// a platform chosen (QT_QPA_PLATFORM, -platform), which may need none.
+bool WindowSystemAvailable(const QStringList &arguments);
+// What the program says when started for its windows without one.
+QString NoWindowSystemMessage();

@@ -95,3 +95,10 @@ QString BackupFolder()
 {
     return QDir(AppFolder()).absoluteFilePath(Setting(SettingKey::BackupFolder).toString());
 }
+
+bool BackupFolderIsDefault()
+{
+    const QString standard =
+        QDir(AppFolder()).absoluteFilePath(defaultFor(QLatin1String(SettingKey::BackupFolder)).toString());
+    return QDir::cleanPath(BackupFolder()) == QDir::cleanPath(standard);
+}

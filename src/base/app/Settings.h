@@ -41,3 +41,7 @@ QStringList BusinessUnits();
 
 // The folder that backups are written to.
 QString BackupFolder();
+// Whether that is the default folder, "backup" in the application folder,
+// which is made on first use (a folder the user chose is not: a removed disk
+// stays missing).
+bool BackupFolderIsDefault();

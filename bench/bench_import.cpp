@@ -1,0 +1,86 @@
+// Importing companies from CSV files through the Import Companies window, at
+// each size given (default 200,000 and 1,000,000 rows), each into a fresh
+// database: the time to open the file (read, rows counted, preview painted)
+// and to import it, and the peak memory over what the process held before,
+// beside the file's size and the same statements run raw, as a ratio. Then
+// two long lines: a header of 100,000 columns (10 MB) and a field of 10 MB,
+// each opened and imported.
+#include "BenchData.h"
+#include "BenchImport.h"
+#include "core/KeyTable.h"
+#include "core/Messages.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+qint64 companies()
+{
+    QSqlQuery count(DbConnection());
+    count.exec(QStringLiteral("SELECT COUNT(*) FROM COMPANY"));
+    return count.next() ? count.value(0).toLongLong() : -1;
+}
+
+double fileMb(const QString &name)
+{
+    return QFile(name).size() / 1048576.0;
+}
+
+void longLine(const char *what, const QByteArray &data)
+{
+    BenchDatabase db;
+    const QString file = db.dir.filePath(QStringLiteral("long.csv"));
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    out.write(data);
+    out.close();
+    const ImportFigures f = ImportThroughWindow(file);
+    std::printf("%s (%.1f MB): opened in %.0f ms, imported in %.0f ms; peak memory +%.1f MB; %lld companies stored\n",
+                what, fileMb(file), f.openMs, f.importMs, f.peakMb, companies());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    InstallDesktopConventions();
+    SetMessageResponder(
+        [](const ShownMessage &m) { return m.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes; });
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        char *one[] = {argv[0], argv[i]};
+        if (const int n = BenchSize(2, one, 0); n > 0)
+            sizes << n;
+    }
+    if (sizes.isEmpty())
+        sizes = {200000, 1000000};
+
+    for (int rows : sizes) {
+        BenchDatabase db;
+        const QString file = db.dir.filePath(QStringLiteral("import.csv"));
+        WriteImportFile(file, rows);
+        const ImportFigures f = ImportThroughWindow(file);
+        const qint64 stored = companies();
+        const double raw = RawImportStatements(rows);
+        std::printf("import %s rows (file %.1f MB): opened in %.0f ms, imported in %.0f ms, raw statements %.0f ms, "
+                    "ratio %.2f; peak memory +%.1f MB over %.0f MB (target under 100 MB + the file); %lld companies "
+                    "stored\n",
+                    qPrintable(BenchSizeLabel(rows)), fileMb(file), f.openMs, f.importMs, raw,
+                    (f.openMs + f.importMs) / std::max(raw, 1.0), f.peakMb, f.beforeMb, stored);
+        std::fflush(stdout);
+    }
+
+    QByteArray wide;
+    for (int i = 0; i < 100000; ++i)
+        wide += "A column heading that names nothing the program knows and not one field of it - number " +
+                QByteArray::number(100000 + i) + ",";
+    wide += "Company Name\n" + QByteArray(100000, ',') + "WIDE\n";
+    longLine("a header of 100,000 columns", wide);
+    longLine("a field of 10 MB", "Company Name,Sales Consultant Notes\nLONG," + QByteArray(10 << 20, 'x') + "\n");
+    return 0;
+}
