@@ -166,6 +166,7 @@ frmLead::frmLead(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmLead)
                   {"CSCN", ui->txtCSCN},
                   {"LDATE", ui->dtpLDATE}},
                  QStringLiteral("Save changes to this company?")});
+    updateFollowUpButtons();
 }
 
 frmLead::~frmLead()
