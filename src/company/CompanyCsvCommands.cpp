@@ -14,7 +14,7 @@ int RunExportCommand(const QString &list, const QString &csv, const QString &xls
     QTextStream out(stdout), err(stderr);
     const std::optional<CompanyList> which = CompanyListFromName(list);
     if (!which) {
-        err << "vantora: --export takes companies, prospects, clients or sales, not " << list << "\n";
+        err << "vantora: --export takes companies, prospects, clients, sales or activities, not " << list << "\n";
         return 2;
     }
     if (fileName.isEmpty()) {

@@ -2,7 +2,7 @@
 // The command-line forms of the export (CSV or Excel) and the CSV import, without a window.
 #include <QString>
 
-// vantora --export companies|prospects|clients|sales --csv OUT | --xlsx OUT
+// vantora --export companies|prospects|clients|sales|activities --csv OUT | --xlsx OUT
 // (one of the two files; an empty name is not given).
 int RunExportCommand(const QString &list, const QString &csv, const QString &xlsx);
 // vantora --import-companies FILE [--skip-duplicates] [--encoding NAME]: all

@@ -2,7 +2,14 @@
 // Company Information are opened from elsewhere.
 #include "company/CompanyScreens.h"
 
+#include "base/followups/Activities.h"
+#include "base/session/SessionContext.h"
+#include "base/time/Clock.h"
+#include "company/FollowUpCommands.h"
+#include "company/Reminders.h"
 #include "company/frmClients.h"
+#include "company/frmFollowups.h"
+#include "company/frmRenewals.h"
 #include "company/frmImport.h"
 #include "company/frmLInfo.h"
 #include "company/frmLead.h"
@@ -11,6 +18,8 @@
 #include "company/frmSCompany.h"
 #include "company/frmSContact.h"
 #include "core/Screens.h"
+
+#include <QPointer>
 
 namespace {
 // A search that comes back starts afresh: an empty box and the full list.
@@ -21,6 +30,45 @@ template <class T> QWidget *OpenFresh()
     return T::Show();
 }
 } // namespace
+
+void ShowFollowUps()
+{
+    frmFollowups::Show();
+}
+
+void ShowRenewals()
+{
+    frmRenewals::Show();
+}
+
+QString FollowUpsLine()
+{
+    int overdue = 0, today = 0;
+    if (!CountFollowUps(Session().CurrentUser, Now(), &overdue, &today))
+        return QString();
+    return QStringLiteral("%1 follow-ups overdue, %2 today").arg(overdue).arg(today);
+}
+
+void SetFollowUpsChangedHandler(std::function<void()> changed)
+{
+    SetFollowUpsChanged(std::move(changed));
+}
+
+namespace {
+QPointer<Reminders> g_reminders;
+} // namespace
+
+void StartReminders(QObject *owner, std::function<void(const QString &)> fallback)
+{
+    delete g_reminders.data();
+    g_reminders = new Reminders(std::move(fallback), owner);
+}
+
+void RearmReminders()
+{
+    if (g_reminders)
+        g_reminders->Rearm();
+}
 
 void OpenCompanyInformation()
 {

@@ -2,6 +2,7 @@
 #include "ui_frmClients.h"
 
 #include "company/frmLead.h"
+#include "company/frmActivities.h"
 #include "core/Screens.h"
 
 namespace {
@@ -13,6 +14,7 @@ frmClients::frmClients(QWidget *parent) : ListScreen(parent), ui(new Ui::frmClie
 {
     ui->setupUi(this);
     ConnectMenu<frmClients>(this, {
+                                      {ui->mnuActivities, &frmClients::mnuActivities_Click},
                                       {ui->mnuInfo, &frmClients::mnuInfo_Click},
                                       {ui->mnuSales, &frmClients::mnuSales_Click},
                                       {ui->mnuPrint, &frmClients::mnuPrint_Click},
@@ -58,4 +60,10 @@ void frmClients::mnuPrint_Click()
 {
     CrystalReport1.Print(QStringLiteral("Company Clients"), QStringLiteral("clients.rpt"),
                          QStringLiteral("{company.cacct} = 'CLIENT'"));
+}
+
+void frmClients::mnuActivities_Click()
+{
+    if (const auto company = chosenCompany(QStringLiteral("No Record Found!")))
+        frmActivities::Show(company->second, company->first);
 }

@@ -22,6 +22,7 @@ public:
     static frmClients *Show();
 
 private:
+    void mnuActivities_Click();
     Ui::frmClients *ui;
     void mnuInfo_Click();
     void mnuSales_Click();

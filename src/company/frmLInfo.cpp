@@ -2,6 +2,7 @@
 #include "ui_frmLInfo.h"
 
 #include "company/frmLead.h"
+#include "company/frmActivities.h"
 #include "core/Screens.h"
 
 namespace {
@@ -13,6 +14,7 @@ frmLInfo::frmLInfo(QWidget *parent) : ListScreen(parent), ui(new Ui::frmLInfo)
 {
     ui->setupUi(this);
     ConnectMenu<frmLInfo>(this, {
+                                    {ui->mnuActivities, &frmLInfo::mnuActivities_Click},
                                     {ui->mnuInfo, &frmLInfo::mnuInfo_Click},
                                     {ui->mnuDelInfo, &frmLInfo::mnuDelInfo_Click},
                                     {ui->mnuNewInfo, &frmLInfo::mnuNewInfo_Click},
@@ -66,4 +68,10 @@ void frmLInfo::mnuNewSales_Click()
 void frmLInfo::mnuPrint_Click()
 {
     CrystalReport1.Print(QStringLiteral("All Company"), QStringLiteral("company.rpt"));
+}
+
+void frmLInfo::mnuActivities_Click()
+{
+    if (const auto company = chosenCompany(QStringLiteral("No Record Found!")))
+        frmActivities::Show(company->second, company->first);
 }

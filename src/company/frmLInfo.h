@@ -22,6 +22,7 @@ public:
     static frmLInfo *Show();
 
 private:
+    void mnuActivities_Click();
     Ui::frmLInfo *ui;
     void mnuInfo_Click();
     void mnuDelInfo_Click();

@@ -1,7 +1,10 @@
 #include "company/frmLead.h"
 #include "ui_frmLead.h"
 
+#include "base/followups/Contacts.h"
 #include "base/record/CompanyRecord.h"
+#include "company/frmActivities.h"
+#include "company/frmContacts.h"
 
 #include "company/CompanyDuplicates.h"
 #include "base/time/Clock.h"
@@ -13,6 +16,7 @@
 #include "base/db/Sql.h"
 #include "base/session/Trail.h"
 
+#include <QScopeGuard>
 #include <QStyleOptionFrame>
 #include <map>
 
@@ -82,6 +86,8 @@ frmLead::frmLead(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmLead)
     connect(ui->txtCACCT, &QComboBox::activated, this, &frmLead::txtCACCT_Click);
     for (QLineEdit *field : {ui->txtCTEL, ui->txtCFAX, ui->txtPTEL})
         connect(field, &QLineEdit::textChanged, this, [this, field] { PhoneField_Change(field); });
+    ConnectButtons<frmLead>(
+        this, {{ui->cmdContacts, &frmLead::cmdContacts_Click}, {ui->cmdActivities, &frmLead::cmdActivities_Click}});
 
     // Enter walks the fields forward and Escape back; for an account type
     // other than CLIENT both skip the three client-only fields.
@@ -161,6 +167,7 @@ frmLead::frmLead(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmLead)
                   {"CSCN", ui->txtCSCN},
                   {"LDATE", ui->dtpLDATE}},
                  QStringLiteral("Save changes to this company?")});
+    updateFollowUpButtons();
 }
 
 frmLead::~frmLead()
@@ -205,9 +212,40 @@ void frmLead::PhoneField_Change(QLineEdit *field)
 
 bool frmLead::VIEWDATA(const QString &column, const QString &value)
 {
+    // Contacts... and Activities... follow what is shown.
+    const auto buttons = qScopeGuard([this] { updateFollowUpButtons(); });
     return showStoredRow(QStringLiteral("COMPANY"), column, value,
                          QStringLiteral("The company cannot be read from the database.\n\n%1"),
                          QStringLiteral("Record not found."));
+}
+
+void frmLead::updateFollowUpButtons()
+{
+    const QString id = ui->lblID->text();
+    const bool stored = mode() != Mode::Save && !id.isEmpty() && id != QLatin1String("---------------------");
+    ui->cmdContacts->setEnabled(stored);
+    ui->cmdActivities->setEnabled(stored);
+}
+
+void frmLead::ShowContactPerson(const QString &id, const QString &name, const QString &position,
+                                const QString &telephone, const QString &email)
+{
+    if (ui->lblID->text() != id)
+        return;
+    ui->txtPNAME->setText(name);
+    ui->txtPPOS->setText(position);
+    ui->txtPTEL->setText(telephone);
+    ui->txtPMAIL->setText(email);
+}
+
+void frmLead::cmdContacts_Click()
+{
+    frmContacts::Show(ui->lblID->text(), ui->txtCNAME->text());
+}
+
+void frmLead::cmdActivities_Click()
+{
+    frmActivities::Show(ui->lblID->text(), ui->txtCNAME->text());
 }
 
 bool frmLead::confirmStore(bool update)
@@ -225,6 +263,7 @@ bool frmLead::confirmStore(bool update)
 
 void frmLead::recordStored()
 {
+    updateFollowUpButtons();
     if (isClient() && ShowMessage(QStringLiteral("Do you want to view the Company Sales Information?"),
                                   MsgIcon::Question, MsgButtons::YesNo) == MsgResult::Yes)
         showSalesInformation();
@@ -279,7 +318,9 @@ SqlStatus frmLead::addRows(const QString &id)
     Fields company{{QStringLiteral("ID"), id}};
     company << companyFields(ui);
     company.append({QStringLiteral("LDATE"), StoredAgreementDate(pickerEnabled() ? ui->dtpLDATE->date() : QDate())});
-    return AddTrackedRow(QStringLiteral("COMPANY"), company);
+    if (SqlStatus s = AddTrackedRow(QStringLiteral("COMPANY"), company); !s)
+        return s;
+    return FollowCompanyContact(id, company);
 }
 
 SqlStatus frmLead::changeRows(const QString &id)
@@ -290,7 +331,9 @@ SqlStatus frmLead::changeRows(const QString &id)
     if (SqlStatus s =
             ChangeStoredRow(QStringLiteral("COMPANY"), id, company,
                             QStringLiteral("This company is no longer stored; it may have been deleted meanwhile."));
-        !s || !isClient())
+        !s)
+        return s;
+    if (SqlStatus s = FollowCompanyContact(id, company); !s || !isClient())
         return s;
     // A company that becomes a client gets its sales row; a client keeps its
     // one row in step.

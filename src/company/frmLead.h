@@ -23,6 +23,14 @@ public:
     // Returns whether a row was found; a miss is reported by the screen.
     bool VIEWDATA(const QString &column, const QString &value);
 
+    // The company's contact person as Company Contacts stored it, shown when
+    // this screen shows that company.
+    void ShowContactPerson(const QString &id, const QString &name, const QString &position, const QString &telephone,
+                           const QString &email);
+
+    void cmdContacts_Click();
+    void cmdActivities_Click();
+
 protected:
     // A save and an update: the name is checked against the stored companies
     // first, and a client may then go on to its sales record.
@@ -38,6 +46,8 @@ private:
     void txtCACCT_Click(int index);
     // The telephone, fax and contact-number rule.
     void PhoneField_Change(class QLineEdit *field);
+    // Contacts... and Activities... open once the company is stored.
+    void updateFollowUpButtons();
     void setClientFields(bool enabled);
     bool isClient() const;
     void showSalesInformation();

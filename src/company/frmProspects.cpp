@@ -2,6 +2,7 @@
 #include "ui_frmProspects.h"
 
 #include "company/frmLead.h"
+#include "company/frmActivities.h"
 #include "core/Screens.h"
 
 namespace {
@@ -13,6 +14,7 @@ frmProspects::frmProspects(QWidget *parent) : ListScreen(parent), ui(new Ui::frm
 {
     ui->setupUi(this);
     ConnectMenu<frmProspects>(this, {
+                                        {ui->mnuActivities, &frmProspects::mnuActivities_Click},
                                         {ui->mnuEditInfo, &frmProspects::mnuEditInfo_Click},
                                         {ui->mnuDel, &frmProspects::mnuDel_Click},
                                         {ui->mnuPrint, &frmProspects::mnuPrint_Click},
@@ -52,4 +54,10 @@ void frmProspects::mnuPrint_Click()
 {
     CrystalReport1.Print(QStringLiteral("Company Prospects"), QStringLiteral("prospects.rpt"),
                          QStringLiteral("{company.cacct} = 'PROSPECT'"));
+}
+
+void frmProspects::mnuActivities_Click()
+{
+    if (const auto company = chosenCompany(QStringLiteral("No Record To Delete!")))
+        frmActivities::Show(company->second, company->first);
 }

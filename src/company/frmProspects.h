@@ -21,6 +21,7 @@ public:
     static frmProspects *Show();
 
 private:
+    void mnuActivities_Click();
     Ui::frmProspects *ui;
     void mnuEditInfo_Click();
     void mnuDel_Click();

@@ -1,5 +1,6 @@
 #include "core/ListScreen.h"
 
+#include "base/followups/Contacts.h"
 #include "base/db/Sql.h"
 #include "base/session/Trail.h"
 #include "base/history/Trash.h"
@@ -121,4 +122,24 @@ void ListScreen::deleteChosen(const DeleteRule &rule)
         }
     }
     Form_Load();
+}
+
+std::optional<QPair<QString, QString>> ListScreen::chosenCompany(const QString &noRowMessage)
+{
+    const std::optional<QString> name = CompanyNameFromGrid(m_grid, noRowMessage);
+    if (!name)
+        return std::nullopt;
+    if (m_idColumn >= 0)
+        return QPair<QString, QString>{
+            *name, m_grid->model()->index(m_grid->currentIndex().row(), m_idColumn).data().toString()};
+    // A list without the ID: the first company of that name.
+    QSqlRecord row;
+    bool found = false;
+    if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT ID FROM COMPANY WHERE CNAME = ?"), {*name}, &row, &found);
+        !s || !found) {
+        ShowMessage(QStringLiteral("Record not found."), MsgIcon::Information, MsgButtons::Ok,
+                    QStringLiteral("Message"));
+        return std::nullopt;
+    }
+    return QPair<QString, QString>{*name, row.value(0).toString()};
 }

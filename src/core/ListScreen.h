@@ -21,7 +21,9 @@
 #include "core/Messages.h"
 
 #include <QMainWindow>
+#include <QPair>
 #include <functional>
+#include <optional>
 
 class QTableView;
 
@@ -72,6 +74,9 @@ protected:
     // (base/Trash.h) in the same transaction. Reloads the list unless the
     // user cancels or the delete fails.
     void deleteChosen(const DeleteRule &rule);
+    // The name and ID of the chosen row's company, after the same checks as
+    // a delete (noRowMessage when the grid holds no row).
+    std::optional<QPair<QString, QString>> chosenCompany(const QString &noRowMessage);
 
     void closeEvent(QCloseEvent *event) override;
 

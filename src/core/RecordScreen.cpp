@@ -100,10 +100,13 @@ void RecordScreen::putFieldsInScrollArea()
                           inner.height() + (buttons ? spacing + row.height() : 0) + margins.top() + margins.bottom());
     fitInto(m_naturalSize);
 
-    // A field that takes the focus is scrolled into view.
+    // A field that takes the focus is scrolled into view, the whole of it
+    // where it fits (the view's own rule shows only a text box's cursor).
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (now && m_scroll->widget()->isAncestorOf(now))
-            m_scroll->ensureWidgetVisible(now);
+        if (!now || !m_scroll->widget()->isAncestorOf(now))
+            return;
+        const QRect field(now->mapTo(m_scroll->widget(), QPoint(0, 0)), now->size());
+        m_scroll->ensureVisible(field.center().x(), field.center().y(), field.width() / 2 + 4, field.height() / 2 + 4);
     });
 }
 

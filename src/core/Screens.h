@@ -167,6 +167,24 @@ template <class T> T *ExistingInstance()
     return InstanceSlot<T>().data();
 }
 
+// Opens a screen that shows one record (the contacts of one company): the
+// open one when it shows that record (its companyId()), else a fresh one,
+// which load fills before it is shown. Returns whether it was loaded afresh.
+template <class T> bool ShowInstanceOf(const QString &key, const std::function<void(T *)> &load, T **shown)
+{
+    if (T *open = ExistingInstance<T>(); open && open->companyId() != key) {
+        open->close();
+        InstanceSlot<T>() = nullptr;
+    }
+    const bool fresh = !ExistingInstance<T>();
+    T *screen = OpenInstance<T>();
+    if (fresh)
+        load(screen);
+    ShowInFront(screen);
+    *shown = screen;
+    return fresh;
+}
+
 // Connects menu items and buttons to the screen's handlers, one pair each.
 template <class T> void ConnectMenu(T *screen, std::initializer_list<std::pair<QAction *, void (T::*)()>> items)
 {

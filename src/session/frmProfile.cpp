@@ -255,6 +255,7 @@ void frmProfile::cmdOk_Click()
         }
     }
     Session().CurrentUser = name;
+    Session().CurrentLevel = level;
     Session().LogKey = key;
     Session().AccessedModules.clear();
     // An administrator's sign-in deletes for good what the trash and the

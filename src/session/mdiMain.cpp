@@ -19,6 +19,10 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
 
 mdiMain::mdiMain(QWidget *parent) : QMainWindow(parent), ui(new Ui::mdiMain)
 {
@@ -39,6 +43,30 @@ mdiMain::mdiMain(QWidget *parent) : QMainWindow(parent), ui(new Ui::mdiMain)
     });
     connect(ui->mnuEdit, &QMenu::aboutToHide, this, [this] { ui->mnuUndoSave->setEnabled(true); });
     connectMenus();
+    // The follow-ups line never takes the keyboard: a click opens the window,
+    // and the menu item's shortcut does from the keyboard.
+    m_followUps = new QToolButton(this);
+    m_followUps->setObjectName(QStringLiteral("cmdFollowUps"));
+    m_followUps->setAutoRaise(true);
+    m_followUps->setFocusPolicy(Qt::NoFocus);
+    m_followUps->hide();
+    statusBar()->addWidget(m_followUps);
+    connect(m_followUps, &QToolButton::clicked, this, [] { ShowFollowUps(); });
+    m_minute = new QTimer(this);
+    m_minute->setInterval(60 * 1000);
+    connect(m_minute, &QTimer::timeout, this, [this] {
+        refreshFollowUpsLine();
+        RearmReminders();
+    });
+    SetFollowUpsChangedHandler([this] {
+        refreshFollowUpsLine();
+        RearmReminders();
+    });
+    // A reminder without a notification service: a line beside it, which
+    // never takes the keyboard either.
+    m_reminder = new QLabel(this);
+    m_reminder->setObjectName(QStringLiteral("lblReminder"));
+    statusBar()->addWidget(m_reminder, 1);
     // A program asked to stop from outside (the desktop session ends, a
     // terminate signal) still signs the user out.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
@@ -71,6 +99,8 @@ void mdiMain::connectMenus()
         {ui->mnuListInfo, &ShowCompanyList},
         {ui->mnuSales, &OpenSalesInformation},
         {ui->mnuListSale, &ShowSalesList},
+        {ui->mnuFollowUps, &ShowFollowUps},
+        {ui->mnuRenewals, &ShowRenewals},
         {ui->mnuUser, &ShowAddUser},
         {ui->mnuChangePass, &ShowChangePassword},
         {ui->mnuDelUser, &ShowDeleteUser},
@@ -86,7 +116,16 @@ void mdiMain::connectMenus()
 
 mdiMain::~mdiMain()
 {
+    SetFollowUpsChangedHandler({});
     delete ui;
+}
+
+void mdiMain::refreshFollowUpsLine()
+{
+    const QString line = Session().CurrentUser.isEmpty() ? QString() : FollowUpsLine();
+    m_followUps->setText(line);
+    m_followUps->setVisible(!line.isEmpty());
+    m_minute->start();
 }
 
 void mdiMain::applyLevel(const QString &level)
@@ -103,6 +142,8 @@ void mdiMain::applyLevel(const QString &level)
     const bool administrator = level == QLatin1String("ADMINISTRATOR");
     ui->mnuTrash->setVisible(administrator);
     ui->mnuTrash->setEnabled(administrator);
+    refreshFollowUpsLine();
+    StartReminders(this, [this](const QString &text) { m_reminder->setText(text); });
 }
 
 RecordScreen *mdiMain::activeRecord() const

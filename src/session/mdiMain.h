@@ -18,6 +18,10 @@ public:
     // Caption and visible menus of the signed-in user's level.
     void applyLevel(const QString &level);
 
+    // The status line of the signed-in user's follow-ups, read again; a
+    // click on it opens Follow-ups.
+    void refreshFollowUpsLine();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -35,6 +39,9 @@ private:
     // it. False when one stays open, which then keeps its origin.
     bool closeRecordScreens();
     bool m_sessionClosed = false;
+    class QToolButton *m_followUps = nullptr;
+    class QTimer *m_minute = nullptr;
+    class QLabel *m_reminder = nullptr;
 };
 
 // Registers how each subsystem's screens are opened from the others: the lists

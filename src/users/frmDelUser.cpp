@@ -4,6 +4,8 @@
 #include "core/Messages.h"
 #include "core/Screens.h"
 #include "base/db/Sql.h"
+#include "base/followups/Activities.h"
+#include "base/session/SessionContext.h"
 #include "base/session/Trail.h"
 #include "users/UserRules.h"
 #include "users/UserScreens.h"
@@ -65,6 +67,23 @@ void frmDelUser::cboUsers_Click()
             level = ui->cboLevel->findText(user->level, Qt::MatchExactly);
     }
     ui->cboLevel->setCurrentIndex(level);
+    fillTakeOver();
+}
+
+void frmDelUser::fillTakeOver()
+{
+    const QString chosen = ui->cboUsers->currentText();
+    const QString kept = ui->cboTakeOver->currentText();
+    ui->cboTakeOver->clear();
+    for (int i = 0; i < ui->cboUsers->count(); ++i)
+        if (ui->cboUsers->itemText(i) != chosen)
+            ui->cboTakeOver->addItem(ui->cboUsers->itemText(i));
+    // The one chosen before, else the signed-in user, else ADMINISTRATOR.
+    for (const QString &name : {kept, Session().CurrentUser, Administrator})
+        if (const int at = ui->cboTakeOver->findText(name, Qt::MatchExactly); !name.isEmpty() && at >= 0) {
+            ui->cboTakeOver->setCurrentIndex(at);
+            break;
+        }
 }
 
 void frmDelUser::cmdDelete_Click()
@@ -94,10 +113,38 @@ void frmDelUser::cmdDelete_Click()
                     QStringLiteral("Security"));
         return;
     }
-    int deleted = 0;
-    if (SqlStatus s = Exec(QStringLiteral("DELETE FROM sysusers WHERE UserName = ?"), {name}, &deleted); !s) {
-        ShowError(QStringLiteral("The user cannot be deleted: %1").arg(s.error));
+    // The user's open activities go to the one chosen, with the delete.
+    int open = 0;
+    if (SqlStatus s = CountOpenActivities(name, &open); !s) {
+        ShowError(QStringLiteral("The user's activities cannot be read: %1").arg(s.error));
         return;
+    }
+    const QString takeOver = ui->cboTakeOver->currentText();
+    if (open > 0) {
+        if (takeOver.isEmpty() || takeOver == name) {
+            ShowMessage(QStringLiteral("Please choose who takes over the open activities."), MsgIcon::Exclamation,
+                        MsgButtons::Ok, Title);
+            return;
+        }
+        if (ShowMessage(
+                QStringLiteral("%1 has %2 open activities. Hand them over to %3?").arg(name).arg(open).arg(takeOver),
+                MsgIcon::Question, MsgButtons::YesNo, Title) != MsgResult::Yes)
+            return;
+    }
+    int deleted = 0;
+    {
+        Transaction tx;
+        SqlStatus s = tx.status();
+        if (s && open > 0)
+            s = HandOverActivities(name, takeOver);
+        if (s)
+            s = Exec(QStringLiteral("DELETE FROM sysusers WHERE UserName = ?"), {name}, &deleted);
+        if (s && deleted > 0)
+            s = tx.commit();
+        if (!s) {
+            ShowError(QStringLiteral("The user cannot be deleted: %1").arg(s.error));
+            return;
+        }
     }
     if (deleted == 0) {
         // The row went away since it was looked up.

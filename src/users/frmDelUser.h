@@ -1,6 +1,8 @@
 #pragma once
 // Delete user: removes a system user, never the last one and never the one
-// named ADMINISTRATOR.
+// named ADMINISTRATOR. A user's open activities go to the user chosen under
+// "Open activities go to:", in the same step, so that none is left without
+// an owner.
 #include <QWidget>
 
 namespace Ui {
@@ -25,6 +27,8 @@ protected:
 private:
     Ui::frmDelUser *ui;
     void cboUsers_Click();
+    // The users who may take over the chosen user's open activities.
+    void fillTakeOver();
     void cmdDelete_Click();
     void cmdClose_Click();
 };

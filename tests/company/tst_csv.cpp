@@ -704,7 +704,7 @@ void tst_csv::commandLine()
     QCOMPARE(readCsv(ReadFileBytes(env.dir.filePath(QStringLiteral("sales.csv")))).size(), 4);
     r = RunVantora({"--app-dir", dir, "--export", "everything", "--csv", env.dir.filePath("x.csv")});
     QCOMPARE(r.code, 2);
-    QVERIFY(r.err.contains(QStringLiteral("companies, prospects, clients or sales")));
+    QVERIFY(r.err.contains(QStringLiteral("companies, prospects, clients, sales or activities")));
 }
 
 void tst_csv::commandLine_hostileFiles_data()

@@ -109,7 +109,7 @@ void tst_install::installsEveryFile()
     QStringList files{QStringLiteral("bin/vantora"), QStringLiteral("share/applications/vantora.desktop"),
                       QStringLiteral("share/icons/hicolor/scalable/apps/vantora.svg"),
                       QStringLiteral("share/man/man1/vantora.1.gz"), QStringLiteral("share/doc/vantora/copyright")};
-    for (const char *report : {"company", "prospects", "clients", "sales", "logs", "history"})
+    for (const char *report : {"company", "prospects", "clients", "sales", "logs", "history", "activities"})
         files << QStringLiteral("share/vantora/reports/%1.rpt").arg(QLatin1String(report));
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         files << QStringLiteral("share/icons/hicolor/%1x%1/apps/vantora.png").arg(size);

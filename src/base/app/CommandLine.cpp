@@ -27,7 +27,7 @@ void AddCommandLineOptions(QCommandLineParser &p)
     p.addOption(
         {QStringLiteral("pdf"), QStringLiteral("With --print-report: the PDF file to write."), QStringLiteral("OUT")});
     p.addOption({QStringLiteral("export"),
-                 QStringLiteral("Write a list (companies, prospects, clients or sales) to CSV or Excel and exit."),
+                 QStringLiteral("Write a list (companies, prospects, clients, sales or activities) to CSV or Excel and exit."),
                  QStringLiteral("LIST")});
     p.addOption(
         {QStringLiteral("csv"), QStringLiteral("With --export: the CSV file to write."), QStringLiteral("OUT")});

@@ -25,6 +25,8 @@ QVariant defaultFor(const QString &key)
         return QStringLiteral("vantora");
     if (key == QLatin1String(SettingKey::DatabaseUser))
         return QString();
+    if (key == QLatin1String(SettingKey::RenewalDays))
+        return 60;
     if (key == QLatin1String(SettingKey::BusinessUnits))
         return QStringList{QStringLiteral("(ITS) Information Technology Solutions"),
                            QStringLiteral("(BPO) Business Process Outsourcing"),

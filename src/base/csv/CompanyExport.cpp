@@ -1,6 +1,7 @@
 #include "base/csv/CompanyExport.h"
 
 #include "base/csv/Csv.h"
+#include "base/session/SessionContext.h"
 
 #include "base/app/FileSave.h"
 #include "base/csv/Xlsx.h"
@@ -70,6 +71,29 @@ CompanyListDefinition ListDefinition(CompanyList list)
                  {},
                  QStringLiteral("CNAME"),
                  true}};
+    case CompanyList::Activities: {
+        // In order of their due, those without one first; an encoder's
+        // session exports the encoder's own.
+        ListQuery query{QStringLiteral("(SELECT CNAME FROM COMPANY WHERE COMPANY.ID = ACTIVITIES.ID), KIND, SUBJECT, "
+                                       "(SELECT PNAME FROM CONTACTS WHERE CONTACTS.CONTACTID = ACTIVITIES.CONTACTID), "
+                                       "DUE, DONE, OWNER, CREATEDBY, CREATED, NOTES, ID"),
+                        QStringLiteral("ACTIVITIES"),
+                        {},
+                        {},
+                        QStringLiteral("DUE"),
+                        false};
+        if (!Session().seesEveryone()) {
+            query.where = QStringLiteral("OWNER = ?");
+            query.binds = {Session().CurrentUser};
+        }
+        return {QStringLiteral("Activities"),
+                QStringLiteral("ACTIVITIES"),
+                {QStringLiteral("Company Name"), QStringLiteral("Kind"), QStringLiteral("Subject"),
+                 QStringLiteral("Contact"), QStringLiteral("Due"), QStringLiteral("Done"), QStringLiteral("Owner"),
+                 QStringLiteral("Created By"), QStringLiteral("Created"), QStringLiteral("Notes"),
+                 QStringLiteral("Company ID")},
+                query};
+    }
     }
     return {};
 }
@@ -85,6 +109,8 @@ std::optional<CompanyList> CompanyListFromName(const QString &name)
         return CompanyList::Clients;
     if (n == QLatin1String("sales"))
         return CompanyList::Sales;
+    if (n == QLatin1String("activities"))
+        return CompanyList::Activities;
     return std::nullopt;
 }
 

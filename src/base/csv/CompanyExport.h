@@ -11,10 +11,11 @@
 #include <optional>
 
 enum class CompanyList {
-    Companies, // Lists of Company Information
-    Prospects, // Prospects
-    Clients,   // Clients
-    Sales,     // Lists of Company Sales Information
+    Companies,  // Lists of Company Information
+    Prospects,  // Prospects
+    Clients,    // Clients
+    Sales,      // Lists of Company Sales Information
+    Activities, // the activities of every company (an encoder's own in a session)
 };
 
 // A list as its window shows it and as it is exported: one definition, so
@@ -27,8 +28,8 @@ struct CompanyListDefinition {
 };
 
 CompanyListDefinition ListDefinition(CompanyList list);
-// The list that a command-line name gives: companies, prospects, clients or
-// sales.
+// The list that a command-line name gives: companies, prospects, clients,
+// sales or activities.
 std::optional<CompanyList> CompanyListFromName(const QString &name);
 
 struct ExportResult {

@@ -1,74 +1,71 @@
 #include "base/db/AddedTables.h"
 
 #include "base/db/Backend.h"
+#include "base/db/SchemaCheck.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
-const QList<AddedTable> &AddedTables()
+namespace {
+
+// The table a statement of the schema makes or indexes.
+QString tableOf(const QString &statement)
 {
-    // Every column holds text, as in the five tables; times are
-    // "yyyy-MM-dd HH:mm:ss", so that their text order is their order.
-    static const QList<AddedTable> tables{
-        // Deleted rows: each row as its columns and values (TROW), the
-        // rows of one delete sharing TGROUP, the row the user chose marked
-        // by TMAIN = '1'; RID and RNAME are its ID and company name.
-        {QStringLiteral("TRASH"),
-         {QStringLiteral("CREATE TABLE TRASH (TGROUP TEXT, TMAIN TEXT, TTABLE TEXT, RID TEXT, RNAME TEXT, "
-                         "TROW TEXT, DUSER TEXT, DTIME TEXT)"),
-          QStringLiteral("CREATE INDEX TRASH_TGROUP ON TRASH (TGROUP)"),
-          QStringLiteral("CREATE INDEX TRASH_DTIME ON TRASH (DTIME)"),
-          QStringLiteral("CREATE INDEX TRASH_RID ON TRASH (RID)")}},
-        // A line per changed field: the table and ID of the record, the
-        // field, its old and new value, who and when, the source of the
-        // change and the key that the lines of one save or import share.
-        // HFIELD '*' is a whole record stored (made, imported, restored).
-        {QStringLiteral("HISTORY"),
-         {QStringLiteral("CREATE TABLE HISTORY (HTABLE TEXT, RID TEXT, HFIELD TEXT, HOLD TEXT, HNEW TEXT, "
-                         "HUSER TEXT, HTIME TEXT, HSOURCE TEXT, HSAVE TEXT)"),
-          // One index, so that a save writes few pages more than it did
-          // without its lines: a record's lines are found by its ID, and a
-          // save's by the record's ID and the save's key; an import's and
-          // the pruning read the whole table, rarely.
-          QStringLiteral("CREATE INDEX HISTORY_RID ON HISTORY (RID, HTIME)")}},
-        // The imports: key, file, counts, who and when; IUNDONE the time it
-        // was undone, else empty.
-        {QStringLiteral("IMPORTS"),
-         {QStringLiteral("CREATE TABLE IMPORTS (IKEY TEXT, IFILE TEXT, IROWS TEXT, ISKIPPED TEXT, IUSER TEXT, "
-                         "ITIME TEXT, IUNDONE TEXT)"),
-          QStringLiteral("CREATE INDEX IMPORTS_IKEY ON IMPORTS (IKEY)"),
-          QStringLiteral("CREATE INDEX IMPORTS_ITIME ON IMPORTS (ITIME)")}},
-    };
-    return tables;
+    static const QRegularExpression table(QStringLiteral(R"re(^\s*CREATE\s+TABLE\s+"?(\w+)"?)re"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression index(
+        QStringLiteral(R"re(^\s*CREATE\s+(?:UNIQUE\s+)?INDEX\s+\w+\s+ON\s+"?(\w+)"?)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = table.match(statement); m.hasMatch())
+        return m.captured(1);
+    if (const auto m = index.match(statement); m.hasMatch())
+        return m.captured(1);
+    return QString();
 }
 
-SqlStatus AddMissingTables(QSqlDatabase db, bool inTransaction)
+bool present(const QStringList &tables, const QString &name)
 {
-    QStringList present;
-    for (const QString &t : db.tables())
-        present << t.toLower();
-    QList<const AddedTable *> missing;
-    for (const AddedTable &t : AddedTables())
-        if (!present.contains(t.name.toLower()))
-            missing << &t;
+    return tables.contains(name, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QStringList MissingTables(QSqlDatabase db)
+{
+    const QStringList tables = db.tables();
+    QStringList missing;
+    for (const QString &statement : SchemaStatements()) {
+        const QString table = tableOf(statement);
+        if (!table.isEmpty() && !present(RequiredTableNames(), table) && !present(tables, table) &&
+            !present(missing, table))
+            missing << table;
+    }
+    return missing;
+}
+
+SqlStatus AddMissingTables(QSqlDatabase db)
+{
+    const QStringList missing = MissingTables(db);
     if (missing.isEmpty())
         return {};
-    if (!inTransaction && !db.transaction())
+    if (!db.transaction())
         return SqlStatus::failure(db.lastError().text());
-    for (const AddedTable *t : missing)
-        for (const QString &statement : t->statements) {
-            QSqlQuery q(db);
-            if (!q.exec(BackendOf(db).schemaStatement(statement))) {
-                const QString reason = q.lastError().text();
-                if (!inTransaction)
-                    db.rollback();
-                return SqlStatus::failure(reason);
-            }
+    for (const QString &statement : SchemaStatements()) {
+        if (!present(missing, tableOf(statement)))
+            continue;
+        QSqlQuery q(db);
+        // As a new database is made: the server keeps every name in lower case.
+        if (!q.exec(BackendOf(db).schemaStatement(statement))) {
+            const QString error = q.lastError().text();
+            db.rollback();
+            return SqlStatus::failure(error);
         }
-    if (!inTransaction && !db.commit()) {
-        const QString reason = db.lastError().text();
+    }
+    if (!db.commit()) {
+        const QString error = db.lastError().text();
         db.rollback();
-        return SqlStatus::failure(reason);
+        return SqlStatus::failure(error);
     }
     return {};
 }

@@ -1,23 +1,17 @@
 #pragma once
-// The tables that came after the five a database was first made with, each
-// with its indexes: a new database gets them when it is made, an older one
-// when it is opened, once. A table is added here by one entry; its
-// statements are written once, in the SQL both databases read.
+// The tables added to the program after the first databases were made (the
+// schema's tables beyond the five every database holds). A new database gets
+// them with the rest of its schema; an older one gets those it lacks when it
+// is opened, each table with the indexes the schema makes on it, all in one
+// transaction. Nothing else in the database changes.
 #include "base/db/Sql.h"
 
-#include <QList>
-#include <QString>
 #include <QStringList>
 
-struct AddedTable {
-    QString name;
-    QStringList statements; // the table first, then its indexes
-};
+// The added tables the database lacks, by name.
+QStringList MissingTables(QSqlDatabase db);
 
-// Every added table, in the order they are made.
-const QList<AddedTable> &AddedTables();
-
-// Makes the added tables the database lacks, all in one transaction (or in
-// the caller's, with inTransaction). A database that cannot take them (a
-// read-only file) is left as it was, and the failure returned.
-SqlStatus AddMissingTables(QSqlDatabase db, bool inTransaction = false);
+// Adds the missing tables. A database that cannot take them (read-only) is
+// left as it was and the reason returned; the program still opens it, and the
+// windows that use the tables report their own failures.
+SqlStatus AddMissingTables(QSqlDatabase db);

@@ -1,5 +1,6 @@
 #include "base/db/FunctionMod.h"
 
+#include "base/db/AddedTables.h"
 #include "base/time/Clock.h"
 #include "base/db/Backend.h"
 #include "base/app/PrivateFiles.h"
@@ -8,7 +9,6 @@
 #include "base/app/Settings.h"
 #include "base/search/SearchIndex.h"
 #include "base/search/SearchThread.h"
-#include "base/db/AddedTables.h"
 #include "base/models/ListSample.h"
 
 #include <QCoreApplication>
@@ -23,12 +23,6 @@
 
 #include <sodium.h>
 
-// The schema is compiled into the program's library as a resource.
-static void initSchemaResource()
-{
-    Q_INIT_RESOURCE(base);
-}
-
 namespace {
 
 std::function<double()> g_random;
@@ -39,13 +33,6 @@ double drawUniform()
     if (g_random)
         return g_random();
     return QRandomGenerator::global()->generateDouble();
-}
-
-const QStringList &tableNames()
-{
-    static const QStringList names{QStringLiteral("COMPANY"), QStringLiteral("sales"), QStringLiteral("sysusers"),
-                                   QStringLiteral("UserAccess"), QStringLiteral("log")};
-    return names;
 }
 
 bool ensureSodium()
@@ -130,14 +117,14 @@ SqlStatus OpenDatabase()
         return s;
     }
     BackendOf(db).tune(db);
-    // A database made before the trash and the history gets their tables
-    // once; one that cannot take them (read-only) is still opened.
-    AddMissingTables(db);
     // A database made before the search indexes gets them once. A database
     // that cannot take them (read-only) is still opened.
     AddSearchIndexes(db, SearchIndexProgress());
     // So do the kept row counts; without them, lists count their rows.
     SetRowCountsKept(AddRowCounts(db).ok);
+    // And the tables added since; without them (a read-only database), the
+    // windows that use them say so.
+    AddMissingTables(db);
     return {};
 }
 
@@ -185,20 +172,14 @@ SqlStatus CreateDatabase(const QString &adminPassword)
             QStringLiteral("The database %1 cannot be created: %2").arg(databaseLabel(), db.lastError().text()));
     }
 
-    initSchemaResource();
-    QFile schema(QStringLiteral(":/base/schema.sql"));
-    if (!schema.open(QIODevice::ReadOnly))
+    const QStringList statements = SchemaStatements();
+    if (statements.isEmpty())
         return SqlStatus::failure(QStringLiteral("The schema of a new database is missing from the program."));
-    QString text = QString::fromUtf8(schema.readAll());
-    QStringList lines;
-    for (const QString &line : text.split(QLatin1Char('\n')))
-        if (!line.trimmed().startsWith(QLatin1String("--")))
-            lines << line;
 
     if (DatabaseFilePath().isEmpty()) {
         // A server database exists already when it holds any of the tables.
         for (const QString &t : db.tables())
-            if (tableNames().contains(t, Qt::CaseInsensitive)) {
+            if (RequiredTableNames().contains(t, Qt::CaseInsensitive)) {
                 db.close();
                 return SqlStatus::failure(
                     QStringLiteral("The database %1 exists already; nothing was changed.").arg(databaseLabel()));
@@ -217,15 +198,11 @@ SqlStatus CreateDatabase(const QString &adminPassword)
     BackendOf(db).prepareNew(db);
     if (!db.transaction())
         return fail(db.lastError().text());
-    for (const QString &stmt : lines.join(QLatin1Char('\n')).split(QLatin1Char(';'))) {
-        if (stmt.trimmed().isEmpty())
-            continue;
+    for (const QString &stmt : statements) {
         QSqlQuery q(db);
         if (!q.exec(BackendOf(db).schemaStatement(stmt)))
             return fail(q.lastError().text());
     }
-    if (SqlStatus s = AddMissingTables(db, true); !s)
-        return fail(s.error);
     if (SqlStatus s = AddSearchIndexes(db, {}, true); !s)
         return fail(s.error);
     const bool counted = AddRowCounts(db, true).ok;

@@ -20,16 +20,6 @@ static void initSchemaResource()
 
 namespace {
 
-// The tables every database holds. A table the schema adds beyond them (one
-// that the program creates in older databases as it opens them) is not
-// required here.
-const QStringList &requiredTables()
-{
-    static const QStringList names{QStringLiteral("COMPANY"), QStringLiteral("sales"), QStringLiteral("sysusers"),
-                                   QStringLiteral("UserAccess"), QStringLiteral("log")};
-    return names;
-}
-
 QString unquoted(QString name)
 {
     if (name.size() >= 2 &&
@@ -38,20 +28,34 @@ QString unquoted(QString name)
     return name;
 }
 
-// The CREATE TABLE statements of the schema: each table's name and columns.
-SchemaTables parseSchema(const QString &text)
+QString withoutComments(const QString &text)
 {
     QStringList lines;
     for (const QString &line : text.split(QLatin1Char('\n')))
         if (!line.trimmed().startsWith(QLatin1String("--")))
             lines << line;
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString schemaText()
+{
+    initSchemaResource();
+    QFile f(QStringLiteral(":/base/schema.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+// The CREATE TABLE statements of the schema: each table's name and columns.
+SchemaTables parseSchema(const QString &text)
+{
     static const QRegularExpression create(QStringLiteral(R"(^\s*CREATE\s+TABLE\s+("?\w+"?)\s*\((.*)\)\s*$)"),
                                            QRegularExpression::CaseInsensitiveOption |
                                                QRegularExpression::DotMatchesEverythingOption);
     static const QStringList constraints{QStringLiteral("PRIMARY"), QStringLiteral("UNIQUE"), QStringLiteral("CHECK"),
                                          QStringLiteral("FOREIGN"), QStringLiteral("CONSTRAINT")};
     SchemaTables tables;
-    for (const QString &stmt : lines.join(QLatin1Char('\n')).split(QLatin1Char(';'))) {
+    for (const QString &stmt : withoutComments(text).split(QLatin1Char(';'))) {
         const QRegularExpressionMatch m = create.match(stmt);
         if (!m.hasMatch())
             continue;
@@ -85,16 +89,31 @@ QString systemError()
 
 } // namespace
 
+// The tables every database holds. A table the schema adds beyond them (one
+// that the program creates in older databases as it opens them) is not
+// required here.
+const QStringList &RequiredTableNames()
+{
+    static const QStringList names{QStringLiteral("COMPANY"), QStringLiteral("sales"), QStringLiteral("sysusers"),
+                                   QStringLiteral("UserAccess"), QStringLiteral("log")};
+    return names;
+}
+
+QStringList SchemaStatements()
+{
+    QStringList out;
+    for (const QString &stmt : withoutComments(schemaText()).split(QLatin1Char(';')))
+        if (!stmt.trimmed().isEmpty())
+            out << stmt.trimmed();
+    return out;
+}
+
 const SchemaTables &RequiredSchema()
 {
     static const SchemaTables schema = [] {
-        initSchemaResource();
-        QFile f(QStringLiteral(":/base/schema.sql"));
         SchemaTables out;
-        if (!f.open(QIODevice::ReadOnly))
-            return out;
-        for (const auto &table : parseSchema(QString::fromUtf8(f.readAll())))
-            if (requiredTables().contains(table.first, Qt::CaseInsensitive))
+        for (const auto &table : parseSchema(schemaText()))
+            if (RequiredTableNames().contains(table.first, Qt::CaseInsensitive))
                 out.append(table);
         return out;
     }();
@@ -128,7 +147,7 @@ SqlStatus CheckSchema(const QSqlDatabase &db, const QString &label)
     const Backend &backend = BackendOf(db);
     // The tables the connection sees and their columns, from the catalogue.
     QHash<QString, QSet<QString>> present;
-    if (QSqlError e; !backend.readCatalogue(db, requiredTables(), &present, &e)) {
+    if (QSqlError e; !backend.readCatalogue(db, RequiredTableNames(), &present, &e)) {
         if (backend.notADatabase(e))
             return SqlStatus::failure(QStringLiteral("The file %1 is not a database.").arg(label));
         return SqlStatus::failure(QStringLiteral("The database %1 cannot be read: %2").arg(label, e.text()));

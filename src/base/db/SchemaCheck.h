@@ -12,6 +12,10 @@
 // The tables the program needs and their columns, read from its schema.
 using SchemaTables = QList<QPair<QString, QStringList>>;
 const SchemaTables &RequiredSchema();
+// The five tables every database holds.
+const QStringList &RequiredTableNames();
+// The statements of a new database's schema, in order, comments left out.
+QStringList SchemaStatements();
 
 // Before an SQLite file is opened: it is a database (not empty, not random
 // bytes) and it and its folder can be written, where the engine keeps its

@@ -1,5 +1,7 @@
--- The five tables of a Vantora database. Every column holds text; dates and
--- times are stored in the text forms the screens write. Each column's line
+-- The tables of a Vantora database: the five that every database holds, then
+-- those added later, which an older database gets when it is opened. Every
+-- column holds text; dates and times are stored in the text forms the
+-- screens write. Each column's line
 -- follows a line that says what it holds and the caption it is shown under.
 -- The companies the firm sells to: leads, prospects and clients.
 CREATE TABLE COMPANY (
@@ -109,3 +111,77 @@ CREATE TABLE log (
 );
 CREATE INDEX log_Key ON log ("Key");
 CREATE INDEX log_Date ON log ("Date", Login);
+-- Added later: a database without one of these tables gets it, with its
+-- indexes, when it is opened (AddMissingTables).
+-- The contact persons of a company; the primary one is the company's own
+-- contact person (COMPANY.PNAME ...), kept in step with it.
+CREATE TABLE CONTACTS (
+    -- the contact's key, made when it is first stored
+    CONTACTID TEXT,
+    -- the company's ID
+    ID TEXT,
+    -- the contact's name ("Name:")
+    PNAME TEXT,
+    -- the contact's position in the company ("Position:")
+    PPOS TEXT,
+    -- the contact's telephone, by the rule of CTEL ("Telephone:")
+    PTEL TEXT,
+    -- the contact's e-mail address ("E-Mail:")
+    PMAIL TEXT,
+    -- notes on the contact ("Notes:")
+    PNOTES TEXT,
+    -- '1' for the company's primary contact, '0' for the others ("Primary")
+    ISPRIMARY TEXT
+);
+CREATE INDEX CONTACTS_CONTACTID ON CONTACTS (CONTACTID);
+CREATE INDEX CONTACTS_ID ON CONTACTS (ID, ISPRIMARY, PNAME);
+CREATE INDEX CONTACTS_PNAME ON CONTACTS (PNAME);
+-- What was done or is due for a company: calls, meetings, e-mails, tasks
+-- and notes.
+CREATE TABLE ACTIVITIES (
+    -- the activity's key, made when it is added: the time in milliseconds, "-", a random part
+    ACTID TEXT,
+    -- the company's ID
+    ID TEXT,
+    -- the contact it is with (CONTACTS.CONTACTID), or empty ("Contact:")
+    CONTACTID TEXT,
+    -- CALL, MEETING, E-MAIL, TASK or NOTE ("Kind:")
+    KIND TEXT,
+    -- what it is about, upper-cased as typed ("Subject:")
+    SUBJECT TEXT,
+    -- notes on it ("Notes:")
+    NOTES TEXT,
+    -- when it is due, "yyyy-MM-dd HH:mm" or a date alone "yyyy-MM-dd"; empty for a note ("Due:")
+    DUE TEXT,
+    -- when it was done, "yyyy-MM-dd HH:mm"; empty while it is open ("Done")
+    DONE TEXT,
+    -- the user who does it ("Owner:")
+    OWNER TEXT,
+    -- the user who added it
+    CREATEDBY TEXT,
+    -- when it was added, "yyyy-MM-dd HH:mm:ss"
+    CREATED TEXT
+);
+CREATE INDEX ACTIVITIES_ACTID ON ACTIVITIES (ACTID);
+CREATE INDEX ACTIVITIES_ID ON ACTIVITIES (ID, CREATED, ACTID);
+CREATE INDEX ACTIVITIES_OPEN ON ACTIVITIES (OWNER, DONE, DUE, ACTID);
+CREATE INDEX ACTIVITIES_DUE ON ACTIVITIES (DONE, DUE, ACTID);
+-- Deleted rows: each row as its columns and values (TROW), the rows of one
+-- delete sharing TGROUP, the row the user chose marked by TMAIN = '1'; RID
+-- and RNAME are its ID and company name; who deleted it and when.
+CREATE TABLE TRASH (TGROUP TEXT, TMAIN TEXT, TTABLE TEXT, RID TEXT, RNAME TEXT, TROW TEXT, DUSER TEXT, DTIME TEXT);
+CREATE INDEX TRASH_TGROUP ON TRASH (TGROUP);
+CREATE INDEX TRASH_DTIME ON TRASH (DTIME);
+CREATE INDEX TRASH_RID ON TRASH (RID);
+-- A line per changed field: the table and ID of the record, the field, its
+-- old and new value, who and when, the source of the change and the key
+-- that the lines of one save or import share; HFIELD '*' is a whole record
+-- stored (made, imported, restored). One index, so that a save writes few
+-- pages more than it did without its lines.
+CREATE TABLE HISTORY (HTABLE TEXT, RID TEXT, HFIELD TEXT, HOLD TEXT, HNEW TEXT, HUSER TEXT, HTIME TEXT, HSOURCE TEXT, HSAVE TEXT);
+CREATE INDEX HISTORY_RID ON HISTORY (RID, HTIME);
+-- The imports: key, file, counts, who and when; IUNDONE the time it was
+-- undone, else empty.
+CREATE TABLE IMPORTS (IKEY TEXT, IFILE TEXT, IROWS TEXT, ISKIPPED TEXT, IUSER TEXT, ITIME TEXT, IUNDONE TEXT);
+CREATE INDEX IMPORTS_IKEY ON IMPORTS (IKEY);
+CREATE INDEX IMPORTS_ITIME ON IMPORTS (ITIME);

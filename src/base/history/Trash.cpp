@@ -148,7 +148,7 @@ SqlStatus CompanyTrashMover::move(const QString &id, bool *found)
 
 const QStringList &CompanyPartTables()
 {
-    static const QStringList tables;
+    static const QStringList tables{QStringLiteral("CONTACTS"), QStringLiteral("ACTIVITIES")};
     return tables;
 }
 

@@ -7,7 +7,8 @@
 
 struct SessionContext {
     QString CurrentUser;
-    QString LoginTime; // "HH:mm:ss", taken when the login screen loads
+    QString CurrentLevel; // "ADMINISTRATOR", "ENCODER", ...: set at login
+    QString LoginTime;    // "HH:mm:ss", taken when the login screen loads
     QDate LoginDate;
     QString AccessedModules;
     QString LogKey; // the Key of the session's log row, kept from login on
@@ -21,6 +22,9 @@ struct SessionContext {
     bool FromProspects = false;
 
     void clearOriginFlags();
+    // Whether the signed-in user sees and assigns everyone's activities:
+    // every level but ENCODER, as with the menus.
+    bool seesEveryone() const { return CurrentLevel != QLatin1String("ENCODER"); }
 };
 
 SessionContext &Session();

@@ -1,0 +1,241 @@
+#include "base/followups/Contacts.h"
+
+#include <QUuid>
+
+namespace {
+
+const QString kPrimary = QStringLiteral("1");
+const QString kOther = QStringLiteral("0");
+
+// The contact person's columns, as COMPANY and CONTACTS both name them.
+const QStringList &personColumns()
+{
+    static const QStringList columns{QStringLiteral("PNAME"), QStringLiteral("PPOS"), QStringLiteral("PTEL"),
+                                     QStringLiteral("PMAIL")};
+    return columns;
+}
+
+QString text(const QSqlRecord &row, const QString &column)
+{
+    return row.value(column).toString();
+}
+
+Contact contactOf(const QSqlRecord &row)
+{
+    Contact c;
+    c.contactId = text(row, QStringLiteral("CONTACTID"));
+    c.companyId = text(row, QStringLiteral("ID"));
+    c.name = text(row, QStringLiteral("PNAME"));
+    c.position = text(row, QStringLiteral("PPOS"));
+    c.telephone = text(row, QStringLiteral("PTEL"));
+    c.email = text(row, QStringLiteral("PMAIL"));
+    c.notes = text(row, QStringLiteral("PNOTES"));
+    c.primary = text(row, QStringLiteral("ISPRIMARY")) == kPrimary;
+    return c;
+}
+
+// A text as stored: no text is the empty text, never no value.
+QString stored(const QString &text)
+{
+    return text.isNull() ? QString::fromLatin1("") : text;
+}
+
+Fields personFields(const Contact &c)
+{
+    return {{QStringLiteral("PNAME"), stored(c.name)},
+            {QStringLiteral("PPOS"), stored(c.position)},
+            {QStringLiteral("PTEL"), stored(c.telephone)},
+            {QStringLiteral("PMAIL"), stored(c.email)}};
+}
+
+// The company row's contact person becomes this contact's; a client's sales
+// row names the person and position too.
+SqlStatus writeCompanyPerson(const QString &companyId, const Contact &c)
+{
+    bool found = false;
+    if (SqlStatus s =
+            ChangeFirstRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {companyId}, personFields(c), &found);
+        !s)
+        return s;
+    if (!found)
+        return SqlStatus::failure(
+            QStringLiteral("This company is no longer stored; it may have been deleted meanwhile."));
+    return Exec(QStringLiteral("UPDATE sales SET PNAME = ?, PPOS = ? WHERE ID = ?"),
+                {stored(c.name), stored(c.position), companyId});
+}
+
+SqlStatus primaryRow(const QString &companyId, QSqlRecord *row, bool *found)
+{
+    return ReadFirstRow(QStringLiteral("SELECT * FROM CONTACTS WHERE ID = ? AND ISPRIMARY = ?"), {companyId, kPrimary},
+                        row, found);
+}
+
+SqlStatus addContactRow(Contact *c)
+{
+    c->contactId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    Fields fields{{QStringLiteral("CONTACTID"), c->contactId}, {QStringLiteral("ID"), c->companyId}};
+    fields << personFields(*c);
+    fields << Fields{{QStringLiteral("PNOTES"), stored(c->notes)},
+                     {QStringLiteral("ISPRIMARY"), c->primary ? kPrimary : kOther}};
+    return AddRow(QStringLiteral("CONTACTS"), fields);
+}
+
+// The primary contact's row after the company row: made when the company
+// names a person and has no primary row, brought in step when it differs.
+SqlStatus followCompanyRow(const QString &companyId)
+{
+    QSqlRecord company;
+    bool found = false;
+    if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT PNAME, PPOS, PTEL, PMAIL FROM COMPANY WHERE ID = ?"),
+                                   {companyId}, &company, &found);
+        !s || !found)
+        return s;
+    Fields person;
+    for (const QString &column : personColumns())
+        person.append({column, text(company, column)});
+    return FollowCompanyContact(companyId, person);
+}
+
+template <class Steps> SqlStatus inTransaction(Steps steps)
+{
+    Transaction tx;
+    if (SqlStatus s = tx.status(); !s)
+        return s;
+    if (SqlStatus s = steps(); !s)
+        return s;
+    return tx.commit();
+}
+
+} // namespace
+
+SqlStatus FollowCompanyContact(const QString &companyId, const Fields &companyFields)
+{
+    Fields person;
+    bool named = false;
+    for (const auto &[column, value] : companyFields)
+        if (personColumns().contains(column, Qt::CaseInsensitive)) {
+            person.append({column.toUpper(), stored(value.toString())});
+            named = named || !value.toString().isEmpty();
+        }
+    if (person.isEmpty())
+        return {};
+    QSqlRecord row;
+    bool found = false;
+    if (SqlStatus s = primaryRow(companyId, &row, &found); !s)
+        return s;
+    if (found) {
+        bool same = true;
+        for (const auto &[column, value] : person)
+            same = same && text(row, column) == value.toString();
+        if (same)
+            return {};
+        return ChangeFirstRow(QStringLiteral("CONTACTS"), QStringLiteral("CONTACTID = ?"),
+                              {text(row, QStringLiteral("CONTACTID"))}, person);
+    }
+    if (!named)
+        return {};
+    Contact c;
+    c.companyId = companyId;
+    c.primary = true;
+    for (const auto &[column, value] : person) {
+        QString *field = column == QLatin1String("PNAME")  ? &c.name
+                         : column == QLatin1String("PPOS") ? &c.position
+                         : column == QLatin1String("PTEL") ? &c.telephone
+                                                           : &c.email;
+        *field = value.toString();
+    }
+    return addContactRow(&c);
+}
+
+SqlStatus ReadContacts(const QString &companyId, QList<Contact> *contacts)
+{
+    contacts->clear();
+    if (SqlStatus s = inTransaction([&] { return followCompanyRow(companyId); }); !s)
+        return s;
+    QList<QSqlRecord> rows;
+    if (SqlStatus s = ReadRows(QStringLiteral("SELECT * FROM CONTACTS WHERE ID = ? ORDER BY ISPRIMARY DESC, PNAME"),
+                               {companyId}, &rows);
+        !s)
+        return s;
+    for (const QSqlRecord &row : rows)
+        contacts->append(contactOf(row));
+    return {};
+}
+
+SqlStatus SaveContact(Contact *contact)
+{
+    return inTransaction([&]() -> SqlStatus {
+        if (contact->contactId.isEmpty()) {
+            if (!contact->primary) {
+                // The first contact of a company that names nobody is its
+                // contact person.
+                QSqlRecord company;
+                bool found = false;
+                if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT PNAME FROM COMPANY WHERE ID = ?"),
+                                               {contact->companyId}, &company, &found);
+                    !s)
+                    return s;
+                QSqlRecord primary;
+                bool hasPrimary = false;
+                if (SqlStatus s = primaryRow(contact->companyId, &primary, &hasPrimary); !s)
+                    return s;
+                contact->primary = found && !hasPrimary && text(company, QStringLiteral("PNAME")).isEmpty();
+            }
+            if (SqlStatus s = addContactRow(contact); !s)
+                return s;
+        } else {
+            Fields fields = personFields(*contact);
+            fields.append({QStringLiteral("PNOTES"), stored(contact->notes)});
+            bool found = false;
+            if (SqlStatus s = ChangeFirstRow(QStringLiteral("CONTACTS"), QStringLiteral("CONTACTID = ?"),
+                                             {contact->contactId}, fields, &found);
+                !s)
+                return s;
+            if (!found)
+                return SqlStatus::failure(
+                    QStringLiteral("This contact is no longer stored; it may have been deleted meanwhile."));
+        }
+        return contact->primary ? writeCompanyPerson(contact->companyId, *contact) : SqlStatus{};
+    });
+}
+
+SqlStatus MakePrimaryContact(const QString &companyId, const QString &contactId)
+{
+    return inTransaction([&]() -> SqlStatus {
+        QSqlRecord row;
+        bool found = false;
+        if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT * FROM CONTACTS WHERE CONTACTID = ? AND ID = ?"),
+                                       {contactId, companyId}, &row, &found);
+            !s)
+            return s;
+        if (!found)
+            return SqlStatus::failure(
+                QStringLiteral("This contact is no longer stored; it may have been deleted meanwhile."));
+        if (SqlStatus s = Exec(QStringLiteral("UPDATE CONTACTS SET ISPRIMARY = ? WHERE ID = ?"), {kOther, companyId});
+            !s)
+            return s;
+        if (SqlStatus s =
+                Exec(QStringLiteral("UPDATE CONTACTS SET ISPRIMARY = ? WHERE CONTACTID = ?"), {kPrimary, contactId});
+            !s)
+            return s;
+        return writeCompanyPerson(companyId, contactOf(row));
+    });
+}
+
+SqlStatus DeleteContact(const QString &companyId, const QString &contactId)
+{
+    return inTransaction([&]() -> SqlStatus {
+        QSqlRecord row;
+        bool found = false;
+        if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT * FROM CONTACTS WHERE CONTACTID = ? AND ID = ?"),
+                                       {contactId, companyId}, &row, &found);
+            !s || !found)
+            return s;
+        if (SqlStatus s = Exec(QStringLiteral("DELETE FROM CONTACTS WHERE CONTACTID = ?"), {contactId}); !s)
+            return s;
+        if (SqlStatus s = Exec(QStringLiteral("UPDATE ACTIVITIES SET CONTACTID = '' WHERE CONTACTID = ?"), {contactId});
+            !s)
+            return s;
+        return contactOf(row).primary ? writeCompanyPerson(companyId, Contact{}) : SqlStatus{};
+    });
+}

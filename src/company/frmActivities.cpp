@@ -1,0 +1,221 @@
+#include "company/frmActivities.h"
+#include "ui_frmActivities.h"
+
+#include "base/followups/Activities.h"
+#include "base/time/Clock.h"
+#include "base/followups/Contacts.h"
+#include "base/session/SessionContext.h"
+#include "base/session/Trail.h"
+#include "company/FollowUpCommands.h"
+#include "core/Grid.h"
+#include "core/KeyTable.h"
+#include "core/Messages.h"
+#include "core/Screens.h"
+
+#include <QHeaderView>
+
+namespace {
+const QString kTitle = QStringLiteral("Company Activities");
+const QStringList kCaptions{QStringLiteral("Status"),  QStringLiteral("Due"),     QStringLiteral("Kind"),
+                            QStringLiteral("Subject"), QStringLiteral("Contact"), QStringLiteral("Owner"),
+                            QStringLiteral("Done")};
+} // namespace
+
+frmActivities::frmActivities(QWidget *parent) : QWidget(parent), ui(new Ui::frmActivities)
+{
+    ui->setupUi(this);
+    SetUpGrid(ui->DG);
+    ui->DG->horizontalHeader()->setStretchLastSection(true);
+    ui->cboKind->addItems(ActivityKinds());
+    ConnectButtons<frmActivities>(this, {{ui->cmdAdd, &frmActivities::cmdAdd_Click},
+                                         {ui->cmdDone, &frmActivities::cmdDone_Click},
+                                         {ui->cmdReschedule, &frmActivities::cmdReschedule_Click},
+                                         {ui->cmdExport, &frmActivities::cmdExport_Click},
+                                         {ui->cmdClose, &frmActivities::cmdClose_Click}});
+    connect(ui->cboKind, &QComboBox::currentIndexChanged, this, &frmActivities::cboKind_Change);
+    auto *u = ui;
+    // A note has no due: Enter and Escape pass its field by.
+    auto dueOr = [u](QWidget *other) {
+        return [u, other]() -> QWidget * { return u->txtDue->isEnabled() ? u->txtDue : other; };
+    };
+    InstallKeyTable(this, {
+                              {u->cboKind, To(u->txtSubject), NoMove, false},
+                              {u->txtSubject, dueOr(u->cboContact), To(u->cboKind), true},
+                              {u->txtDue, To(u->cboContact), To(u->txtSubject), false},
+                              {u->cboContact, To(u->cboOwner), dueOr(u->txtSubject), false},
+                              {u->cboOwner, To(u->txtNotes), To(u->cboContact), false},
+                              {u->txtNotes, To(u->cmdAdd), To(u->cboOwner), true},
+                              {u->cmdAdd, NoMove, To(u->txtNotes), false},
+                          });
+    MakeFixedWindow(this);
+}
+
+frmActivities::~frmActivities()
+{
+    delete ui;
+}
+
+frmActivities *frmActivities::Show(const QString &companyId, const QString &companyName)
+{
+    frmActivities *screen = nullptr;
+    if (ShowInstanceOf<frmActivities>(
+            companyId,
+            [&](frmActivities *fresh) {
+                fresh->m_companyId = companyId;
+                fresh->ui->lblCompany->setText(companyName);
+                fresh->Form_Load();
+            },
+            &screen))
+        screen->ui->cboKind->setFocus();
+    return screen;
+}
+
+void frmActivities::Form_Load()
+{
+    RecordModuleAccess(QStringLiteral("COMPANY ACTIVITIES"));
+    // The company's contacts, and the owners the user may choose.
+    QList<Contact> contacts;
+    if (SqlStatus s = ReadContacts(m_companyId, &contacts); !s)
+        ShowError(QStringLiteral("The contacts cannot be read from the database.\n\n%1").arg(s.error));
+    ui->cboContact->clear();
+    ui->cboContact->addItem(QString(), QString());
+    for (const Contact &c : contacts)
+        ui->cboContact->addItem(c.name, c.contactId);
+    FillOwnerChoice(ui->cboOwner);
+    load();
+    setFixedSize(sizeHint());
+}
+
+void frmActivities::load(int row)
+{
+    QString sql = QStringLiteral("SELECT CASE WHEN a.DONE <> '' THEN 'Done' WHEN a.DUE = '' THEN '' WHEN %1 "
+                                 "THEN '! Overdue' ELSE 'Open' END, a.DUE, a.KIND, a.SUBJECT, "
+                                 "COALESCE(c.PNAME, ''), a.OWNER, a.DONE, a.ACTID FROM ACTIVITIES a "
+                                 "LEFT JOIN CONTACTS c ON c.CONTACTID = a.CONTACTID WHERE a.ID = ?")
+                      .arg(OverdueCondition(QStringLiteral("a")));
+    Binds binds = OverdueBinds(Now());
+    binds << m_companyId;
+    if (!Session().seesEveryone()) {
+        sql += QStringLiteral(" AND a.OWNER = ?");
+        binds << Session().CurrentUser;
+    }
+    sql += QStringLiteral(" ORDER BY a.CREATED DESC, a.ACTID DESC");
+    QStringList captions = kCaptions;
+    captions << QStringLiteral("Key");
+    if (SqlStatus s = FillGrid(ui->DG, sql, binds, captions); !s)
+        ShowError(QStringLiteral("The activities cannot be read from the database.\n\n%1").arg(s.error));
+    ui->DG->setColumnHidden(int(kCaptions.size()), true);
+    SizeGridColumns(ui->DG, kCaptions, {10, 18, 9, 28, 14, 15, 16});
+    ui->DG->setSelectionBehavior(QAbstractItemView::SelectRows);
+    if (ui->DG->model()->rowCount() > 0)
+        ui->DG->setCurrentIndex(ui->DG->model()->index(qMin(row, ui->DG->model()->rowCount() - 1), 0));
+}
+
+void frmActivities::cboKind_Change(int)
+{
+    const bool note = ui->cboKind->currentText() == NoteKind;
+    ui->txtDue->setEnabled(!note);
+    if (note)
+        ui->txtDue->clear();
+}
+
+bool frmActivities::typedDue(QString *due)
+{
+    const std::optional<QString> typed = DueFromTypedText(ui->txtDue->text());
+    if (!typed) {
+        ShowMessage(QStringLiteral("The due date is not a date. Type it as MM/DD/YYYY, or MM/DD/YYYY HH:MM."),
+                    MsgIcon::Exclamation, MsgButtons::Ok, kTitle);
+        ui->txtDue->setFocus();
+        ui->txtDue->selectAll();
+        return false;
+    }
+    *due = *typed;
+    return true;
+}
+
+void frmActivities::cmdAdd_Click()
+{
+    if (ui->txtSubject->text().trimmed().isEmpty()) {
+        ShowMessage(QStringLiteral("Please enter the subject of the activity."), MsgIcon::Exclamation, MsgButtons::Ok,
+                    kTitle);
+        ui->txtSubject->setFocus();
+        return;
+    }
+    Activity a;
+    a.kind = ui->cboKind->currentText();
+    if (a.kind != NoteKind && !typedDue(&a.due))
+        return;
+    a.companyId = m_companyId;
+    a.contactId = ui->cboContact->currentData().toString();
+    a.subject = ui->txtSubject->text();
+    a.notes = ui->txtNotes->toPlainText();
+    a.owner = ChosenOwner(ui->cboOwner);
+    a.createdBy = Session().CurrentUser;
+    if (SqlStatus s = AddActivity(&a); !s) {
+        ShowError(QStringLiteral("The activity was not added.\n\n%1").arg(s.error));
+        return;
+    }
+    ui->txtSubject->clear();
+    ui->txtDue->clear();
+    ui->txtNotes->clear();
+    load();
+    emit changed();
+    FollowUpsChanged();
+    ui->cboKind->setFocus();
+}
+
+QString frmActivities::chosenActivity()
+{
+    const QModelIndex at = ui->DG->currentIndex();
+    if (!at.isValid()) {
+        ShowMessage(QStringLiteral("Please select an activity."), MsgIcon::Information, MsgButtons::Ok, kTitle);
+        return QString();
+    }
+    return ui->DG->model()->index(at.row(), int(kCaptions.size())).data().toString();
+}
+
+void frmActivities::cmdDone_Click()
+{
+    const QString id = chosenActivity();
+    if (id.isEmpty())
+        return;
+    const int row = ui->DG->currentIndex().row();
+    if (SqlStatus s = MarkActivityDone(id); !s) {
+        ShowError(QStringLiteral("The activity was not marked done.\n\n%1").arg(s.error));
+        return;
+    }
+    load(row);
+    ui->DG->setFocus();
+    emit changed();
+    FollowUpsChanged();
+}
+
+void frmActivities::cmdReschedule_Click()
+{
+    const QString id = chosenActivity();
+    if (id.isEmpty())
+        return;
+    QString due;
+    if (!typedDue(&due))
+        return;
+    const int row = ui->DG->currentIndex().row();
+    if (SqlStatus s = RescheduleActivity(id, due); !s) {
+        ShowError(QStringLiteral("The activity was not rescheduled.\n\n%1").arg(s.error));
+        return;
+    }
+    ui->txtDue->clear();
+    load(row);
+    ui->DG->setFocus();
+    emit changed();
+    FollowUpsChanged();
+}
+
+void frmActivities::cmdExport_Click()
+{
+    ExportActivities(this);
+}
+
+void frmActivities::cmdClose_Click()
+{
+    close();
+}

@@ -1,0 +1,297 @@
+#include "company/frmFollowups.h"
+#include "ui_frmFollowups.h"
+
+#include "base/followups/Activities.h"
+#include "base/session/SessionContext.h"
+#include "base/session/Trail.h"
+#include "base/time/Clock.h"
+#include "company/FollowUpCommands.h"
+#include "company/frmActivities.h"
+#include "core/Messages.h"
+#include "core/Screens.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QShortcut>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Follow-ups");
+const QStringList kCaptions{QStringLiteral("Due"), QStringLiteral("Company"), QStringLiteral("Kind"),
+                            QStringLiteral("Subject"), QStringLiteral("Owner")};
+enum Role { ActIdRole = Qt::UserRole, CompanyIdRole, DueRole };
+
+// The sign before an overdue activity's due, so that it is told apart
+// without its colour.
+const QString kOverdueSign = QStringLiteral("! ");
+
+} // namespace
+
+frmFollowups::frmFollowups(QWidget *parent) : QWidget(parent), ui(new Ui::frmFollowups), m_minute(new QTimer(this))
+{
+    ui->setupUi(this);
+    ui->DG->setHeaderLabels(kCaptions);
+    ui->DG->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->DG->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->DG->installEventFilter(this);
+    const QFontMetrics fm = ui->DG->fontMetrics();
+    for (int c = 0; c < kCaptions.size(); ++c)
+        ui->DG->setColumnWidth(c, fm.averageCharWidth() * QList<int>{30, 30, 12, 40, 14}[c]);
+    ConnectButtons<frmFollowups>(this, {{ui->cmdOpen, &frmFollowups::cmdOpen_Click},
+                                        {ui->cmdDone, &frmFollowups::cmdDone_Click},
+                                        {ui->cmdTomorrow, &frmFollowups::cmdTomorrow_Click},
+                                        {ui->cmdNextWeek, &frmFollowups::cmdNextWeek_Click},
+                                        {ui->cmdNew, &frmFollowups::cmdNew_Click},
+                                        {ui->cmdPrint, &frmFollowups::cmdPrint_Click},
+                                        {ui->cmdExport, &frmFollowups::cmdExport_Click},
+                                        {ui->cmdClose, &frmFollowups::cmdClose_Click}});
+    connect(ui->DG, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
+        if (item && item->parent())
+            cmdOpen_Click();
+    });
+    connect(ui->cboOwner, &QComboBox::activated, this, &frmFollowups::Refresh);
+    auto *newOne = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
+    connect(newOne, &QShortcut::activated, this, &frmFollowups::cmdNew_Click);
+    auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(refresh, &QShortcut::activated, this, &frmFollowups::Refresh);
+    m_minute->setInterval(60 * 1000);
+    connect(m_minute, &QTimer::timeout, this, &frmFollowups::Refresh);
+    MakeFixedWindow(this);
+    Form_Load();
+}
+
+frmFollowups::~frmFollowups()
+{
+    delete ui;
+}
+
+frmFollowups *frmFollowups::Show()
+{
+    const bool open = ExistingInstance<frmFollowups>() != nullptr;
+    frmFollowups *screen = ShowInstance<frmFollowups>();
+    if (open)
+        screen->Refresh();
+    screen->ui->DG->setFocus();
+    return screen;
+}
+
+void frmFollowups::Form_Load()
+{
+    RecordModuleAccess(QStringLiteral("FOLLOW-UPS"));
+    FillOwnerChoice(ui->cboOwner, true);
+    Refresh();
+    setFixedSize(sizeHint());
+    m_minute->start();
+}
+
+void frmFollowups::fillGroup(QTreeWidgetItem *group, const QString &caption, const QString &condition,
+                             const QVariantList &binds, const QString &chosen, QTreeWidgetItem **found)
+{
+    QString sql = QStringLiteral("SELECT a.ACTID, a.DUE, c.CNAME, a.KIND, a.SUBJECT, a.OWNER, a.ID FROM ACTIVITIES a "
+                                 "LEFT JOIN COMPANY c ON c.ID = a.ID WHERE a.DONE = '' AND a.DUE <> '' AND ") +
+                  condition;
+    Binds all = binds;
+    const QString owner = ChosenOwner(ui->cboOwner);
+    if (!owner.isEmpty()) {
+        sql += QStringLiteral(" AND a.OWNER = ?");
+        all << owner;
+    }
+    sql += QStringLiteral(" ORDER BY a.DUE, a.ACTID LIMIT %1").arg(GroupRows + 1);
+    QList<QSqlRecord> rows;
+    if (SqlStatus s = ReadRows(sql, all, &rows); !s)
+        ShowError(QStringLiteral("The follow-ups cannot be read from the database.\n\n%1").arg(s.error));
+    const bool more = rows.size() > GroupRows;
+    if (more)
+        rows.removeLast();
+    group->setText(
+        0, QStringLiteral("%1 (%2%3)").arg(caption).arg(rows.size()).arg(more ? QStringLiteral("+") : QString()));
+    group->setFirstColumnSpanned(true);
+    QFont bold = group->font(0);
+    bold.setBold(true);
+    group->setFont(0, bold);
+    const QDateTime now = Now();
+    for (const QSqlRecord &r : rows) {
+        auto *item = new QTreeWidgetItem(group);
+        const QString due = r.value(1).toString();
+        const bool overdue = IsOverdue(due, now);
+        item->setText(0, (overdue ? kOverdueSign : QString()) + due);
+        for (int c = 1; c < kCaptions.size(); ++c)
+            item->setText(c, r.value(c + 1).toString());
+        item->setData(0, ActIdRole, r.value(0));
+        item->setData(0, CompanyIdRole, r.value(6));
+        item->setData(0, DueRole, due);
+        if (overdue)
+            for (int c = 0; c < kCaptions.size(); ++c)
+                item->setForeground(c, QColor(Qt::red).darker(130));
+        if (r.value(0).toString() == chosen)
+            *found = item;
+    }
+    group->setExpanded(true);
+}
+
+void frmFollowups::Refresh()
+{
+    const QString chosen = chosenActivity();
+    const int row = ui->DG->currentItem() && ui->DG->currentItem()->parent()
+                        ? ui->DG->currentItem()->parent()->indexOfChild(ui->DG->currentItem())
+                        : 0;
+    const int groupAt = ui->DG->currentItem() ? ui->DG->indexOfTopLevelItem(ui->DG->currentItem()->parent()
+                                                                                ? ui->DG->currentItem()->parent()
+                                                                                : ui->DG->currentItem())
+                                              : 0;
+    ui->DG->clear();
+    const QDateTime now = Now();
+    const QString today = ActivityDateText(now.date());
+    const QString tomorrow = ActivityDateText(now.date().addDays(1));
+    const QString week = ActivityDateText(now.date().addDays(8));
+    // Each group is a range of the open activities' due, read in order.
+    struct Group {
+        QString caption, condition;
+        Binds binds;
+    };
+    const QList<Group> groups{
+        {QStringLiteral("Overdue"), QStringLiteral("a.DUE < ? AND a.DUE <> ?"), OverdueBinds(now)},
+        // Today's range of the index, less its times before now.
+        {QStringLiteral("Today"),
+         QStringLiteral("a.DUE >= ? AND a.DUE < ? AND NOT (a.DUE > ? AND a.DUE < ?)"),
+         {today, tomorrow, today, ActivityTimeText(now)}},
+        {QStringLiteral("Next 7 Days"), QStringLiteral("a.DUE >= ? AND a.DUE < ?"), {tomorrow, week}},
+        {QStringLiteral("Later"), QStringLiteral("a.DUE >= ?"), {week}},
+    };
+    QTreeWidgetItem *found = nullptr;
+    for (const Group &g : groups)
+        fillGroup(new QTreeWidgetItem(ui->DG), g.caption, g.condition, g.binds, chosen, &found);
+    if (!found) {
+        // The chosen activity left its place: the one that took it, or its group.
+        QTreeWidgetItem *group = ui->DG->topLevelItem(qBound(0, groupAt, ui->DG->topLevelItemCount() - 1));
+        found = group && group->childCount() > 0 ? group->child(qMin(row, group->childCount() - 1)) : group;
+    }
+    ui->DG->setCurrentItem(found);
+    emit refreshed();
+    FollowUpsChanged();
+}
+
+QString frmFollowups::chosenActivity(QString *companyId, QString *companyName) const
+{
+    const QTreeWidgetItem *item = ui->DG->currentItem();
+    if (!item || !item->parent())
+        return QString();
+    if (companyId)
+        *companyId = item->data(0, CompanyIdRole).toString();
+    if (companyName)
+        *companyName = item->text(1);
+    return item->data(0, ActIdRole).toString();
+}
+
+bool frmFollowups::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->DG && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::New)) {
+            cmdNew_Click();
+            return true;
+        }
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return QWidget::eventFilter(watched, event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            cmdOpen_Click();
+            return true;
+        case Qt::Key_Space:
+            cmdDone_Click();
+            return true;
+        case Qt::Key_T:
+            cmdTomorrow_Click();
+            return true;
+        case Qt::Key_W:
+            cmdNextWeek_Click();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+void noneChosen()
+{
+    ShowMessage(QStringLiteral("Please select an activity."), MsgIcon::Information, MsgButtons::Ok, kTitle);
+}
+} // namespace
+
+void frmFollowups::cmdOpen_Click()
+{
+    QString companyId;
+    if (chosenActivity(&companyId).isEmpty()) {
+        noneChosen();
+        return;
+    }
+    // As a list does, the window makes way for the record it opens.
+    close();
+    OpenRecord(RecordScreenId::Company, QStringLiteral("ID"), companyId);
+}
+
+void frmFollowups::cmdDone_Click()
+{
+    const QString id = chosenActivity();
+    if (id.isEmpty()) {
+        noneChosen();
+        return;
+    }
+    if (SqlStatus s = MarkActivityDone(id); !s)
+        ShowError(QStringLiteral("The activity was not marked done.\n\n%1").arg(s.error));
+    Refresh();
+}
+
+void frmFollowups::moveChosen(int days)
+{
+    const QString id = chosenActivity();
+    if (id.isEmpty()) {
+        noneChosen();
+        return;
+    }
+    const QString due = ui->DG->currentItem()->data(0, DueRole).toString();
+    if (SqlStatus s = RescheduleActivity(id, DueMovedTo(due, Today().addDays(days))); !s)
+        ShowError(QStringLiteral("The activity was not rescheduled.\n\n%1").arg(s.error));
+    Refresh();
+}
+
+void frmFollowups::cmdTomorrow_Click()
+{
+    moveChosen(1);
+}
+
+void frmFollowups::cmdNextWeek_Click()
+{
+    moveChosen(7);
+}
+
+void frmFollowups::cmdNew_Click()
+{
+    QString companyId, companyName;
+    if (chosenActivity(&companyId, &companyName).isEmpty()) {
+        ShowMessage(QStringLiteral("Please select an activity of the company."), MsgIcon::Information, MsgButtons::Ok,
+                    kTitle);
+        return;
+    }
+    frmActivities *activities = frmActivities::Show(companyId, companyName);
+    // The new activity shows here as soon as it is added.
+    connect(activities, &frmActivities::changed, this, &frmFollowups::Refresh, Qt::UniqueConnection);
+}
+
+void frmFollowups::cmdPrint_Click()
+{
+    PrintOpenActivities(CrystalReport1, ChosenOwner(ui->cboOwner));
+}
+
+void frmFollowups::cmdExport_Click()
+{
+    ExportActivities(this);
+}
+
+void frmFollowups::cmdClose_Click()
+{
+    close();
+}

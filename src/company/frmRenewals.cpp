@@ -1,0 +1,158 @@
+#include "company/frmRenewals.h"
+#include "ui_frmRenewals.h"
+
+#include "base/followups/Activities.h"
+#include "base/followups/Renewals.h"
+#include "base/session/SessionContext.h"
+#include "base/session/Trail.h"
+#include "base/time/Clock.h"
+#include "company/FollowUpCommands.h"
+#include "core/Messages.h"
+#include "core/Screens.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QShortcut>
+
+namespace {
+const QString kTitle = QStringLiteral("Contract Renewals");
+const QStringList kCaptions{QStringLiteral("Company Name"), QStringLiteral("Date of Agreement"),
+                            QStringLiteral("Project Duration"), QStringLiteral("Ends")};
+enum Role { IdRole = Qt::UserRole, EndsRole };
+} // namespace
+
+frmRenewals::frmRenewals(QWidget *parent) : QWidget(parent), ui(new Ui::frmRenewals)
+{
+    ui->setupUi(this);
+    ui->DG->setHeaderLabels(kCaptions);
+    ui->DG->installEventFilter(this);
+    const QFontMetrics fm = ui->DG->fontMetrics();
+    for (int c = 0; c < kCaptions.size(); ++c)
+        ui->DG->setColumnWidth(c, fm.averageCharWidth() * QList<int>{36, 22, 22, 24}[c]);
+    ConnectButtons<frmRenewals>(this, {{ui->cmdOpen, &frmRenewals::cmdOpen_Click},
+                                       {ui->cmdFollowUp, &frmRenewals::cmdFollowUp_Click},
+                                       {ui->cmdClose, &frmRenewals::cmdClose_Click}});
+    auto *followUp = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
+    connect(followUp, &QShortcut::activated, this, &frmRenewals::cmdFollowUp_Click);
+    MakeFixedWindow(this);
+    Form_Load();
+}
+
+frmRenewals::~frmRenewals()
+{
+    delete ui;
+}
+
+frmRenewals *frmRenewals::Show()
+{
+    frmRenewals *screen = ShowInstance<frmRenewals>();
+    screen->ui->DG->setFocus();
+    return screen;
+}
+
+void frmRenewals::Form_Load()
+{
+    RecordModuleAccess(QStringLiteral("CONTRACT RENEWALS"));
+    setFixedSize(sizeHint());
+    ui->DG->clear();
+    const int days = RenewalDays();
+    m_ending = new QTreeWidgetItem(ui->DG, {QStringLiteral("Ending within %1 days").arg(days)});
+    m_unread = new QTreeWidgetItem(ui->DG, {QStringLiteral("End not known")});
+    for (QTreeWidgetItem *group : {m_ending, m_unread}) {
+        group->setFirstColumnSpanned(true);
+        QFont bold = group->font(0);
+        bold.setBold(true);
+        group->setFont(0, bold);
+        group->setExpanded(true);
+    }
+    bool first = true;
+    const SqlStatus s = ReadRenewals(Today(), days, [&](const QList<Renewal> &rows) {
+        for (const Renewal &r : rows)
+            add(r);
+        if (first && !rows.isEmpty()) {
+            // The first rows show while the rest are read.
+            first = false;
+            ui->DG->setCurrentItem(m_ending->childCount() ? m_ending->child(0) : m_unread->child(0));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        return true;
+    });
+    if (!s)
+        ShowError(QStringLiteral("The clients cannot be read from the database.\n\n%1").arg(s.error));
+    m_ending->setText(0, QStringLiteral("Ending within %1 days (%2)").arg(days).arg(m_ending->childCount()));
+    m_unread->setText(0, QStringLiteral("End not known (%1)").arg(m_unread->childCount()));
+    if (!ui->DG->currentItem())
+        ui->DG->setCurrentItem(m_ending);
+}
+
+void frmRenewals::add(const Renewal &r)
+{
+    const bool known = r.reason.isEmpty();
+    auto *item = new QTreeWidgetItem(
+        known ? m_ending : m_unread,
+        {r.name, r.agreement, r.duration, known ? r.ends.toString(QStringLiteral("MM/dd/yyyy")) : r.reason});
+    item->setData(0, IdRole, r.id);
+    item->setData(0, EndsRole, r.ends);
+}
+
+const QTreeWidgetItem *frmRenewals::chosenClient() const
+{
+    const QTreeWidgetItem *item = ui->DG->currentItem();
+    if (item && item->parent())
+        return item;
+    ShowMessage(QStringLiteral("Please select a client."), MsgIcon::Information, MsgButtons::Ok, kTitle);
+    return nullptr;
+}
+
+bool frmRenewals::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->DG && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ui->DG->currentItem() &&
+            ui->DG->currentItem()->parent()) {
+            cmdOpen_Click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmRenewals::cmdOpen_Click()
+{
+    const QTreeWidgetItem *item = chosenClient();
+    if (!item)
+        return;
+    // As a list does, the window makes way for the record it opens.
+    const QString id = item->data(0, IdRole).toString();
+    close();
+    OpenRecord(RecordScreenId::Company, QStringLiteral("ID"), id);
+}
+
+void frmRenewals::cmdFollowUp_Click()
+{
+    const QTreeWidgetItem *item = chosenClient();
+    if (!item)
+        return;
+    Activity a;
+    a.companyId = item->data(0, IdRole).toString();
+    a.kind = QStringLiteral("TASK");
+    const QDate ends = item->data(0, EndsRole).toDate();
+    a.subject = ends.isValid()
+                    ? QStringLiteral("RENEW THE CONTRACT ENDING %1").arg(ends.toString(QStringLiteral("MM/dd/yyyy")))
+                    : QStringLiteral("RENEW THE CONTRACT");
+    a.due = ActivityDateText(Today());
+    a.owner = Session().CurrentUser;
+    a.createdBy = Session().CurrentUser;
+    if (SqlStatus s = AddActivity(&a); !s) {
+        ShowError(QStringLiteral("The follow-up was not added.\n\n%1").arg(s.error));
+        return;
+    }
+    // Said in the window, not in a box: the keyboard stays on the list.
+    ui->lblStatus->setText(QStringLiteral("Follow-up added for %1, due today.").arg(item->text(0)));
+    FollowUpsChanged();
+}
+
+void frmRenewals::cmdClose_Click()
+{
+    close();
+}
