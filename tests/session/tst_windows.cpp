@@ -14,6 +14,7 @@
 #include "session/mdiMain.h"
 
 #include <QDir>
+#include <QMenuBar>
 #include <QFile>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -35,6 +36,7 @@ private slots:
     void recordFromListTakesKeys();
     void newRecordFromListTakesKeys_data();
     void newRecordFromListTakesKeys();
+    void recordButtonsLeaveMenuKeys();
     void reportWindowBelongsToMain();
     void messageBoxesBelongToAsker_data();
     void messageBoxesBelongToAsker();
@@ -274,6 +276,30 @@ void tst_windows::newRecordFromListTakesKeys()
     QWidget *record = openRecord(sales);
     QVERIFY(record);
     QTRY_VERIFY(QApplication::focusWidget() && record->isAncestorOf(QApplication::focusWidget()));
+}
+
+// A record screen sits inside the main window, whose menu bar takes Alt and
+// its letters first: a button's access key that a menu uses never reaches
+// the button.
+void tst_windows::recordButtonsLeaveMenuKeys()
+{
+    TestEnv env;
+    auto *main = qobject_cast<mdiMain *>(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
+    QVERIFY(main);
+    auto accessKey = [](const QString &text) {
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toUpper() : QChar();
+    };
+    QSet<QChar> menuKeys;
+    for (QAction *menu : main->menuBar()->actions())
+        if (const QChar key = accessKey(menu->text()); !key.isNull())
+            menuKeys << key;
+    QVERIFY(menuKeys.contains(QLatin1Char('H')));
+    const QList<QWidget *> records{frmLead::Show(), frmSale::Show()};
+    for (QWidget *record : records)
+        for (QPushButton *button : record->findChildren<QPushButton *>())
+            QVERIFY2(!menuKeys.contains(accessKey(button->text())),
+                     qPrintable(record->objectName() + QStringLiteral(": ") + button->text()));
 }
 
 void tst_windows::reportWindowBelongsToMain()
