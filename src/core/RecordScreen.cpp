@@ -102,8 +102,10 @@ void RecordScreen::putFieldsInScrollArea()
 
     // A field that takes the focus is scrolled into view, the whole of it
     // where it fits (the view's own rule shows only a text box's cursor).
+    // A screen being closed is hidden before its controls go, and the focus
+    // still moves while they go: a hidden screen scrolls nothing.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (!now || !m_scroll->widget()->isAncestorOf(now))
+        if (!now || !isVisible() || !m_scroll->widget()->isAncestorOf(now))
             return;
         const QRect field(now->mapTo(m_scroll->widget(), QPoint(0, 0)), now->size());
         m_scroll->ensureVisible(field.center().x(), field.center().y(), field.width() / 2 + 4, field.height() / 2 + 4);
