@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QMdiArea>
 #include <QRegularExpression>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -772,6 +773,8 @@ void tst_company::close_asksToSaveChanges()
         return nullptr;
     });
 
+    // The main window is deleted once it closes.
+    const QPointer<mdiMain> main(s.main);
     if (how == QLatin1String("button"))
         Ctl<QPushButton>(s.lead, "cmdClose")->click();
     else if (how == QLatin1String("box"))
@@ -791,7 +794,7 @@ void tst_company::close_asksToSaveChanges()
         QVERIFY(texts.contains(QStringLiteral("Please Enter Company Name.")));
     QCOMPARE(ExistingInstance<frmLead>() == nullptr, closed);
     if (how == QLatin1String("main"))
-        QCOMPARE(s.main->isVisible(), !closed);
+        QCOMPARE(main && main->isVisible(), !closed);
     else
         // A screen that closes brings its list back; one kept open keeps it.
         QCOMPARE(reopened.size(), closed ? 1 : 0);
