@@ -117,7 +117,8 @@ bool CsvReader::next(CsvRecord *record, bool decodeFields)
     record->error.clear();
     record->line = m_line;
     const char *d = m_data.constData();
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    // A field that starts with U+FEFF keeps it: the file's own mark is passed over above.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     QByteArray quoted;
 
     auto decode = [&](const char *from, qsizetype size) {
