@@ -1,6 +1,7 @@
 #include "logs/frmLog.h"
 #include "ui_frmLog.h"
 
+#include "base/time/ScreenDates.h"
 #include "base/time/Clock.h"
 #include "core/Grid.h"
 #include "core/Messages.h"
@@ -12,30 +13,32 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QCoreApplication>
 
 namespace {
 const QString kSystemTitle = QStringLiteral("Kelvo System");
 
 void denyToday()
 {
-    ShowMessage(QStringLiteral("System Logs deletion for the day denied."), MsgIcon::Critical, MsgButtons::Ok,
+    ShowMessage(QCoreApplication::translate("frmLog", "System Logs deletion for the day denied."), MsgIcon::Critical, MsgButtons::Ok,
                 QStringLiteral("Kelvo System Security"));
 }
 
 void askForKey()
 {
-    ShowMessage(QStringLiteral("Please click on the Log Key."), MsgIcon::Information, MsgButtons::Ok);
+    ShowMessage(QCoreApplication::translate("frmLog", "Please click on the Log Key."), MsgIcon::Information, MsgButtons::Ok);
 }
 
 void noRecord()
 {
-    ShowMessage(QStringLiteral("No record to view."), MsgIcon::Exclamation, MsgButtons::Ok);
+    ShowMessage(QCoreApplication::translate("frmLog", "No record to view."), MsgIcon::Exclamation, MsgButtons::Ok);
 }
 } // namespace
 
 frmLog::frmLog(QWidget *parent) : QWidget(parent), ui(new Ui::frmLog)
 {
     ui->setupUi(this);
+    ui->dtpDate->setDisplayFormat(PickerDateFormat());
     MakeResizableWindow(this);
 
     connect(ui->dtpDate, &QDateEdit::dateChanged, this, &frmLog::dtpDate_Change);
@@ -107,7 +110,7 @@ void frmLog::cmdDelete_Click()
         askForKey();
         return;
     }
-    if (ShowMessage(QStringLiteral("Delete selected log?"), MsgIcon::Exclamation, MsgButtons::YesNo, kSystemTitle) !=
+    if (ShowMessage(QCoreApplication::translate("frmLog", "Delete selected log?"), MsgIcon::Exclamation, MsgButtons::YesNo, kSystemTitle) !=
         MsgResult::Yes)
         return;
     if (pickedDayIsToday()) {
@@ -125,16 +128,16 @@ void frmLog::cmdDelete_Click()
             QStringLiteral("%1 = ? AND %2 = ?").arg(Col(QStringLiteral("Date")), Col(QStringLiteral("Key"))),
             {pickedDateText(), cell.text}, {{QStringLiteral("State"), QStringLiteral("0")}});
         !s) {
-        ShowError(QStringLiteral("The log cannot be marked as deleted: %1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmLog", "The log cannot be marked as deleted: %1").arg(s.error));
         return;
     }
     LoadGrid();
-    ShowMessage(QStringLiteral("Selected system log deleted!"), MsgIcon::Information, MsgButtons::Ok, kSystemTitle);
+    ShowMessage(QCoreApplication::translate("frmLog", "Selected system log deleted!"), MsgIcon::Information, MsgButtons::Ok, kSystemTitle);
 }
 
 void frmLog::cmdDeleteA_Click()
 {
-    if (ShowMessage(QStringLiteral("Delete system logs for the day?"), MsgIcon::Exclamation, MsgButtons::YesNo,
+    if (ShowMessage(QCoreApplication::translate("frmLog", "Delete system logs for the day?"), MsgIcon::Exclamation, MsgButtons::YesNo,
                     kSystemTitle) != MsgResult::Yes)
         return;
     if (pickedDayIsToday()) {
@@ -145,11 +148,11 @@ void frmLog::cmdDeleteA_Click()
     if (SqlStatus s = Exec(QStringLiteral("UPDATE log SET State = ? WHERE %1 = ?").arg(Col(QStringLiteral("Date"))),
                            {QStringLiteral("0"), pickedDateText()});
         !s) {
-        ShowError(QStringLiteral("The logs of the day cannot be marked as deleted: %1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmLog", "The logs of the day cannot be marked as deleted: %1").arg(s.error));
         return;
     }
     LoadGrid();
-    ShowMessage(QStringLiteral("System Logs deleted!"), MsgIcon::Information, MsgButtons::Ok, kSystemTitle);
+    ShowMessage(QCoreApplication::translate("frmLog", "System Logs deleted!"), MsgIcon::Information, MsgButtons::Ok, kSystemTitle);
 }
 
 void frmLog::cmdView_Click()
@@ -173,20 +176,20 @@ void frmLog::cmdView_Click()
 
 void frmLog::cmdPrint_Click()
 {
-    rptLogs.Print(QStringLiteral("System Logs for the day"), QStringLiteral("logs.rpt"),
+    rptLogs.Print(QCoreApplication::translate("frmLog", "System Logs for the day"), QStringLiteral("logs.rpt"),
                   QStringLiteral("{log.date} = '") + pickedDateText() + QStringLiteral("'  and {log.state} = '") +
                       QStringLiteral("1") + QStringLiteral("'"));
 }
 
 void frmLog::cmdPrintAll_Click()
 {
-    rptLogs.Print(QStringLiteral("All System Logs"), QStringLiteral("logS.rpt"),
+    rptLogs.Print(QCoreApplication::translate("frmLog", "All System Logs"), QStringLiteral("logS.rpt"),
                   QStringLiteral("{log.state} = '") + QStringLiteral("1") + QStringLiteral("' "));
 }
 
 void frmLog::cmdViewDel_Click()
 {
-    rptLogs.Print(QStringLiteral("Deleted System Logs"), QStringLiteral("logS.rpt"),
+    rptLogs.Print(QCoreApplication::translate("frmLog", "Deleted System Logs"), QStringLiteral("logS.rpt"),
                   QStringLiteral("{log.state} = '") + QStringLiteral("0") + QStringLiteral("' "));
 }
 

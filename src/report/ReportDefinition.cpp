@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <QCoreApplication>
 
 namespace {
 
@@ -71,7 +72,7 @@ bool parseSort(const QString &value, ReportDefinition *def, QString *why)
                 key.monthDayYear = true;
             } else {
                 *why =
-                    QStringLiteral("unknown word \"%1\" in the sort order (allowed: asc, desc, as MM/DD/YYYY)").arg(w);
+                    QCoreApplication::translate("ReportDefinition", "unknown word \"%1\" in the sort order (allowed: asc, desc, as MM/DD/YYYY)").arg(w);
                 return false;
             }
         }
@@ -146,7 +147,7 @@ bool ParseReportDefinition(const QString &text, ReportDefinition *definition, QS
             continue;
         const qsizetype colon = trimmed.indexOf(QLatin1Char(':'));
         if (colon <= 0)
-            return fail(no, QStringLiteral("expected \"Key: value\""), error);
+            return fail(no, QCoreApplication::translate("ReportDefinition", "expected \"Key: value\""), error);
         const QString key = trimmed.left(colon).trimmed().toLower();
         const QString value = trimmed.mid(colon + 1).trimmed();
         QString why;
@@ -167,7 +168,7 @@ bool ParseReportDefinition(const QString &text, ReportDefinition *definition, QS
             else if (value.compare(QLatin1String("landscape"), Qt::CaseInsensitive) == 0)
                 def.landscape = true;
             else
-                return fail(no, QStringLiteral("the orientation is portrait or landscape"), error);
+                return fail(no, QCoreApplication::translate("ReportDefinition", "the orientation is portrait or landscape"), error);
         } else if (key == QLatin1String("paper")) {
             static const QStringList papers{QStringLiteral("A4"), QStringLiteral("Letter"), QStringLiteral("Legal")};
             bool known = false;
@@ -177,12 +178,12 @@ bool ParseReportDefinition(const QString &text, ReportDefinition *definition, QS
                     known = true;
                 }
             if (!known)
-                return fail(no, QStringLiteral("the paper is A4, Letter or Legal"), error);
+                return fail(no, QCoreApplication::translate("ReportDefinition", "the paper is A4, Letter or Legal"), error);
         } else if (key == QLatin1String("font size")) {
             bool ok = false;
             def.fontSize = value.toDouble(&ok);
             if (!ok || !std::isfinite(def.fontSize) || def.fontSize < 4 || def.fontSize > 36)
-                return fail(no, QStringLiteral("the font size is a number of points from 4 to 36"), error);
+                return fail(no, QCoreApplication::translate("ReportDefinition", "the font size is a number of points from 4 to 36"), error);
         } else if (key == QLatin1String("header")) {
             if (!headerSet)
                 def.header.clear();
@@ -194,13 +195,13 @@ bool ParseReportDefinition(const QString &text, ReportDefinition *definition, QS
             footerSet = true;
             def.footer << value;
         } else {
-            return fail(no, QStringLiteral("unknown key \"%1\"").arg(trimmed.left(colon).trimmed()), error);
+            return fail(no, QCoreApplication::translate("ReportDefinition", "unknown key \"%1\"").arg(trimmed.left(colon).trimmed()), error);
         }
     }
     if (def.tables.isEmpty())
-        return fail(lines.size(), QStringLiteral("the definition names no source"), error);
+        return fail(lines.size(), QCoreApplication::translate("ReportDefinition", "the definition names no source"), error);
     if (def.columns.isEmpty())
-        return fail(lines.size(), QStringLiteral("the definition has no column"), error);
+        return fail(lines.size(), QCoreApplication::translate("ReportDefinition", "the definition has no column"), error);
     if (!headerSet)
         def.header = DefaultReportHeader();
     if (!footerSet)

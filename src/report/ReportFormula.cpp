@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace {
 
@@ -28,25 +29,25 @@ QString describe(const Token &t)
 {
     switch (t.kind) {
     case Token::Field:
-        return QStringLiteral("the field {%1.%2}").arg(t.a, t.b);
+        return QCoreApplication::translate("ReportFormula", "the field {%1.%2}").arg(t.a, t.b);
     case Token::Text:
-        return QStringLiteral("a quoted text");
+        return QCoreApplication::translate("ReportFormula", "a quoted text");
     case Token::Equal:
         return QStringLiteral("\"=\"");
     case Token::NotEqual:
         return QStringLiteral("\"<>\"");
     case Token::And:
-        return QStringLiteral("\"and\"");
+        return QCoreApplication::translate("ReportFormula", "\"and\"");
     case Token::Or:
-        return QStringLiteral("\"or\"");
+        return QCoreApplication::translate("ReportFormula", "\"or\"");
     case Token::Not:
-        return QStringLiteral("\"not\"");
+        return QCoreApplication::translate("ReportFormula", "\"not\"");
     case Token::Open:
         return QStringLiteral("\"(\"");
     case Token::Close:
         return QStringLiteral("\")\"");
     case Token::End:
-        return QStringLiteral("the end of the formula");
+        return QCoreApplication::translate("ReportFormula", "the end of the formula");
     }
     return {};
 }
@@ -159,7 +160,7 @@ public:
     {
         FormulaTree t = orExpr();
         if (t && peek().kind != Token::End)
-            return unexpected(QStringLiteral("\"and\", \"or\" or the end of the formula"));
+            return unexpected(QCoreApplication::translate("ReportFormula", "\"and\", \"or\" or the end of the formula"));
         return t;
     }
 
@@ -258,7 +259,7 @@ private:
             return {};
         const Token::Kind op = peek().kind;
         if (op != Token::Equal && op != Token::NotEqual)
-            return unexpected(QStringLiteral("\"=\" or \"<>\""));
+            return unexpected(QCoreApplication::translate("ReportFormula", "\"=\" or \"<>\""));
         take();
         FormulaTree r = operand();
         if (!r)
@@ -276,7 +277,7 @@ private:
     {
         const Token &t = peek();
         if (t.kind != Token::Field && t.kind != Token::Text)
-            return unexpected(QStringLiteral("a field such as {company.cacct} or a quoted text"));
+            return unexpected(QCoreApplication::translate("ReportFormula", "a field such as {company.cacct} or a quoted text"));
         take();
         auto n = std::make_shared<FormulaNode>();
         if (t.kind == Token::Field) {
@@ -526,5 +527,5 @@ QString QuotedFormula(const QString &formula)
     constexpr qsizetype shown = 200;
     if (formula.size() <= shown)
         return QLatin1Char('"') + formula + QLatin1Char('"');
-    return QStringLiteral("\"%1...\" (%2 characters)").arg(formula.left(shown), QLocale::c().toString(formula.size()));
+    return QCoreApplication::translate("ReportFormula", "\"%1...\" (%2 characters)").arg(formula.left(shown), QLocale::c().toString(formula.size()));
 }

@@ -268,7 +268,7 @@ bool SqlReportRows::next(QStringList *row)
         return false;
     if (!m_query->next()) {
         if (m_query->lastError().isValid())
-            m_error = QStringLiteral("The report's rows cannot be read: %1").arg(m_query->lastError().text());
+            m_error = QCoreApplication::translate("ReportQuery", "The report's rows cannot be read: %1").arg(m_query->lastError().text());
         m_query.reset();
         return false;
     }
