@@ -36,6 +36,12 @@ QString shortened(const QString &value, qsizetype most)
     return out.replace(QLatin1Char('\n'), QChar(0x21B5));
 }
 
+// A field's caption as the lists show it, in the user's language.
+QString shownCaption(const QString &caption)
+{
+    return QCoreApplication::translate("CompanyExport", caption.toUtf8().constData());
+}
+
 // "1 row", "3 rows": a count with its noun.
 QString counted(qsizetype n, const char *one, const char *many)
 {
@@ -58,11 +64,11 @@ frmImport::frmImport(QWidget *parent) : QWidget(parent), ui(new Ui::frmImport)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     const auto &fields = ImportFields();
-    m_columns = new QStringListModel(QStringList{QStringLiteral("(none)")}, this);
+    m_columns = new QStringListModel(QStringList{QCoreApplication::translate("frmImport", "(none)")}, this);
     ui->cboEncoding->addItems(CsvEncodingNames());
     QWidget *previous = ui->cboDefaultAcct;
     for (int f = 0; f < fields.size(); ++f) {
-        auto *label = new QLabel(fields.at(f).caption + QLatin1Char(':'), ui->fraMapping);
+        auto *label = new QLabel(shownCaption(fields.at(f).caption) + QLatin1Char(':'), ui->fraMapping);
         auto *combo = new QComboBox(ui->fraMapping);
         combo->setObjectName(QStringLiteral("cbo") + fields.at(f).column);
         combo->setMinimumContentsLength(18);
@@ -70,7 +76,7 @@ frmImport::frmImport(QWidget *parent) : QWidget(parent), ui(new Ui::frmImport)
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         combo->setModel(m_columns);
         label->setBuddy(combo);
-        combo->setAccessibleName(fields.at(f).caption);
+        combo->setAccessibleName(shownCaption(fields.at(f).caption));
         const int row = f % kMappingRows, col = (f / kMappingRows) * 2;
         ui->layoutMapping->addWidget(label, row, col);
         ui->layoutMapping->addWidget(combo, row, col + 1);
@@ -90,7 +96,7 @@ frmImport::frmImport(QWidget *parent) : QWidget(parent), ui(new Ui::frmImport)
     ui->DGPreview->setColumnCount(static_cast<int>(fields.size()));
     QStringList captions;
     for (const ImportField &f : fields)
-        captions << f.caption;
+        captions << shownCaption(f.caption);
     ui->DGPreview->setHorizontalHeaderLabels(captions);
     ui->DGPreview->setSelectionMode(QAbstractItemView::SingleSelection);
     ui->DGPreview->setWordWrap(false);
@@ -204,7 +210,7 @@ void frmImport::parse()
     m_table = ParseImportTable(m_data, delimiter());
     const QList<int> matched = MatchHeaders(m_table.headers);
     m_filling = true;
-    QStringList columns{QStringLiteral("(none)")};
+    QStringList columns{QCoreApplication::translate("frmImport", "(none)")};
     columns.reserve(m_table.headers.size() + 1);
     for (int h = 0; h < m_table.headers.size(); ++h)
         columns << (m_table.headers.at(h).isEmpty() ? QCoreApplication::translate("frmImport", "(column %1)").arg(h + 1) : m_table.headers.at(h));

@@ -835,6 +835,21 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>ReportLayout</name>
+    <message>
+        <source>This report has no records.</source>
+        <translation>Dieser Bericht enthält keine Datensätze.</translation>
+    </message>
+    <message>
+        <source>1 record</source>
+        <translation>1 Datensatz</translation>
+    </message>
+    <message>
+        <source>%1 records</source>
+        <translation>%1 Datensätze</translation>
+    </message>
+</context>
+<context>
     <name>ReportQuery</name>
     <message>
         <source>The report's rows cannot be read: %1</source>
@@ -2121,6 +2136,10 @@ Ja überspringt sie, Nein importiert sie trotzdem.</translation>
         <source>duplicates</source>
         <translation>Duplikate</translation>
     </message>
+    <message>
+        <source>(none)</source>
+        <translation>(keine)</translation>
+    </message>
 </context>
 <context>
     <name>frmImports</name>
@@ -2591,6 +2610,30 @@ Ja entfernt sie mit den anderen, Nein behält sie.</translation>
     <message>
         <source>Deleted System Logs</source>
         <translation>Gelöschte Systemprotokolle</translation>
+    </message>
+    <message>
+        <source>LOG KEY</source>
+        <translation>PROTOKOLLSCHLÜSSEL</translation>
+    </message>
+    <message>
+        <source>DATE</source>
+        <translation>DATUM</translation>
+    </message>
+    <message>
+        <source>USERNAME</source>
+        <translation>BENUTZERNAME</translation>
+    </message>
+    <message>
+        <source>LOGIN TIME</source>
+        <translation>ANMELDEZEIT</translation>
+    </message>
+    <message>
+        <source>LOGOUT TIME</source>
+        <translation>ABMELDEZEIT</translation>
+    </message>
+    <message>
+        <source>ACCESSED FILES</source>
+        <translation>AUFGERUFENE BEREICHE</translation>
     </message>
 </context>
 <context>

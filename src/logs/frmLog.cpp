@@ -91,8 +91,8 @@ void frmLog::LoadGrid()
         QStringLiteral("SELECT %1, %2, %3, Login, logout, module FROM log WHERE %2 = ? AND State = ? ORDER BY Login")
             .arg(Col(QStringLiteral("Key")), Col(QStringLiteral("Date")), Col(QStringLiteral("User"))),
         {pickedDateText(), QStringLiteral("1")},
-        {QStringLiteral("LOG KEY"), QStringLiteral("DATE"), QStringLiteral("USERNAME"), QStringLiteral("LOGIN TIME"),
-         QStringLiteral("LOGOUT TIME"), QStringLiteral("ACCESSED FILES")});
+        {QCoreApplication::translate("frmLog", "LOG KEY"), QCoreApplication::translate("frmLog", "DATE"), QCoreApplication::translate("frmLog", "USERNAME"), QCoreApplication::translate("frmLog", "LOGIN TIME"),
+         QCoreApplication::translate("frmLog", "LOGOUT TIME"), QCoreApplication::translate("frmLog", "ACCESSED FILES")});
     QHeaderView *header = ui->DataGrid1->horizontalHeader();
     header->setStretchLastSection(true);
     for (int c = 0; c + 1 < ui->DataGrid1->model()->columnCount(); ++c)
