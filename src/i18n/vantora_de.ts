@@ -101,6 +101,18 @@
         <source>vantora: the program's windows need a graphical session, and none was found (neither DISPLAY nor WAYLAND_DISPLAY is set). Without one these work: --create-database, --print-report, --export, --import-companies, --help and --version.</source>
         <translation>vantora: Die Fenster des Programms benötigen eine grafische Sitzung, es wurde aber keine gefunden (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt). Ohne sie funktionieren: --create-database, --print-report, --export, --import-companies, --help und --version.</translation>
     </message>
+    <message>
+        <source>--create-database needs --admin-password-file FILE</source>
+        <translation>--create-database benötigt --admin-password-file DATEI</translation>
+    </message>
+    <message>
+        <source>--export writes one file: --csv OUT or --xlsx OUT, not both</source>
+        <translation>--export schreibt eine Datei: --csv AUSGABE oder --xlsx AUSGABE, nicht beide</translation>
+    </message>
+    <message>
+        <source>--print-report needs --pdf OUT</source>
+        <translation>--print-report benötigt --pdf AUSGABE</translation>
+    </message>
 </context>
 <context>
     <name>CompanyCsvCommands</name>
@@ -550,6 +562,13 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>FileSave</name>
+    <message>
+        <source>The file %1 cannot be read: %2</source>
+        <translation>Die Datei %1 kann nicht gelesen werden: %2</translation>
+    </message>
+</context>
+<context>
     <name>FollowUpCommands</name>
     <message>
         <source>(All Users)</source>
@@ -656,6 +675,14 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <source>Preparing the company searches...</source>
         <translation>Die Firmensuche wird vorbereitet...</translation>
+    </message>
+    <message>
+        <source>The password file %1 cannot be read: %2</source>
+        <translation>Die Kennwortdatei %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The password of ADMINISTRATOR may have at most 8 characters.</source>
+        <translation>Das Kennwort von ADMINISTRATOR darf höchstens 8 Zeichen haben.</translation>
     </message>
 </context>
 <context>
@@ -790,6 +817,30 @@ Möchten Sie die Datei ersetzen?</translation>
         <source>the definition has no column</source>
         <translation>die Definition hat keine Spalte</translation>
     </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>Zeile %1: %2</translation>
+    </message>
+    <message>
+        <source>the source is one table ("COMPANY") or two joined on a column ("sales join COMPANY on ID")</source>
+        <translation>die Quelle ist eine Tabelle ("COMPANY") oder zwei über eine Spalte verknüpfte ("sales join COMPANY on ID")</translation>
+    </message>
+    <message>
+        <source>each sort key is a field, for example "CNAME" or "log.Date as MM/DD/YYYY desc"</source>
+        <translation>jeder Sortierschlüssel ist ein Feld, zum Beispiel "CNAME" oder "log.Date as MM/DD/YYYY desc"</translation>
+    </message>
+    <message>
+        <source>a column is "FIELD | Caption | WIDTH [| left, right or center] [| wrap]"</source>
+        <translation>eine Spalte lautet "FIELD | Caption | WIDTH [| left, right oder center] [| wrap]"</translation>
+    </message>
+    <message>
+        <source>the width "%1" is not a number from 1 to 1000</source>
+        <translation>die Breite "%1" ist keine Zahl von 1 bis 1000</translation>
+    </message>
+    <message>
+        <source>unknown column option "%1" (allowed: left, right, center, wrap, nowrap)</source>
+        <translation>unbekannte Spaltenoption "%1" (erlaubt: left, right, center, wrap, nowrap)</translation>
+    </message>
 </context>
 <context>
     <name>ReportFormula</name>
@@ -833,6 +884,50 @@ Möchten Sie die Datei ersetzen?</translation>
         <source>"%1..." (%2 characters)</source>
         <translation>"%1..." (%2 Zeichen)</translation>
     </message>
+    <message>
+        <source>The field that starts at position %1 has no closing "}".</source>
+        <translation>Dem Feld, das an Position %1 beginnt, fehlt die schließende "}".</translation>
+    </message>
+    <message>
+        <source>The field "{%1}" at position %2 is not written as {table.column}.</source>
+        <translation>Das Feld "{%1}" an Position %2 ist nicht als {table.column} geschrieben.</translation>
+    </message>
+    <message>
+        <source>The quoted text that starts at position %1 has no closing quote.</source>
+        <translation>Dem Text in Anführungszeichen, der an Position %1 beginnt, fehlt das schließende Anführungszeichen.</translation>
+    </message>
+    <message>
+        <source>Unknown word "%1" at position %2: a formula compares fields such as {company.cacct} with quoted texts, joined by and, or, not.</source>
+        <translation>Unbekanntes Wort "%1" an Position %2: Eine Formel vergleicht Felder wie {company.cacct} mit Texten in Anführungszeichen, verknüpft durch and, or, not.</translation>
+    </message>
+    <message>
+        <source>Unexpected "%1" at position %2.</source>
+        <translation>Unerwartetes "%1" an Position %2.</translation>
+    </message>
+    <message>
+        <source>Expected %1 at position %2, found %3.</source>
+        <translation>Erwartet wurde %1 an Position %2, gefunden wurde %3.</translation>
+    </message>
+    <message>
+        <source>The formula is nested more than %1 levels deep at position %2.</source>
+        <translation>Die Formel ist an Position %2 tiefer als %1 Ebenen verschachtelt.</translation>
+    </message>
+    <message>
+        <source>The comparison at position %1 compares two texts; one side must be a field such as {company.cacct}.</source>
+        <translation>Der Vergleich an Position %1 vergleicht zwei Texte; eine Seite muss ein Feld wie {company.cacct} sein.</translation>
+    </message>
+    <message>
+        <source>The report has no field {%1.%2}.</source>
+        <translation>Der Bericht hat kein Feld {%1.%2}.</translation>
+    </message>
+    <message>
+        <source>The formula is not a condition.</source>
+        <translation>Die Formel ist keine Bedingung.</translation>
+    </message>
+    <message>
+        <source>The formula has %1 characters; a formula may have at most %2.</source>
+        <translation>Die Formel hat %1 Zeichen; eine Formel darf höchstens %2 haben.</translation>
+    </message>
 </context>
 <context>
     <name>ReportLayout</name>
@@ -854,6 +949,57 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <source>The report's rows cannot be read: %1</source>
         <translation>Die Zeilen des Berichts können nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The database is not open.</source>
+        <translation>Die Datenbank ist nicht geöffnet.</translation>
+    </message>
+    <message>
+        <source>The database has no table %1.</source>
+        <translation>Die Datenbank hat keine Tabelle %1.</translation>
+    </message>
+    <message>
+        <source>The table %1 has no column %2.</source>
+        <translation>Die Tabelle %1 hat keine Spalte %2.</translation>
+    </message>
+    <message>
+        <source>The report file %1 cannot be read: %2</source>
+        <translation>Die Berichtsdatei %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The report file %1 is not a valid report definition: %2</source>
+        <translation>Die Berichtsdatei %1 ist keine gültige Berichtsdefinition: %2</translation>
+    </message>
+    <message>
+        <source>The selection formula %1 cannot be read. %2</source>
+        <translation>Die Auswahlformel %1 kann nicht gelesen werden. %2</translation>
+    </message>
+    <message>
+        <source>The report definition names the field %1, which %2 lacks.</source>
+        <translation>Die Berichtsdefinition nennt das Feld %1, das %2 fehlt.</translation>
+    </message>
+    <message>
+        <source>The selection formula %1 cannot be used. %2 The report's fields come from %3.</source>
+        <translation>Die Auswahlformel %1 kann nicht verwendet werden. %2 Die Felder des Berichts stammen aus %3.</translation>
+    </message>
+    <message>
+        <source>The report definition sorts by the field %1, which %2 lacks.</source>
+        <translation>Die Berichtsdefinition sortiert nach dem Feld %1, das %2 fehlt.</translation>
+    </message>
+    <message>
+        <source>The report file %1 was not found.</source>
+        <translation>Die Berichtsdatei %1 wurde nicht gefunden.</translation>
+    </message>
+</context>
+<context>
+    <name>ReportRender</name>
+    <message>
+        <source>The PDF file %1 cannot be written: %2</source>
+        <translation>Die PDF-Datei %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>The PDF file %1 could not be finished.</source>
+        <translation>Die PDF-Datei %1 konnte nicht fertiggestellt werden.</translation>
     </message>
 </context>
 <context>

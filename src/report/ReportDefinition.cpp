@@ -27,7 +27,7 @@ bool parseField(const QString &text, ReportField *field)
 
 bool fail(int line, const QString &what, QString *error)
 {
-    *error = QStringLiteral("line %1: %2").arg(line).arg(what);
+    *error = QCoreApplication::translate("ReportDefinition", "line %1: %2").arg(line).arg(what);
     return false;
 }
 
@@ -45,8 +45,7 @@ bool parseSource(const QString &value, ReportDefinition *def, QString *why)
         def->joinColumn = words[4];
         return true;
     }
-    *why = QStringLiteral(
-        "the source is one table (\"COMPANY\") or two joined on a column (\"sales join COMPANY on ID\")");
+    *why = QCoreApplication::translate("ReportDefinition", "the source is one table (\"COMPANY\") or two joined on a column (\"sales join COMPANY on ID\")");
     return false;
 }
 
@@ -57,7 +56,7 @@ bool parseSort(const QString &value, ReportDefinition *def, QString *why)
         QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         ReportSortKey key;
         if (words.isEmpty() || !parseField(words.takeFirst(), &key.field)) {
-            *why = QStringLiteral("each sort key is a field, for example \"CNAME\" or \"log.Date as MM/DD/YYYY desc\"");
+            *why = QCoreApplication::translate("ReportDefinition", "each sort key is a field, for example \"CNAME\" or \"log.Date as MM/DD/YYYY desc\"");
             return false;
         }
         while (!words.isEmpty()) {
@@ -86,7 +85,7 @@ bool parseColumn(const QString &value, ReportDefinition *def, QString *why)
     const QStringList parts = value.split(QLatin1Char('|'));
     ReportColumn c;
     if (parts.size() < 3 || parts.size() > 5 || !parseField(parts[0], &c.field)) {
-        *why = QStringLiteral("a column is \"FIELD | Caption | WIDTH [| left, right or center] [| wrap]\"");
+        *why = QCoreApplication::translate("ReportDefinition", "a column is \"FIELD | Caption | WIDTH [| left, right or center] [| wrap]\"");
         return false;
     }
     c.caption = parts[1].trimmed();
@@ -95,7 +94,7 @@ bool parseColumn(const QString &value, ReportDefinition *def, QString *why)
     // nan compares false with every bound: a value that is not a finite
     // number is out of range like any other.
     if (!ok || !std::isfinite(c.width) || c.width <= 0 || c.width > 1000) {
-        *why = QStringLiteral("the width \"%1\" is not a number from 1 to 1000").arg(parts[2].trimmed());
+        *why = QCoreApplication::translate("ReportDefinition", "the width \"%1\" is not a number from 1 to 1000").arg(parts[2].trimmed());
         return false;
     }
     for (int i = 3; i < parts.size(); ++i) {
@@ -111,7 +110,7 @@ bool parseColumn(const QString &value, ReportDefinition *def, QString *why)
         else if (w == QLatin1String("nowrap") || w.isEmpty())
             c.wrap = false;
         else {
-            *why = QStringLiteral("unknown column option \"%1\" (allowed: left, right, center, wrap, nowrap)")
+            *why = QCoreApplication::translate("ReportDefinition", "unknown column option \"%1\" (allowed: left, right, center, wrap, nowrap)")
                        .arg(parts[i].trimmed());
             return false;
         }

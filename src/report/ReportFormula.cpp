@@ -64,7 +64,7 @@ bool tokenize(const QString &f, QList<Token> *out, QString *error)
         } else if (c == QLatin1Char('{')) {
             const qsizetype close = f.indexOf(QLatin1Char('}'), i);
             if (close < 0) {
-                *error = QStringLiteral("The field that starts at position %1 has no closing \"}\".").arg(pos);
+                *error = QCoreApplication::translate("ReportFormula", "The field that starts at position %1 has no closing \"}\".").arg(pos);
                 return false;
             }
             const QString inside = f.mid(i + 1, close - i - 1).trimmed();
@@ -79,7 +79,7 @@ bool tokenize(const QString &f, QList<Token> *out, QString *error)
                 return true;
             };
             if (dot < 0 || !valid(t.a) || !valid(t.b)) {
-                *error = QStringLiteral("The field \"{%1}\" at position %2 is not written as {table.column}.")
+                *error = QCoreApplication::translate("ReportFormula", "The field \"{%1}\" at position %2 is not written as {table.column}.")
                              .arg(inside)
                              .arg(pos);
                 return false;
@@ -104,7 +104,7 @@ bool tokenize(const QString &f, QList<Token> *out, QString *error)
                 text += f[j++];
             }
             if (!closed) {
-                *error = QStringLiteral("The quoted text that starts at position %1 has no closing quote.").arg(pos);
+                *error = QCoreApplication::translate("ReportFormula", "The quoted text that starts at position %1 has no closing quote.").arg(pos);
                 return false;
             }
             out->append({Token::Text, text, QString(), pos});
@@ -134,7 +134,7 @@ bool tokenize(const QString &f, QList<Token> *out, QString *error)
             else if (word.compare(QLatin1String("not"), Qt::CaseInsensitive) == 0)
                 kind = Token::Not;
             else {
-                *error = QStringLiteral("Unknown word \"%1\" at position %2: a formula compares fields such as "
+                *error = QCoreApplication::translate("ReportFormula", "Unknown word \"%1\" at position %2: a formula compares fields such as "
                                         "{company.cacct} with quoted texts, joined by and, or, not.")
                              .arg(word)
                              .arg(pos);
@@ -143,7 +143,7 @@ bool tokenize(const QString &f, QList<Token> *out, QString *error)
             out->append({kind, {}, {}, pos});
             i = j;
         } else {
-            *error = QStringLiteral("Unexpected \"%1\" at position %2.").arg(c).arg(pos);
+            *error = QCoreApplication::translate("ReportFormula", "Unexpected \"%1\" at position %2.").arg(c).arg(pos);
             return false;
         }
     }
@@ -171,7 +171,7 @@ private:
     FormulaTree unexpected(const QString &expected)
     {
         if (m_error->isEmpty())
-            *m_error = QStringLiteral("Expected %1 at position %2, found %3.")
+            *m_error = QCoreApplication::translate("ReportFormula", "Expected %1 at position %2, found %3.")
                            .arg(expected)
                            .arg(peek().pos)
                            .arg(describe(peek()));
@@ -220,7 +220,7 @@ private:
         if (++m_depth <= kMaxDepth)
             return true;
         if (m_error->isEmpty())
-            *m_error = QStringLiteral("The formula is nested more than %1 levels deep at position %2.")
+            *m_error = QCoreApplication::translate("ReportFormula", "The formula is nested more than %1 levels deep at position %2.")
                            .arg(kMaxDepth)
                            .arg(peek().pos);
         return false;
@@ -265,7 +265,7 @@ private:
         if (!r)
             return {};
         if (l->kind == FormulaNode::Text && r->kind == FormulaNode::Text) {
-            *m_error = QStringLiteral("The comparison at position %1 compares two texts; one side must be a field "
+            *m_error = QCoreApplication::translate("ReportFormula", "The comparison at position %1 compares two texts; one side must be a field "
                                       "such as {company.cacct}.")
                            .arg(m_tokens[m_pos - 1].pos);
             return {};
@@ -315,7 +315,7 @@ bool operandSql(const FormulaTree &t, const FieldResolver &resolve, QVariantList
     if (t->kind == FormulaNode::Field) {
         const std::optional<QString> expr = resolve(t->table, t->column);
         if (!expr) {
-            *error = QStringLiteral("The report has no field {%1.%2}.").arg(t->table, t->column);
+            *error = QCoreApplication::translate("ReportFormula", "The report has no field {%1.%2}.").arg(t->table, t->column);
             return false;
         }
         *out = QStringLiteral("COALESCE(%1, '')").arg(*expr);
@@ -406,7 +406,7 @@ bool normalize(const FormulaTree &t, bool negated, const FieldResolver &resolve,
     case FormulaNode::Text:
         break;
     }
-    *error = QStringLiteral("The formula is not a condition.");
+    *error = QCoreApplication::translate("ReportFormula", "The formula is not a condition.");
     return false;
 }
 
@@ -460,7 +460,7 @@ bool ParseFormula(const QString &formula, FormulaTree *tree, QString *error)
 {
     tree->reset();
     if (formula.size() > kMaxLength) {
-        *error = QStringLiteral("The formula has %1 characters; a formula may have at most %2.")
+        *error = QCoreApplication::translate("ReportFormula", "The formula has %1 characters; a formula may have at most %2.")
                      .arg(formula.size())
                      .arg(kMaxLength);
         return false;

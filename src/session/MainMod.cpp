@@ -46,7 +46,7 @@ bool readPasswordFile(const QString &name, QString *password, QString *error)
     bool ok = name == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly)
                                          : (f.setFileName(name), f.open(QIODevice::ReadOnly));
     if (!ok) {
-        *error = QStringLiteral("The password file %1 cannot be read: %2").arg(name, f.errorString());
+        *error = QCoreApplication::translate("MainMod", "The password file %1 cannot be read: %2").arg(name, f.errorString());
         return false;
     }
     QString text = QString::fromUtf8(f.readAll());
@@ -55,7 +55,7 @@ bool readPasswordFile(const QString &name, QString *password, QString *error)
     if (password->endsWith(QLatin1Char('\r')))
         password->chop(1);
     if (password->size() > 8) {
-        *error = QStringLiteral("The password of ADMINISTRATOR may have at most 8 characters.");
+        *error = QCoreApplication::translate("MainMod", "The password of ADMINISTRATOR may have at most 8 characters.");
         return false;
     }
     return true;

@@ -174,9 +174,12 @@ void tst_language::initTestCase()
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
-        // The command line's texts name its options' values in English.
-        const bool commandLine =
-            context == QLatin1String("CommandLine") || context == QLatin1String("CompanyCsvCommands");
+        // The command line's texts name its options' values in English, and
+        // the report definitions' messages the words of their files.
+        static const QStringList codeContexts{QStringLiteral("CommandLine"), QStringLiteral("CompanyCsvCommands"),
+                                              QStringLiteral("ReportDefinition"), QStringLiteral("ReportFormula"),
+                                              QStringLiteral("ReportQuery")};
+        const bool commandLine = codeContexts.contains(context);
         if (xml.name() == QLatin1String("name"))
             context = xml.readElementText();
         else if (xml.name() == QLatin1String("source"))

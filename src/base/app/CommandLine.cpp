@@ -88,15 +88,16 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     };
     if (!p.parse(arguments.isEmpty() ? QStringList{QStringLiteral("vantora")} : WithoutToolkitOptions(arguments)))
         return refuse(p.errorText(), 1);
+    // Read first: the settings there choose the language of the help.
+    if (p.isSet(QStringLiteral("app-dir")))
+        c.appDir = p.value(QStringLiteral("app-dir"));
     if (p.isSet(QStringLiteral("version")) || p.isSet(QStringLiteral("help")) || p.isSet(QStringLiteral("help-all"))) {
         c.action = p.isSet(QStringLiteral("version")) ? CommandLine::Action::Version : CommandLine::Action::Help;
         return c;
     }
-    if (p.isSet(QStringLiteral("app-dir")))
-        c.appDir = p.value(QStringLiteral("app-dir"));
     if (p.isSet(QStringLiteral("create-database"))) {
         if (!p.isSet(QStringLiteral("admin-password-file")))
-            return refuse(QStringLiteral("--create-database needs --admin-password-file FILE"), 2);
+            return refuse(QCoreApplication::translate("CommandLine", "--create-database needs --admin-password-file FILE"), 2);
         c.action = CommandLine::Action::CreateDatabase;
         c.adminPasswordFile = p.value(QStringLiteral("admin-password-file"));
         return c;
@@ -107,7 +108,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         c.csv = p.value(QStringLiteral("csv"));
         c.xlsx = p.value(QStringLiteral("xlsx"));
         if (p.isSet(QStringLiteral("csv")) && p.isSet(QStringLiteral("xlsx")))
-            return refuse(QStringLiteral("--export writes one file: --csv OUT or --xlsx OUT, not both"), 1);
+            return refuse(QCoreApplication::translate("CommandLine", "--export writes one file: --csv OUT or --xlsx OUT, not both"), 1);
         return c;
     }
     if (p.isSet(QStringLiteral("import-companies"))) {
@@ -124,7 +125,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     }
     if (p.isSet(QStringLiteral("print-report"))) {
         if (!p.isSet(QStringLiteral("pdf")))
-            return refuse(QStringLiteral("--print-report needs --pdf OUT"), 2);
+            return refuse(QCoreApplication::translate("CommandLine", "--print-report needs --pdf OUT"), 2);
         c.action = CommandLine::Action::PrintReport;
         c.reportFile = p.value(QStringLiteral("print-report"));
         c.title = p.value(QStringLiteral("title"));

@@ -102,7 +102,9 @@ QString BusinessUnitAsChosen(const QString &text)
     const QString trimmed = text.trimmed();
     if (trimmed.compare(QCoreApplication::translate("CompanyRecord", kOtherUnit), Qt::CaseInsensitive) == 0)
         return QString::fromLatin1(kOtherUnit);
-    for (const QString &entry : BusinessUnits() << QString::fromLatin1(kOtherUnit))
+    QStringList entries = BusinessUnits();
+    entries << QString::fromLatin1(kOtherUnit);
+    for (const QString &entry : std::as_const(entries))
         if (trimmed.compare(entry, Qt::CaseInsensitive) == 0)
             return entry;
     return UpperAsTyped(text);
