@@ -1018,7 +1018,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <source>Save P&amp;DF...</source>
-        <translation>Als P&amp;DF speichern...</translation>
+        <translation>Als &amp;PDF speichern...</translation>
     </message>
     <message>
         <source>Save the report as a PDF file</source>
@@ -1244,7 +1244,7 @@ Entwickelt vom Vantora-Entwicklungsteam.</translation>
     </message>
     <message>
         <source>E&amp;xport to CSV...</source>
-        <translation>Als CS&amp;V exportieren...</translation>
+        <translation>Als CSV e&amp;xportieren...</translation>
     </message>
     <message>
         <source>&amp;Close</source>
@@ -1347,7 +1347,7 @@ Entwickelt vom Vantora-Entwicklungsteam.</translation>
     </message>
     <message>
         <source>&amp;Confirm Password:</source>
-        <translation>Kennwort &amp;bestätigen:</translation>
+        <translation>Kennwort bes&amp;tätigen:</translation>
     </message>
     <message>
         <source>User Level Access:</source>
@@ -1487,7 +1487,7 @@ Die Datenbank wurde nach %1 kopiert.</translation>
     </message>
     <message>
         <source>&amp;Confirm Password:</source>
-        <translation>Kennwort &amp;bestätigen:</translation>
+        <translation>Kennwort bes&amp;tätigen:</translation>
     </message>
     <message>
         <source>&amp;Ok</source>
@@ -1609,7 +1609,7 @@ Die Datenbank wurde nach %1 kopiert.</translation>
     </message>
     <message>
         <source>Te&amp;lephone:</source>
-        <translation>Te&amp;lefon:</translation>
+        <translation>Tele&amp;fon:</translation>
     </message>
     <message>
         <source>&amp;E-Mail:</source>
@@ -1637,7 +1637,7 @@ Die Datenbank wurde nach %1 kopiert.</translation>
     </message>
     <message>
         <source>&amp;Close</source>
-        <translation>&amp;Schließen</translation>
+        <translation>S&amp;chließen</translation>
     </message>
     <message>
         <source>Primary</source>
@@ -1807,11 +1807,11 @@ Die Datenbank wurde nach %1 kopiert.</translation>
     </message>
     <message>
         <source>&amp;Confirm Password:</source>
-        <translation>Kennwort &amp;bestätigen:</translation>
+        <translation>Kennwort bes&amp;tätigen:</translation>
     </message>
     <message>
         <source>C&amp;reate Database</source>
-        <translation>Datenbank &amp;anlegen</translation>
+        <translation>&amp;Datenbank anlegen</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
@@ -2032,7 +2032,7 @@ Die Datenbank wurde nach %1 kopiert.</translation>
     </message>
     <message>
         <source>&amp;Browse...</source>
-        <translation>&amp;Durchsuchen...</translation>
+        <translation>Dur&amp;chsuchen...</translation>
     </message>
     <message>
         <source>&amp;Delimiter:</source>
@@ -2703,7 +2703,7 @@ Ja entfernt sie mit den anderen, Nein behält sie.</translation>
     </message>
     <message>
         <source>&amp;View Log Details</source>
-        <translation>Protokoll&amp;details anzeigen</translation>
+        <translation>Protokolld&amp;etails anzeigen</translation>
     </message>
     <message>
         <source>&amp;Close Window</source>
@@ -3401,7 +3401,7 @@ Ja entfernt sie mit den anderen, Nein behält sie.</translation>
     </message>
     <message>
         <source>Contract &amp;Renewals</source>
-        <translation>Vertrags&amp;verlängerungen</translation>
+        <translation>Ve&amp;rtragsverlängerungen</translation>
     </message>
     <message>
         <source>View &amp;System Logs</source>
@@ -3409,7 +3409,7 @@ Ja entfernt sie mit den anderen, Nein behält sie.</translation>
     </message>
     <message>
         <source>&amp;Backup Database</source>
-        <translation>Datenbank &amp;sichern</translation>
+        <translation>&amp;Datenbank sichern</translation>
     </message>
     <message>
         <source>&amp;Deleted Records</source>
