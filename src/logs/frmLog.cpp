@@ -13,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QCoreApplication>
 
 namespace {
@@ -95,8 +96,17 @@ void frmLog::LoadGrid()
          QCoreApplication::translate("frmLog", "LOGOUT TIME"), QCoreApplication::translate("frmLog", "ACCESSED FILES")});
     QHeaderView *header = ui->DataGrid1->horizontalHeader();
     header->setStretchLastSection(true);
-    for (int c = 0; c + 1 < ui->DataGrid1->model()->columnCount(); ++c)
+    const int columns = ui->DataGrid1->model()->columnCount();
+    for (int c = 0; c + 1 < columns; ++c)
         header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    // The grid is at least as wide as every caption, the last one's too,
+    // whatever the language.
+    int width = ui->DataGrid1->verticalHeader()->isVisible() ? ui->DataGrid1->verticalHeader()->width() : 0;
+    ui->DataGrid1->resizeColumnsToContents();
+    for (int c = 0; c < columns; ++c)
+        width += c + 1 < columns ? header->sectionSize(c) : header->sectionSizeHint(c);
+    ui->DataGrid1->setMinimumWidth(width + 2 * ui->DataGrid1->frameWidth() +
+                                   ui->DataGrid1->verticalScrollBar()->sizeHint().width());
 }
 
 void frmLog::dtpDate_Change()
