@@ -95,12 +95,15 @@ void frmActivities::Form_Load()
 
 void frmActivities::load(int row)
 {
-    QString sql = QStringLiteral("SELECT CASE WHEN a.DONE <> '' THEN 'Done' WHEN a.DUE = '' THEN '' WHEN %1 "
-                                 "THEN '! Overdue' ELSE 'Open' END, a.DUE, a.KIND, a.SUBJECT, "
+    // The status is shown in the user's language.
+    QString sql = QStringLiteral("SELECT CASE WHEN a.DONE <> '' THEN CAST(? AS TEXT) WHEN a.DUE = '' THEN '' WHEN %1 "
+                                 "THEN CAST(? AS TEXT) ELSE CAST(? AS TEXT) END, a.DUE, a.KIND, a.SUBJECT, "
                                  "COALESCE(c.PNAME, ''), a.OWNER, a.DONE, a.ACTID FROM ACTIVITIES a "
                                  "LEFT JOIN CONTACTS c ON c.CONTACTID = a.CONTACTID WHERE a.ID = ?")
                       .arg(OverdueCondition(QStringLiteral("a")));
-    Binds binds = OverdueBinds(Now());
+    Binds binds{QCoreApplication::translate("frmActivities", "Done")};
+    binds << OverdueBinds(Now());
+    binds << QCoreApplication::translate("frmActivities", "! Overdue") << QCoreApplication::translate("frmActivities", "Open");
     binds << m_companyId;
     if (!Session().seesEveryone()) {
         sql += QStringLiteral(" AND a.OWNER = ?");

@@ -1330,6 +1330,14 @@ Entwickelt vom Vantora-Entwicklungsteam.</translation>
 
 %1</translation>
     </message>
+    <message>
+        <source>! Overdue</source>
+        <translation>! Überfällig</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Offen</translation>
+    </message>
 </context>
 <context>
     <name>frmAddUser</name>
