@@ -354,6 +354,7 @@ void tst_language::datesOnScreenFollowLocale()
 
     // A client's date of agreement in the picker and in the list, stored as
     // always.
+    SetClock(QDateTime(QDate(2004, 2, 11), QTime(14, 5, 9)));
     env.exec(QStringLiteral("INSERT INTO sales (ID, CNAME, LDATE) VALUES ('004-0000001', 'ACME', '2/11/04')"));
     mdiMain *main = signIn(env);
     QVERIFY(main);
@@ -368,6 +369,17 @@ void tst_language::datesOnScreenFollowLocale()
     QVERIFY(grid);
     QCOMPARE(grid->model()->index(0, 2).data().toString(), QStringLiteral("11.02.2004"));
     QCOMPARE(env.value(QStringLiteral("SELECT LDATE FROM sales")).toString(), QStringLiteral("2/11/04"));
+
+    // The log browser's dates of the sessions, stored MM/DD/YYYY.
+    Ctl<QAction>(main, "mnuLog")->trigger();
+    Settle();
+    auto *log = FindScreen<frmLog>();
+    QVERIFY(log);
+    auto *sessions = log->findChild<QTableView *>();
+    QVERIFY(sessions && sessions->model()->rowCount() > 0);
+    QCOMPARE(sessions->model()->index(0, 1).data().toString(), QStringLiteral("11.02.2004"));
+    QCOMPARE(env.value(QStringLiteral("SELECT %1 FROM log").arg(Col(QStringLiteral("Date")))).toString(),
+             QStringLiteral("02/11/2004"));
 }
 
 void tst_language::storedTextsSameInGerman()
