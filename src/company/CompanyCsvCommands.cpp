@@ -32,7 +32,8 @@ int RunExportCommand(const QString &list, const QString &csv, const QString &xls
         err << QCoreApplication::translate("CompanyCsvCommands", "vantora: the list was not exported: ") << r.error << "\n";
         return 1;
     }
-    out << r.rows << QCoreApplication::translate("CompanyCsvCommands", " rows written to ") << fileName << "\n";
+    out << QCoreApplication::translate("CompanyCsvCommands", "%n rows written to %1", nullptr, int(r.rows)).arg(fileName)
+        << "\n";
     return 0;
 }
 

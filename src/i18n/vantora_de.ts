@@ -131,10 +131,6 @@
         <translation>vantora: Die Liste wurde nicht exportiert: </translation>
     </message>
     <message>
-        <source> rows written to </source>
-        <translation> Zeilen geschrieben nach </translation>
-    </message>
-    <message>
         <source>vantora: and </source>
         <translation>vantora: und </translation>
     </message>
@@ -241,6 +237,10 @@
 </source>
         <translation> seit dem Import geänderte behalten
 </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n rows written to %1</source>
+        <translation><numerusform>%n Zeile geschrieben nach %1</numerusform><numerusform>%n Zeilen geschrieben nach %1</numerusform></translation>
     </message>
 </context>
 <context>
