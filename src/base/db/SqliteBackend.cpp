@@ -73,18 +73,35 @@ QString rowCountTrigger(const CountedTable &t, const char *kind)
                       .arg(QLatin1String(t.table), acctChanged, add("old", -1), add("new", 1));
 }
 
-// The trigram table of company names, filled from COMPANY in steps of rows
-// so that a large table shows its progress.
-bool addNameTable(QSqlDatabase &db, const std::function<void(int, int)> &progress)
+// The trigger that keeps a trigram table in step with a change of its
+// column: the old text out, then the new one in, in that order (two triggers
+// would run in either order, and an old text taken out after the new one
+// went in takes the trigrams the two share with it).
+bool updateTrigger(QSqlDatabase &db, const QString &t, const QString &table, const QString &column)
 {
-    const QString t = SearchTableName;
-    if (!RunStatement(db, QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(CNAME, content='COMPANY', "
+    return RunStatement(db, QStringLiteral("CREATE TRIGGER %1_AU AFTER UPDATE ON %2 WHEN new.%3 IS NOT old.%3 OR "
+                                           "new.rowid <> old.rowid BEGIN "
+                                           "INSERT INTO %1 (%1, rowid, %3) SELECT 'delete', old.rowid, old.%3 WHERE "
+                                           "old.%3 IS NOT NULL; "
+                                           "INSERT INTO %1 (rowid, %3) SELECT new.rowid, new.%3 WHERE new.%3 IS NOT "
+                                           "NULL; END")
+                                .arg(t, table, column));
+}
+
+// A trigram table of one column of a table (the company names, or a
+// person's name), filled from that table in steps of rows so that a large
+// table shows its progress, and kept in step with every change of it by
+// triggers.
+bool addTrigramTable(QSqlDatabase &db, const QString &t, const QString &table, const QString &column,
+                     const std::function<void(int, int)> &progress)
+{
+    if (!RunStatement(db, QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%3, content='%2', "
                                          "content_rowid='rowid', tokenize='trigram')")
-                              .arg(t)))
+                              .arg(t, table, column)))
         return false;
     QSqlQuery top(db);
     qint64 last = 0;
-    if (top.exec(QStringLiteral("SELECT max(rowid) FROM COMPANY")) && top.next())
+    if (top.exec(QStringLiteral("SELECT max(rowid) FROM %1").arg(table)) && top.next())
         last = top.value(0).toLongLong();
     top.finish();
     const qint64 step = 50000;
@@ -92,31 +109,31 @@ bool addNameTable(QSqlDatabase &db, const std::function<void(int, int)> &progres
         if (progress)
             progress(static_cast<int>(from * 1000 / last), 1000);
         if (!RunStatement(db,
-                          QStringLiteral("INSERT INTO %1 (rowid, CNAME) SELECT rowid, CNAME FROM COMPANY WHERE rowid "
-                                         "> ? AND rowid <= ? AND CNAME IS NOT NULL")
-                              .arg(t),
+                          QStringLiteral("INSERT INTO %1 (rowid, %3) SELECT rowid, %3 FROM %2 WHERE rowid "
+                                         "> ? AND rowid <= ? AND %3 IS NOT NULL")
+                              .arg(t, table, column),
                           nullptr, {from, from + step}))
             return false;
     }
     if (progress)
         progress(1000, 1000);
-    // The triggers keep the names in step with every change of COMPANY.
-    return RunStatement(db, QStringLiteral("CREATE TRIGGER %1_AI AFTER INSERT ON COMPANY WHEN new.CNAME IS NOT NULL "
-                                           "BEGIN INSERT INTO %1 (rowid, CNAME) VALUES (new.rowid, new.CNAME); END")
-                                .arg(t)) &&
-           RunStatement(db, QStringLiteral("CREATE TRIGGER %1_AD AFTER DELETE ON COMPANY WHEN old.CNAME IS NOT NULL "
-                                           "BEGIN INSERT INTO %1 (%1, rowid, CNAME) VALUES ('delete', old.rowid, "
-                                           "old.CNAME); END")
-                                .arg(t)) &&
-           RunStatement(db, QStringLiteral("CREATE TRIGGER %1_AUD AFTER UPDATE ON COMPANY WHEN old.CNAME IS NOT NULL "
-                                           "AND (new.CNAME IS NOT old.CNAME OR new.rowid <> old.rowid) BEGIN "
-                                           "INSERT INTO %1 (%1, rowid, CNAME) VALUES ('delete', old.rowid, "
-                                           "old.CNAME); END")
-                                .arg(t)) &&
-           RunStatement(db, QStringLiteral("CREATE TRIGGER %1_AUI AFTER UPDATE ON COMPANY WHEN new.CNAME IS NOT NULL "
-                                           "AND (new.CNAME IS NOT old.CNAME OR new.rowid <> old.rowid) BEGIN "
-                                           "INSERT INTO %1 (rowid, CNAME) VALUES (new.rowid, new.CNAME); END")
-                                .arg(t));
+    return RunStatement(db, QStringLiteral("CREATE TRIGGER %1_AI AFTER INSERT ON %2 WHEN new.%3 IS NOT NULL "
+                                           "BEGIN INSERT INTO %1 (rowid, %3) VALUES (new.rowid, new.%3); END")
+                                .arg(t, table, column)) &&
+           RunStatement(db, QStringLiteral("CREATE TRIGGER %1_AD AFTER DELETE ON %2 WHEN old.%3 IS NOT NULL "
+                                           "BEGIN INSERT INTO %1 (%1, rowid, %3) VALUES ('delete', old.rowid, "
+                                           "old.%3); END")
+                                .arg(t, table, column)) &&
+           updateTrigger(db, t, table, column);
+}
+
+// A MATCH text that finds each run of the typed text as a phrase.
+QString matchText(const QStringList &runs)
+{
+    QStringList phrases;
+    for (QString r : runs)
+        phrases << QLatin1Char('"') + r.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return phrases.join(QStringLiteral(" AND "));
 }
 
 } // namespace
@@ -172,24 +189,29 @@ bool SqliteBackend::containmentFirstPage(QSqlDatabase &db, std::optional<SearchP
                                          SearchPath *path) const
 {
     Q_UNUSED(steered);
-    // The full-text table is asked first how many names hold the text: up to
-    // the limit, they are read and ordered.
-    QStringList phrases;
-    for (QString r : s.runs)
-        phrases << QLatin1Char('"') + r.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    const QString match = phrases.join(QStringLiteral(" AND "));
+    // The full-text tables are asked first how many names hold the text: up
+    // to the limit, they are read and ordered. A person's name leads to its
+    // company: the company row's own, or a contact's by the company's ID.
+    const QString match = matchText(s.runs);
+    QString found = QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ?").arg(SearchTableName);
+    Binds matches{match};
+    if (s.persons) {
+        found += QStringLiteral(" UNION ALL SELECT rowid FROM %1 WHERE %1 MATCH ? UNION ALL SELECT c.rowid FROM %2 "
+                                "p JOIN CONTACTS k ON k.rowid = p.rowid JOIN COMPANY c ON c.ID = k.ID WHERE %2 MATCH ?")
+                     .arg(PersonSearchTableName, ContactSearchTableName);
+        matches << match << match;
+    }
     *path = SearchPath::Containment;
-    QList<QStringList> found;
-    if (!ReadTextRows(db, QStringLiteral("SELECT 1 FROM %1 WHERE %1 MATCH ? LIMIT ?").arg(SearchTableName),
-                      {match, s.limit + 1}, &found, error, stale))
+    QList<QStringList> hits;
+    if (!ReadTextRows(db, QStringLiteral("SELECT 1 FROM (%1) LIMIT ?").arg(found), matches + Binds{s.limit + 1}, &hits,
+                      error, stale))
         return true;
-    if (found.size() > s.limit)
+    if (hits.size() > s.limit)
         return false;
     ReadTextRows(db,
-                 QStringLiteral("SELECT %1 FROM COMPANY WHERE rowid IN (SELECT rowid FROM %2 WHERE %2 MATCH ?) AND %3 "
-                                "ORDER BY +CNAME, rowid")
-                     .arg(s.columns, SearchTableName, s.where),
-                 QVariantList{match} + s.binds, rows, error, stale);
+                 QStringLiteral("SELECT %1 FROM COMPANY WHERE rowid IN (%2) AND %3 ORDER BY +CNAME, rowid")
+                     .arg(s.columns, found, s.where),
+                 matches + s.binds, rows, error, stale);
     return true;
 }
 
@@ -200,12 +222,45 @@ bool SqliteBackend::hasIndex(QSqlDatabase &db, const QString &name) const
 
 bool SqliteBackend::hasContainmentIndex(QSqlDatabase &db) const
 {
-    return hasIndex(db, SearchTableName);
+    // A table kept by the earlier pair of update triggers may have lost
+    // trigrams of renamed companies: it is made anew.
+    return hasIndex(db, SearchTableName) && !hasIndex(db, SearchTableName + QStringLiteral("_AUD"));
 }
 
 void SqliteBackend::addContainmentIndex(QSqlDatabase &db, const std::function<void(int, int)> &progress) const
 {
-    RunOptional(db, [&] { return addNameTable(db, progress); });
+    RunOptional(db, [&] {
+        if (hasIndex(db, SearchTableName)) {
+            // The earlier form: its update triggers are replaced by the one,
+            // and the table is filled again from the names.
+            if (progress)
+                progress(0, 0);
+            return RunStatement(db, QStringLiteral("DROP TRIGGER IF EXISTS %1_AUD").arg(SearchTableName)) &&
+                   RunStatement(db, QStringLiteral("DROP TRIGGER IF EXISTS %1_AUI").arg(SearchTableName)) &&
+                   updateTrigger(db, SearchTableName, QStringLiteral("COMPANY"), QStringLiteral("CNAME")) &&
+                   RunStatement(db, QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(SearchTableName));
+        }
+        return addTrigramTable(db, SearchTableName, QStringLiteral("COMPANY"), QStringLiteral("CNAME"), progress);
+    });
+}
+
+bool SqliteBackend::hasPersonIndex(QSqlDatabase &db) const
+{
+    return hasIndex(db, PersonSearchTableName) && hasIndex(db, ContactSearchTableName);
+}
+
+void SqliteBackend::addPersonIndex(QSqlDatabase &db, const std::function<void(int, int)> &progress) const
+{
+    if (!hasIndex(db, QStringLiteral("CONTACTS")))
+        return;
+    RunOptional(db, [&] {
+        return (hasIndex(db, PersonSearchTableName) ||
+                addTrigramTable(db, PersonSearchTableName, QStringLiteral("COMPANY"), QStringLiteral("PNAME"),
+                                progress)) &&
+               (hasIndex(db, ContactSearchTableName) ||
+                addTrigramTable(db, ContactSearchTableName, QStringLiteral("CONTACTS"), QStringLiteral("PNAME"),
+                                progress));
+    });
 }
 
 bool SqliteBackend::rowCountSteps(QSqlDatabase &db, QStringList *steps, QString *error) const
