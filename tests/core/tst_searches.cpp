@@ -205,6 +205,7 @@ private slots:
     void personSearch();
     void personIndexFollowsContacts();
     void renameKeepsSharedTrigrams();
+    void personWordOverManyNames();
 };
 
 void tst_searches::sameRowsAsPlainQuery()
@@ -567,6 +568,50 @@ void tst_searches::renameKeepsSharedTrigrams()
     if (file)
         QVERIFY(QSqlQuery(DbConnection())
                     .exec(QStringLiteral("INSERT INTO COMPANY_SEARCH (COMPANY_SEARCH) VALUES ('integrity-check')")));
+}
+
+void tst_searches::personWordOverManyNames()
+{
+    // 100,000 names, "KESTREL" in one of fifty; a few companies that lack it
+    // in the name have it in their contact person or in another contact,
+    // among the first names in order; "OSPREY" only in a few persons. Each
+    // search lists the plain statement's rows, page after page.
+    TestEnv env;
+    const QString number = OnServer() ? QStringLiteral("lpad(i::text, 7, '0')") : QStringLiteral("printf('%07d', i)");
+    env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT, PNAME) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL "
+                            "SELECT i + 1 FROM n WHERE i < 99999) SELECT '06-' || %1, 'N' || %1 || CASE WHEN i % 50 "
+                            "= 7 THEN ' KESTREL' ELSE '' END, 'LEAD', CASE WHEN i % 997 = 3 THEN 'KESTREL KEEPER' "
+                            "WHEN i % 1999 = 5 THEN 'OSPREY HOLT' ELSE 'JOHN SMITH' END FROM n")
+                 .arg(number));
+    env.exec(QStringLiteral("INSERT INTO CONTACTS (CONTACTID, ID, PNAME, ISPRIMARY) SELECT 'K' || ID, ID, CASE WHEN "
+                            "CNAME LIKE '%111' THEN 'ANNA KESTREL' ELSE 'OSPREY OTHER' END, '0' FROM COMPANY WHERE "
+                            "CNAME LIKE '%111' OR CNAME LIKE '%3333'"));
+    if (OnServer())
+        env.exec(QStringLiteral("ANALYZE"));
+    SearchModel m({QStringLiteral("Company Name"), QStringLiteral("Account Category")});
+    for (const QString text : {"kestrel", "osprey", "kestrel keeper", "n000"}) {
+        m.search(SearchQuery{SearchQuery::Kind::Person, text, QStringLiteral("CNAME, CACCT, PNAME")});
+        WaitForSearches();
+        for (int page = 0; page < 3 && m.canFetchMore(); ++page) {
+            m.fetchMore();
+            WaitForSearches();
+        }
+        QList<QStringList> got;
+        for (int r = 0; r < m.rowCount(); ++r)
+            got << QStringList{m.index(r, 0).data().toString(), m.index(r, 1).data().toString()};
+        const QList<QStringList> want = plainPersonRows(text);
+        QVERIFY2(!want.isEmpty(), qPrintable(text));
+        compareRows(got, want.mid(0, got.size()));
+        QVERIFY2(got.size() == want.size() || got.size() >= SearchFirstPage + SearchPage, qPrintable(text));
+    }
+    // The name search is unchanged over them.
+    m.search(SearchQuery{SearchQuery::Kind::Name, QStringLiteral("kestrel"), QStringLiteral("CNAME, CACCT")});
+    WaitForSearches();
+    QList<QStringList> got;
+    for (int r = 0; r < m.rowCount(); ++r)
+        got << QStringList{m.index(r, 0).data().toString(), m.index(r, 1).data().toString()};
+    compareRows(got, plainRows({SearchQuery::Kind::Name, QStringLiteral("kestrel"), QStringLiteral("CNAME, CACCT")})
+                         .mid(0, SearchFirstPage));
 }
 
 QTEST_MAIN(tst_searches)

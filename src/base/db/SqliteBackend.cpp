@@ -193,25 +193,71 @@ bool SqliteBackend::containmentFirstPage(QSqlDatabase &db, std::optional<SearchP
     // to the limit, they are read and ordered. A person's name leads to its
     // company: the company row's own, or a contact's by the company's ID.
     const QString match = matchText(s.runs);
-    QString found = QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ?").arg(SearchTableName);
-    Binds matches{match};
-    if (s.persons) {
-        found += QStringLiteral(" UNION ALL SELECT rowid FROM %1 WHERE %1 MATCH ? UNION ALL SELECT c.rowid FROM %2 "
-                                "p JOIN CONTACTS k ON k.rowid = p.rowid JOIN COMPANY c ON c.ID = k.ID WHERE %2 MATCH ?")
-                     .arg(PersonSearchTableName, ContactSearchTableName);
-        matches << match << match;
-    }
+    const QString names = QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ?").arg(SearchTableName);
+    const QString persons = QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ? UNION ALL SELECT c.rowid FROM %2 p "
+                                           "JOIN CONTACTS k ON k.rowid = p.rowid JOIN COMPANY c ON c.ID = k.ID WHERE "
+                                           "%2 MATCH ?")
+                                .arg(PersonSearchTableName, ContactSearchTableName);
+    const QString found = s.persons ? names + QStringLiteral(" UNION ALL ") + persons : names;
+    const Binds matches = s.persons ? Binds{match, match, match} : Binds{match};
     *path = SearchPath::Containment;
     QList<QStringList> hits;
-    if (!ReadTextRows(db, QStringLiteral("SELECT 1 FROM (%1) LIMIT ?").arg(found), matches + Binds{s.limit + 1}, &hits,
-                      error, stale))
-        return true;
-    if (hits.size() > s.limit)
+
+    // On a large table a text that many names hold (a word in 1% of them)
+    // is told by the first sixteenth of each table's rows alone: counting
+    // its names up to the limit would cost as much as the walk to a first
+    // page. Both ways list the same rows; this one only chooses sooner.
+    bool manyNames = false;
+    bool manyPersons = false;
+    if (s.rows >= SampledTableRows) {
+        const int share = s.limit / 16;
+        auto many = [&](const QString &table, qint64 last) {
+            QList<QStringList> sample;
+            ReadTextRows(db, QStringLiteral("SELECT 1 FROM %1 WHERE %1 MATCH ? AND rowid <= ? LIMIT ?").arg(table),
+                         {match, last / 16, share + 1}, &sample, error, stale);
+            return sample.size();
+        };
+        const int sampled = many(SearchTableName, s.rows);
+        if (!error->isEmpty())
+            return true;
+        manyNames = sampled > share;
+        if (s.persons) {
+            const qint64 contacts =
+                std::max<qint64>(ReadNumber(db, QStringLiteral("SELECT max(rowid) FROM CONTACTS")), 0);
+            manyPersons = many(PersonSearchTableName, s.rows) + many(ContactSearchTableName, contacts) > share;
+            if (!error->isEmpty())
+                return true;
+        }
+    }
+    if (!manyNames && !manyPersons) {
+        if (!ReadTextRows(db, QStringLiteral("SELECT 1 FROM (%1) LIMIT ?").arg(found), matches + Binds{s.limit + 1},
+                          &hits, error, stale))
+            return true;
+        if (hits.size() <= s.limit) {
+            ReadTextRows(db,
+                         QStringLiteral("SELECT %1 FROM COMPANY WHERE rowid IN (%2) AND %3 ORDER BY +CNAME, rowid")
+                             .arg(s.columns, found, s.where),
+                         matches + s.binds, rows, error, stale);
+            return true;
+        }
+    }
+    if (!s.persons || manyPersons || s.binds.isEmpty())
         return false;
-    ReadTextRows(db,
-                 QStringLiteral("SELECT %1 FROM COMPANY WHERE rowid IN (%2) AND %3 ORDER BY +CNAME, rowid")
-                     .arg(s.columns, found, s.where),
-                 matches + s.binds, rows, error, stale);
+    // Many names hold the text and few persons: the first page is that of
+    // the first names in order that hold it (the walk of the name index,
+    // which reads no company's row for a name without it) and of every
+    // company whose persons the index found and hold it, together in order.
+    *path = SearchPath::NameOrder;
+    const QVariant pattern = s.binds.first();
+    const QString named = namedCompanyCondition();
+    ReadTextRows(
+        db,
+        QStringLiteral("SELECT %1 FROM COMPANY WHERE rowid IN (SELECT rowid FROM (SELECT rowid FROM COMPANY "
+                       "WHERE %2 AND CNAME LIKE ? ORDER BY CNAME LIMIT ?) UNION SELECT rowid FROM COMPANY WHERE "
+                       "rowid IN (%3) AND %2 AND (PNAME LIKE ? OR EXISTS (SELECT 1 FROM CONTACTS k WHERE k.ID = "
+                       "COMPANY.ID AND k.PNAME LIKE ?))) ORDER BY +CNAME, rowid LIMIT ?")
+            .arg(s.columns, named, persons),
+        {pattern, s.count, match, match, pattern, pattern, s.count}, rows, error, stale);
     return true;
 }
 

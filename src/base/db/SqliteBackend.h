@@ -45,3 +45,6 @@ inline const QString SearchTableName = QStringLiteral("COMPANY_SEARCH");
 // (COMPANY.PNAME) and every contact's (CONTACTS.PNAME).
 inline const QString PersonSearchTableName = QStringLiteral("COMPANY_PERSON_SEARCH");
 inline const QString ContactSearchTableName = QStringLiteral("CONTACTS_SEARCH");
+// From this many companies on, a name search first asks the trigram tables
+// about a sixteenth of their rows.
+inline constexpr qint64 SampledTableRows = 100000;
