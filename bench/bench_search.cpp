@@ -377,15 +377,12 @@ void run(bool server, int n, double appMs)
     double t0 = ElapsedMs();
     db.addCompanies(n);
     std::printf("%d companies made in %.1f s\n", n, (ElapsedMs() - t0) / 1000.0);
-    // One company in five has a second contact; the persons' index of the
-    // company rows is filled again after the rows were written in bulk.
+    // One company in five has a second contact.
     t0 = ElapsedMs();
     {
         QSqlDatabase shared = DbConnection();
         shared.transaction();
         QSqlQuery q(shared);
-        if (!server)
-            q.exec(QStringLiteral("INSERT INTO COMPANY_PERSON_SEARCH (COMPANY_PERSON_SEARCH) VALUES ('rebuild')"));
         if (!q.exec(QStringLiteral("INSERT INTO CONTACTS (CONTACTID, ID, PNAME, PPOS, ISPRIMARY) SELECT 'B' || ID, ID, "
                                    "'SECOND ' || PNAME, 'STAFF', '0' FROM COMPANY WHERE ID LIKE '%0' OR ID LIKE '%5'")))
             qFatal("cannot add the contacts: %s", qPrintable(q.lastError().text()));
