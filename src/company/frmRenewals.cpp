@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QShortcut>
+#include <QTimer>
 
 namespace {
 const QString kTitle = QStringLiteral("Contract Renewals");
@@ -65,24 +66,51 @@ void frmRenewals::Form_Load()
         group->setFont(0, bold);
         group->setExpanded(true);
     }
-    bool first = true;
-    const SqlStatus s = ReadRenewals(Today(), days, [&](const QList<Renewal> &rows) {
-        for (const Renewal &r : rows)
-            add(r);
-        if (first && !rows.isEmpty()) {
-            // The first rows show while the rest are read.
-            first = false;
-            ui->DG->setCurrentItem(m_ending->childCount() ? m_ending->child(0) : m_unread->child(0));
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
-        return true;
-    });
+    // The first clients in name order come at once; the rest are read once
+    // the window shows them.
+    int read = 0;
+    if (!readClients(0, RenewalsFirstPage, &read))
+        finish();
+    else if (read < RenewalsFirstPage)
+        finish();
+    else
+        QTimer::singleShot(0, this, [this] {
+            readClients(RenewalsFirstPage, -1, nullptr);
+            finish();
+        });
+}
+
+bool frmRenewals::readClients(int first, int count, int *read)
+{
+    const SqlStatus s = ReadRenewals(
+        Today(), RenewalDays(),
+        [&](const QList<Renewal> &rows) {
+            for (const Renewal &r : rows)
+                add(r);
+            if (!ui->DG->currentItem() && !rows.isEmpty()) {
+                ui->DG->setCurrentItem(m_ending->childCount() ? m_ending->child(0) : m_unread->child(0));
+                // The first rows show while the rest are read.
+                if (isVisible())
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            } else if (isVisible()) {
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+            return true;
+        },
+        2000, first, count, read);
     if (!s)
         ShowError(QStringLiteral("The clients cannot be read from the database.\n\n%1").arg(s.error));
+    return s.ok;
+}
+
+void frmRenewals::finish()
+{
+    const int days = RenewalDays();
     m_ending->setText(0, QStringLiteral("Ending within %1 days (%2)").arg(days).arg(m_ending->childCount()));
     m_unread->setText(0, QStringLiteral("End not known (%1)").arg(m_unread->childCount()));
     if (!ui->DG->currentItem())
         ui->DG->setCurrentItem(m_ending);
+    emit loaded();
 }
 
 void frmRenewals::add(const Renewal &r)
