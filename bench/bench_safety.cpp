@@ -25,6 +25,8 @@
 #include <QApplication>
 #include <QTableView>
 
+#include <cstdlib>
+
 namespace {
 
 QStringList someIds(int count, int offset)
@@ -170,7 +172,8 @@ int main(int argc, char **argv)
                                        {{"CTEL", QStringLiteral("T%1").arg(i)}, {"CFAX", QStringLiteral("F%1").arg(i)}}));
             check(tx.commit());
         }
-        QList<double> shown, plain, made, filled;
+        QList<double> shown, plain, made, filled, bare;
+        QSize size;
         for (int round = 0; round < 7; ++round) {
             PaintCounter paints;
             const double start = ElapsedMs();
@@ -183,7 +186,23 @@ int main(int argc, char **argv)
             w->show();
             WaitPainted(paints, 0);
             shown << ElapsedMs() - start;
+            size = w->size();
             w->close();
+            QCoreApplication::processEvents();
+            // A window of the same size with an empty grid: what showing any
+            // window costs here.
+            bare << timed([&] {
+                PaintCounter barePaints;
+                auto *b = new QWidget;
+                b->setAttribute(Qt::WA_DeleteOnClose);
+                auto *grid = new QTableView(b);
+                grid->viewport()->installEventFilter(&barePaints);
+                b->resize(size);
+                grid->resize(size - QSize(20, 60));
+                b->show();
+                WaitPainted(barePaints, 0);
+                b->close();
+            });
             QCoreApplication::processEvents();
             plain << timed([&] {
                 QSqlQuery q(raw);
@@ -198,6 +217,7 @@ int main(int argc, char **argv)
         std::printf("History window, 10,000 changes, painted %6.2f ms (made %.2f, filled %.2f); its first page raw "
                     "%6.2f ms (ratio %.2f)\n",
                     Median(shown), Median(made), Median(filled), Median(plain), Median(shown) / Median(plain));
+        std::printf("  a bare window of its size shown and painted %6.2f ms\n", Median(bare));
     }
 
     // An import, and its undo.
@@ -233,5 +253,8 @@ int main(int argc, char **argv)
         std::printf("import of %d rows %8.0f ms; Undo Import %8.0f ms (%d companies to the trash), ratio %.2f\n",
                     importRows, imported, undone, trashed, undone / imported);
     }
+    std::printf("load: ");
+    std::fflush(stdout);
+    std::system("uptime");
     return 0;
 }
