@@ -59,9 +59,26 @@ void fill(int each)
     std::printf("activities made: %.1f s\n", (ElapsedMs() - start) / 1000);
 }
 
+// The time at which a widget's first paint begins.
+class FirstPaint : public QObject
+{
+public:
+    double at = -1;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && at < 0)
+            at = ElapsedMs();
+        return false;
+    }
+};
+
 // The time from the call to the grid's first paint; *made: the part until
 // the window is made and filled (open() returns), the rest being its showing.
-double painted(const std::function<QWidget *()> &open, const char *gridClass, QList<double> *made = nullptr)
+// A window that goes on reading once it is shown (Contract Renewals) paints
+// its first rows while it reads: *begun is the time at which that paint
+// begins, and the figure returned the time at which the window is done.
+double painted(const std::function<QWidget *()> &open, const char *gridClass, QList<double> *made = nullptr,
+               QList<double> *begun = nullptr, const std::function<void(QWidget *)> &beforeClose = {})
 {
     const double start = ElapsedMs();
     QWidget *w = open();
@@ -72,10 +89,17 @@ double painted(const std::function<QWidget *()> &open, const char *gridClass, QL
         if (view->inherits(gridClass))
             viewport = view->viewport();
     PaintCounter counter;
+    FirstPaint first;
     viewport->installEventFilter(&counter);
+    viewport->installEventFilter(&first);
     viewport->update();
     WaitPainted(counter, 0);
     const double ms = ElapsedMs() - start;
+    if (begun)
+        *begun << first.at - start;
+    viewport->removeEventFilter(&first);
+    if (beforeClose)
+        beforeClose(w);
     viewport->removeEventFilter(&counter);
     w->close();
     QCoreApplication::processEvents();
@@ -119,7 +143,7 @@ void run(bool server, int n, int activities)
     const QString me = QStringLiteral("ADMINISTRATOR");
     const int days = RenewalDays();
 
-    QList<double> f, fm, fr, c, cm, cr, r, rm, rr, add, addr, bare;
+    QList<double> f, fm, fr, c, cm, cr, r, rm, rr, rb, rl, add, addr, bare;
     for (int run = 0; run < 5; ++run) {
         // A window of the Follow-ups' size with an empty grid: what showing
         // any window costs here.
@@ -154,7 +178,24 @@ void run(bool server, int n, int activities)
                                   "FROM ACTIVITIES a LEFT JOIN CONTACTS c ON c.CONTACTID = a.CONTACTID WHERE a.ID = ? "
                                   "ORDER BY a.CREATED DESC, a.ACTID DESC LIMIT 256")},
                   {{QStringLiteral("026-BIG")}});
-        r << painted([] { return static_cast<QWidget *>(frmRenewals::Show()); }, "QTreeWidget", &rm);
+        double opened = 0;
+        r << painted(
+            [&opened] {
+                opened = ElapsedMs();
+                return static_cast<QWidget *>(frmRenewals::Show());
+            },
+            "QTreeWidget", &rm, &rb,
+            [&](QWidget *w) {
+                // Every client listed: the window says so once it is done.
+                auto *renewals = static_cast<frmRenewals *>(w);
+                bool done = false;
+                QObject::connect(renewals, &frmRenewals::loaded, [&done] { done = true; });
+                const QString caption = renewals->findChild<QTreeWidget *>()->topLevelItem(0)->text(0);
+                done = done || caption.endsWith(QLatin1Char(')'));
+                while (!done)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                rl << ElapsedMs() - opened;
+            });
         // The first page of the clients in name order, read raw and each
         // one's end worked out, as the window does before its first rows.
         rr << [&] {
@@ -204,7 +245,16 @@ void run(bool server, int n, int activities)
     report("a bare window, shown and painted", bare, bare);
     report("Follow-ups, first rows painted", f, fr, fm);
     report("a company's activities (10,000), first rows painted", c, cr, cm);
-    report("Contract Renewals, first rows painted", r, rr, rm);
+    report("Contract Renewals, first rows painted (paint begun)", rb, rr, rm);
+    {
+        QList<double> whole;
+        const double start = ElapsedMs();
+        RunRaw(DbConnection(), QStringLiteral("SELECT ID, CNAME, LDATE, CPD FROM COMPANY WHERE CACCT = ? ORDER BY "
+                                              "CNAME, ID"),
+               {QStringLiteral("CLIENT")});
+        whole << ElapsedMs() - start;
+        report("Contract Renewals, every client listed", rl, whole);
+    }
     report("adding an activity", add, addr);
     std::printf("load: ");
     std::fflush(stdout);

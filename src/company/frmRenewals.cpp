@@ -73,11 +73,23 @@ void frmRenewals::Form_Load()
         finish();
     else if (read < RenewalsFirstPage)
         finish();
-    else
-        QTimer::singleShot(0, this, [this] {
-            readClients(RenewalsFirstPage, -1, nullptr);
-            finish();
-        });
+    else {
+        // The rest once the first rows are painted (or shortly, should the
+        // window not be painted).
+        m_restToRead = true;
+        ui->DG->viewport()->installEventFilter(this);
+        QTimer::singleShot(200, this, &frmRenewals::readRest);
+    }
+}
+
+void frmRenewals::readRest()
+{
+    if (!m_restToRead)
+        return;
+    m_restToRead = false;
+    ui->DG->viewport()->removeEventFilter(this);
+    readClients(RenewalsFirstPage, -1, nullptr);
+    finish();
 }
 
 bool frmRenewals::readClients(int first, int count, int *read)
@@ -134,6 +146,8 @@ const QTreeWidgetItem *frmRenewals::chosenClient() const
 
 bool frmRenewals::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ui->DG->viewport() && event->type() == QEvent::Paint && m_restToRead)
+        QTimer::singleShot(0, this, &frmRenewals::readRest);
     if (watched == ui->DG && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ui->DG->currentItem() &&

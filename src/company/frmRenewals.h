@@ -43,5 +43,8 @@ private:
     bool readClients(int first, int count, int *read);
     // The groups' counts, once every client is listed.
     void finish();
+    // Lists the clients after the first page, once.
+    void readRest();
+    bool m_restToRead = false;
     const QTreeWidgetItem *chosenClient() const;
 };
