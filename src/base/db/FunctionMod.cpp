@@ -3,6 +3,7 @@
 #include "base/db/AddedTables.h"
 #include "base/time/Clock.h"
 #include "base/db/Backend.h"
+#include "base/db/DataChanges.h"
 #include "base/app/PrivateFiles.h"
 #include "base/db/RowCounts.h"
 #include "base/db/SchemaCheck.h"
@@ -125,11 +126,15 @@ SqlStatus OpenDatabase()
     // And the tables added since; without them (a read-only database), the
     // windows that use them say so.
     AddMissingTables(db);
+    // The open lists follow what other copies change.
+    BackendOf(db).addChangeNotices(db);
+    DataChanges::instance()->start();
     return {};
 }
 
 void CloseDatabase()
 {
+    DataChanges::instance()->stop();
     StopSearches();
     StopListSamples();
     SetRowCountsKept(false);
@@ -223,6 +228,8 @@ SqlStatus CreateDatabase(const QString &adminPassword)
     if (!db.commit())
         return fail(db.lastError().text());
     SetRowCountsKept(counted);
+    BackendOf(db).addChangeNotices(db);
+    DataChanges::instance()->start();
     return {};
 }
 
