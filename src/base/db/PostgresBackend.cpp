@@ -10,12 +10,41 @@
 #include <algorithm>
 
 #ifdef VANTORA_PG_CANCEL
+#include <dlfcn.h>
 #include <libpq-fe.h>
 #endif
 
 namespace {
 
 #ifdef VANTORA_PG_CANCEL
+// The client library's stop calls, taken from the library that the server's
+// driver loaded: the program does not link the library itself, so that a
+// start on a database file loads none of it (nor the many libraries it
+// needs).
+struct PqCalls {
+    PGcancel *(*getCancel)(PGconn *) = nullptr;
+    int (*cancel)(PGcancel *, char *, int) = nullptr;
+    void (*freeCancel)(PGcancel *) = nullptr;
+    bool ok() const { return getCancel && cancel && freeCancel; }
+};
+
+const PqCalls &pq()
+{
+    static const PqCalls calls = [] {
+        PqCalls c;
+        void *lib = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
+        if (!lib)
+            lib = dlopen("libpq.so.5", RTLD_LAZY);
+        if (!lib)
+            return c;
+        c.getCancel = reinterpret_cast<decltype(c.getCancel)>(dlsym(lib, "PQgetCancel"));
+        c.cancel = reinterpret_cast<decltype(c.cancel)>(dlsym(lib, "PQcancel"));
+        c.freeCancel = reinterpret_cast<decltype(c.freeCancel)>(dlsym(lib, "PQfreeCancel"));
+        return c;
+    }();
+    return calls;
+}
+
 // The server's stop is a message on a connection of its own, which may wait
 // for the network: it is never sent under a lock. The cancel object outlives
 // the connection it was made for.
@@ -23,11 +52,11 @@ class PostgresStop final : public StatementStop
 {
 public:
     explicit PostgresStop(PGcancel *cancel) : m_cancel(cancel) {}
-    ~PostgresStop() override { PQfreeCancel(m_cancel); }
+    ~PostgresStop() override { pq().freeCancel(m_cancel); }
     void stop() override
     {
         char reason[256];
-        PQcancel(m_cancel, reason, sizeof reason);
+        pq().cancel(m_cancel, reason, sizeof reason);
     }
     bool immediate() const override { return false; }
 
@@ -200,8 +229,8 @@ std::shared_ptr<StatementStop> PostgresBackend::statementStop(QSqlDatabase &db) 
 {
 #ifdef VANTORA_PG_CANCEL
     const QVariant h = db.driver()->handle();
-    if (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0)
-        if (PGcancel *cancel = PQgetCancel(*static_cast<PGconn *const *>(h.constData())))
+    if (pq().ok() && (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0))
+        if (PGcancel *cancel = pq().getCancel(*static_cast<PGconn *const *>(h.constData())))
             return std::make_shared<PostgresStop>(cancel);
 #endif
     return Backend::statementStop(db);
