@@ -1,5 +1,7 @@
 #include "base/models/ListModel.h"
 
+#include "base/time/ScreenDates.h"
+
 #include "base/db/Backend.h"
 #include "base/db/RowCounts.h"
 #include "base/models/ListSample.h"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <QCoreApplication>
 
 namespace {
 
@@ -64,14 +67,16 @@ void ListModel::clear()
     endResetModel();
 }
 
-SqlStatus ListModel::readShape(const ListQuery &query, int *columns, qint64 counts[2]) const
+SqlStatus ListModel::readShape(const ListQuery &query, int *columns, qint64 counts[2], QList<int> *dateColumns) const
 {
     QSqlDatabase db = DbConnection();
     if (!db.isOpen())
-        return SqlStatus::failure(QStringLiteral("The database is not open."));
+        return SqlStatus::failure(QCoreApplication::translate("ListModel", "The database is not open."));
     auto failed = [](const QSqlQuery &q) {
         const QString text = q.lastError().text().trimmed();
-        return SqlStatus::failure(text.isEmpty() ? QStringLiteral("The database did not run the statement.") : text);
+        return SqlStatus::failure(
+            text.isEmpty() ? QCoreApplication::translate("ListModel", "The database did not run the statement.")
+                           : text);
     };
     // The columns, from a statement that reads no row.
     QSqlQuery q(db);
@@ -79,6 +84,13 @@ SqlStatus ListModel::readShape(const ListQuery &query, int *columns, qint64 coun
     if (!q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(query.columns, query.table)) || !q.exec())
         return failed(q);
     *columns = q.record().count();
+    // The dates of agreement are shown in the user's locale.
+    if (dateColumns) {
+        dateColumns->clear();
+        for (int c = 0; c < *columns; ++c)
+            if (q.record().fieldName(c).compare(QLatin1String("LDATE"), Qt::CaseInsensitive) == 0)
+                dateColumns->append(c);
+    }
     // The row count, and how many rows lack a value in the sort column: from
     // the counts the database keeps, else counted.
     counts[0] = counts[1] = 0;
@@ -127,9 +139,11 @@ SqlStatus ListModel::setQuery(const ListQuery &query, const QStringList &caption
 {
     int columns = 0;
     qint64 counts[2] = {0, 0};
-    if (SqlStatus s = readShape(query, &columns, counts); !s) {
+    QList<int> dateColumns;
+    if (SqlStatus s = readShape(query, &columns, counts, &dateColumns); !s) {
         // A failure leaves the list empty.
         beginResetModel();
+        m_dateColumns.clear();
         m_query = query;
         m_captions = captions;
         forgetRows();
@@ -149,6 +163,7 @@ SqlStatus ListModel::setQuery(const ListQuery &query, const QStringList &caption
     const qint64 before = m_rows;
     forgetRows(sameColumns);
     m_columns = columns;
+    m_dateColumns = dateColumns;
     setParts(counts);
     // A view counts rows in int.
     const qint64 rows = std::min<qint64>(counts[0], std::numeric_limits<int>::max());
@@ -324,6 +339,8 @@ QVariant ListModel::data(const QModelIndex &index, int role) const
     const QVariantList *values = row(index.row());
     if (!values || index.column() >= values->size())
         return {};
+    if (role == Qt::DisplayRole && m_dateColumns.contains(index.column()))
+        return ListDateText(values->at(index.column()).toString());
     return values->at(index.column());
 }
 

@@ -62,8 +62,10 @@ private:
     // newer pages push them out.
     void forgetRows(bool keepPages = false);
     // Reads the list's columns and its counts (all rows, rows without a
-    // value in the sort column).
-    SqlStatus readShape(const ListQuery &query, int *columns, qint64 counts[2]) const;
+    // value in the sort column), and where asked the columns that hold
+    // dates of agreement.
+    SqlStatus readShape(const ListQuery &query, int *columns, qint64 counts[2],
+                        QList<int> *dateColumns = nullptr) const;
     // Sets the parts from the counts.
     void setParts(const qint64 counts[2]);
     // Tells the view of the new row count and that every row may have
@@ -111,6 +113,7 @@ private:
 
     ListQuery m_query;
     QStringList m_captions;
+    QList<int> m_dateColumns; // LDATE, shown in the user's locale
     int m_columns = 0;
     QList<Part> m_parts;
     qint64 m_rows = 0;
