@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QList>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -80,6 +81,15 @@ inline double CpuMs()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The machine's load, as `uptime` prints it, to stand beside the figures.
+inline QString MachineLoad()
+{
+    QProcess p;
+    p.start(QStringLiteral("uptime"));
+    p.waitForFinished();
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
 inline double Median(QList<double> v)
