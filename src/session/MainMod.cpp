@@ -6,6 +6,7 @@
 #include "base/db/FunctionMod.h"
 #include "core/KeyTable.h"
 #include "core/Messages.h"
+#include "core/Theme.h"
 #include "report/ReportPrinter.h"
 #include "base/app/Settings.h"
 #include "base/search/SearchIndex.h"
@@ -202,6 +203,7 @@ int Main(int argc, char *argv[])
     applyAppFolder(c);
     InstallAppIdentity();
     InstallDesktopConventions();
+    InstallTheme();
     quitOnSignals();
 
     if (!DatabaseExists()) {

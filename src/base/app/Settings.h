@@ -22,6 +22,7 @@ inline constexpr const char *SystemInfoTool = "Tools/SystemInfo";
 inline constexpr const char *TrashKeepDays = "Trash/KeepDays";     // deleted rows kept so many days
 inline constexpr const char *HistoryKeepDays = "History/KeepDays"; // empty: the history is kept for good
 inline constexpr const char *RenewalDays = "Renewals/Days"; // Contract Renewals lists contracts ending this soon
+inline constexpr const char *Theme = "Display/Theme";       // system, light or dark
 } // namespace SettingKey
 
 // The folder that holds the database, vantora.ini and the report files: the
