@@ -31,6 +31,7 @@ const QString FusionStyle = QStringLiteral("Fusion");
 // The desktop's own style and colours, as the program started with them.
 struct DesktopLook {
     QString style;
+    QPalette palette;
     bool dark = false;
 };
 std::optional<DesktopLook> &desktopLook()
@@ -290,7 +291,8 @@ void ApplyTheme(Theme theme, std::optional<bool> desktopDark)
         return;
     std::optional<DesktopLook> &desktop = desktopLook();
     if (!desktop) {
-        desktop = DesktopLook{baseStyleName(QApplication::style()), IsDarkPalette(QGuiApplication::palette())};
+        const QPalette own = QGuiApplication::palette();
+        desktop = DesktopLook{baseStyleName(QApplication::style()), own, IsDarkPalette(own)};
         styleShown() = desktop->style;
     }
     follower()->active = theme == Theme::System;
@@ -304,8 +306,7 @@ void ApplyTheme(Theme theme, std::optional<bool> desktopDark)
         styleShown() = style;
     }
     if (dark == desktop->dark) {
-        // The desktop's own palette, which it keeps up to date.
-        QApplication::setPalette(QPalette());
+        QApplication::setPalette(desktop->palette);
     } else if (dark) {
         QApplication::setPalette(DarkPalette());
     } else {

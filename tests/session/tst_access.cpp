@@ -301,6 +301,15 @@ void tst_access::themeWhileScreensOpen()
         QVERIFY(qAbs(cellBack.lightness() - pal.color(QPalette::Base).lightness()) < 20 ||
                 qAbs(cellBack.lightness() - pal.color(QPalette::AlternateBase).lightness()) < 20);
     }
+    // "system" as the desktop asks, and back to its own colours without a
+    // preference.
+    ApplyTheme(Theme::Light);
+    ApplyTheme(Theme::System, true);
+    Settle();
+    QVERIFY(IsDarkPalette(grid->palette()));
+    ApplyTheme(Theme::System, false);
+    Settle();
+    QVERIFY(!IsDarkPalette(grid->palette()));
     ApplyTheme(Theme::Light);
 }
 
