@@ -41,6 +41,9 @@ frmFollowups::frmFollowups(QWidget *parent) : QWidget(parent), ui(new Ui::frmFol
     ui->DG->setHeaderLabels(kCaptions());
     ui->DG->setSelectionMode(QAbstractItemView::SingleSelection);
     ui->DG->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every row is one line of the same font: the tree need not measure
+    // each one.
+    ui->DG->setUniformRowHeights(true);
     ui->DG->installEventFilter(this);
     const QFontMetrics fm = ui->DG->fontMetrics();
     for (int c = 0; c < kCaptions().size(); ++c)
@@ -118,8 +121,13 @@ void frmFollowups::fillGroup(QTreeWidgetItem *group, const QString &caption, con
     bold.setBold(true);
     group->setFont(0, bold);
     const QDateTime now = Now();
+    // The rows are made apart and added to their group at once: the tree
+    // lays itself out once, not once a row.
+    QList<QTreeWidgetItem *> items;
+    items.reserve(rows.size());
     for (const QSqlRecord &r : rows) {
-        auto *item = new QTreeWidgetItem(group);
+        auto *item = new QTreeWidgetItem;
+        items << item;
         const QString due = r.value(1).toString();
         const bool overdue = IsOverdue(due, now);
         item->setText(0, (overdue ? kOverdueSign : QString()) + due);
@@ -134,6 +142,7 @@ void frmFollowups::fillGroup(QTreeWidgetItem *group, const QString &caption, con
         if (r.value(0).toString() == chosen)
             *found = item;
     }
+    group->addChildren(items);
     group->setExpanded(true);
 }
 

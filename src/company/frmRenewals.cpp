@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QShortcut>
+#include <QTimer>
 
 namespace {
 QString kTitle()
@@ -71,24 +72,63 @@ void frmRenewals::Form_Load()
         group->setFont(0, bold);
         group->setExpanded(true);
     }
-    bool first = true;
-    const SqlStatus s = ReadRenewals(Today(), days, [&](const QList<Renewal> &rows) {
-        for (const Renewal &r : rows)
-            add(r);
-        if (first && !rows.isEmpty()) {
-            // The first rows show while the rest are read.
-            first = false;
-            ui->DG->setCurrentItem(m_ending->childCount() ? m_ending->child(0) : m_unread->child(0));
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
-        return true;
-    });
+    // The first clients in name order come at once; the rest are read once
+    // the window shows them.
+    int read = 0;
+    if (!readClients(0, RenewalsFirstPage, &read))
+        finish();
+    else if (read < RenewalsFirstPage)
+        finish();
+    else {
+        // The rest once the first rows are painted (or shortly, should the
+        // window not be painted).
+        m_restToRead = true;
+        ui->DG->viewport()->installEventFilter(this);
+        QTimer::singleShot(200, this, &frmRenewals::readRest);
+    }
+}
+
+void frmRenewals::readRest()
+{
+    if (!m_restToRead)
+        return;
+    m_restToRead = false;
+    ui->DG->viewport()->removeEventFilter(this);
+    readClients(RenewalsFirstPage, -1, nullptr);
+    finish();
+}
+
+bool frmRenewals::readClients(int first, int count, int *read)
+{
+    const SqlStatus s = ReadRenewals(
+        Today(), RenewalDays(),
+        [&](const QList<Renewal> &rows) {
+            for (const Renewal &r : rows)
+                add(r);
+            if (!ui->DG->currentItem() && !rows.isEmpty()) {
+                ui->DG->setCurrentItem(m_ending->childCount() ? m_ending->child(0) : m_unread->child(0));
+                // The first rows show while the rest are read.
+                if (isVisible())
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            } else if (isVisible()) {
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+            return true;
+        },
+        2000, first, count, read);
     if (!s)
         ShowError(QCoreApplication::translate("frmRenewals", "The clients cannot be read from the database.\n\n%1").arg(s.error));
+    return s.ok;
+}
+
+void frmRenewals::finish()
+{
+    const int days = RenewalDays();
     m_ending->setText(0, QCoreApplication::translate("frmRenewals", "Ending within %1 days (%2)").arg(days).arg(m_ending->childCount()));
     m_unread->setText(0, QCoreApplication::translate("frmRenewals", "End not known (%1)").arg(m_unread->childCount()));
     if (!ui->DG->currentItem())
         ui->DG->setCurrentItem(m_ending);
+    emit loaded();
 }
 
 void frmRenewals::add(const Renewal &r)
@@ -112,6 +152,8 @@ const QTreeWidgetItem *frmRenewals::chosenClient() const
 
 bool frmRenewals::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ui->DG->viewport() && event->type() == QEvent::Paint && m_restToRead)
+        QTimer::singleShot(0, this, &frmRenewals::readRest);
     if (watched == ui->DG && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ui->DG->currentItem() &&

@@ -36,7 +36,8 @@ void frmSContact::searchOnLoad()
 
 void frmSContact::teXt4_Change(const QString &text)
 {
-    // The search is by company name, as the label says; the contact person
-    // and number are shown, not searched. A failing search is not reported.
-    searchByName(text);
+    // The box finds a company by its name or by the name of any of its
+    // contacts, the primary one (PNAME) among them, as the label says. A
+    // failing search is not reported.
+    searchByPerson(text);
 }

@@ -117,14 +117,15 @@ SqlStatus OpenDatabase()
         return s;
     }
     BackendOf(db).tune(db);
-    // A database made before the search indexes gets them once. A database
-    // that cannot take them (read-only) is still opened.
-    AddSearchIndexes(db, SearchIndexProgress());
-    // So do the kept row counts; without them, lists count their rows.
-    SetRowCountsKept(AddRowCounts(db).ok);
-    // And the tables added since; without them (a read-only database), the
-    // windows that use them say so.
+    // A database made before the tables added since gets them; without them
+    // (a read-only database), the windows that use them say so.
     AddMissingTables(db);
+    // So does one made before the search indexes (those of the contacts
+    // among them). A database that cannot take them (read-only) is still
+    // opened.
+    AddSearchIndexes(db, SearchIndexProgress());
+    // And the kept row counts; without them, lists count their rows.
+    SetRowCountsKept(AddRowCounts(db).ok);
     return {};
 }
 
