@@ -1,4 +1,5 @@
 #include "company/frmFollowups.h"
+#include "core/Theme.h"
 #include "ui_frmFollowups.h"
 
 #include "base/followups/Activities.h"
@@ -137,7 +138,7 @@ void frmFollowups::fillGroup(QTreeWidgetItem *group, const QString &caption, con
         item->setData(0, DueRole, due);
         if (overdue)
             for (int c = 0; c < kCaptions().size(); ++c)
-                item->setForeground(c, QColor(Qt::red).darker(130));
+                item->setForeground(c, WarningColor(ui->DG->palette()));
         if (r.value(0).toString() == chosen)
             *found = item;
     }

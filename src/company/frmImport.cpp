@@ -76,7 +76,11 @@ frmImport::frmImport(QWidget *parent) : QWidget(parent), ui(new Ui::frmImport)
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         combo->setModel(m_columns);
         label->setBuddy(combo);
-        combo->setAccessibleName(shownCaption(fields.at(f).caption));
+        // The company's and the contact's e-mail address share a caption.
+        const QString &column = fields.at(f).column;
+        combo->setAccessibleName(column == QLatin1String("CMAIL")   ? tr("Company E-Mail Address")
+                                 : column == QLatin1String("PMAIL") ? tr("Contact E-Mail Address")
+                                                                    : shownCaption(fields.at(f).caption));
         const int row = f % kMappingRows, col = (f / kMappingRows) * 2;
         ui->layoutMapping->addWidget(label, row, col);
         ui->layoutMapping->addWidget(combo, row, col + 1);

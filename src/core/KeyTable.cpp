@@ -1,5 +1,7 @@
 #include "core/KeyTable.h"
 
+#include "core/Accessibility.h"
+
 #include "base/db/FunctionMod.h"
 #include "core/PasteGuard.h"
 
@@ -109,6 +111,8 @@ protected:
                 button->click();
             return true;
         }
+        if (PressIfPressable(w))
+            return true;
         if (isTextEntry(w) || qobject_cast<QDialog *>(w->window()))
             return false;
         // A default button takes Enter from anywhere in its window.
@@ -128,13 +132,19 @@ void InstallKeyTable(QWidget *screen, const QList<KeyRule> &rules)
     new KeyTableFilter(screen, rules);
 }
 
+QStyle *NewDesktopStyle(const QString &name)
+{
+    return new MaskedAsAsterisks(QStyleFactory::create(name));
+}
+
 void InstallDesktopConventions()
 {
     static ConventionsFilter *filter = nullptr;
     if (!filter) {
         filter = new ConventionsFilter;
         qApp->installEventFilter(filter);
-        QApplication::setStyle(new MaskedAsAsterisks(QStyleFactory::create(QApplication::style()->name())));
+        QApplication::setStyle(NewDesktopStyle(QApplication::style()->name()));
+        InstallAccessibleNames();
     }
     InstallPasteGuard();
 }

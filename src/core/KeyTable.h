@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <functional>
 
+class QStyle;
+
 struct KeyRule {
     QWidget *control = nullptr;
     // Where Enter and Escape move the focus; nullptr: no move. A function
@@ -32,8 +34,13 @@ inline const std::function<QWidget *()> NoMove{};
 // upper-casing control go through UpperCaseKey. Pasted text is left alone.
 void InstallKeyTable(QWidget *screen, const QList<KeyRule> &rules);
 
+// The named style (QStyleFactory's name) as every screen uses it: masked
+// text shows "*".
+QStyle *NewDesktopStyle(const QString &name);
+
 // Desktop conventions for every screen, installed once on the application:
 // Enter on a focused button presses it, and a default button takes Enter
 // from anywhere in a window that is not a dialog; masked text shows "*"; a
-// paste too long for its box is refused (PasteGuard.h).
+// paste too long for its box is refused (PasteGuard.h); every window's
+// controls are named on the accessibility bus (Accessibility.h).
 void InstallDesktopConventions();

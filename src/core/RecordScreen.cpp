@@ -1,5 +1,7 @@
 #include "core/RecordScreen.h"
 
+#include "core/Accessibility.h"
+
 #include "base/time/Clock.h"
 #include "base/time/DateText.h"
 #include "base/db/FunctionMod.h"
@@ -46,7 +48,9 @@ void RecordScreen::setUpRecord(const RecordParts &parts)
     connect(parts.close, &QPushButton::clicked, this, &RecordScreen::cmdClose_Click);
     connect(parts.history, &QPushButton::clicked, this, &RecordScreen::cmdHistory_Click);
     parts.history->setEnabled(false);
-    parts.dateLabel->installEventFilter(this);
+    MakePressable(parts.dateLabel, tr("Enable %1").arg(NameFromLabel(parts.dateLabel->text())),
+                  [this] { Label15_Click(); });
+    KeepOffAccessibilityBus(parts.id);
     putFieldsInScrollArea();
     Form_Load();
     markStored();
@@ -402,16 +406,6 @@ void RecordScreen::markStored()
 bool RecordScreen::hasUnsavedChanges() const
 {
     return mode() != Mode::Edit && shownValues() != m_stored;
-}
-
-bool RecordScreen::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_parts.dateLabel && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && m_parts.dateLabel->isEnabled()) {
-        Label15_Click();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void RecordScreen::closeEvent(QCloseEvent *event)

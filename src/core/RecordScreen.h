@@ -138,7 +138,6 @@ protected:
     bool pickerEnabled() const;
 
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Save or Update: checks the company name, confirmStore, then stores the

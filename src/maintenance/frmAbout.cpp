@@ -1,4 +1,5 @@
 #include "maintenance/frmAbout.h"
+#include "core/Theme.h"
 #include "ui_frmAbout.h"
 
 #include "core/Messages.h"
@@ -44,6 +45,7 @@ const QStringList &SystemInfoPrograms()
 frmAbout::frmAbout(QWidget *parent) : QWidget(parent), ui(new Ui::frmAbout)
 {
     ui->setupUi(this);
+    ShowAsBanner(ui->Panel1);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     connect(ui->cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);

@@ -117,7 +117,9 @@ void PaintReportPage(QPainter &p, const ReportDefinition &def, const ReportPlan 
     const double ascent = QFontMetricsF(normal).ascent();
     const double lead = (plan.lineHeight - QFontMetricsF(normal).lineSpacing()) / 2;
     p.save();
-    p.setPen(QPen(Qt::black, 3));
+    // Rules and text in the painter's colour: black on paper, the text
+    // colour on screen.
+    p.setPen(QPen(p.pen().color(), 3));
     for (const LaidRule &r : page.rules)
         p.drawLine(QPointF(r.x1, r.y), QPointF(r.x2, r.y));
     bool isBold = false;

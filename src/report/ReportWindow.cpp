@@ -91,7 +91,9 @@ void ReportPageView::paintEvent(QPaintEvent *event)
     for (int i = first; i <= last; ++i) {
         const QRectF r(left + PageSpacing, top + PageSpacing + i * step, page.width(), page.height());
         p.fillRect(r.translated(3, 3), palette().color(QPalette::Shadow));
-        p.fillRect(r, Qt::white);
+        // The page in the palette's base, its print in the text colour.
+        p.fillRect(r, palette().color(QPalette::Base));
+        p.setPen(palette().color(QPalette::Text));
         p.save();
         p.translate(r.topLeft());
         p.scale(scale, scale);

@@ -6,6 +6,7 @@
 #include "base/db/FunctionMod.h"
 #include "core/KeyTable.h"
 #include "core/Messages.h"
+#include "core/Theme.h"
 #include "report/ReportPrinter.h"
 #include "base/app/Language.h"
 #include "base/app/Settings.h"
@@ -242,6 +243,7 @@ int Main(int argc, char *argv[])
     InstallLanguage();
     InstallAppIdentity();
     InstallDesktopConventions();
+    InstallTheme();
     quitOnSignals();
 
     if (!DatabaseExists()) {

@@ -1,4 +1,5 @@
 #include "users/frmAddUser.h"
+#include "core/Theme.h"
 #include "ui_frmAddUser.h"
 
 #include "base/db/FunctionMod.h"
@@ -20,6 +21,7 @@ const QString Title = QStringLiteral("Kelvo System");
 frmAddUser::frmAddUser(QWidget *parent) : QWidget(parent), ui(new Ui::frmAddUser)
 {
     ui->setupUi(this);
+    ShowAsBanner(ui->picHeader);
     connect(ui->cmdOK, &QPushButton::clicked, this, &frmAddUser::cmdOK_Click);
     connect(ui->cmdCancel, &QPushButton::clicked, this, &frmAddUser::cmdCancel_Click);
     InstallKeyTable(this, {

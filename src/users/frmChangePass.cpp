@@ -1,4 +1,5 @@
 #include "users/frmChangePass.h"
+#include "core/Theme.h"
 #include "ui_frmChangePass.h"
 
 #include "base/db/FunctionMod.h"
@@ -47,6 +48,7 @@ int &passwordGuesses()
 frmChangePass::frmChangePass(QWidget *parent) : QWidget(parent), ui(new Ui::frmChangePass)
 {
     ui->setupUi(this);
+    ShowAsBanner(ui->picHeader);
     connect(ui->cmdOK, &QPushButton::clicked, this, &frmChangePass::cmdOK_Click);
     connect(ui->cmdCancel, &QPushButton::clicked, this, &frmChangePass::cmdCancel_Click);
     InstallKeyTable(this, {

@@ -1,4 +1,5 @@
 #include "users/frmDelUser.h"
+#include "core/Theme.h"
 #include "ui_frmDelUser.h"
 
 #include "core/Messages.h"
@@ -21,6 +22,7 @@ const QString Administrator = QStringLiteral("ADMINISTRATOR");
 frmDelUser::frmDelUser(QWidget *parent) : QWidget(parent), ui(new Ui::frmDelUser)
 {
     ui->setupUi(this);
+    ShowAsBanner(ui->picHeader);
     // Choosing a name with the mouse or the arrow keys shows its level.
     connect(ui->cboUsers, &QComboBox::currentIndexChanged, this, &frmDelUser::cboUsers_Click);
     connect(ui->cmdDelete, &QPushButton::clicked, this, &frmDelUser::cmdDelete_Click);

@@ -13,6 +13,7 @@
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QSqlField>
@@ -323,9 +324,8 @@ void tst_records::fieldNames()
     Records r;
     QWidget *screen = sales ? static_cast<QWidget *>(frmSale::Show()) : frmLead::Show();
     // Each field is announced by its own label, not by its frame's caption:
-    // the label is its name, and the first label it is labelled by (an
-    // editable combo box's name is the text it holds, its label comes by
-    // that relation alone on this platform).
+    // the label's text without its colon is its name (a combo box's too, not
+    // the text it holds), and the label is the first it is labelled by.
     for (int i = 0; i < fields.size(); ++i) {
         auto *field = screen->findChild<QWidget *>(fields.at(i));
         QVERIFY2(field, qPrintable(fields.at(i)));
@@ -333,11 +333,15 @@ void tst_records::fieldNames()
         QVERIFY(a);
         const auto labelledBy = a->relations(QAccessible::Label);
         const QString label = labelledBy.isEmpty() ? QString() : labelledBy.first().first->text(QAccessible::Name);
-        QVERIFY2(label == labels.at(i), qPrintable(fields.at(i) + QStringLiteral(" is labelled ") + label));
-        const auto *combo = qobject_cast<QComboBox *>(field);
+        // The date's label is a button that enables it, named for that.
+        if (!qobject_cast<QDateEdit *>(field))
+            QVERIFY2(label == labels.at(i), qPrintable(fields.at(i) + QStringLiteral(" is labelled ") + label));
         const QString name = a->text(QAccessible::Name);
-        QVERIFY2(name == labels.at(i) || (combo && name == combo->currentText()),
-                 qPrintable(fields.at(i) + QStringLiteral(" is named ") + name));
+        // The company's and the contact's e-mail address are told apart.
+        const QString expected = fields.at(i) == QLatin1String("txtCMAIL")   ? QStringLiteral("Company E-Mail Address")
+                                 : fields.at(i) == QLatin1String("txtPMAIL") ? QStringLiteral("Contact E-Mail Address")
+                                                                             : labels.at(i).chopped(1);
+        QVERIFY2(name == expected, qPrintable(fields.at(i) + QStringLiteral(" is named ") + name));
     }
 }
 

@@ -23,6 +23,7 @@ inline constexpr const char *TrashKeepDays = "Trash/KeepDays";     // deleted ro
 inline constexpr const char *HistoryKeepDays = "History/KeepDays"; // empty: the history is kept for good
 inline constexpr const char *Language = "Display/Language"; // "system" or a language code (de, en, ...)
 inline constexpr const char *RenewalDays = "Renewals/Days"; // Contract Renewals lists contracts ending this soon
+inline constexpr const char *Theme = "Display/Theme";       // system, light or dark
 } // namespace SettingKey
 
 // The folder that holds the database, vantora.ini and the report files: the
