@@ -280,8 +280,15 @@ void UseBenchServer()
         db.setDatabaseName(Setting(SettingKey::DatabaseName).toString());
         if (!db.open())
             qFatal("cannot reach the server: %s", qPrintable(db.lastError().text()));
-        for (const char *t : {"company", "sales", "sysusers", "useraccess", "log"})
-            QSqlQuery(db).exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t)));
+        // Every table of an earlier run, the ones added since the first
+        // five included.
+        QSqlQuery tables(db);
+        tables.exec(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema()"));
+        QStringList names;
+        while (tables.next())
+            names << tables.value(0).toString();
+        for (const QString &t : names)
+            QSqlQuery(db).exec(QStringLiteral("DROP TABLE IF EXISTS \"%1\" CASCADE").arg(t));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("BenchReset"));

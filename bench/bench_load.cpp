@@ -472,6 +472,7 @@ int main(int argc, char *argv[])
         return runClient(args);
     }
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // The size is the first argument that is not an option's value.
     QList<QByteArray> plain;
     for (int i = 1; i < argc; ++i) {
