@@ -266,13 +266,18 @@ double ElapsedMs()
     return timer.nsecsElapsed() / 1e6;
 }
 
-void UseBenchServer()
+void PointAtBenchServer()
 {
     SetSetting(SettingKey::DatabaseDriver, PostgresDriverName);
     SetSetting(SettingKey::DatabaseHost,
                qEnvironmentVariable("VANTORA_TEST_PG_HOST", QStringLiteral("/var/run/postgresql")));
     SetSetting(SettingKey::DatabasePort, qEnvironmentVariable("VANTORA_TEST_PG_PORT", QStringLiteral("5432")).toInt());
     SetSetting(SettingKey::DatabaseName, qEnvironmentVariable("VANTORA_TEST_PG"));
+}
+
+void UseBenchServer()
+{
+    PointAtBenchServer();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(PostgresDriverName, QStringLiteral("BenchReset"));
         db.setHostName(Setting(SettingKey::DatabaseHost).toString());

@@ -58,16 +58,6 @@ QString option(const QStringList &args, const QString &name, const QString &fall
     return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
 }
 
-// The settings of the server named by VANTORA_TEST_PG, without emptying it.
-void pointAtServer()
-{
-    SetSetting(SettingKey::DatabaseDriver, PostgresDriverName);
-    SetSetting(SettingKey::DatabaseHost,
-               qEnvironmentVariable("VANTORA_TEST_PG_HOST", QStringLiteral("/var/run/postgresql")));
-    SetSetting(SettingKey::DatabasePort, qEnvironmentVariable("VANTORA_TEST_PG_PORT", QStringLiteral("5432")).toInt());
-    SetSetting(SettingKey::DatabaseName, qEnvironmentVariable("VANTORA_TEST_PG"));
-}
-
 // One client: its results go to a file, a line each:
 //   T action milliseconds
 //   E action message
@@ -266,26 +256,8 @@ private:
         if (SqlStatus s = TakeSessionLock(m_user, &taken); !s || !taken)
             return error(action, taken ? s.error : QStringLiteral("The username is currently on use."));
         QString key;
-        Transaction tx;
-        SqlStatus s = tx.status();
-        if (s)
-            s = ChangeFirstRow(QStringLiteral("sysusers"), QStringLiteral("UserName = ?"), {m_user},
-                               {{QStringLiteral("State"), 1}});
-        if (s)
-            s = GenerateLogKey(&key);
-        if (s)
-            s = AddRow(QStringLiteral("log"), {{QStringLiteral("Date"), LoginDateText()},
-                                               {QStringLiteral("Login"), LogTimeText()},
-                                               {QStringLiteral("User"), m_user},
-                                               {QStringLiteral("Level"), QStringLiteral("ENCODER")},
-                                               {QStringLiteral("Key"), key},
-                                               {QStringLiteral("State"), QStringLiteral("1")},
-                                               {QStringLiteral("logout"), QStringLiteral("")},
-                                               {QStringLiteral("module"), QStringLiteral("")},
-                                               {QStringLiteral("REMARKS"), QStringLiteral("")}});
-        if (s)
-            s = tx.commit();
-        if (!s) {
+        Session().LoginTime = LogTimeText();
+        if (SqlStatus s = SessionOpen(m_user, QStringLiteral("ENCODER"), {}, &key); !s) {
             ReleaseSessionLock();
             return error(action, s.error);
         }
@@ -319,7 +291,7 @@ int runClient(const QStringList &args)
 {
     const int number = option(args, QStringLiteral("--client")).toInt();
     if (args.contains(QStringLiteral("--on-server")))
-        pointAtServer();
+        PointAtBenchServer();
     else
         SetAppFolder(option(args, QStringLiteral("--app-dir")));
     QFile file(option(args, QStringLiteral("--out")));

@@ -103,12 +103,15 @@ void makeData(qint64 companies)
 {
     PGconn *c = connectRaw();
     run(c, QStringLiteral("SET synchronous_commit = off"));
-    QStringList drop;
+    // The indexes are made again after the rows, each at once.
+    QStringList drop, remake;
     {
-        PGresult *r = PQexec(c, "SELECT indexname FROM pg_indexes WHERE tablename IN ('company', 'sales', "
+        PGresult *r = PQexec(c, "SELECT indexname, indexdef FROM pg_indexes WHERE tablename IN ('company', 'sales', "
                                 "'activities') AND schemaname = current_schema()");
-        for (int i = 0; i < PQntuples(r); ++i)
+        for (int i = 0; i < PQntuples(r); ++i) {
             drop << QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(QString::fromUtf8(PQgetvalue(r, i, 0)));
+            remake << QString::fromUtf8(PQgetvalue(r, i, 1));
+        }
         PQclear(r);
     }
     for (const QString &sql : drop)
@@ -194,6 +197,10 @@ void makeData(qint64 companies)
     }
     run(c, QStringLiteral("COMMIT"));
     const double activitiesMade = ElapsedMs();
+    run(c, QStringLiteral("SET maintenance_work_mem = '256MB'"));
+    for (const QString &sql : remake)
+        run(c, sql);
+    std::printf("%lld indexes made again in %.1f s\n", remake.size(), (ElapsedMs() - activitiesMade) / 1000);
     std::printf("COPY: %lld companies in %.1f s, %lld sales rows in %.1f s, %lld activities in %.1f s\n", companies,
                 (companiesMade - t0) / 1000, (companies + 3) / 4, (salesMade - companiesMade) / 1000, companies * 5,
                 (activitiesMade - salesMade) / 1000);
@@ -236,7 +243,7 @@ int main(int argc, char *argv[])
     if (SqlStatus s = OpenDatabase(); !s)
         qFatal("%s", qPrintable(s.error));
     QSqlQuery(DbConnection()).exec(QStringLiteral("VACUUM ANALYZE"));
-    std::printf("indexes made and the tables analysed as the program opened the database: %.1f s\n",
+    std::printf("the program's opening (its search indexes) and the tables analysed: %.1f s\n",
                 (ElapsedMs() - o0) / 1000);
     PrintLoad();
     QSqlDatabase raw = RawConnection();
@@ -272,11 +279,11 @@ int main(int argc, char *argv[])
            rawMs(raw, ListSelectSql(list.query) + QStringLiteral(" LIMIT %1").arg(ListModel::PageRows)));
     // The drag: pages through the middle, first walked to, then from the
     // sampled keys once they are read.
-    auto drag = [&](const char *what) {
+    auto drag = [&](const char *what, double from) {
         QList<double> moves;
         const int rows = model.rowCount();
         for (int m = 0; m < 8; ++m) {
-            const int row = int(rows * (0.4 + 0.2 * m / 7.0));
+            const int row = int(rows * (from + 0.2 * m / 7.0));
             const double s = ElapsedMs();
             model.data(model.index(row, 0));
             moves << ElapsedMs() - s;
@@ -286,12 +293,12 @@ int main(int argc, char *argv[])
                rawMs(raw, ListSelectSql(list.query) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(ListModel::PageRows).arg(skip)));
         std::printf("    slowest move %.1f ms\n", *std::max_element(moves.begin(), moves.end()));
     };
-    drag("a drag's page, walked to (raw: OFFSET)");
+    drag("a drag's page, walked to (raw: OFFSET)", 0.4);
     const double s0 = ElapsedMs();
     while (!model.sampled() && ElapsedMs() - s0 < 600000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     std::printf("  %lld keys sampled in %.1f s\n", model.sampledKeys(), (ElapsedMs() - s0) / 1000);
-    drag("a drag's page, from the sampled keys (raw: OFFSET)");
+    drag("a drag's page, from the sampled keys (raw: OFFSET)", 0.41);
 
     std::printf("\nthe report of one unit's clients\n");
     ReportContent content;
