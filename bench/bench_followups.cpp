@@ -1,41 +1,53 @@
-// The follow-ups at size: N companies (the argument, "1M" by default) and
-// 5N activities, one company with 10,000 of its own. Each window is shown and
-// painted; each figure stands beside the same statements run raw on a second
-// connection, and their ratio. Medians of five, in ms.
+// The follow-ups at size:
+//   bench_followups [COMPANIES] [ACTIVITIES] [--server]
+// COMPANIES ("1M" by default) and ACTIVITIES (five a company by default)
+// spread evenly over them, and one company with 10,000 of its own. Each
+// window is shown and painted; each figure stands beside the same statements
+// run raw on a second connection, and their ratio, and beside a bare window
+// of the same size shown and painted. Medians of five, in ms. With
+// VANTORA_TEST_PG set, the same run follows on that PostgreSQL server
+// (--server: that run alone).
 #include "BenchCommon.h"
 #include "BenchData.h"
 
 #include "base/followups/Activities.h"
+#include "base/followups/Renewals.h"
+#include "base/time/DateText.h"
 #include "base/session/SessionContext.h"
 #include "base/time/Clock.h"
 #include "company/frmActivities.h"
 #include "company/frmFollowups.h"
 #include "company/frmRenewals.h"
+#include "core/KeyTable.h"
 #include "core/Screens.h"
 
 #include <QApplication>
 #include <QTableView>
 #include <QTreeWidget>
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-void fill()
+// The activities: `each` a company, in five kinds of due: overdue, today (a
+// date alone), in three days, in three months, and a note; five owners, one
+// of them ADMINISTRATOR. Then a company with 10,000 of its own.
+void fill(int each)
 {
     const double start = ElapsedMs();
     QSqlDatabase db = DbConnection();
     db.transaction();
-    // Five activities a company: overdue, today (a date alone), in three
-    // days, in three months, and a note; five owners, one of them
-    // ADMINISTRATOR.
     RunRaw(db, QStringLiteral(
                    "INSERT INTO ACTIVITIES (ACTID, ID, CONTACTID, KIND, SUBJECT, NOTES, DUE, DONE, OWNER, CREATEDBY, "
-                   "CREATED) SELECT c.ID || '-' || k.k, c.ID, '', CASE WHEN k.k = 5 THEN 'NOTE' ELSE 'CALL' END, "
+                   "CREATED) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1), "
+                   "k(i, k) AS (SELECT i, (i - 1) % 5 + 1 FROM n) "
+                   "SELECT c.ID || '-' || k.i, c.ID, '', CASE WHEN k.k = 5 THEN 'NOTE' ELSE 'CALL' END, "
                    "'CALL ' || c.CNAME, '', CASE k.k WHEN 1 THEN '2026-05-01 09:00' WHEN 2 THEN '2026-06-15' "
                    "WHEN 3 THEN '2026-06-18 10:00' WHEN 4 THEN '2026-09-01 10:00' ELSE '' END, '', "
                    "CASE WHEN k.k = 1 THEN 'ADMINISTRATOR' ELSE 'USER' || k.k END, 'ADMINISTRATOR', "
-                   "'2026-01-01 00:00:00' FROM COMPANY c, (SELECT 1 AS k UNION ALL SELECT 2 UNION ALL SELECT 3 "
-                   "UNION ALL SELECT 4 UNION ALL SELECT 5) k"));
+                   "'2026-01-01 00:00:00' FROM COMPANY c, k")
+                   .arg(each));
     RunRaw(db, QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES ('026-BIG', 'BIG ACCOUNT', 'CLIENT')"));
     RunRaw(db,
            QStringLiteral("INSERT INTO ACTIVITIES (ACTID, ID, CONTACTID, KIND, SUBJECT, NOTES, DUE, DONE, OWNER, "
@@ -43,22 +55,51 @@ void fill()
                           "WHERE i < 10000) SELECT 'BIG-' || i, '026-BIG', '', 'TASK', 'TASK ' || i, '', "
                           "'2026-07-01 10:00', '', 'ADMINISTRATOR', 'ADMINISTRATOR', '2026-02-01 10:00:00' FROM n"));
     db.commit();
+    QSqlQuery(db).exec(QStringLiteral("ANALYZE"));
     std::printf("activities made: %.1f s\n", (ElapsedMs() - start) / 1000);
 }
 
-double painted(const std::function<QWidget *()> &open, const char *gridClass)
+// The time at which a widget's first paint begins.
+class FirstPaint : public QObject
+{
+public:
+    double at = -1;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && at < 0)
+            at = ElapsedMs();
+        return false;
+    }
+};
+
+// The time from the call to the grid's first paint; *made: the part until
+// the window is made and filled (open() returns), the rest being its showing.
+// A window that goes on reading once it is shown (Contract Renewals) paints
+// its first rows while it reads: *begun is the time at which that paint
+// begins, and the figure returned the time at which the window is done.
+double painted(const std::function<QWidget *()> &open, const char *gridClass, QList<double> *made = nullptr,
+               QList<double> *begun = nullptr, const std::function<void(QWidget *)> &beforeClose = {})
 {
     const double start = ElapsedMs();
     QWidget *w = open();
+    if (made)
+        *made << ElapsedMs() - start;
     QWidget *viewport = nullptr;
-    for (auto *view : w->findChildren<QAbstractItemView *>(QStringLiteral("DG")))
+    for (auto *view : w->findChildren<QAbstractItemView *>())
         if (view->inherits(gridClass))
             viewport = view->viewport();
     PaintCounter counter;
+    FirstPaint first;
     viewport->installEventFilter(&counter);
+    viewport->installEventFilter(&first);
     viewport->update();
     WaitPainted(counter, 0);
     const double ms = ElapsedMs() - start;
+    if (begun)
+        *begun << first.at - start;
+    viewport->removeEventFilter(&first);
+    if (beforeClose)
+        beforeClose(w);
     viewport->removeEventFilter(&counter);
     w->close();
     QCoreApplication::processEvents();
@@ -73,23 +114,24 @@ double raw(QSqlDatabase db, const QStringList &statements, const QList<QVariantL
     return ElapsedMs() - start;
 }
 
-void report(const char *what, const QList<double> &ours, const QList<double> &theirs)
+void report(const char *what, const QList<double> &ours, const QList<double> &theirs, const QList<double> &made = {})
 {
     const double a = Median(ours), b = Median(theirs);
-    std::printf("%-54s %8.1f (%7.1f)  x%.1f\n", what, a, b, b > 0 ? a / b : 0.0);
+    std::printf("%-54s %8.1f (%7.1f)  x%.1f", what, a, b, b > 0 ? a / b : 0.0);
+    if (!made.isEmpty())
+        std::printf("   made and filled %.1f", Median(made));
+    std::printf("\n");
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+void run(bool server, int n, int activities)
 {
-    QApplication app(argc, argv);
-    const int n = BenchSize(argc, argv, 1000000);
-    BenchDatabase data;
+    std::printf("\n===== %s =====\n", server ? "PostgreSQL server" : "SQLite");
+    BenchDatabase data(server);
     const double made = ElapsedMs();
     data.addCompanies(n);
     std::printf("%s companies made: %.1f s\n", qPrintable(BenchSizeLabel(n)), (ElapsedMs() - made) / 1000);
-    fill();
+    const int each = std::max(1, activities / std::max(1, n));
+    fill(each);
     SetClock(QDateTime(QDate(2026, 6, 15), QTime(10, 0)));
     Session().CurrentUser = QStringLiteral("ADMINISTRATOR");
     Session().CurrentLevel = QStringLiteral("ADMINISTRATOR");
@@ -99,10 +141,24 @@ int main(int argc, char **argv)
                                          "ACTIVITIES a LEFT JOIN COMPANY c ON c.ID = a.ID WHERE a.DONE = '' AND "
                                          "a.DUE <> '' AND %1 AND a.OWNER = ? ORDER BY a.DUE, a.ACTID LIMIT 101");
     const QString me = QStringLiteral("ADMINISTRATOR");
+    const int days = RenewalDays();
 
-    QList<double> f, fr, c, cr, r, rr, add, addr;
+    QList<double> f, fm, fr, c, cm, cr, r, rm, rr, rb, rl, add, addr, bare;
     for (int run = 0; run < 5; ++run) {
-        f << painted([] { return static_cast<QWidget *>(frmFollowups::Show()); }, "QTreeWidget");
+        // A window of the Follow-ups' size with an empty grid: what showing
+        // any window costs here.
+        bare << painted(
+            [] {
+                auto *w = new QWidget;
+                w->setAttribute(Qt::WA_DeleteOnClose);
+                auto *grid = new QTreeWidget(w);
+                grid->resize(900, 400);
+                w->resize(920, 480);
+                w->show();
+                return w;
+            },
+            "QTreeWidget");
+        f << painted([] { return static_cast<QWidget *>(frmFollowups::Show()); }, "QTreeWidget", &fm);
         fr << raw(second,
                   {group.arg(QStringLiteral("a.DUE < ? AND a.DUE <> ?")),
                    group.arg(QStringLiteral("a.DUE >= ? AND a.DUE < ? AND NOT (a.DUE > ? AND a.DUE < ?)")),
@@ -116,16 +172,49 @@ int main(int argc, char **argv)
                 return static_cast<QWidget *>(
                     frmActivities::Show(QStringLiteral("026-BIG"), QStringLiteral("BIG ACCOUNT")));
             },
-            "QTableView");
+            "QTableView", &cm);
         cr << raw(second,
                   {QStringLiteral("SELECT a.DUE, a.KIND, a.SUBJECT, COALESCE(c.PNAME, ''), a.OWNER, a.DONE, a.ACTID "
                                   "FROM ACTIVITIES a LEFT JOIN CONTACTS c ON c.CONTACTID = a.CONTACTID WHERE a.ID = ? "
                                   "ORDER BY a.CREATED DESC, a.ACTID DESC LIMIT 256")},
                   {{QStringLiteral("026-BIG")}});
-        r << painted([] { return static_cast<QWidget *>(frmRenewals::Show()); }, "QTreeWidget");
-        rr << raw(second,
-                  {QStringLiteral("SELECT ID, CNAME, LDATE, CPD FROM COMPANY WHERE CACCT = ? ORDER BY CNAME, ID")},
-                  {{QStringLiteral("CLIENT")}});
+        double opened = 0;
+        r << painted(
+            [&opened] {
+                opened = ElapsedMs();
+                return static_cast<QWidget *>(frmRenewals::Show());
+            },
+            "QTreeWidget", &rm, &rb,
+            [&](QWidget *w) {
+                // Every client listed: the window says so once it is done.
+                auto *renewals = static_cast<frmRenewals *>(w);
+                bool done = false;
+                QObject::connect(renewals, &frmRenewals::loaded, [&done] { done = true; });
+                const QString caption = renewals->findChild<QTreeWidget *>()->topLevelItem(0)->text(0);
+                done = done || caption.endsWith(QLatin1Char(')'));
+                while (!done)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                rl << ElapsedMs() - opened;
+            });
+        // The first page of the clients in name order, read raw and each
+        // one's end worked out, as the window does before its first rows.
+        rr << [&] {
+            const double start = ElapsedMs();
+            QSqlQuery q(second);
+            q.setForwardOnly(true);
+            q.prepare(QStringLiteral("SELECT ID, CNAME, LDATE, CPD FROM COMPANY WHERE CACCT = ? ORDER BY CNAME, ID "
+                                     "LIMIT %1")
+                          .arg(RenewalsFirstPage));
+            q.addBindValue(QStringLiteral("CLIENT"));
+            q.exec();
+            int ending = 0;
+            while (q.next()) {
+                const QDate start = AgreementDateFromText(q.value(2).toString());
+                const std::optional<Duration> d = ReadDuration(q.value(3).toString());
+                ending += start.isValid() && d && d->after(start) <= Today().addDays(days);
+            }
+            return ElapsedMs() - start + 0 * ending;
+        }();
         Activity a;
         a.companyId = QStringLiteral("026-BIG");
         a.kind = QStringLiteral("CALL");
@@ -141,13 +230,56 @@ int main(int argc, char **argv)
             {QStringLiteral("INSERT INTO ACTIVITIES (ACTID, ID, CONTACTID, KIND, SUBJECT, NOTES, DUE, DONE, "
                             "OWNER, CREATEDBY, CREATED) VALUES (?, '026-BIG', '', 'CALL', 'RAW', '', "
                             "'2026-06-20 10:00', '', 'ADMINISTRATOR', 'ADMINISTRATOR', '2026-06-15 10:00:00')")},
-            {{QStringLiteral("raw-%1").arg(run)}});
+            {{QStringLiteral("raw-%1-%2").arg(server).arg(run)}});
     }
-    std::printf("%s companies, %d activities; ms, the raw statements in parentheses\n", qPrintable(BenchSizeLabel(n)),
-                5 * n + 10000);
-    report("Follow-ups, first rows painted", f, fr);
-    report("a company's activities (10,000), first rows painted", c, cr);
-    report("Contract Renewals, first rows painted", r, rr);
+    qint64 clients = 0;
+    {
+        QSqlQuery q(second);
+        q.exec(QStringLiteral("SELECT count(*) FROM COMPANY WHERE CACCT = 'CLIENT'"));
+        clients = q.next() ? q.value(0).toLongLong() : 0;
+    }
+    second.close();
+    std::printf("%s, %s companies (%lld clients), %d activities; ms, the raw statements in parentheses\n",
+                server ? "PostgreSQL server" : "SQLite", qPrintable(BenchSizeLabel(n)), clients, each * n + 10000);
+    std::fflush(stdout);
+    report("a bare window, shown and painted", bare, bare);
+    report("Follow-ups, first rows painted", f, fr, fm);
+    report("a company's activities (10,000), first rows painted", c, cr, cm);
+    report("Contract Renewals, first rows painted (paint begun)", rb, rr, rm);
+    {
+        QList<double> whole;
+        const double start = ElapsedMs();
+        RunRaw(DbConnection(), QStringLiteral("SELECT ID, CNAME, LDATE, CPD FROM COMPANY WHERE CACCT = ? ORDER BY "
+                                              "CNAME, ID"),
+               {QStringLiteral("CLIENT")});
+        whole << ElapsedMs() - start;
+        report("Contract Renewals, every client listed", rl, whole);
+    }
     report("adding an activity", add, addr);
+    std::printf("load: ");
+    std::fflush(stdout);
+    std::system("uptime");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    InstallDesktopConventions();
+    QList<int> sizes;
+    bool serverOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--server") == 0)
+            serverOnly = true;
+        else
+            sizes << BenchSize(2, std::array<char *, 2>{argv[0], argv[i]}.data(), 0);
+    }
+    const int n = sizes.value(0, 0) > 0 ? sizes[0] : BenchSize(1, argv, 1000000);
+    const int activities = sizes.value(1, 0) > 0 ? sizes[1] : 5 * n;
+    if (!serverOnly)
+        run(false, n, activities);
+    if (ServerConfigured())
+        run(true, n, activities);
     return 0;
 }

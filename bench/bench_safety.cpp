@@ -25,6 +25,8 @@
 #include <QApplication>
 #include <QTableView>
 
+#include <cstdlib>
+
 namespace {
 
 QStringList someIds(int count, int offset)
@@ -58,7 +60,7 @@ int main(int argc, char **argv)
     InstallDesktopConventions();
     const int companies = BenchSize(argc, argv, 100000);
     const int importRows = argc > 2 ? QByteArray(argv[2]).toInt() : 100000;
-    // VANTORA_BENCH_PART=history measures the History window alone.
+    // VANTORA_BENCH_PART=save, delete, history or import measures that alone.
     const QString part = qEnvironmentVariable("VANTORA_BENCH_PART");
     SetMessageResponder(
         [](const ShownMessage &m) { return m.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes; });
@@ -68,64 +70,99 @@ int main(int argc, char **argv)
     QSqlDatabase raw = RawConnection();
     std::printf("%s companies\n", qPrintable(BenchSizeLabel(companies)));
 
+    const auto measured = [&part](const char *name) { return part.isEmpty() || part == QLatin1String(name); };
     // Updates: two fields of a company, one transaction each.
     constexpr int kRounds = 300;
-    if (part.isEmpty()) {
+    if (measured("save")) {
         const QStringList ids = someIds(kRounds * 3, 100);
-        QList<double> with, without, plain;
+        QList<double> with, without, plain, workWith, workWithout;
         for (int i = 0; i < kRounds; ++i) {
             const Fields fields{{"CTEL", QStringLiteral("02-%1").arg(i)}, {"CSCN", QStringLiteral("NOTE %1").arg(i)}};
-            with << timed([&] {
-                ChangeScope scope(QStringLiteral("Company Information"));
-                Transaction tx;
-                check(ChangeTrackedRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {ids.at(3 * i)}, fields));
-                check(tx.commit());
-            });
-            without << timed([&] {
-                Transaction tx;
-                check(ChangeFirstRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {ids.at(3 * i + 1)}, fields));
-                check(tx.commit());
-            });
-            plain << timed([&] {
-                raw.transaction();
-                RunRaw(raw, QStringLiteral("UPDATE COMPANY SET CTEL = ?, CSCN = ? WHERE ID = ?"),
-                       {fields.at(0).second, fields.at(1).second, ids.at(3 * i + 2)});
-                raw.commit();
-            });
+            const std::function<void()> steps[3] = {
+                [&] {
+                    with << timed([&] {
+                        const double t0 = ElapsedMs();
+                        ChangeScope scope(QStringLiteral("Company Information"));
+                        Transaction tx;
+                        check(ChangeTrackedRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {ids.at(3 * i)},
+                                               fields));
+                        workWith << ElapsedMs() - t0;
+                        check(tx.commit());
+                    });
+                },
+                [&] {
+                    without << timed([&] {
+                        const double t0 = ElapsedMs();
+                        Transaction tx;
+                        check(ChangeFirstRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {ids.at(3 * i + 1)},
+                                             fields));
+                        workWithout << ElapsedMs() - t0;
+                        check(tx.commit());
+                    });
+                },
+                [&] {
+                    plain << timed([&] {
+                        raw.transaction();
+                        RunRaw(raw, QStringLiteral("UPDATE COMPANY SET CTEL = ?, CSCN = ? WHERE ID = ?"),
+                               {fields.at(0).second, fields.at(1).second, ids.at(3 * i + 2)});
+                        raw.commit();
+                    });
+                }};
+            // Each round in another order, so that no kind always follows the
+            // same one (a commit's flush can depend on the one before).
+            for (int k = 0; k < 3; ++k)
+                steps[(i + k) % 3]();
         }
         std::printf("save with history   %6.3f ms, without %6.3f ms (ratio %.2f), raw UPDATE %6.3f ms (ratio %.2f)\n",
                     Median(with), Median(without), Median(with) / Median(without), Median(plain),
                     Median(with) / Median(plain));
+        std::printf("  before the commit %6.3f ms with history, %6.3f ms without\n", Median(workWith),
+                    Median(workWithout));
     }
 
     // Deletes: a company each, one transaction each.
-    if (part.isEmpty()) {
+    if (measured("delete")) {
         const QStringList ids = someIds(kRounds * 3, 5000);
-        QList<double> trash, plainDelete, plain;
+        QList<double> trash, plainDelete, plain, workWith, workWithout;
         for (int i = 0; i < kRounds; ++i) {
-            trash << timed([&] {
-                Transaction tx;
-                check(TrashFirstRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {ids.at(3 * i)}));
-                check(tx.commit());
-            });
-            plainDelete << timed([&] {
-                Transaction tx;
-                check(DeleteFirstRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {ids.at(3 * i + 1)}));
-                check(tx.commit());
-            });
-            plain << timed([&] {
-                raw.transaction();
-                RunRaw(raw, QStringLiteral("DELETE FROM COMPANY WHERE ID = ?"), {ids.at(3 * i + 2)});
-                raw.commit();
-            });
+            const std::function<void()> steps[3] = {
+                [&] {
+                    trash << timed([&] {
+                        const double t0 = ElapsedMs();
+                        Transaction tx;
+                        check(TrashFirstRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {ids.at(3 * i)}));
+                        workWith << ElapsedMs() - t0;
+                        check(tx.commit());
+                    });
+                },
+                [&] {
+                    plainDelete << timed([&] {
+                        const double t0 = ElapsedMs();
+                        Transaction tx;
+                        check(DeleteFirstRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {ids.at(3 * i + 1)}));
+                        workWithout << ElapsedMs() - t0;
+                        check(tx.commit());
+                    });
+                },
+                [&] {
+                    plain << timed([&] {
+                        raw.transaction();
+                        RunRaw(raw, QStringLiteral("DELETE FROM COMPANY WHERE ID = ?"), {ids.at(3 * i + 2)});
+                        raw.commit();
+                    });
+                }};
+            for (int k = 0; k < 3; ++k)
+                steps[(i + k) % 3]();
         }
         std::printf("delete with trash   %6.3f ms, plain   %6.3f ms (ratio %.2f), raw DELETE %6.3f ms (ratio %.2f)\n",
                     Median(trash), Median(plainDelete), Median(trash) / Median(plainDelete), Median(plain),
                     Median(trash) / Median(plain));
+        std::printf("  before the commit %6.3f ms with the trash copy, %6.3f ms without\n", Median(workWith),
+                    Median(workWithout));
     }
 
     // The History window of a company with 10,000 changes.
-    {
+    if (measured("history")) {
         const QString id = someIds(1, 20000).value(0);
         {
             ChangeScope scope(QStringLiteral("Company Information"));
@@ -135,7 +172,8 @@ int main(int argc, char **argv)
                                        {{"CTEL", QStringLiteral("T%1").arg(i)}, {"CFAX", QStringLiteral("F%1").arg(i)}}));
             check(tx.commit());
         }
-        QList<double> shown, plain, made, filled;
+        QList<double> shown, plain, made, filled, bare;
+        QSize size;
         for (int round = 0; round < 7; ++round) {
             PaintCounter paints;
             const double start = ElapsedMs();
@@ -148,7 +186,23 @@ int main(int argc, char **argv)
             w->show();
             WaitPainted(paints, 0);
             shown << ElapsedMs() - start;
+            size = w->size();
             w->close();
+            QCoreApplication::processEvents();
+            // A window of the same size with an empty grid: what showing any
+            // window costs here.
+            bare << timed([&] {
+                PaintCounter barePaints;
+                auto *b = new QWidget;
+                b->setAttribute(Qt::WA_DeleteOnClose);
+                auto *grid = new QTableView(b);
+                grid->viewport()->installEventFilter(&barePaints);
+                b->resize(size);
+                grid->resize(size - QSize(20, 60));
+                b->show();
+                WaitPainted(barePaints, 0);
+                b->close();
+            });
             QCoreApplication::processEvents();
             plain << timed([&] {
                 QSqlQuery q(raw);
@@ -163,10 +217,11 @@ int main(int argc, char **argv)
         std::printf("History window, 10,000 changes, painted %6.2f ms (made %.2f, filled %.2f); its first page raw "
                     "%6.2f ms (ratio %.2f)\n",
                     Median(shown), Median(made), Median(filled), Median(plain), Median(shown) / Median(plain));
+        std::printf("  a bare window of its size shown and painted %6.2f ms\n", Median(bare));
     }
 
     // An import, and its undo.
-    if (part.isEmpty()) {
+    if (measured("import")) {
         const QString file = db.dir.filePath(QStringLiteral("import.csv"));
         {
             QFile out(file);
@@ -198,5 +253,8 @@ int main(int argc, char **argv)
         std::printf("import of %d rows %8.0f ms; Undo Import %8.0f ms (%d companies to the trash), ratio %.2f\n",
                     importRows, imported, undone, trashed, undone / imported);
     }
+    std::printf("load: ");
+    std::fflush(stdout);
+    std::system("uptime");
     return 0;
 }

@@ -26,6 +26,10 @@ public:
     void cmdFollowUp_Click();
     void cmdClose_Click();
 
+signals:
+    // Every client is read and listed, the groups' counts shown.
+    void loaded();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -34,5 +38,13 @@ private:
     QTreeWidgetItem *m_ending = nullptr;
     QTreeWidgetItem *m_unread = nullptr;
     void add(const Renewal &r);
+    // Lists the clients from `first` on, `count` of them (negative: all the
+    // rest); false when the read failed (said in a message).
+    bool readClients(int first, int count, int *read);
+    // The groups' counts, once every client is listed.
+    void finish();
+    // Lists the clients after the first page, once.
+    void readRest();
+    bool m_restToRead = false;
     const QTreeWidgetItem *chosenClient() const;
 };

@@ -2,6 +2,7 @@
 
 #include "base/app/FileSave.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QHash>
@@ -306,7 +307,7 @@ bool WriteReportPdf(const ReportContent &content, ReportRows &rows, const Report
     // one as it was; a device is written into, a link written through.
     FileSave file(pdfPath);
     auto cannotWrite = [&] {
-        *error = QStringLiteral("The PDF file %1 cannot be written: %2").arg(shown, file.errorString());
+        *error = QCoreApplication::translate("ReportRender", "The PDF file %1 cannot be written: %2").arg(shown, file.errorString());
         file.cancel();
         return false;
     };
@@ -342,7 +343,7 @@ bool WriteReportPdf(const ReportContent &content, ReportRows &rows, const Report
     if (status == CAIRO_STATUS_WRITE_ERROR)
         return cannotWrite();
     if (status != CAIRO_STATUS_SUCCESS) {
-        *error = QStringLiteral("The PDF file %1 could not be finished: %2")
+        *error = QCoreApplication::translate("ReportRender", "The PDF file %1 could not be finished: %2")
                      .arg(shown, QString::fromUtf8(cairo_status_to_string(status)));
         file.cancel();
         return false;

@@ -32,6 +32,7 @@
 #include <QDBusMessage>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -101,6 +102,7 @@ private slots:
     void durationText_data();
     void durationText();
     void renewals_list();
+    void renewals_pastFirstPage();
     void reminder_notifies();
     void reminder_withoutService();
 };
@@ -460,7 +462,8 @@ void tst_followups::olderDatabase_getsTables()
         OnServer() ? QStringLiteral("SELECT count(*) FROM pg_indexes WHERE tablename IN ('contacts', 'activities')")
                    : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name IN "
                                     "('CONTACTS', 'ACTIVITIES')");
-    QCOMPARE(env.value(indexes).toInt(), 7);
+    // On a server, the trigram index of the contacts' names comes with them too.
+    QCOMPARE(env.value(indexes).toInt(), OnServer() ? 8 : 7);
 }
 
 void tst_followups::dueText_data()
@@ -810,6 +813,55 @@ void tst_followups::renewals_list()
     QTest::keyClick(tree, Qt::Key_Return);
     Settle();
     QCOMPARE(Ctl<QLineEdit>(FindScreen<frmLead>(), "txtCNAME")->text(), QStringLiteral("ENDS TODAY"));
+}
+
+void tst_followups::renewals_pastFirstPage()
+{
+    // More clients than the list reads before its first rows: the rest,
+    // read after the window shows, follow in the same order, and the
+    // groups' counts are of all of them.
+    FollowUps f;
+    SetSetting(SettingKey::RenewalDays, 30);
+    const int clients = RenewalsFirstPage + 300;
+    QStringList ending, unread{QStringLiteral("ALPHA")};
+    QVERIFY(DbConnection().transaction());
+    for (int k = 0; k < clients; ++k) {
+        // Stored in another order than their names'; each is listed, every
+        // third with a duration not read, so that a client read twice or
+        // passed over shows; a prospect beside each tenth.
+        const int i = (k * 7919) % clients;
+        const QString name = QStringLiteral("CLIENT %1").arg(i, 5, 10, QLatin1Char('0'));
+        const bool notRead = i % 3 == 0, ends = !notRead;
+        f.env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, LDATE, CPD, CACCT) VALUES (?, ?, ?, ?, 'CLIENT')"),
+                   {QStringLiteral("R-%1").arg(i), name, ends ? QStringLiteral("2/21/03") : QStringLiteral("1/1/90"),
+                    notRead ? QStringLiteral("AS AGREED") : QStringLiteral("12 months")});
+        if (i % 10 == 0)
+            f.env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, LDATE, CPD, CACCT) VALUES (?, ?, '2/21/03', "
+                                      "'12 months', 'PROSPECT')"),
+                       {QStringLiteral("P-%1").arg(i), name});
+    }
+    QVERIFY(DbConnection().commit());
+    for (int i = 0; i < clients; ++i) {
+        const QString name = QStringLiteral("CLIENT %1").arg(i, 5, 10, QLatin1Char('0'));
+        (i % 3 == 0 ? unread : ending) << name;
+    }
+    auto *w = frmRenewals::Show();
+    QSignalSpy loaded(w, &frmRenewals::loaded);
+    QVERIFY(loaded.wait(20000));
+    auto *tree = Ctl<QTreeWidget>(w, "DG");
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    auto names = [tree](int group) {
+        QStringList out;
+        for (int i = 0; i < tree->topLevelItem(group)->childCount(); ++i)
+            out << tree->topLevelItem(group)->child(i)->text(0);
+        return out;
+    };
+    QCOMPARE(names(0), ending);
+    QCOMPARE(names(1), unread);
+    QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Ending within 30 days (%1)").arg(ending.size()));
+    QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("End not known (%1)").arg(unread.size()));
+    QCOMPARE(tree->currentItem(), tree->topLevelItem(0)->child(0));
+    QVERIFY(f.env.messages.isEmpty());
 }
 
 void tst_followups::reminder_notifies()

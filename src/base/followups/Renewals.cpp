@@ -1,11 +1,13 @@
 #include "base/followups/Renewals.h"
 
 #include "base/app/Settings.h"
+#include "base/db/Backend.h"
 #include "base/time/DateText.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QCoreApplication>
 
 namespace {
 
@@ -85,14 +87,21 @@ int RenewalDays()
 }
 
 SqlStatus ReadRenewals(const QDate &today, int days, const std::function<bool(const QList<Renewal> &)> &batch,
-                       int batchSize)
+                       int batchSize, int first, int count, int *clientsRead)
 {
     const QDate last = today.addDays(days);
-    // Read one by one, the clients in name order: nothing is kept but the
-    // rows listed.
+    if (clientsRead)
+        *clientsRead = 0;
+    // Read one by one, the clients in name order (the index COMPANY_CLIENTS):
+    // nothing is kept but the rows listed.
+    QString sql = QStringLiteral("SELECT ID, CNAME, LDATE, CPD FROM COMPANY WHERE CACCT = ? ORDER BY CNAME, ID");
+    if (count >= 0)
+        sql += QStringLiteral(" LIMIT %1").arg(count);
+    if (first > 0)
+        sql += count >= 0 ? QStringLiteral(" OFFSET %1").arg(first) : SharedBackend().offsetClause(first);
     QSqlQuery q(DbConnection());
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT ID, CNAME, LDATE, CPD FROM COMPANY WHERE CACCT = ? ORDER BY CNAME, ID")))
+    if (!q.prepare(sql))
         return SqlStatus::failure(q.lastError().text());
     q.addBindValue(QStringLiteral("CLIENT"));
     if (!q.exec())
@@ -104,13 +113,15 @@ SqlStatus ReadRenewals(const QDate &today, int days, const std::function<bool(co
         const QDate start = AgreementDateFromText(r.agreement);
         const std::optional<Duration> duration = ReadDuration(r.duration);
         if (!start.isValid())
-            r.reason = QStringLiteral("no date of agreement");
+            r.reason = QCoreApplication::translate("Renewals", "no date of agreement");
         else if (!duration)
-            r.reason = QStringLiteral("the duration is not read");
+            r.reason = QCoreApplication::translate("Renewals", "the duration is not read");
         else
             r.ends = duration->after(start);
         if (!r.reason.isEmpty() || (r.ends >= today && r.ends <= last))
             rows.append(r);
+        if (clientsRead)
+            ++*clientsRead;
         if (++read % batchSize == 0) {
             if (!batch(rows))
                 return {};

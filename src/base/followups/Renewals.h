@@ -31,9 +31,14 @@ struct Renewal {
 // The clients, in company-name order, a batch at a time: each client whose
 // contract ends from today to `days` days on, and each whose end cannot be
 // worked out. batch(rows) is called every `batchSize` clients read, and once
-// at the end; returning false stops the read.
+// at the end; returning false stops the read. The read starts after the
+// first `first` clients of that order and reads `count` of them at most
+// (negative: all the rest); *read is the number read. The clients are walked
+// in the order of an index, so the first ones come at once.
 SqlStatus ReadRenewals(const QDate &today, int days, const std::function<bool(const QList<Renewal> &)> &batch,
-                       int batchSize = 2000);
+                       int batchSize = 2000, int first = 0, int count = -1, int *read = nullptr);
+// The clients the renewals list reads before it shows its first rows.
+inline constexpr int RenewalsFirstPage = 2000;
 
 // The setting Renewals/Days (60 when it is not a positive number).
 int RenewalDays();

@@ -16,18 +16,31 @@ QString text(const QVariant &value)
     return value.isNull() ? QString::fromLatin1("") : value.toString();
 }
 
-SqlStatus addLine(const QString &table, const QVariant &id, const QString &field, const QString &oldValue,
-                  const QString &newValue)
+struct Change {
+    QString field, oldValue, newValue;
+};
+
+// The lines of one record's changes, in one statement.
+SqlStatus addLines(const QString &table, const QVariant &id, const QList<Change> &changes)
 {
-    return AddRow(QStringLiteral("HISTORY"), {{QStringLiteral("HTABLE"), table},
-                                              {QStringLiteral("RID"), text(id)},
-                                              {QStringLiteral("HFIELD"), field},
-                                              {QStringLiteral("HOLD"), oldValue},
-                                              {QStringLiteral("HNEW"), newValue},
-                                              {QStringLiteral("HUSER"), Session().CurrentUser},
-                                              {QStringLiteral("HTIME"), StoredTimeText(Now())},
-                                              {QStringLiteral("HSOURCE"), g_scope ? g_scope->source() : QString()},
-                                              {QStringLiteral("HSAVE"), g_scope ? g_scope->key() : QString()}});
+    if (changes.isEmpty())
+        return {};
+    static const QStringList columns{QStringLiteral("HTABLE"), QStringLiteral("RID"),   QStringLiteral("HFIELD"),
+                                     QStringLiteral("HOLD"),   QStringLiteral("HNEW"),  QStringLiteral("HUSER"),
+                                     QStringLiteral("HTIME"),  QStringLiteral("HSOURCE"), QStringLiteral("HSAVE")};
+    QStringList cols;
+    for (const QString &c : columns)
+        cols << Col(c);
+    const QString marks = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                          QLatin1Char(')');
+    const QString user = Session().CurrentUser, time = StoredTimeText(Now());
+    const QString source = g_scope ? g_scope->source() : QString(), key = g_scope ? g_scope->key() : QString();
+    Binds values;
+    for (const Change &c : changes)
+        values << table << text(id) << c.field << c.oldValue << c.newValue << user << time << source << key;
+    return Exec(QStringLiteral("INSERT INTO HISTORY (%1) VALUES %2")
+                    .arg(cols.join(QStringLiteral(", ")), QStringList(changes.size(), marks).join(QLatin1Char(','))),
+                values);
 }
 
 HistoryLine lineOf(const QSqlRecord &r)
@@ -68,7 +81,7 @@ SqlStatus AddTrackedRow(const QString &table, const Fields &fields)
     for (const auto &[column, value] : fields)
         if (column.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
             id = value;
-    return addLine(table, id, WholeRow, QString(), QString());
+    return addLines(table, id, {{WholeRow, QString(), QString()}});
 }
 
 SqlStatus ChangeTrackedRow(const QString &table, const QString &where, const Binds &binds, const Fields &fields,
@@ -76,24 +89,29 @@ SqlStatus ChangeTrackedRow(const QString &table, const QString &where, const Bin
 {
     if (found)
         *found = false;
-    // The row as it is, held against other writers until the change is
-    // committed, and its address, so that the change finds the same row.
+    // The row's fields as they are, held against other writers until the
+    // change is committed, and its address, so that the change finds the
+    // same row. Only the fields changed are read.
     const QString rowKey = RowKeyColumn();
+    QStringList read{QStringLiteral("%1 AS vantora_row").arg(rowKey), Col(QStringLiteral("ID"))};
+    for (const auto &[column, value] : fields)
+        read << Col(column);
     QSqlRecord row;
     bool there = false;
-    if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT %1 AS vantora_row, * FROM %2 WHERE %3 LIMIT 1%4")
-                                       .arg(rowKey, table, where, LockRowClause()),
+    if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1%4")
+                                       .arg(read.join(QStringLiteral(", ")), table, where, LockRowClause()),
                                    binds, &row, &there);
         !s || !there)
         return s;
-    const QVariant id = row.value(QStringLiteral("ID"));
+    QList<Change> changes;
     for (const auto &[column, value] : fields) {
         const QString before = text(row.value(column));
         const QString after = text(value);
         if (before != after)
-            if (SqlStatus s = addLine(table, id, column, before, after); !s)
-                return s;
+            changes.append({column, before, after});
     }
+    if (SqlStatus s = addLines(table, row.value(QStringLiteral("ID")), changes); !s)
+        return s;
     QStringList sets;
     Binds values;
     for (const auto &[column, value] : fields) {
