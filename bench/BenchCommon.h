@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QList>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -90,6 +91,15 @@ inline void PrintLoad()
     const QList<QByteArray> parts = f.open(QIODevice::ReadOnly) ? f.readAll().split(' ') : QList<QByteArray>();
     std::printf("load average: %s %s %s\n", parts.value(0).constData(), parts.value(1).constData(),
                 parts.value(2).constData());
+}
+
+// The machine's load, as `uptime` prints it, to stand beside the figures.
+inline QString MachineLoad()
+{
+    QProcess p;
+    p.start(QStringLiteral("uptime"));
+    p.waitForFinished();
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
 inline double Median(QList<double> v)

@@ -4,6 +4,9 @@
 
 #include "core/GridPainter.h"
 
+#include "base/db/DataChanges.h"
+#include "base/models/SearchModel.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -20,6 +23,8 @@ const char *kColumn = "vantoraCurrentColumn";
 const char *kSetUp = "vantoraGridSetUp";
 // The model whose current-cell signal the grid follows.
 const char *kFollowed = "vantoraFollowedModel";
+// The grid follows the other copies' changes.
+const char *kLive = "vantoraLiveGrid";
 
 // Keeps the grid's current column in a property when the current cell moves,
 // so that an empty grid still knows it.
@@ -54,6 +59,47 @@ void startAtFirstRow(QTableView *grid, QAbstractItemModel *model, int keepColumn
         grid->verticalScrollBar()->setValue(0);
     }
     grid->setProperty(kColumn, model->rowCount() > 0 ? column : keepColumn);
+}
+
+// After the rows were read again in place: the current cell on its row, in
+// its column, and the row that was at the top of the view at the top again,
+// so that nothing the user sees moves unless it changed.
+void placeRows(QTableView *grid, const QList<int> &placed, int column)
+{
+    QAbstractItemModel *model = grid->model();
+    if (!model || model->rowCount() == 0 || placed.size() != 2)
+        return;
+    column = std::clamp(column, 0, std::max(model->columnCount() - 1, 0));
+    const bool autoScroll = grid->hasAutoScroll();
+    grid->setAutoScroll(false);
+    if (placed[0] >= 0)
+        grid->selectionModel()->setCurrentIndex(model->index(placed[0], column), QItemSelectionModel::ClearAndSelect);
+    grid->setAutoScroll(autoScroll);
+    if (placed[1] >= 0)
+        grid->scrollTo(model->index(placed[1], column), QAbstractItemView::PositionAtTop);
+    grid->setProperty(kColumn, column);
+}
+
+// Reads the grid's list or search again in place when another copy changed
+// the data, keeping the current row and the top row of the view.
+void followDataChanges(QTableView *grid)
+{
+    if (grid->property(kLive).toBool())
+        return;
+    grid->setProperty(kLive, true);
+    QObject::connect(DataChanges::instance(), &DataChanges::changed, grid, [grid] {
+        QAbstractItemModel *model = grid->model();
+        if (!model)
+            return;
+        const QModelIndex current = grid->currentIndex();
+        const int column = current.isValid() ? current.column() : keptColumn(grid);
+        const QList<int> follow{current.isValid() ? current.row() : -1, grid->rowAt(0)};
+        if (auto *list = qobject_cast<ListModel *>(model))
+            placeRows(grid, list->refresh(follow), column);
+        else if (auto *search = qobject_cast<SearchModel *>(model))
+            search->refresh(follow);
+        grid->setProperty(kColumn, column);
+    });
 }
 
 // Ctrl+Home and Ctrl+End go to the first and the last row of the list and
@@ -185,6 +231,7 @@ SqlStatus FillList(QTableView *grid, const ListQuery &query, const QStringList &
         model = new ListModel(grid);
         grid->setModel(model);
         followCurrentColumn(grid);
+        followDataChanges(grid);
     }
     const int keepColumn = keptColumn(grid);
     const SqlStatus s = model->setQuery(query, captions);
@@ -227,6 +274,11 @@ void SetGridModel(QTableView *grid, QAbstractItemModel *model)
     SetUpGrid(grid);
     grid->setModel(model);
     followCurrentColumn(grid);
+    if (auto *search = qobject_cast<SearchModel *>(model)) {
+        followDataChanges(grid);
+        QObject::connect(search, &SearchModel::refreshed, grid,
+                         [grid](const QList<int> &placed) { placeRows(grid, placed, keptColumn(grid)); });
+    }
 }
 
 void SelectFirstRow(QTableView *grid)

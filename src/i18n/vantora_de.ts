@@ -38,11 +38,11 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>Vantora keeps a sales team's companies, prospects, clients and sales records.</source>
+        <source>Vantora keeps a sales team&apos;s companies, prospects, clients and sales records.</source>
         <translation>Vantora verwaltet die Unternehmen, Interessenten, Kunden und Verkaufsdaten eines Vertriebsteams.</translation>
     </message>
     <message>
-        <source>The folder of the database, vantora.ini and the reports (default: VANTORA_APP_DIR, else the program's folder when it holds Pardo.mdb or vantora.ini, else ~/.local/share/vantora).</source>
+        <source>The folder of the database, vantora.ini and the reports (default: VANTORA_APP_DIR, else the program&apos;s folder when it holds Pardo.mdb or vantora.ini, else ~/.local/share/vantora).</source>
         <translation>Der Ordner der Datenbank, der vantora.ini und der Berichte (Standard: VANTORA_APP_DIR, sonst der Programmordner, wenn er Pardo.mdb oder vantora.ini enthält, sonst ~/.local/share/vantora).</translation>
     </message>
     <message>
@@ -58,7 +58,7 @@
         <translation>Gibt eine Berichtsdatei ohne Fenster als PDF aus und beendet das Programm.</translation>
     </message>
     <message>
-        <source>With --print-report: the report's title.</source>
+        <source>With --print-report: the report&apos;s title.</source>
         <translation>Mit --print-report: der Titel des Berichts.</translation>
     </message>
     <message>
@@ -98,7 +98,7 @@
         <translation>Verschiebt die Unternehmen eines Imports in den Papierkorb, behält die seither geänderten und beendet das Programm.</translation>
     </message>
     <message>
-        <source>vantora: the program's windows need a graphical session, and none was found (neither DISPLAY nor WAYLAND_DISPLAY is set). Without one these work: --create-database, --print-report, --export, --import-companies, --help and --version.</source>
+        <source>vantora: the program&apos;s windows need a graphical session, and none was found (neither DISPLAY nor WAYLAND_DISPLAY is set). Without one these work: --create-database, --print-report, --export, --import-companies, --help and --version.</source>
         <translation>vantora: Die Fenster des Programms benötigen eine grafische Sitzung, es wurde aber keine gefunden (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt). Ohne sie funktionieren: --create-database, --print-report, --export, --import-companies, --help und --version.</translation>
     </message>
     <message>
@@ -151,9 +151,9 @@
         <translation>vantora: Keine Spalte von </translation>
     </message>
     <message>
-        <source> is headed "Company Name"; nothing was stored
+        <source> is headed &quot;Company Name&quot;; nothing was stored
 </source>
-        <translation> hat die Überschrift "Company Name"; es wurde nichts gespeichert
+        <translation> hat die Überschrift &quot;Company Name&quot;; es wurde nichts gespeichert
 </translation>
     </message>
     <message>
@@ -171,9 +171,9 @@
         <translation>: Spalte </translation>
     </message>
     <message>
-        <source>" matches no field; it is not imported
+        <source>&quot; matches no field; it is not imported
 </source>
-        <translation>" passt zu keinem Feld; sie wird nicht importiert
+        <translation>&quot; passt zu keinem Feld; sie wird nicht importiert
 </translation>
     </message>
     <message>
@@ -240,7 +240,10 @@
     </message>
     <message numerus="yes">
         <source>%n rows written to %1</source>
-        <translation><numerusform>%n Zeile geschrieben nach %1</numerusform><numerusform>%n Zeilen geschrieben nach %1</numerusform></translation>
+        <translation>
+            <numerusform>%n Zeile geschrieben nach %1</numerusform>
+            <numerusform>%n Zeilen geschrieben nach %1</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -476,8 +479,8 @@
         <translation>Spalte %1</translation>
     </message>
     <message>
-        <source>"%1" (column %2)</source>
-        <translation>"%1" (Spalte %2)</translation>
+        <source>&quot;%1&quot; (column %2)</source>
+        <translation>&quot;%1&quot; (Spalte %2)</translation>
     </message>
     <message>
         <source>the row holds data under column %1, which has no heading</source>
@@ -488,8 +491,8 @@
         <translation>das Feld unter %1 enthält das Steuerzeichen U+%2, das kein Feld aufnehmen kann</translation>
     </message>
     <message>
-        <source>the character set "%1" is not known (known are %2)</source>
-        <translation>der Zeichensatz "%1" ist nicht bekannt (bekannt sind %2)</translation>
+        <source>the character set &quot;%1&quot; is not known (known are %2)</source>
+        <translation>der Zeichensatz &quot;%1&quot; ist nicht bekannt (bekannt sind %2)</translation>
     </message>
     <message>
         <source>it holds the NUL bytes of %1 text but no byte order mark that says so</source>
@@ -658,7 +661,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ListScreen</name>
     <message>
-        <source>Are you sure you want to delete %1's Company Information?</source>
+        <source>Are you sure you want to delete %1&apos;s Company Information?</source>
         <translation>Möchten Sie die Firmeninformationen von %1 wirklich löschen?</translation>
     </message>
     <message>
@@ -702,7 +705,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>PostgresBackend</name>
     <message>
-        <source>The database is kept on a database server; it is backed up with the server's own tools.</source>
+        <source>The database is kept on a database server; it is backed up with the server&apos;s own tools.</source>
         <translation>Die Datenbank liegt auf einem Datenbankserver; sie wird mit den Werkzeugen des Servers gesichert.</translation>
     </message>
 </context>
@@ -786,12 +789,12 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ReportDefinition</name>
     <message>
-        <source>unknown word "%1" in the sort order (allowed: asc, desc, as MM/DD/YYYY)</source>
-        <translation>unbekanntes Wort "%1" in der Sortierfolge (erlaubt: asc, desc, as MM/DD/YYYY)</translation>
+        <source>unknown word &quot;%1&quot; in the sort order (allowed: asc, desc, as MM/DD/YYYY)</source>
+        <translation>unbekanntes Wort &quot;%1&quot; in der Sortierfolge (erlaubt: asc, desc, as MM/DD/YYYY)</translation>
     </message>
     <message>
-        <source>expected "Key: value"</source>
-        <translation>erwartet wurde "Schlüssel: Wert"</translation>
+        <source>expected &quot;Key: value&quot;</source>
+        <translation>erwartet wurde &quot;Schlüssel: Wert&quot;</translation>
     </message>
     <message>
         <source>the orientation is portrait or landscape</source>
@@ -806,8 +809,8 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>die Schriftgröße ist eine Punktzahl von 4 bis 36</translation>
     </message>
     <message>
-        <source>unknown key "%1"</source>
-        <translation>unbekannter Schlüssel "%1"</translation>
+        <source>unknown key &quot;%1&quot;</source>
+        <translation>unbekannter Schlüssel &quot;%1&quot;</translation>
     </message>
     <message>
         <source>the definition names no source</source>
@@ -822,24 +825,24 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Zeile %1: %2</translation>
     </message>
     <message>
-        <source>the source is one table ("COMPANY") or two joined on a column ("sales join COMPANY on ID")</source>
-        <translation>die Quelle ist eine Tabelle ("COMPANY") oder zwei über eine Spalte verknüpfte ("sales join COMPANY on ID")</translation>
+        <source>the source is one table (&quot;COMPANY&quot;) or two joined on a column (&quot;sales join COMPANY on ID&quot;)</source>
+        <translation>die Quelle ist eine Tabelle (&quot;COMPANY&quot;) oder zwei über eine Spalte verknüpfte (&quot;sales join COMPANY on ID&quot;)</translation>
     </message>
     <message>
-        <source>each sort key is a field, for example "CNAME" or "log.Date as MM/DD/YYYY desc"</source>
-        <translation>jeder Sortierschlüssel ist ein Feld, zum Beispiel "CNAME" oder "log.Date as MM/DD/YYYY desc"</translation>
+        <source>each sort key is a field, for example &quot;CNAME&quot; or &quot;log.Date as MM/DD/YYYY desc&quot;</source>
+        <translation>jeder Sortierschlüssel ist ein Feld, zum Beispiel &quot;CNAME&quot; oder &quot;log.Date as MM/DD/YYYY desc&quot;</translation>
     </message>
     <message>
-        <source>a column is "FIELD | Caption | WIDTH [| left, right or center] [| wrap]"</source>
-        <translation>eine Spalte lautet "FIELD | Caption | WIDTH [| left, right oder center] [| wrap]"</translation>
+        <source>a column is &quot;FIELD | Caption | WIDTH [| left, right or center] [| wrap]&quot;</source>
+        <translation>eine Spalte lautet &quot;FIELD | Caption | WIDTH [| left, right oder center] [| wrap]&quot;</translation>
     </message>
     <message>
-        <source>the width "%1" is not a number from 1 to 1000</source>
-        <translation>die Breite "%1" ist keine Zahl von 1 bis 1000</translation>
+        <source>the width &quot;%1&quot; is not a number from 1 to 1000</source>
+        <translation>die Breite &quot;%1&quot; ist keine Zahl von 1 bis 1000</translation>
     </message>
     <message>
-        <source>unknown column option "%1" (allowed: left, right, center, wrap, nowrap)</source>
-        <translation>unbekannte Spaltenoption "%1" (erlaubt: left, right, center, wrap, nowrap)</translation>
+        <source>unknown column option &quot;%1&quot; (allowed: left, right, center, wrap, nowrap)</source>
+        <translation>unbekannte Spaltenoption &quot;%1&quot; (erlaubt: left, right, center, wrap, nowrap)</translation>
     </message>
 </context>
 <context>
@@ -853,56 +856,56 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>ein Text in Anführungszeichen</translation>
     </message>
     <message>
-        <source>"and"</source>
-        <translation>"and"</translation>
+        <source>&quot;and&quot;</source>
+        <translation>&quot;and&quot;</translation>
     </message>
     <message>
-        <source>"or"</source>
-        <translation>"or"</translation>
+        <source>&quot;or&quot;</source>
+        <translation>&quot;or&quot;</translation>
     </message>
     <message>
-        <source>"not"</source>
-        <translation>"not"</translation>
+        <source>&quot;not&quot;</source>
+        <translation>&quot;not&quot;</translation>
     </message>
     <message>
         <source>the end of the formula</source>
         <translation>das Ende der Formel</translation>
     </message>
     <message>
-        <source>"and", "or" or the end of the formula</source>
-        <translation>"and", "or" oder das Ende der Formel</translation>
+        <source>&quot;and&quot;, &quot;or&quot; or the end of the formula</source>
+        <translation>&quot;and&quot;, &quot;or&quot; oder das Ende der Formel</translation>
     </message>
     <message>
-        <source>"=" or "&lt;&gt;"</source>
-        <translation>"=" oder "&lt;&gt;"</translation>
+        <source>&quot;=&quot; or &quot;&lt;&gt;&quot;</source>
+        <translation>&quot;=&quot; oder &quot;&lt;&gt;&quot;</translation>
     </message>
     <message>
         <source>a field such as {company.cacct} or a quoted text</source>
         <translation>ein Feld wie {company.cacct} oder ein Text in Anführungszeichen</translation>
     </message>
     <message>
-        <source>"%1..." (%2 characters)</source>
-        <translation>"%1..." (%2 Zeichen)</translation>
+        <source>&quot;%1...&quot; (%2 characters)</source>
+        <translation>&quot;%1...&quot; (%2 Zeichen)</translation>
     </message>
     <message>
-        <source>The field that starts at position %1 has no closing "}".</source>
-        <translation>Dem Feld, das an Position %1 beginnt, fehlt die schließende "}".</translation>
+        <source>The field that starts at position %1 has no closing &quot;}&quot;.</source>
+        <translation>Dem Feld, das an Position %1 beginnt, fehlt die schließende &quot;}&quot;.</translation>
     </message>
     <message>
-        <source>The field "{%1}" at position %2 is not written as {table.column}.</source>
-        <translation>Das Feld "{%1}" an Position %2 ist nicht als {table.column} geschrieben.</translation>
+        <source>The field &quot;{%1}&quot; at position %2 is not written as {table.column}.</source>
+        <translation>Das Feld &quot;{%1}&quot; an Position %2 ist nicht als {table.column} geschrieben.</translation>
     </message>
     <message>
         <source>The quoted text that starts at position %1 has no closing quote.</source>
         <translation>Dem Text in Anführungszeichen, der an Position %1 beginnt, fehlt das schließende Anführungszeichen.</translation>
     </message>
     <message>
-        <source>Unknown word "%1" at position %2: a formula compares fields such as {company.cacct} with quoted texts, joined by and, or, not.</source>
-        <translation>Unbekanntes Wort "%1" an Position %2: Eine Formel vergleicht Felder wie {company.cacct} mit Texten in Anführungszeichen, verknüpft durch and, or, not.</translation>
+        <source>Unknown word &quot;%1&quot; at position %2: a formula compares fields such as {company.cacct} with quoted texts, joined by and, or, not.</source>
+        <translation>Unbekanntes Wort &quot;%1&quot; an Position %2: Eine Formel vergleicht Felder wie {company.cacct} mit Texten in Anführungszeichen, verknüpft durch and, or, not.</translation>
     </message>
     <message>
-        <source>Unexpected "%1" at position %2.</source>
-        <translation>Unerwartetes "%1" an Position %2.</translation>
+        <source>Unexpected &quot;%1&quot; at position %2.</source>
+        <translation>Unerwartetes &quot;%1&quot; an Position %2.</translation>
     </message>
     <message>
         <source>Expected %1 at position %2, found %3.</source>
@@ -947,7 +950,7 @@ Möchten Sie die Datei ersetzen?</translation>
 <context>
     <name>ReportQuery</name>
     <message>
-        <source>The report's rows cannot be read: %1</source>
+        <source>The report&apos;s rows cannot be read: %1</source>
         <translation>Die Zeilen des Berichts können nicht gelesen werden: %1</translation>
     </message>
     <message>
@@ -979,7 +982,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Die Berichtsdefinition nennt das Feld %1, das %2 fehlt.</translation>
     </message>
     <message>
-        <source>The selection formula %1 cannot be used. %2 The report's fields come from %3.</source>
+        <source>The selection formula %1 cannot be used. %2 The report&apos;s fields come from %3.</source>
         <translation>Die Auswahlformel %1 kann nicht verwendet werden. %2 Die Felder des Berichts stammen aus %3.</translation>
     </message>
     <message>
@@ -1147,12 +1150,12 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>die Arbeitsmappe kann nicht angelegt werden (%1)</translation>
     </message>
     <message>
-        <source>the sheet "%1" cannot be added</source>
-        <translation>das Tabellenblatt "%1" kann nicht hinzugefügt werden</translation>
+        <source>the sheet &quot;%1&quot; cannot be added</source>
+        <translation>das Tabellenblatt &quot;%1&quot; kann nicht hinzugefügt werden</translation>
     </message>
     <message>
-        <source>row %1 holds in "%2" %3 characters; a spreadsheet's cell holds at most %4</source>
-        <translation>Zeile %1 enthält in "%2" %3 Zeichen; eine Tabellenzelle nimmt höchstens %4 auf</translation>
+        <source>row %1 holds in &quot;%2&quot; %3 characters; a spreadsheet&apos;s cell holds at most %4</source>
+        <translation>Zeile %1 enthält in &quot;%2&quot; %3 Zeichen; eine Tabellenzelle nimmt höchstens %4 auf</translation>
     </message>
 </context>
 <context>
@@ -1166,7 +1169,7 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Version</translation>
     </message>
     <message>
-        <source>Sales records for the firm's sales team:
+        <source>Sales records for the firm&apos;s sales team:
 companies, prospects, clients and their sales.
 
 Built by the Vantora development team.</source>
@@ -1176,7 +1179,7 @@ Unternehmen, Interessenten, Kunden und ihre Verkäufe.
 Entwickelt vom Vantora-Entwicklungsteam.</translation>
     </message>
     <message>
-        <source>This program is licensed to the firm that deploys it. Copying or passing it on, in whole or in part, without the firm's permission is not allowed.</source>
+        <source>This program is licensed to the firm that deploys it. Copying or passing it on, in whole or in part, without the firm&apos;s permission is not allowed.</source>
         <translation>Dieses Programm ist für die Firma lizenziert, die es einsetzt. Das Kopieren oder Weitergeben, ganz oder teilweise, ist ohne die Erlaubnis der Firma nicht gestattet.</translation>
     </message>
     <message>
@@ -1378,7 +1381,7 @@ Entwickelt vom Vantora-Entwicklungsteam.</translation>
         <translation>Bitte geben Sie einen Benutzernamen ein.</translation>
     </message>
     <message>
-        <source>The passwords you typed don't match. Please type and confirm the password again.</source>
+        <source>The passwords you typed don&apos;t match. Please type and confirm the password again.</source>
         <translation>Die eingegebenen Kennwörter stimmen nicht überein. Bitte geben Sie das Kennwort erneut ein und bestätigen Sie es.</translation>
     </message>
     <message>
@@ -1522,7 +1525,7 @@ Die Datenbank wurde nach %1 kopiert.</translation>
         <translation>Ungültiges Kennwort!</translation>
     </message>
     <message>
-        <source>The new passwords you typed don't match. Please type and confirm the password again.</source>
+        <source>The new passwords you typed don&apos;t match. Please type and confirm the password again.</source>
         <translation>Die eingegebenen neuen Kennwörter stimmen nicht überein. Bitte geben Sie das Kennwort erneut ein und bestätigen Sie es.</translation>
     </message>
     <message>
@@ -1680,7 +1683,7 @@ Die Datenbank wurde nach %1 kopiert.</translation>
         <translation>Ja</translation>
     </message>
     <message>
-        <source>Please enter the contact's name.</source>
+        <source>Please enter the contact&apos;s name.</source>
         <translation>Bitte geben Sie den Namen des Kontakts ein.</translation>
     </message>
     <message>
@@ -1775,7 +1778,7 @@ Die Datenbank wurde nach %1 kopiert.</translation>
         <translation>Sie können den Administrator nicht löschen!</translation>
     </message>
     <message>
-        <source>The user's activities cannot be read: %1</source>
+        <source>The user&apos;s activities cannot be read: %1</source>
         <translation>Die Aktivitäten des Benutzers können nicht gelesen werden: %1</translation>
     </message>
     <message>
@@ -1956,7 +1959,7 @@ Die Datenbank wurde nach %1 kopiert.</translation>
         <translation>Alten Wert &amp;wiederherstellen</translation>
     </message>
     <message>
-        <source>Stores the chosen line's old value in its field again</source>
+        <source>Stores the chosen line&apos;s old value in its field again</source>
         <translation>Speichert den alten Wert der gewählten Zeile wieder in ihrem Feld</translation>
     </message>
     <message>
@@ -2012,8 +2015,8 @@ Die Datenbank wurde nach %1 kopiert.</translation>
         <translation>Diese Zeile ist ein ganzer gespeicherter Datensatz; wählen Sie die Zeile eines Feldes.</translation>
     </message>
     <message>
-        <source>Put back the old value of %1, "%2"?</source>
-        <translation>Den alten Wert von %1, "%2", wiederherstellen?</translation>
+        <source>Put back the old value of %1, &quot;%2&quot;?</source>
+        <translation>Den alten Wert von %1, &quot;%2&quot;, wiederherstellen?</translation>
     </message>
     <message>
         <source>The record is no longer stored; it may have been deleted meanwhile.</source>
@@ -2095,8 +2098,8 @@ Die Datenbank wurde nach %1 kopiert.</translation>
         <translation>&amp;Schließen</translation>
     </message>
     <message>
-        <source>Column %1 "%2" matches no field; it is not imported</source>
-        <translation>Spalte %1 "%2" passt zu keinem Feld; sie wird nicht importiert</translation>
+        <source>Column %1 &quot;%2&quot; matches no field; it is not imported</source>
+        <translation>Spalte %1 &quot;%2&quot; passt zu keinem Feld; sie wird nicht importiert</translation>
     </message>
     <message>
         <source>Choose a CSV file whose first line names its columns.</source>
@@ -2113,10 +2116,10 @@ Die Datenbank wurde nach %1 kopiert.</translation>
     <message>
         <source>%1.
 
-Choose the file's character set under "Character set".</source>
+Choose the file&apos;s character set under &quot;Character set&quot;.</source>
         <translation>%1.
 
-Wählen Sie den Zeichensatz der Datei unter "Zeichensatz".</translation>
+Wählen Sie den Zeichensatz der Datei unter &quot;Zeichensatz&quot;.</translation>
     </message>
     <message>
         <source> Read as %1, as its byte order mark says.</source>
@@ -2563,7 +2566,7 @@ Ja entfernt sie mit den anderen, Nein behält sie.</translation>
         <translation>Projektlaufzeit:</translation>
     </message>
     <message>
-        <source>Company's Contact Information:</source>
+        <source>Company&apos;s Contact Information:</source>
         <translation>Kontaktdaten des Unternehmens:</translation>
     </message>
     <message>
@@ -2599,7 +2602,7 @@ Ja entfernt sie mit den anderen, Nein behält sie.</translation>
         <translation>Kontaktnummer:</translation>
     </message>
     <message>
-        <source>Sale's Consultant Notes:</source>
+        <source>Sale&apos;s Consultant Notes:</source>
         <translation>Notizen des Vertriebsberaters:</translation>
     </message>
     <message>
@@ -3095,14 +3098,6 @@ Ja entfernt sie mit den anderen, Nein behält sie.</translation>
         <translation>Nach Ansprechpartner suchen</translation>
     </message>
     <message>
-        <source>Name of Company:</source>
-        <translation>Name des Unternehmens:</translation>
-    </message>
-    <message>
-        <source>Enter Company Name Here!</source>
-        <translation>Firmennamen hier eingeben!</translation>
-    </message>
-    <message>
         <source>&amp;View Details</source>
         <translation>&amp;Details anzeigen</translation>
     </message>
@@ -3121,6 +3116,14 @@ Ja entfernt sie mit den anderen, Nein behält sie.</translation>
     <message>
         <source>Account Category</source>
         <translation>Kontokategorie</translation>
+    </message>
+    <message>
+        <source>Company or Contact Person:</source>
+        <translation>Unternehmen oder Ansprechpartner:</translation>
+    </message>
+    <message>
+        <source>Enter a Company Name or a Contact Person&apos;s Name Here!</source>
+        <translation>Geben Sie hier einen Unternehmensnamen oder den Namen eines Ansprechpartners ein!</translation>
     </message>
 </context>
 <context>

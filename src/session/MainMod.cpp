@@ -22,8 +22,10 @@
 #include <QProgressDialog>
 #include <QTextStream>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <sys/socket.h>
@@ -155,6 +157,32 @@ void quitOnSignals()
         sigaction(sig, &action, nullptr);
 }
 
+// With VANTORA_START_MARK set, the program writes "painted" to standard
+// output once the first login window has painted, so that a benchmark can
+// time the start from outside; nothing else changes.
+class FirstPaintMark : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            watched->removeEventFilter(this);
+            // After the paint, once the window's pixels went out.
+            QTimer::singleShot(0, this, [this] {
+                std::fputs("painted\n", stdout);
+                std::fflush(stdout);
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    bool m_done = false;
+};
+
 } // namespace
 
 int CreateDatabaseCommand(const QString &passwordFile, QTextStream &out, QTextStream &err)
@@ -177,6 +205,11 @@ void WireSessionFlow()
     SetSessionFlow(
         [] {
             auto *login = new frmProfile();
+            static bool marked = false;
+            if (!marked && qEnvironmentVariableIsSet("VANTORA_START_MARK")) {
+                marked = true;
+                login->installEventFilter(new FirstPaintMark(qApp));
+            }
             login->show();
             return static_cast<QWidget *>(login);
         },

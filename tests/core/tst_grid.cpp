@@ -1,14 +1,18 @@
 #include "common/TestSupport.h"
 
 #include "base/csv/CompanyExport.h"
+#include "base/db/DataChanges.h"
 #include "base/db/FunctionMod.h"
 #include "base/db/RowCounts.h"
 #include "base/models/ListSample.h"
+#include "base/models/SearchModel.h"
+#include "base/search/SearchThread.h"
 #include "company/frmLInfo.h"
 #include "core/Grid.h"
 
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -61,6 +65,35 @@ void dragToEnd(QScrollBar *bar)
     QTest::mouseRelease(bar, Qt::LeftButton, {}, end);
 }
 
+// Another running copy of the program: a connection of its own to the
+// test's database, whose changes are committed as it makes them.
+class OtherCopy
+{
+public:
+    OtherCopy()
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(DbConnectionName, kName);
+        if (!db.open())
+            qFatal("the second connection did not open: %s", qPrintable(db.lastError().text()));
+    }
+    ~OtherCopy()
+    {
+        QSqlDatabase::database(kName, false).close();
+        QSqlDatabase::removeDatabase(kName);
+    }
+    void exec(const QString &sql, const QVariantList &binds = {})
+    {
+        QSqlQuery q(QSqlDatabase::database(kName));
+        q.prepare(sql);
+        for (const QVariant &v : binds)
+            q.addBindValue(v);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+
+private:
+    static inline const QString kName = QStringLiteral("OtherCopy");
+};
+
 // Whether the grid shows the row, whole or in part.
 bool shows(QTableView *grid, int row)
 {
@@ -81,6 +114,8 @@ private slots:
     void list_deleteAndReloadInPlace();
     void list_pagesFromSampledKeys();
     void list_countsKeptInStep();
+    void list_followsOtherCopies();
+    void search_followsOtherCopies();
     void paint_cellsShowTheirOwnRows();
 };
 
@@ -323,6 +358,101 @@ void tst_grid::list_pagesFromSampledKeys()
     QVERIFY(WaitForListSamples());
     QVERIFY(model->sampled());
     check(true);
+}
+
+void tst_grid::list_followsOtherCopies()
+{
+    // Companies saved and deleted by another copy show in the open list
+    // without a step of the user's: the row count with them, the current
+    // cell on its row and column, the row at the top of the view at the top,
+    // every row the database's in its order. A current row that goes gives
+    // its place to the row after it, the last row's to the new last. This
+    // copy's own changes are not told to it: its screens show them already.
+    TestEnv env;
+    addCompanies(3000);
+    const ListQuery query{QStringLiteral("CNAME, ID"), QStringLiteral("COMPANY"), {}, {}, QStringLiteral("CNAME")};
+    QTableView grid;
+    grid.resize(420, 300);
+    QVERIFY(FillList(&grid, query, {QStringLiteral("Company Name"), QStringLiteral("ID")}));
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    auto *model = qobject_cast<ListModel *>(grid.model());
+    QStringList expected = expectedIds(env);
+    grid.scrollTo(model->index(1500, 0), QAbstractItemView::PositionAtTop);
+    grid.setCurrentIndex(model->index(1503, 1));
+    const int top = grid.rowAt(0);
+    const QString topId = model->index(top, 1).data().toString();
+    const QString currentId = grid.currentIndex().data().toString();
+    QCOMPARE(currentId, expected.at(1503));
+
+    OtherCopy other;
+    other.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES ('09-0000001', 'A FIRST', 'LEAD'), "
+                              "('09-0000002', 'B SECOND', 'LEAD'), ('09-0000003', NULL, 'LEAD'), "
+                              "('09-0000004', 'ZZ LAST', 'LEAD')"));
+    other.exec(QStringLiteral("DELETE FROM COMPANY WHERE ID = ?"), {expected.at(20)});
+    const int n = int(expected.size()) + 3;
+    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), n, 10000);
+    QCOMPARE(grid.currentIndex().data().toString(), currentId);
+    QCOMPARE(grid.currentIndex().column(), 1);
+    QCOMPARE(model->index(grid.rowAt(0), 1).data().toString(), topId);
+    expected = expectedIds(env);
+    QCOMPARE(grid.currentIndex().row(), expected.indexOf(currentId));
+    for (int r = 0; r < n; ++r)
+        QCOMPARE(model->index(r, 1).data().toString(), expected.at(r));
+
+    // The current row deleted there: the row after it is current here.
+    const int at = grid.currentIndex().row();
+    grid.setCurrentIndex(model->index(at, 1));
+    other.exec(QStringLiteral("DELETE FROM COMPANY WHERE ID = ?"), {currentId});
+    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), n - 1, 10000);
+    QCOMPARE(grid.currentIndex().row(), at);
+    QCOMPARE(grid.currentIndex().data().toString(), expected.at(at + 1));
+    // And the last row: the new last row is current.
+    grid.setCurrentIndex(model->index(n - 2, 1));
+    other.exec(QStringLiteral("DELETE FROM COMPANY WHERE ID = ?"), {grid.currentIndex().data()});
+    QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), n - 2, 10000);
+    QCOMPARE(grid.currentIndex().row(), n - 3);
+
+    QSignalSpy told(DataChanges::instance(), &DataChanges::changed);
+    env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES ('09-0000005', 'A OWN', 'LEAD')"));
+    QTest::qWait(700);
+    QCOMPARE(told.count(), 0);
+    QCOMPARE(model->rowCount(), n - 2);
+}
+
+void tst_grid::search_followsOtherCopies()
+{
+    // A search's grid follows the other copies' changes too: the rows it
+    // shows read again, its current row kept by its contents.
+    TestEnv env;
+    addCompanies(300);
+    QTableView grid;
+    grid.resize(420, 300);
+    auto *model = new SearchModel({QStringLiteral("Company Name"), QStringLiteral("ID")}, &grid);
+    SetGridModel(&grid, model);
+    QObject::connect(model, &SearchModel::searched, &grid, [&grid] { SelectFirstRow(&grid); });
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    model->search(SearchQuery{SearchQuery::Kind::All, {}, QStringLiteral("CNAME, ID")});
+    WaitForSearches();
+    QCOMPARE(model->rowCount(), SearchFirstPage);
+    grid.setCurrentIndex(model->index(10, 1));
+    const QString currentId = grid.currentIndex().data().toString();
+
+    OtherCopy other;
+    other.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES ('09-0000001', 'A BEFORE', 'LEAD')"));
+    QTRY_VERIFY_WITH_TIMEOUT(model->index(0, 0).data().toString() == QLatin1String("A BEFORE") ||
+                                 model->index(1, 0).data().toString() == QLatin1String("A BEFORE"),
+                             10000);
+    QCOMPARE(grid.currentIndex().row(), 11);
+    QCOMPARE(grid.currentIndex().data().toString(), currentId);
+    QCOMPARE(model->rowCount(), SearchFirstPage);
+
+    // Deleted there: the row that takes its place is current.
+    const QString next = model->index(12, 1).data().toString();
+    other.exec(QStringLiteral("DELETE FROM COMPANY WHERE ID = ?"), {currentId});
+    QTRY_COMPARE_WITH_TIMEOUT(grid.currentIndex().data().toString(), next, 10000);
+    QCOMPARE(grid.currentIndex().row(), 11);
 }
 
 void tst_grid::list_countsKeptInStep()

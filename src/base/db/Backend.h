@@ -12,6 +12,7 @@
 #include <QSqlError>
 
 #include <QHash>
+#include <QObject>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -69,6 +70,8 @@ public:
 // caller to send once it has let its lock go. Takes an empty stop.
 std::shared_ptr<StatementStop> StopNowOrLater(const std::shared_ptr<StatementStop> &stop);
 
+class ChangeWatch;
+
 class Backend
 {
 public:
@@ -120,6 +123,15 @@ public:
     // bound; empty where the database holds no such locks.
     virtual QString tryConnectionLockSql() const { return QString(); }
     virtual QString releaseConnectionLockSql() const { return QString(); }
+
+    // --- Changes made by other copies
+    // Watches the open connection for changes that other connections commit
+    // to the companies and sales records (base/db/DataChanges.h); empty when
+    // the database cannot tell them.
+    virtual std::unique_ptr<ChangeWatch> watchChanges(QSqlDatabase &db) const = 0;
+    // Adds what the database needs to tell such changes, where it lacks it
+    // (may fail without harm: the lists then show the changes when opened).
+    virtual void addChangeNotices(QSqlDatabase &db) const { Q_UNUSED(db); }
 
     // --- The search plan and its indexes
     // The condition of a name search (companies with an ID), written so that

@@ -3,6 +3,7 @@
 #include "base/db/AddedTables.h"
 #include "base/time/Clock.h"
 #include "base/db/Backend.h"
+#include "base/db/DataChanges.h"
 #include "base/app/PrivateFiles.h"
 #include "base/db/RowCounts.h"
 #include "base/db/SchemaCheck.h"
@@ -126,11 +127,15 @@ SqlStatus OpenDatabase()
     AddSearchIndexes(db, SearchIndexProgress());
     // And the kept row counts; without them, lists count their rows.
     SetRowCountsKept(AddRowCounts(db).ok);
+    // The open lists follow what other copies change.
+    BackendOf(db).addChangeNotices(db);
+    DataChanges::instance()->start();
     return {};
 }
 
 void CloseDatabase()
 {
+    DataChanges::instance()->stop();
     StopSearches();
     StopListSamples();
     SetRowCountsKept(false);
@@ -224,6 +229,8 @@ SqlStatus CreateDatabase(const QString &adminPassword)
     if (!db.commit())
         return fail(db.lastError().text());
     SetRowCountsKept(counted);
+    BackendOf(db).addChangeNotices(db);
+    DataChanges::instance()->start();
     return {};
 }
 

@@ -1,13 +1,16 @@
 #include "base/db/PostgresBackend.h"
 
 #include "base/app/Settings.h"
+#include "base/db/DataChanges.h"
 
 #include <QSqlDriver>
+#include <QPointer>
 #include <QSqlQuery>
 
 #include <algorithm>
 
 #ifdef VANTORA_PG_CANCEL
+#include <dlfcn.h>
 #include <libpq-fe.h>
 #include <QCoreApplication>
 #endif
@@ -15,6 +18,34 @@
 namespace {
 
 #ifdef VANTORA_PG_CANCEL
+// The client library's stop calls, taken from the library that the server's
+// driver loaded: the program does not link the library itself, so that a
+// start on a database file loads none of it (nor the many libraries it
+// needs).
+struct PqCalls {
+    PGcancel *(*getCancel)(PGconn *) = nullptr;
+    int (*cancel)(PGcancel *, char *, int) = nullptr;
+    void (*freeCancel)(PGcancel *) = nullptr;
+    bool ok() const { return getCancel && cancel && freeCancel; }
+};
+
+const PqCalls &pq()
+{
+    static const PqCalls calls = [] {
+        PqCalls c;
+        void *lib = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
+        if (!lib)
+            lib = dlopen("libpq.so.5", RTLD_LAZY);
+        if (!lib)
+            return c;
+        c.getCancel = reinterpret_cast<decltype(c.getCancel)>(dlsym(lib, "PQgetCancel"));
+        c.cancel = reinterpret_cast<decltype(c.cancel)>(dlsym(lib, "PQcancel"));
+        c.freeCancel = reinterpret_cast<decltype(c.freeCancel)>(dlsym(lib, "PQfreeCancel"));
+        return c;
+    }();
+    return calls;
+}
+
 // The server's stop is a message on a connection of its own, which may wait
 // for the network: it is never sent under a lock. The cancel object outlives
 // the connection it was made for.
@@ -22,11 +53,11 @@ class PostgresStop final : public StatementStop
 {
 public:
     explicit PostgresStop(PGcancel *cancel) : m_cancel(cancel) {}
-    ~PostgresStop() override { PQfreeCancel(m_cancel); }
+    ~PostgresStop() override { pq().freeCancel(m_cancel); }
     void stop() override
     {
         char reason[256];
-        PQcancel(m_cancel, reason, sizeof reason);
+        pq().cancel(m_cancel, reason, sizeof reason);
     }
     bool immediate() const override { return false; }
 
@@ -115,12 +146,92 @@ void PostgresBackend::tuneSearchConnection(QSqlDatabase &db) const
     QSqlQuery(db).exec(QStringLiteral("SET jit = off; SET max_parallel_workers_per_gather = 0"));
 }
 
+namespace {
+
+// The channel on which the triggers of COMPANY and sales tell every
+// connection that listens of a committed change.
+const QString kChangeChannel = QStringLiteral("vantora_data_changed");
+const char *const kChangeTables[] = {"company", "sales"};
+
+// Listens on the connection for the triggers' notices; the server sends them
+// at the commit of the writing transaction, and the connection's socket
+// brings them in the window's event loop. A notice of this connection's own
+// changes is passed over.
+class NotifyWatch final : public ChangeWatch
+{
+public:
+    explicit NotifyWatch(QSqlDriver *driver) : m_driver(driver)
+    {
+        if (!m_driver->subscribeToNotification(kChangeChannel)) {
+            m_driver.clear();
+            return;
+        }
+        QObject::connect(m_driver, &QSqlDriver::notification, this,
+                         [this](const QString &name, QSqlDriver::NotificationSource source, const QVariant &) {
+                             if (name == kChangeChannel && source != QSqlDriver::SelfSource)
+                                 emit changed();
+                         });
+    }
+    ~NotifyWatch() override
+    {
+        if (m_driver && m_driver->isOpen())
+            m_driver->unsubscribeFromNotification(kChangeChannel);
+    }
+
+private:
+    QPointer<QSqlDriver> m_driver;
+};
+
+} // namespace
+
+std::unique_ptr<ChangeWatch> PostgresBackend::watchChanges(QSqlDatabase &db) const
+{
+    if (!db.driver()->hasFeature(QSqlDriver::EventNotifications))
+        return nullptr;
+    return std::make_unique<NotifyWatch>(db.driver());
+}
+
+void PostgresBackend::addChangeNotices(QSqlDatabase &db) const
+{
+    QStringList names;
+    for (const char *table : kChangeTables)
+        names << QStringLiteral("'data_changed_%1'").arg(QLatin1String(table));
+    if (ReadNumber(db, QStringLiteral("SELECT count(*) FROM pg_trigger WHERE NOT tgisinternal AND tgname IN (%1) "
+                                      "AND tgrelid IN (to_regclass('company'), to_regclass('sales'))")
+                           .arg(names.join(QLatin1String(", ")))) == qint64(std::size(kChangeTables)))
+        return;
+    // One notice a statement that writes; the server sends it at the commit
+    // and folds the notices of one transaction into one. A user who may not
+    // add triggers leaves it to the next one.
+    if (!db.transaction())
+        return;
+    QStringList steps{QStringLiteral("SET LOCAL client_min_messages = warning"),
+                      QStringLiteral("CREATE OR REPLACE FUNCTION data_changed() RETURNS trigger LANGUAGE plpgsql "
+                                     "SET search_path = pg_catalog, pg_temp AS $body$ BEGIN "
+                                     "PERFORM pg_notify('%1', TG_TABLE_NAME); RETURN NULL; END $body$")
+                          .arg(kChangeChannel)};
+    for (const char *table : kChangeTables) {
+        const QString t = QLatin1String(table);
+        steps << QStringLiteral("DROP TRIGGER IF EXISTS data_changed_%1 ON %1").arg(t)
+              << QStringLiteral("CREATE TRIGGER data_changed_%1 AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %1 "
+                                "FOR EACH STATEMENT EXECUTE FUNCTION data_changed()")
+                     .arg(t);
+    }
+    for (const QString &step : std::as_const(steps))
+        if (!RunStatement(db, step)) {
+            db.rollback();
+            return;
+        }
+    if (!db.commit())
+        db.rollback();
+}
+
 std::shared_ptr<StatementStop> PostgresBackend::statementStop(QSqlDatabase &db) const
 {
 #ifdef VANTORA_PG_CANCEL
     const QVariant h = db.driver()->handle();
-    if (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0)
-        if (PGcancel *cancel = PQgetCancel(*static_cast<PGconn *const *>(h.constData())))
+    if (pq().ok() && (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0))
+        if (PGcancel *cancel = pq().getCancel(*static_cast<PGconn *const *>(h.constData())))
             return std::make_shared<PostgresStop>(cancel);
 #endif
     return Backend::statementStop(db);

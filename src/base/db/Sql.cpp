@@ -1,6 +1,7 @@
 #include "base/db/Sql.h"
 
 #include "base/db/Backend.h"
+#include "base/db/DataChanges.h"
 
 #include <QCoreApplication>
 #include <QSqlDriver>
@@ -51,6 +52,9 @@ bool reconnect(QSqlDatabase db)
         triedThisTurn = true;
         QTimer::singleShot(0, QCoreApplication::instance(), [] { triedThisTurn = false; });
     }
+    // The new connection follows the other copies' changes, as the old did.
+    if (ok)
+        DataChanges::instance()->start();
     if (ok && g_reconnected)
         g_reconnected();
     g_reconnecting = false;

@@ -2,10 +2,12 @@
 
 #include "base/db/BackupCopy.h"
 #include "base/app/Settings.h"
+#include "base/db/DataChanges.h"
 
 #include <QDir>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include <algorithm>
 #include <mutex>
@@ -167,6 +169,52 @@ void SqliteBackend::prepareNew(QSqlDatabase &db) const
 {
     // Readers never block a writer of another running copy.
     QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+}
+
+namespace {
+
+// The file's change counter, which moves when another connection commits
+// (never for this connection's own changes), read a few times a second. It
+// reads no table: the engine keeps it in the memory it shares with the
+// other connections of the file.
+class DataVersionWatch final : public ChangeWatch
+{
+public:
+    explicit DataVersionWatch(const QSqlDatabase &db) : m_connection(db.connectionName())
+    {
+        m_version = version();
+        m_timer.setInterval(250);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 now = version();
+            if (now < 0 || now == m_version)
+                return;
+            m_version = now;
+            emit changed();
+        });
+        m_timer.start();
+    }
+
+private:
+    qint64 version() const
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (!db.isOpen())
+            return -1;
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        return q.exec(QStringLiteral("PRAGMA data_version")) && q.next() ? q.value(0).toLongLong() : -1;
+    }
+
+    QString m_connection;
+    qint64 m_version = -1;
+    QTimer m_timer;
+};
+
+} // namespace
+
+std::unique_ptr<ChangeWatch> SqliteBackend::watchChanges(QSqlDatabase &db) const
+{
+    return std::make_unique<DataVersionWatch>(db);
 }
 
 std::shared_ptr<StatementStop> SqliteBackend::statementStop(QSqlDatabase &db) const

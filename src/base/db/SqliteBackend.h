@@ -17,6 +17,7 @@ public:
     void tune(QSqlDatabase &db) const override;
     void prepareNew(QSqlDatabase &db) const override;
     std::shared_ptr<StatementStop> statementStop(QSqlDatabase &db) const override;
+    std::unique_ptr<ChangeWatch> watchChanges(QSqlDatabase &db) const override;
 
     QString namedCompanyCondition() const override { return QStringLiteral("+ID <> ''"); }
     qint64 companyRowsAbout(QSqlDatabase &db) const override;

@@ -55,6 +55,7 @@ void ListModel::forgetRows(bool keepPages)
     // keys afresh: the old ones may stand at other rows now.
     m_sample.clear();
     m_sampled = false;
+    m_anchors.clear();
     DropListSample(this);
 }
 
@@ -66,48 +67,89 @@ void ListModel::clear()
     endResetModel();
 }
 
-SqlStatus ListModel::setQuery(const ListQuery &query, const QStringList &captions)
+SqlStatus ListModel::readShape(const ListQuery &query, int *columns, qint64 counts[2], QList<int> *dateColumns) const
 {
-    // A failure leaves the list empty.
-    auto fail = [&](const QString &error) {
-        beginResetModel();
-        m_query = query;
-        m_captions = captions;
-        forgetRows();
-        endResetModel();
-        const QString text = error.trimmed();
-        return SqlStatus::failure(text.isEmpty() ? QCoreApplication::translate("ListModel", "The database did not run the statement.") : text);
-    };
     QSqlDatabase db = DbConnection();
     if (!db.isOpen())
-        return fail(QCoreApplication::translate("ListModel", "The database is not open."));
+        return SqlStatus::failure(QCoreApplication::translate("ListModel", "The database is not open."));
+    auto failed = [](const QSqlQuery &q) {
+        const QString text = q.lastError().text().trimmed();
+        return SqlStatus::failure(
+            text.isEmpty() ? QCoreApplication::translate("ListModel", "The database did not run the statement.")
+                           : text);
+    };
     // The columns, from a statement that reads no row.
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(query.columns, query.table)) || !q.exec())
-        return fail(q.lastError().text());
-    const int columns = q.record().count();
+        return failed(q);
+    *columns = q.record().count();
     // The dates of agreement are shown in the user's locale.
-    m_dateColumns.clear();
-    for (int c = 0; c < columns; ++c)
-        if (q.record().fieldName(c).compare(QLatin1String("LDATE"), Qt::CaseInsensitive) == 0)
-            m_dateColumns.append(c);
+    if (dateColumns) {
+        dateColumns->clear();
+        for (int c = 0; c < *columns; ++c)
+            if (q.record().fieldName(c).compare(QLatin1String("LDATE"), Qt::CaseInsensitive) == 0)
+                dateColumns->append(c);
+    }
     // The row count, and how many rows lack a value in the sort column: from
     // the counts the database keeps, else counted.
-    qint64 counts[2] = {0, 0};
+    counts[0] = counts[1] = 0;
     const bool kept = KeptListCounts(query, &counts[0], &counts[1]);
     for (int i = 0; i < 2 && !kept; ++i) {
         const QString where =
             joinConditions({query.where, i == 0 ? QString() : QStringLiteral("%1 IS NULL").arg(query.sortColumn)});
         if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(query.table, where)))
-            return fail(q.lastError().text());
+            return failed(q);
         for (const QVariant &v : query.binds)
             q.addBindValue(v);
         if (!q.exec() || !q.next())
-            return fail(q.lastError().text());
+            return failed(q);
         counts[i] = q.value(0).toLongLong();
     }
-    q.finish();
+    return {};
+}
+
+void ListModel::setParts(const qint64 counts[2])
+{
+    const Part named{true, 0, counts[0] - counts[1]};
+    const Part unnamed{false, 0, counts[1]};
+    m_parts = serverNullsLast() ? QList<Part>{named, unnamed} : QList<Part>{unnamed, named};
+    m_parts[1].start = m_parts[0].count;
+    m_bounds = QList<QMap<qint64, Bounds>>(2);
+    m_anchors = QList<QList<QPair<qint64, QVariantList>>>(2);
+}
+
+void ListModel::changeRowsInPlace(qint64 before, qint64 rows)
+{
+    m_rows = before;
+    if (rows < before) {
+        beginRemoveRows({}, int(rows), int(before - 1));
+        m_rows = rows;
+        endRemoveRows();
+    } else if (rows > before) {
+        beginInsertRows({}, int(before), int(rows - 1));
+        m_rows = rows;
+        endInsertRows();
+    }
+    if (m_rows > 0)
+        emit dataChanged(index(0, 0), index(int(m_rows) - 1, m_columns - 1));
+}
+
+SqlStatus ListModel::setQuery(const ListQuery &query, const QStringList &captions)
+{
+    int columns = 0;
+    qint64 counts[2] = {0, 0};
+    QList<int> dateColumns;
+    if (SqlStatus s = readShape(query, &columns, counts, &dateColumns); !s) {
+        // A failure leaves the list empty.
+        beginResetModel();
+        m_dateColumns.clear();
+        m_query = query;
+        m_captions = captions;
+        forgetRows();
+        endResetModel();
+        return s;
+    }
 
     // The same columns under the same captions (a list loaded again): the
     // view keeps its columns and rows and is told of the rows gone or added
@@ -121,33 +163,119 @@ SqlStatus ListModel::setQuery(const ListQuery &query, const QStringList &caption
     const qint64 before = m_rows;
     forgetRows(sameColumns);
     m_columns = columns;
-    const Part named{true, 0, counts[0] - counts[1]};
-    const Part unnamed{false, 0, counts[1]};
-    m_parts = serverNullsLast() ? QList<Part>{named, unnamed} : QList<Part>{unnamed, named};
-    m_parts[1].start = m_parts[0].count;
-    m_bounds = QList<QMap<qint64, Bounds>>(2);
+    m_dateColumns = dateColumns;
+    setParts(counts);
     // A view counts rows in int.
     const qint64 rows = std::min<qint64>(counts[0], std::numeric_limits<int>::max());
     if (!sameColumns) {
         m_rows = rows;
         endResetModel();
-        sample();
-        return {};
+    } else {
+        changeRowsInPlace(before, rows);
     }
-    m_rows = before;
-    if (rows < before) {
-        beginRemoveRows({}, int(rows), int(before - 1));
-        m_rows = rows;
-        endRemoveRows();
-    } else if (rows > before) {
-        beginInsertRows({}, int(before), int(rows - 1));
-        m_rows = rows;
-        endInsertRows();
-    }
-    if (m_rows > 0)
-        emit dataChanged(index(0, 0), index(int(m_rows) - 1, m_columns - 1));
     sample();
     return {};
+}
+
+QList<int> ListModel::refresh(const QList<int> &follow)
+{
+    if (m_columns == 0 || m_query.table.isEmpty())
+        return follow;
+    int columns = 0;
+    qint64 counts[2] = {0, 0};
+    if (!readShape(m_query, &columns, counts) || columns != m_columns)
+        return follow;
+    // The keys of the rows followed, while the old rows are still there, in
+    // the list's order: the first is counted from an end of its part, each
+    // next one from the one before it, so that rows near each other (the
+    // current row and the top of the view) cost one count and a short one.
+    struct Followed {
+        int index;
+        qint64 row;
+        int part = -1;
+        QVariantList key;
+    };
+    QList<Followed> keys;
+    for (int i = 0; i < follow.size(); ++i) {
+        Followed f{i, follow[i], -1, {}};
+        if (const QVariantList *values = row(follow[i]); values && values->size() == m_columns + 2) {
+            f.part = follow[i] < m_parts[1].start ? 0 : 1;
+            f.key = m_parts[f.part].named ? values->mid(m_columns, 2) : values->mid(m_columns + 1, 1);
+        }
+        keys << f;
+    }
+    std::sort(keys.begin(), keys.end(), [](const Followed &a, const Followed &b) { return a.row < b.row; });
+    const QList<Part> oldParts = m_parts;
+
+    const qint64 before = m_rows;
+    forgetRows(true);
+    m_columns = columns;
+    setParts(counts);
+    const qint64 rows = std::min<qint64>(counts[0], std::numeric_limits<int>::max());
+    QList<int> placed = follow;
+    const Followed *previous = nullptr;
+    for (const Followed &f : keys) {
+        if (f.part < 0) {
+            placed[f.index] = int(std::clamp<qint64>(f.row, 0, std::max<qint64>(rows - 1, 0)));
+            continue;
+        }
+        qint64 local = -1;
+        if (previous && previous->part == f.part) {
+            const qint64 between = rowsBetween(f.part, previous->key, f.key);
+            if (const auto &anchors = m_anchors[f.part]; between >= 0 && !anchors.isEmpty())
+                local = anchors.last().first + between;
+        }
+        if (local < 0) {
+            const Part &old = oldParts[f.part];
+            local = rowsBefore(f.part, f.key, f.row - old.start > old.count / 2);
+        }
+        if (local < 0) {
+            placed[f.index] = int(std::clamp<qint64>(f.row, 0, std::max<qint64>(rows - 1, 0)));
+            previous = nullptr;
+            continue;
+        }
+        // The rows from the key on start at that row of the part.
+        m_anchors[f.part] << qMakePair(local, f.key);
+        previous = &f;
+        // The row at the key, or the one after it in the list (the next
+        // part's first); a row that went last gives the last row.
+        placed[f.index] = int(std::clamp<qint64>(m_parts[f.part].start + local, 0, std::max<qint64>(rows - 1, 0)));
+    }
+    for (auto &anchors : m_anchors)
+        std::sort(anchors.begin(), anchors.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    changeRowsInPlace(before, rows);
+    sample();
+    return placed;
+}
+
+qint64 ListModel::countRows(int part, const QStringList &conditions, const Binds &binds) const
+{
+    QSqlQuery q(DbConnection());
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1%2")
+                       .arg(m_query.table, joinConditions(QStringList{m_query.where, partCondition(part)} + conditions))))
+        return -1;
+    for (const QVariant &v : binds)
+        q.addBindValue(v);
+    return q.exec() && q.next() ? q.value(0).toLongLong() : -1;
+}
+
+qint64 ListModel::rowsBefore(int part, const QVariantList &key, bool fromEnd) const
+{
+    Binds binds = m_query.binds;
+    if (!fromEnd)
+        return countRows(part, {keyCondition(part, false, false, &binds, key)}, binds);
+    // Near the end of the part: the rows from the key on are fewer.
+    const qint64 after = countRows(part, {keyCondition(part, true, true, &binds, key)}, binds);
+    return after < 0 ? -1 : std::max<qint64>(m_parts[part].count - after, 0);
+}
+
+qint64 ListModel::rowsBetween(int part, const QVariantList &from, const QVariantList &to) const
+{
+    Binds binds = m_query.binds;
+    const QString lower = keyCondition(part, true, true, &binds, from);
+    const QString upper = keyCondition(part, false, false, &binds, to);
+    return countRows(part, {lower, upper}, binds);
 }
 
 void ListModel::sample()
@@ -327,6 +455,65 @@ bool ListModel::loadPage(int part, qint64 page) const
         }
     }
 
+    // A key whose row is known from a reading in place: from it on, or the
+    // rows before it backwards; one inside the page reads the page in two.
+    const QPair<qint64, QVariantList> *inside = nullptr;
+    if (part < m_anchors.size())
+        for (const auto &anchor : m_anchors[part]) {
+            if (skip == 0)
+                break;
+            if (anchor.first <= first && first - anchor.first < skip) {
+                descending = false;
+                inclusive = true;
+                skip = first - anchor.first;
+                from = &anchor.second;
+            } else if (anchor.first >= end && anchor.first - end < skip) {
+                descending = true;
+                inclusive = false;
+                skip = anchor.first - end;
+                from = &anchor.second;
+            } else if (anchor.first > first && anchor.first < end) {
+                inside = &anchor;
+                skip = 0;
+            }
+        }
+
+    Page read;
+    bool ok = false;
+    if (inside) {
+        QList<QVariantList> head;
+        ok = readRows(part, &inside->second, true, false, 0, inside->first - first, &head) &&
+             readRows(part, &inside->second, false, true, 0, end - inside->first, &read.rows);
+        std::reverse(head.begin(), head.end());
+        read.rows = head + read.rows;
+    } else {
+        ok = readRows(part, from, descending, inclusive, skip, end - first, &read.rows);
+        if (descending)
+            std::reverse(read.rows.begin(), read.rows.end());
+    }
+    if (!ok)
+        return false;
+    ++m_pagesRead;
+    // The sort keys of the first and the last row read; the part without
+    // values is keyed by the row key alone.
+    auto key = [&](const QVariantList &values) {
+        return p.named ? values.mid(m_columns, 2) : values.mid(m_columns + 1, 1);
+    };
+    if (!read.rows.isEmpty())
+        bounds.insert(page, Bounds{key(read.rows.first()), key(read.rows.last())});
+    const quint64 id = pageId(part, page);
+    m_pages.insert(id, std::move(read));
+    m_used.append(id);
+    while (m_used.size() > PagesKept)
+        m_pages.remove(m_used.takeFirst());
+    return true;
+}
+
+bool ListModel::readRows(int part, const QVariantList *from, bool descending, bool inclusive, qint64 skip,
+                         qint64 limit, QList<QVariantList> *rows) const
+{
+    if (limit <= 0)
+        return true;
     Binds binds = m_query.binds;
     QStringList conditions{m_query.where, partCondition(part)};
     if (from)
@@ -334,7 +521,7 @@ bool ListModel::loadPage(int part, qint64 page) const
     const QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4%5 ORDER BY %6 LIMIT %7 OFFSET %8")
                             .arg(m_query.columns, m_query.sortColumn, RowKeyColumn(), m_query.table,
                                  joinConditions(conditions), orderBy(part, descending))
-                            .arg(end - first)
+                            .arg(limit)
                             .arg(skip);
     m_lastRead = {sql, binds, skip};
     QSqlQuery q(DbConnection());
@@ -345,39 +532,14 @@ bool ListModel::loadPage(int part, qint64 page) const
         q.addBindValue(v);
     if (!q.exec())
         return false;
-    ++m_pagesRead;
-    Page read;
-    read.rows.reserve(end - first);
-    // The sort keys of the first and the last row read; the part without
-    // values is keyed by the row key alone.
-    QVariant firstSort, firstRow, lastSort, lastRow;
+    rows->reserve(rows->size() + limit);
+    const int width = m_columns + 2;
     while (q.next()) {
         QVariantList values;
-        values.reserve(m_columns);
-        for (int c = 0; c < m_columns; ++c)
+        values.reserve(width);
+        for (int c = 0; c < width; ++c)
             values << q.value(c);
-        read.rows << std::move(values);
-        lastSort = q.value(m_columns);
-        lastRow = q.value(m_columns + 1);
-        if (read.rows.size() == 1) {
-            firstSort = lastSort;
-            firstRow = lastRow;
-        }
+        *rows << std::move(values);
     }
-    if (descending) {
-        std::reverse(read.rows.begin(), read.rows.end());
-        std::swap(firstSort, lastSort);
-        std::swap(firstRow, lastRow);
-    }
-    auto key = [&](const QVariant &sort, const QVariant &row) {
-        return p.named ? QVariantList{sort, row} : QVariantList{row};
-    };
-    if (!read.rows.isEmpty())
-        bounds.insert(page, Bounds{key(firstSort, firstRow), key(lastSort, lastRow)});
-    const quint64 id = pageId(part, page);
-    m_pages.insert(id, std::move(read));
-    m_used.append(id);
-    while (m_used.size() > PagesKept)
-        m_pages.remove(m_used.takeFirst());
     return true;
 }

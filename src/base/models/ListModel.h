@@ -30,6 +30,13 @@ public:
     // is empty and the reason returned.
     SqlStatus setQuery(const ListQuery &query, const QStringList &captions);
     void clear();
+    // Reads the list again in place, after another copy changed the data:
+    // the row count anew, and the rows as the view asks for them. Returns
+    // where the given rows stand now: each by its sort key, so a row that
+    // went gives the place of the row after it (the last row when it was
+    // last). On failure the list stays as it was and the rows where they
+    // were.
+    QList<int> refresh(const QList<int> &follow);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -54,6 +61,16 @@ private:
     // Forgets the list's rows; with keepPages the pages read stay held until
     // newer pages push them out.
     void forgetRows(bool keepPages = false);
+    // Reads the list's columns and its counts (all rows, rows without a
+    // value in the sort column), and where asked the columns that hold
+    // dates of agreement.
+    SqlStatus readShape(const ListQuery &query, int *columns, qint64 counts[2],
+                        QList<int> *dateColumns = nullptr) const;
+    // Sets the parts from the counts.
+    void setParts(const qint64 counts[2]);
+    // Tells the view of the new row count and that every row may have
+    // changed, keeping its rows and columns (no reset).
+    void changeRowsInPlace(qint64 before, qint64 rows);
 
     // Rows without a value in the sort column come in a part of their own
     // (first on SQLite, last on a server), ordered by the row key alone.
@@ -71,6 +88,15 @@ private:
 
     const QVariantList *row(qint64 r) const;
     bool loadPage(int part, qint64 page) const;
+    // Reads up to limit rows of a part in its order (or backwards), from the
+    // key on (none: an end of the part), skipping the first skip; each row's
+    // values are followed by its sort key and its row key.
+    bool readRows(int part, const QVariantList *from, bool descending, bool inclusive, qint64 skip, qint64 limit,
+                  QList<QVariantList> *rows) const;
+    // How many rows of a part come before the key, from its start; or -1.
+    qint64 rowsBefore(int part, const QVariantList &key, bool fromEnd) const;
+    qint64 rowsBetween(int part, const QVariantList &from, const QVariantList &to) const;
+    qint64 countRows(int part, const QStringList &conditions, const Binds &binds) const;
     QString partCondition(int part) const;
     QString keyCondition(int part, bool after, bool inclusive, Binds *binds, const QVariantList &key) const;
     QString orderBy(int part, bool descending) const;
@@ -98,6 +124,9 @@ private:
     mutable PageRead m_lastRead;
     // For each part, the keys of its rows 0, SampleEvery, 2 * SampleEvery...
     QList<QList<QVariantList>> m_sample;
+    // For each part, keys whose rows on are known to start at a row of the
+    // part (found when the list was read again in place): the row and the key.
+    QList<QList<QPair<qint64, QVariantList>>> m_anchors;
     bool m_sampled = false;
     quint32 m_generation = 0;
 };

@@ -19,6 +19,12 @@ public:
     void search(const SearchQuery &query);
     // Whether rows of the newest search are still to come.
     bool busy() const;
+    // Reads the search again in place, after another copy changed the data:
+    // as many rows as are shown, from the top. The rows at follow (the
+    // current row, the top of the view) are looked for among the new rows;
+    // refreshed() tells where they stand then (a row that went: the row
+    // that took its place). A search under way brings new rows anyway.
+    void refresh(const QList<int> &follow);
     // Rows still to come are given up (the search thread was stopped).
     void stopWaiting() { m_waitingFirst = m_waitingMore = false; }
     // How the newest search was answered (tests and benchmarks).
@@ -38,6 +44,8 @@ public:
 signals:
     // The first rows of the newest search are in (ok false: its query failed).
     void searched(bool ok, const QString &error);
+    // The rows read again in place are in: where the rows followed stand.
+    void refreshed(const QList<int> &placed);
 
 private:
     quint64 m_id;
@@ -48,5 +56,10 @@ private:
     bool m_waitingFirst = false;
     bool m_waitingMore = false;
     bool m_atEnd = true;
+    // A reading in place under way: the rows followed, their contents.
+    bool m_refreshing = false;
+    bool m_refreshAgain = false;
+    QList<int> m_follow;
+    QList<QStringList> m_followRows;
     SearchPath m_path = SearchPath::NameOrder;
 };

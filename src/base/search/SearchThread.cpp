@@ -234,7 +234,8 @@ private:
     {
         QList<QStringList> rows;
         QString error;
-        const int count = t.more ? t.count : SearchFirstPage;
+        // A search read again in place reads as many rows as it showed.
+        const int count = t.count > 0 ? t.count : SearchFirstPage;
         const auto interrupts = [this] {
             std::lock_guard lock(m_mutex);
             return m_interrupts;
