@@ -83,6 +83,16 @@ inline double CpuMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// The machine's load (uptime's three figures), printed beside each run:
+// other work on the machine stretches every time alike, so the ratios count.
+inline void PrintLoad()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    const QList<QByteArray> parts = f.open(QIODevice::ReadOnly) ? f.readAll().split(' ') : QList<QByteArray>();
+    std::printf("load average: %s %s %s\n", parts.value(0).constData(), parts.value(1).constData(),
+                parts.value(2).constData());
+}
+
 // The machine's load, as `uptime` prints it, to stand beside the figures.
 inline QString MachineLoad()
 {

@@ -267,13 +267,18 @@ double ElapsedMs()
     return timer.nsecsElapsed() / 1e6;
 }
 
-void UseBenchServer()
+void PointAtBenchServer()
 {
     SetSetting(SettingKey::DatabaseDriver, PostgresDriverName);
     SetSetting(SettingKey::DatabaseHost,
                qEnvironmentVariable("VANTORA_TEST_PG_HOST", QStringLiteral("/var/run/postgresql")));
     SetSetting(SettingKey::DatabasePort, qEnvironmentVariable("VANTORA_TEST_PG_PORT", QStringLiteral("5432")).toInt());
     SetSetting(SettingKey::DatabaseName, qEnvironmentVariable("VANTORA_TEST_PG"));
+}
+
+void UseBenchServer()
+{
+    PointAtBenchServer();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(PostgresDriverName, QStringLiteral("BenchReset"));
         db.setHostName(Setting(SettingKey::DatabaseHost).toString());
@@ -281,8 +286,15 @@ void UseBenchServer()
         db.setDatabaseName(Setting(SettingKey::DatabaseName).toString());
         if (!db.open())
             qFatal("cannot reach the server: %s", qPrintable(db.lastError().text()));
-        for (const char *t : {"company", "sales", "sysusers", "useraccess", "log"})
-            QSqlQuery(db).exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t)));
+        // Every table of an earlier run, the ones added since the first
+        // five included.
+        QSqlQuery tables(db);
+        tables.exec(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema()"));
+        QStringList names;
+        while (tables.next())
+            names << tables.value(0).toString();
+        for (const QString &t : names)
+            QSqlQuery(db).exec(QStringLiteral("DROP TABLE IF EXISTS \"%1\" CASCADE").arg(t));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("BenchReset"));

@@ -51,6 +51,9 @@ QString BenchSizeLabel(int n);
 // VANTORA_TEST_PG_HOST, VANTORA_TEST_PG_PORT) and drops the program's tables
 // there, so that a benchmark starts from an empty server database.
 void UseBenchServer();
+// The same settings, the server's tables left as they are (a benchmark's
+// client processes, on the database their parent made).
+void PointAtBenchServer();
 
 // Milliseconds since the first call, for simple timings.
 double ElapsedMs();

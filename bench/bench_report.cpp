@@ -2,6 +2,9 @@
 // argument or VANTORA_BENCH_SIZE (10k, 100k, 1M; 10k by default). Figures:
 //   - to PDF: the first pass that counts the pages, the second that lays out
 //     and writes them, the whole, and the peak resident memory meanwhile;
+//   - the same pages written by the toolkit's own PDF writer (QPdfWriter),
+//     beside the program's writer, for the comparison;
+//   - the whole `vantora --print-report` process, from its start to its end;
 //   - the report window: from the print command until its first page is
 //     painted, and from a move to the last page until that one is painted;
 // each beside the report's statement run raw on a second connection (the
@@ -20,15 +23,47 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
-bool Measure(const char *where, const QString &folder)
+// The processor time of the ended child processes.
+double ChildrenCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// The pages written by QPdfWriter, painted as the report window paints them.
+bool WriteWithToolkit(const ReportContent &content, ReportRows &rows, const ReportPlan &plan, const QString &pdf)
+{
+    QPdfWriter writer(pdf);
+    writer.setResolution(int(ReportUnitsPerInch));
+    writer.setPageLayout(QPageLayout(ReportPageSize(content.definition), ReportOrientation(content.definition),
+                                     QMarginsF(0, 0, 0, 0)));
+    QPainter p(&writer);
+    QString error;
+    return LayOutReportPages(
+        content, rows, plan, 0, plan.pageCount() - 1,
+        [&](int page, const LaidPage &laid) {
+            if (page > 0)
+                writer.newPage();
+            PaintReportPage(p, content.definition, plan, laid);
+        },
+        &error);
+}
+
+bool Measure(const char *where, const QString &folder, bool process)
 {
     std::printf("\n%s\n", where);
+    PrintLoad();
     const QString file = QStringLiteral("company.rpt"), title = QStringLiteral("All Company");
     ReportContent content;
     ReportStatement statement;
@@ -54,7 +89,7 @@ bool Measure(const char *where, const QString &folder)
         std::printf("report failed: %s\n", qPrintable(error));
         return false;
     }
-    const double planned = ElapsedMs();
+    const double planned = ElapsedMs(), plannedCpu = CpuMs() - cpuStart;
     if (!WriteReportPdf(content, rows, plan, pdf, &error)) {
         std::printf("report failed: %s\n", qPrintable(error));
         return false;
@@ -69,8 +104,44 @@ bool Measure(const char *where, const QString &folder)
                 (written - planned) / rawMs);
     std::printf("  to PDF in all                     %9.1f ms   ratio to raw %6.2f   (%.0f ms a 1,000 rows)\n",
                 written - start, (written - start) / rawMs, (written - start) * 1000 / std::max<qint64>(1, plan.rows));
-    std::printf("  processor time to PDF             %9.1f ms\n", cpu);
+    std::printf("  processor time to PDF             %9.1f ms   (first pass %.1f ms)\n", cpu, plannedCpu);
     std::printf("  peak resident memory              %9.1f MB   (%.1f MB before)\n", PeakRssMb(), before);
+
+    // The toolkit's writer, the same pages.
+    {
+        const QString qtPdf = QDir(folder).filePath(QStringLiteral("company-qt.pdf"));
+        const double q0 = ElapsedMs(), qc0 = CpuMs();
+        if (!WriteWithToolkit(content, rows, plan, qtPdf)) {
+            std::printf("report failed with QPdfWriter\n");
+            return false;
+        }
+        const double qtMs = ElapsedMs() - q0, qtCpu = CpuMs() - qc0;
+        std::printf("  second pass with QPdfWriter       %9.1f ms   ratio to raw %6.2f   (%lld KiB; processor time "
+                    "%.1f ms, %.2f times the program's writer's)\n",
+                    qtMs, qtMs / rawMs, QFileInfo(qtPdf).size() / 1024, qtCpu, qtCpu / std::max(1.0, cpu - plannedCpu));
+    }
+
+    // The whole command, as a script runs it: a process of its own.
+    if (process) {
+        QList<double> runs, cpus;
+        for (int i = 0; i < 3; ++i) {
+            QProcess p;
+            const double p0 = ElapsedMs(), c0 = ChildrenCpuMs();
+            p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../src/vantora"),
+                    {QStringLiteral("--app-dir"), folder, QStringLiteral("--print-report"), file, QStringLiteral("--pdf"),
+                     QDir(folder).filePath(QStringLiteral("process.pdf"))});
+            if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+                std::printf("  vantora --print-report failed: %s\n", p.readAllStandardError().constData());
+                break;
+            }
+            runs << ElapsedMs() - p0;
+            cpus << ChildrenCpuMs() - c0;
+        }
+        if (!runs.isEmpty())
+            std::printf("  vantora --print-report, whole     %9.1f ms   ratio to raw %6.2f   (median of %lld; processor "
+                        "time %.1f ms)\n",
+                        Median(runs), Median(runs) / rawMs, runs.size(), Median(cpus));
+    }
 
     // The report window, as the print command opens it.
     SetReportHook({});
@@ -121,13 +192,13 @@ int main(int argc, char *argv[])
     const double t0 = ElapsedMs();
     db.addCompanies(companies);
     std::printf("%d companies written in %.0f ms\n", companies, ElapsedMs() - t0);
-    if (!Measure("SQLite", db.dir.path()))
+    if (!Measure("SQLite", db.dir.path(), true))
         return 1;
     if (ServerConfigured()) {
         const double c0 = ElapsedMs();
         CopyToServer();
         std::printf("\ncopied to the PostgreSQL server in %.0f ms\n", ElapsedMs() - c0);
-        if (!Measure("PostgreSQL server", db.dir.path()))
+        if (!Measure("PostgreSQL server", db.dir.path(), false))
             return 1;
     }
     return 0;

@@ -244,6 +244,7 @@ bool SqlReportRows::seek(qint64 first, QString *error)
     m_error.clear();
     m_query = std::make_unique<QSqlQuery>(m_env.connection());
     m_query->setForwardOnly(true);
+    m_columns = -1;
     QString sql = m_statement.sql;
     if (first > 0) {
         sql += BackendOf(m_env.connection()).offsetClause(first);
@@ -272,7 +273,9 @@ bool SqlReportRows::next(QStringList *row)
         m_query.reset();
         return false;
     }
-    const int n = m_query->record().count();
+    if (m_columns < 0)
+        m_columns = m_query->record().count();
+    const int n = m_columns;
     row->clear();
     row->reserve(n);
     for (int i = 0; i < n; ++i)

@@ -61,6 +61,7 @@ private:
     ReportEnvironment m_env;
     ReportStatement m_statement;
     std::unique_ptr<QSqlQuery> m_query;
+    int m_columns = -1; // of the statement, once its first row is read
     QString m_error;
 };
 

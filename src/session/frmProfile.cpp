@@ -9,6 +9,7 @@
 #include "base/session/SessionContext.h"
 #include "base/session/SessionLock.h"
 #include "base/history/Trash.h"
+#include "base/session/Trail.h"
 #include "session/SessionFlow.h"
 
 #include <QKeyEvent>
@@ -224,37 +225,16 @@ void frmProfile::cmdOk_Click()
     }
     const QString level = storedLevel.trimmed();
 
-    // Signing in and the session's log row are one change: both or neither.
     QString key;
-    {
-        Transaction tx;
-        SqlStatus s = tx.status();
-        Fields userFields{{QStringLiteral("State"), 1}};
-        // The older form is replaced by a hash; when none can be made now, the
-        // older value stays and the next login tries again.
-        if (const QString hash = legacy ? HashPassword(ui->txtPassword->text()) : QString(); !hash.isEmpty())
-            userFields.append({QStringLiteral("UserPass"), hash});
-        if (s)
-            s = ChangeFirstRow(QStringLiteral("sysusers"), QStringLiteral("UserName = ?"), {name}, userFields);
-        if (s)
-            s = GenerateLogKey(&key);
-        if (s)
-            s = AddRow(QStringLiteral("log"), {{QStringLiteral("Date"), LoginDateText()},
-                                               {QStringLiteral("Login"), Session().LoginTime},
-                                               {QStringLiteral("User"), name},
-                                               {QStringLiteral("Level"), level},
-                                               {QStringLiteral("Key"), key},
-                                               {QStringLiteral("State"), QStringLiteral("1")},
-                                               {QStringLiteral("logout"), QStringLiteral("")},
-                                               {QStringLiteral("module"), QStringLiteral("")},
-                                               {QStringLiteral("REMARKS"), QStringLiteral("")}});
-        if (s)
-            s = tx.commit();
-        if (!s) {
-            ReleaseSessionLock();
-            ShowError(QCoreApplication::translate("frmProfile", "The login cannot be recorded: %1").arg(s.error));
-            return;
-        }
+    Fields userFields;
+    // The older form is replaced by a hash; when none can be made now, the
+    // older value stays and the next login tries again.
+    if (const QString hash = legacy ? HashPassword(ui->txtPassword->text()) : QString(); !hash.isEmpty())
+        userFields.append({QStringLiteral("UserPass"), hash});
+    if (SqlStatus s = SessionOpen(name, level, userFields, &key); !s) {
+        ReleaseSessionLock();
+        ShowError(QCoreApplication::translate("frmProfile", "The login cannot be recorded: %1").arg(s.error));
+        return;
     }
     Session().CurrentUser = name;
     Session().CurrentLevel = level;

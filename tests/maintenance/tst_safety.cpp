@@ -22,12 +22,14 @@
 #include <QComboBox>
 #include <QMainWindow>
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
 #include <cstdio>
+#include <future>
 
 namespace {
 
@@ -261,6 +263,7 @@ private slots:
     void undo_lastSave_data();
     void undo_lastSave();
     void tables_addedToOlderDatabase();
+    void history_saveWhileAnotherCopyWrites();
     void import_undoWithOneChanged_data();
     void import_undoWithOneChanged();
     void backup_holdsTrashAndHistory();
@@ -694,6 +697,56 @@ void tst_safety::tables_addedToOlderDatabase()
     Transaction tx;
     QVERIFY(TrashFirstRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {QStringLiteral("04-1")}));
     QVERIFY(tx.commit());
+}
+
+// A save reads the row it changes, then writes it, in one transaction.
+// Another copy that writes to the database in between waits for the save, or
+// the save waits for it: neither is refused with "database is locked".
+void tst_safety::history_saveWhileAnotherCopyWrites()
+{
+    TestEnv env;
+    AddFullRow(env, QStringLiteral("COMPANY"), QStringLiteral("04-1"), QStringLiteral("ACME"));
+    AddFullRow(env, QStringLiteral("COMPANY"), QStringLiteral("04-2"), QStringLiteral("BETA"));
+    {
+        ChangeScope scope(QStringLiteral("Company Information"));
+        Transaction tx;
+        QVERIFY(tx.status());
+        QSqlRecord row;
+        bool found = false;
+        QVERIFY(ReadFirstRow(QStringLiteral("SELECT CNAME FROM COMPANY WHERE ID = ?"), {QStringLiteral("04-1")}, &row,
+                             &found));
+        // The other copy, on a connection and a thread of its own.
+        auto other = std::async(std::launch::async, [] {
+            QString error;
+            {
+                QSqlDatabase second = QSqlDatabase::cloneDatabase(DbConnectionName, QStringLiteral("Second"));
+                if (!second.open())
+                    return second.lastError().text();
+                QSqlQuery q(second);
+                if (!q.exec(QStringLiteral("UPDATE COMPANY SET CSCN = 'OTHER COPY' WHERE ID = '04-2'")))
+                    error = q.lastError().text();
+                second.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("Second"));
+            return error;
+        });
+        // Give the other copy time to write first, where it can.
+        other.wait_for(std::chrono::milliseconds(500));
+        bool changed = false;
+        const SqlStatus save = ChangeTrackedRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"),
+                                                {QStringLiteral("04-1")}, {{QStringLiteral("CSCN"), "CALLED"}}, &changed);
+        QVERIFY2(save, qPrintable(save.error));
+        QVERIFY(changed);
+        const SqlStatus committed = tx.commit();
+        QVERIFY2(committed, qPrintable(committed.error));
+        const QString otherError = other.get();
+        QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
+    }
+    QCOMPARE(env.value(QStringLiteral("SELECT CSCN FROM COMPANY WHERE ID = ?"), {QStringLiteral("04-1")}).toString(),
+             QStringLiteral("CALLED"));
+    QCOMPARE(env.value(QStringLiteral("SELECT CSCN FROM COMPANY WHERE ID = ?"), {QStringLiteral("04-2")}).toString(),
+             QStringLiteral("OTHER COPY"));
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM HISTORY WHERE RID = '04-1' AND HNEW = 'CALLED'")), 1);
 }
 
 void tst_safety::import_undoWithOneChanged_data()

@@ -9,11 +9,14 @@
 #include "report/ReportFormula.h"
 #include "report/ReportPrinter.h"
 #include "report/ReportQuery.h"
+#include "report/ReportRender.h"
 #include "report/ReportWindow.h"
 #include "base/app/Settings.h"
 #include "base/db/Sql.h"
 
 #include <QDir>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QFile>
 #include <QPrintDialog>
 #include <QProcess>
@@ -157,6 +160,7 @@ private slots:
     void layout_data();
     void layout();
     void reportWindow();
+    void pdfPagesAsTheToolkitWrites();
     void headlessPdf();
     void reportWindowScrollsToTheLastOfManyPages();
     void pagesLaidAloneMatchTheWhole_data();
@@ -517,6 +521,88 @@ void tst_reports::reportWindow()
     Ctl<QPushButton>(w, "cmdClose")->click();
     Settle();
     QVERIFY(!FindScreen<ReportWindow>());
+}
+
+// The PDF file holds the same pages, as text, as the toolkit's own PDF writer
+// gives for them (what the program wrote before): every text at its place,
+// over several pages, with names that wrap, that hold letters which the font
+// joins ("fi", "ffl"), accented and other scripts' letters that the report's
+// font has.
+void tst_reports::pdfPagesAsTheToolkitWrites()
+{
+    TestEnv env;
+    addFixture(env);
+    const QStringList names{QStringLiteral("Office of fine fluffy waffles"), QStringLiteral("CAFÉ STRAßE MÜNCHEN"),
+                            QStringLiteral("ΑΘΗΝΑ ΕΜΠΟΡΙΚΗ"), QStringLiteral("МОСКВА ТОРГ"),
+                            QStringLiteral("ALPHA SYSTEMS AND INFORMATION TECHNOLOGY CONSULTANTS INCORPORATED")};
+    for (int i = 0; i < 120; ++i)
+        addCompany(env, QStringLiteral("04-00%1").arg(1000 + i), names[i % names.size()] + QStringLiteral(" %1").arg(i),
+                   QStringLiteral("LEAD"));
+    SetClock(PrintedAt);
+    ReportContent content;
+    ReportStatement statement;
+    QString error;
+    QVERIFY2(PrepareReport(ProgramReportEnvironment(), QStringLiteral("company.rpt"), QString(), QString(), &content,
+                           &statement, &error),
+             qPrintable(error));
+    SqlReportRows rows(ProgramReportEnvironment(), statement);
+    ReportPlan plan;
+    QVERIFY2(PlanReportPages(content, rows, &plan, &error), qPrintable(error));
+    QVERIFY(plan.pageCount() >= 3);
+
+    const QString ours = QDir(env.folder()).filePath(QStringLiteral("ours.pdf"));
+    QVERIFY2(WriteReportPdf(content, rows, plan, ours, &error), qPrintable(error));
+    const QString toolkit = QDir(env.folder()).filePath(QStringLiteral("toolkit.pdf"));
+    {
+        QPdfWriter writer(toolkit);
+        writer.setResolution(int(ReportUnitsPerInch));
+        writer.setPageLayout(QPageLayout(ReportPageSize(content.definition), ReportOrientation(content.definition),
+                                         QMarginsF(0, 0, 0, 0)));
+        QPainter p(&writer);
+        QVERIFY(LayOutReportPages(
+            content, rows, plan, 0, plan.pageCount() - 1,
+            [&](int page, const LaidPage &laid) {
+                if (page > 0)
+                    writer.newPage();
+                PaintReportPage(p, content.definition, plan, laid);
+            },
+            &error));
+    }
+    // The pages' lines in order, each with its texts in order; the blanks
+    // between them follow the fonts' widths as the files give them. The
+    // toolkit's file gives the letters it joined as one ("ﬃ"), the program's
+    // the letters themselves: the same text once compatibility forms are
+    // taken apart.
+    auto pages = [](const QString &text) {
+        QStringList out;
+        for (const QString &page : text.normalized(QString::NormalizationForm_KC).split(QLatin1Char('\f'))) {
+            QStringList lines;
+            for (const QString &line : page.split(QLatin1Char('\n')))
+                if (const QString l = line.simplified(); !l.isEmpty())
+                    lines << l;
+            out << lines.join(QLatin1Char('\n'));
+        }
+        return out;
+    };
+    const QStringList got = pages(pdfText(ours));
+    const QStringList expected = pages(pdfText(toolkit));
+    QVERIFY2(!expected.first().isEmpty(), "pdftotext gave no text");
+    QCOMPARE(got.size(), expected.size());
+    for (int i = 0; i < got.size(); ++i) {
+        const QStringList gotLines = got[i].split(QLatin1Char('\n'));
+        const QStringList expectedLines = expected[i].split(QLatin1Char('\n'));
+        for (int l = 0; l < std::min(gotLines.size(), expectedLines.size()); ++l)
+            QVERIFY2(gotLines[l] == expectedLines[l], qPrintable(QStringLiteral("page %1 line %2:\n  got:      %3\n  "
+                                                                              "expected: %4")
+                                                                 .arg(i + 1)
+                                                                 .arg(l + 1)
+                                                                 .arg(gotLines[l], expectedLines[l])));
+        QCOMPARE(gotLines.size(), expectedLines.size());
+    }
+    // Every name is found as typed, "fi" and all.
+    const QString ourText = pdfText(ours);
+    for (const QString &name : names)
+        QVERIFY2(ourText.contains(name.left(12)), qPrintable(name));
 }
 
 // The real program, as a script would run it.

@@ -142,3 +142,8 @@ bool ReadTextRows(QSqlDatabase &db, const QString &sql, const Binds &binds, QLis
     }
     return true;
 }
+
+QSqlError Backend::beginTransaction(QSqlDatabase &db) const
+{
+    return db.transaction() ? QSqlError() : db.lastError();
+}

@@ -9,6 +9,8 @@
 // this folder names a driver or asks which database it is on.
 #include "base/db/SqlStatus.h"
 
+#include <QSqlError>
+
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -103,6 +105,8 @@ public:
     // it is reached.
     virtual void configure(QSqlDatabase &db) const = 0;
     // Settings of a connection just opened, for the program's own use.
+    // Begins a transaction that will write; the reason when it cannot.
+    virtual QSqlError beginTransaction(QSqlDatabase &db) const;
     virtual void tune(QSqlDatabase &db) const { Q_UNUSED(db); }
     // Settings of a database just created, before its tables.
     virtual void prepareNew(QSqlDatabase &db) const { Q_UNUSED(db); }

@@ -250,12 +250,17 @@ bool InTransaction()
 Transaction::Transaction()
 {
     QSqlDatabase db = DbConnection();
+    QSqlError why;
+    auto begin = [&why](QSqlDatabase &on) {
+        why = BackendOf(on).beginTransaction(on);
+        return why.type() == QSqlError::NoError;
+    };
     if (!db.isOpen())
         m_status = SqlStatus::failure(notOpen());
     // Nothing has run yet: a lost server connection is opened again and the
     // transaction begun on it.
-    else if (!db.transaction() && !(connectionLost(db) && reconnect(db) && db.transaction()))
-        m_status = SqlStatus::failure(db.lastError().text());
+    else if (!begin(db) && !(connectionLost(db) && reconnect(db) && begin(db)))
+        m_status = SqlStatus::failure(why.text());
     else
         m_open = true;
     if (m_open)

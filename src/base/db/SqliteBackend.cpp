@@ -421,3 +421,14 @@ SqlStatus SqliteBackend::writeBackup(const QString &target) const
 {
     return WriteBackupCopy(databaseFile(), target);
 }
+
+// A transaction takes the file's write lock when it begins, waiting for
+// another copy's write as long as the busy timeout allows. Begun as a reader
+// instead, a transaction that reads a row and then changes it would fail at
+// once with "database is locked" whenever another copy wrote meanwhile: its
+// snapshot could no longer become a writer's, and no waiting helps.
+QSqlError SqliteBackend::beginTransaction(QSqlDatabase &db) const
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("BEGIN IMMEDIATE")) ? QSqlError() : q.lastError();
+}

@@ -13,6 +13,7 @@ public:
 
     QString databaseFile() const override;
     void configure(QSqlDatabase &db) const override;
+    QSqlError beginTransaction(QSqlDatabase &db) const override;
     void tune(QSqlDatabase &db) const override;
     void prepareNew(QSqlDatabase &db) const override;
     std::shared_ptr<StatementStop> statementStop(QSqlDatabase &db) const override;

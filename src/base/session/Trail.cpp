@@ -2,6 +2,7 @@
 
 #include "base/time/Clock.h"
 #include "base/session/SessionContext.h"
+#include "base/db/FunctionMod.h"
 #include "base/db/Sql.h"
 #include "base/session/SessionLock.h"
 
@@ -14,6 +15,31 @@ void RecordModuleAccess(const QString &tag, const QString &remarks)
         fields.append({QStringLiteral("REMARKS"), remarks});
     // The session's row is found by its own key; a failure is skipped.
     ChangeFirstRow(QStringLiteral("log"), Col(QStringLiteral("Key")) + QStringLiteral(" = ?"), {s.LogKey}, fields);
+}
+
+SqlStatus SessionOpen(const QString &user, const QString &level, const Fields &userFields, QString *key)
+{
+    Transaction tx;
+    SqlStatus s = tx.status();
+    Fields fields{{QStringLiteral("State"), 1}};
+    fields << userFields;
+    if (s)
+        s = ChangeFirstRow(QStringLiteral("sysusers"), QStringLiteral("UserName = ?"), {user}, fields);
+    if (s)
+        s = GenerateLogKey(key);
+    if (s)
+        s = AddRow(QStringLiteral("log"), {{QStringLiteral("Date"), LoginDateText()},
+                                           {QStringLiteral("Login"), Session().LoginTime},
+                                           {QStringLiteral("User"), user},
+                                           {QStringLiteral("Level"), level},
+                                           {QStringLiteral("Key"), *key},
+                                           {QStringLiteral("State"), QStringLiteral("1")},
+                                           {QStringLiteral("logout"), QStringLiteral("")},
+                                           {QStringLiteral("module"), QStringLiteral("")},
+                                           {QStringLiteral("REMARKS"), QStringLiteral("")}});
+    if (s)
+        s = tx.commit();
+    return s;
 }
 
 void SessionClose()

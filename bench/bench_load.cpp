@@ -1,0 +1,484 @@
+// Many users at once. bench_load [COMPANIES] [--clients N] [--seconds S]
+// [--actions A] [--think MS] [--server]: a database of COMPANIES companies
+// (10k by default), then N client processes (50 on the server, 5 on SQLite),
+// each with its own connection and its own user, work for S seconds (60) or
+// A actions each (4,000), whichever ends first, pausing as a user does
+// between actions (MS, 500 ms on average; 0: none) and between keystrokes
+// (a fifth of it), through the program's own base library, the code the
+// screens call:
+//   - a search, typed a key at a time: each keystroke's first rows;
+//   - a new company saved with its history (a client's with its sales row);
+//   - a stored company changed and saved with its history lines;
+//   - a page of the company list read at a random place;
+//   - a sales record saved (its company made a client);
+//   - a sign-in (the user looked up, the password checked, the sign-in lock
+//     taken, the user and the session's log row written) and its sign-out.
+// Prints p50, p99 and the maximum of each action, the errors (those a user
+// would be shown, and how many say the database is locked), and at the end
+// checks that every save a client was told had succeeded is in the
+// database, once, with the values it saved. The load of the machine is
+// printed with each run. Without --server the run is on one SQLite file;
+// with VANTORA_TEST_PG set, the server run follows (--server: that alone).
+#include "BenchCommon.h"
+#include "BenchData.h"
+
+#include "base/csv/CompanyExport.h"
+#include "base/db/FunctionMod.h"
+#include "base/history/History.h"
+#include "base/models/ListModel.h"
+#include "base/record/CompanyRecord.h"
+#include "base/search/SearchPlan.h"
+#include "base/session/SessionContext.h"
+#include "base/session/SessionLock.h"
+#include "base/session/Trail.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTextStream>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+const QStringList Actions{QStringLiteral("keystroke"),  QStringLiteral("company new"), QStringLiteral("company update"),
+                          QStringLiteral("list page"),  QStringLiteral("sales save"),  QStringLiteral("sign-in"),
+                          QStringLiteral("sign-out")};
+
+QString option(const QStringList &args, const QString &name, const QString &fallback = QString())
+{
+    const qsizetype i = args.indexOf(name);
+    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
+}
+
+// One client: its results go to a file, a line each:
+//   T action milliseconds
+//   E action message
+//   N id name          a new company (or sale) saved
+//   U id CSCN value    a company changed
+class Client
+{
+public:
+    Client(int number, QTextStream &out) : m_number(number), m_out(out), m_random(quint32(number) * 7919 + 1) {}
+
+    void run(double seconds, int actions, int thinkMs)
+    {
+        m_user = QStringLiteral("USER%1").arg(m_number);
+        m_think = thinkMs;
+        const QElapsedTimer clock = started();
+        signIn();
+        for (int i = 0; i < actions && clock.elapsed() < seconds * 1000; ++i) {
+            pause(m_think);
+            const quint32 pick = m_random.bounded(100);
+            if (pick < 40)
+                search();
+            else if (pick < 56)
+                newCompany(false);
+            else if (pick < 76)
+                updateCompany();
+            else if (pick < 92)
+                listPage();
+            else if (pick < 99)
+                newCompany(true);
+            else {
+                signOut();
+                signIn();
+            }
+        }
+        signOut();
+    }
+
+private:
+    // A pause of about `mean` milliseconds (from half to one and a half).
+    void pause(int mean)
+    {
+        if (mean > 0)
+            QThread::msleep(ulong(mean / 2 + int(m_random.bounded(mean + 1))));
+    }
+    static QElapsedTimer started()
+    {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }
+    void time(const QString &action, const QElapsedTimer &t) { m_out << "T " << action << '\t' << t.nsecsElapsed() / 1e6 << '\n'; }
+    void error(const QString &action, const QString &message)
+    {
+        QString one = message;
+        one.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        m_out << "E " << action << '\t' << one << '\n';
+    }
+
+    // A word of a stored name, typed a key at a time; each key's first rows.
+    void search()
+    {
+        static const QStringList words{BenchWordInFive, BenchOnePercent, QStringLiteral("TRADING"),
+                                       QStringLiteral("KALO"), BenchRareWord};
+        const QString word = words.at(int(m_random.bounded(qsizetype(words.size()))));
+        for (int n = 1; n <= word.size(); ++n) {
+            pause(m_think / 5);
+            SearchQuery query{SearchQuery::Kind::Name, word.left(n), QStringLiteral("CNAME, CACCT, CTBU")};
+            QList<QStringList> rows;
+            QString why;
+            const QElapsedTimer t = started();
+            RunSearchQuery(DbConnection(), query, 0, SearchFirstPage, &rows, &why);
+            if (!why.isEmpty())
+                error(QStringLiteral("keystroke"), why);
+            else
+                time(QStringLiteral("keystroke"), t);
+        }
+    }
+
+    Fields companyFields(const QString &name, bool client) const
+    {
+        return {{QStringLiteral("CNAME"), name},
+                {QStringLiteral("CADD"), QStringLiteral("12 AYALA AVE.\nMAKATI CITY")},
+                {QStringLiteral("CTEL"), QStringLiteral("02-555-0101")},
+                {QStringLiteral("PNAME"), QStringLiteral("JUAN DELA CRUZ")},
+                {QStringLiteral("PPOS"), QStringLiteral("MANAGER")},
+                {QStringLiteral("CIND"), QStringLiteral("RETAIL")},
+                {QStringLiteral("CTBU"), BusinessUnitEntries().first()},
+                {QStringLiteral("CACCT"), client ? ClientAccountType() : DefaultAccountType()},
+                {QStringLiteral("CCP"), QStringLiteral("1,000.00")},
+                {QStringLiteral("CPD"), QStringLiteral("12 MONTHS")},
+                {QStringLiteral("CSCN"), QStringLiteral("NEW")},
+                {QStringLiteral("LDATE"), QStringLiteral("2/11/04")}};
+    }
+
+    // A save as the record screens store one: a new ID, then the rows and
+    // their history lines in one transaction under the screen's caption.
+    SqlStatus store(const QString &caption, const std::function<SqlStatus(const QString &)> &rows, QString *id)
+    {
+        if (id->isEmpty())
+            if (SqlStatus s = GenerateCompanyID(id); !s)
+                return s;
+        ChangeScope scope(caption);
+        Transaction transaction;
+        if (!transaction.status())
+            return transaction.status();
+        if (SqlStatus s = rows(*id); !s)
+            return s;
+        return transaction.commit();
+    }
+
+    void newCompany(bool sale)
+    {
+        const QString action = sale ? QStringLiteral("sales save") : QStringLiteral("company new");
+        const QString name = QStringLiteral("LOAD %1 %2 %3").arg(m_number).arg(++m_saves).arg(sale ? "SALE" : "LEAD");
+        const Fields company = companyFields(name, sale);
+        QString id;
+        const QElapsedTimer t = started();
+        const SqlStatus s = store(sale ? QStringLiteral("Company Sales Information") : QStringLiteral("Company Information"),
+                                  [&](const QString &newId) {
+                                      if (sale) {
+                                          Fields row{{QStringLiteral("ID"), newId}};
+                                          row << SalesFieldsOfCompany(company)
+                                              << Fields{{QStringLiteral("SC"), QStringLiteral("ANNA REYES")}};
+                                          if (SqlStatus r = AddTrackedRow(QStringLiteral("sales"), row); !r)
+                                              return r;
+                                      }
+                                      Fields row{{QStringLiteral("ID"), newId}};
+                                      row << company;
+                                      return AddTrackedRow(QStringLiteral("COMPANY"), row);
+                                  },
+                                  &id);
+        if (!s)
+            return error(action, s.error);
+        time(action, t);
+        m_out << "N " << id << '\t' << name << '\n';
+        m_mine << id;
+    }
+
+    void updateCompany()
+    {
+        if (m_mine.isEmpty())
+            return newCompany(false);
+        QString id = m_mine.at(int(m_random.bounded(qsizetype(m_mine.size()))));
+        const QString value = QStringLiteral("CALLED %1 %2").arg(m_number).arg(++m_saves);
+        const QElapsedTimer t = started();
+        const SqlStatus s = store(QStringLiteral("Company Information"),
+                                  [&](const QString &stored) {
+                                      bool found = false;
+                                      SqlStatus r = ChangeTrackedRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"),
+                                                                     {stored}, {{QStringLiteral("CSCN"), value}}, &found);
+                                      if (r && !found)
+                                          return SqlStatus::failure(QStringLiteral("no such company"));
+                                      return r;
+                                  },
+                                  &id);
+        if (!s)
+            return error(QStringLiteral("company update"), s.error);
+        time(QStringLiteral("company update"), t);
+        m_out << "U " << id << '\t' << value << '\n';
+    }
+
+    // A page of the company list at a random place, as the grid asks for it.
+    void listPage()
+    {
+        if (!m_list) {
+            const CompanyListDefinition list = ListDefinition(CompanyList::Companies);
+            m_list = std::make_unique<ListModel>();
+            if (SqlStatus s = m_list->setQuery(list.query, list.captions); !s)
+                return error(QStringLiteral("list page"), s.error);
+        }
+        const int rows = m_list->rowCount();
+        if (rows == 0)
+            return;
+        const int row = int(m_random.bounded(rows));
+        const QElapsedTimer t = started();
+        const QVariant value = m_list->data(m_list->index(row, 0));
+        QCoreApplication::processEvents();
+        if (!value.isValid())
+            return error(QStringLiteral("list page"), QStringLiteral("row %1 of %2 not read").arg(row).arg(rows));
+        time(QStringLiteral("list page"), t);
+    }
+
+    // The sign-in screen's steps, as they run when OK is pressed.
+    void signIn()
+    {
+        const QString action = QStringLiteral("sign-in");
+        const QElapsedTimer t = started();
+        QSqlRecord row;
+        bool found = false;
+        if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT * FROM sysusers WHERE UserName = ?"), {m_user}, &row, &found);
+            !s || !found)
+            return error(action, found ? s.error : QStringLiteral("no user %1").arg(m_user));
+        if (!VerifyPassword(row.value(QStringLiteral("UserPass")).toString(), QStringLiteral("pw%1").arg(m_number)))
+            return error(action, QStringLiteral("Invalid password."));
+        bool taken = false;
+        if (SqlStatus s = TakeSessionLock(m_user, &taken); !s || !taken)
+            return error(action, taken ? s.error : QStringLiteral("The username is currently on use."));
+        QString key;
+        Session().LoginTime = LogTimeText();
+        if (SqlStatus s = SessionOpen(m_user, QStringLiteral("ENCODER"), {}, &key); !s) {
+            ReleaseSessionLock();
+            return error(action, s.error);
+        }
+        Session().CurrentUser = m_user;
+        Session().LogKey = key;
+        m_signedIn = true;
+        time(action, t);
+    }
+
+    void signOut()
+    {
+        if (!m_signedIn)
+            return;
+        const QElapsedTimer t = started();
+        SessionClose();
+        m_signedIn = false;
+        time(QStringLiteral("sign-out"), t);
+    }
+
+    int m_number;
+    QTextStream &m_out;
+    QRandomGenerator m_random;
+    QString m_user;
+    QStringList m_mine;
+    int m_saves = 0, m_think = 0;
+    bool m_signedIn = false;
+    std::unique_ptr<ListModel> m_list;
+};
+
+int runClient(const QStringList &args)
+{
+    const int number = option(args, QStringLiteral("--client")).toInt();
+    if (args.contains(QStringLiteral("--on-server")))
+        PointAtBenchServer();
+    else
+        SetAppFolder(option(args, QStringLiteral("--app-dir")));
+    QFile file(option(args, QStringLiteral("--out")));
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    QTextStream out(&file);
+    if (SqlStatus s = OpenDatabase(); !s) {
+        out << "E open\t" << s.error << '\n';
+        return 1;
+    }
+    Client(number, out).run(option(args, QStringLiteral("--seconds")).toDouble(),
+                            option(args, QStringLiteral("--actions")).toInt(),
+                            option(args, QStringLiteral("--think")).toInt());
+    out.flush();
+    CloseDatabase();
+    return 0;
+}
+
+double percentile(QList<double> v, double p)
+{
+    if (v.isEmpty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.at(std::min<qsizetype>(v.size() - 1, qsizetype(p * double(v.size()))));
+}
+
+// Starts the clients, waits for them, prints their figures and checks their
+// saves in the database.
+bool runLoad(const char *where, const QString &folder, bool server, int clients, double seconds, int actions,
+             int think)
+{
+    std::printf("\n%s: %d clients, %.0f s or %d actions each, %d ms between actions\n", where, clients, seconds,
+                actions, think);
+    PrintLoad();
+    QList<QProcess *> processes;
+    const double t0 = ElapsedMs();
+    for (int c = 0; c < clients; ++c) {
+        auto *p = new QProcess;
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList args{QStringLiteral("--client"), QString::number(c), QStringLiteral("--out"),
+                         QDir(folder).filePath(QStringLiteral("client%1.txt").arg(c)), QStringLiteral("--seconds"),
+                         QString::number(seconds), QStringLiteral("--actions"), QString::number(actions),
+                         QStringLiteral("--think"), QString::number(think)};
+        args << (server ? QStringList{QStringLiteral("--on-server")} : QStringList{QStringLiteral("--app-dir"), folder});
+        p->start(QCoreApplication::applicationFilePath(), args);
+        processes << p;
+    }
+    int failed = 0;
+    for (QProcess *p : processes) {
+        p->waitForFinished(-1);
+        if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
+            ++failed;
+        delete p;
+    }
+    const double wall = ElapsedMs() - t0;
+
+    QMap<QString, QList<double>> times;
+    QMap<QString, int> errors;
+    QStringList errorTexts;
+    int locked = 0;
+    QList<QPair<QString, QString>> created;  // id, name
+    QHash<QString, QString> lastUpdate;      // id, CSCN
+    for (int c = 0; c < clients; ++c) {
+        QFile f(QDir(folder).filePath(QStringLiteral("client%1.txt").arg(c)));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &raw : f.readAll().split('\n')) {
+            if (raw.size() < 2)
+                continue;
+            const QString line = QString::fromUtf8(raw.mid(2));
+            const QString first = line.section(QLatin1Char('\t'), 0, 0), second = line.section(QLatin1Char('\t'), 1);
+            switch (raw.at(0)) {
+            case 'T':
+                times[first] << second.toDouble();
+                break;
+            case 'E':
+                ++errors[first];
+                if (second.contains(QLatin1String("locked"), Qt::CaseInsensitive))
+                    ++locked;
+                if (errorTexts.size() < 5)
+                    errorTexts << first + QStringLiteral(": ") + second;
+                break;
+            case 'N':
+                created << qMakePair(first, second);
+                break;
+            case 'U':
+                lastUpdate[first] = second;
+                break;
+            }
+        }
+    }
+    std::printf("%d clients ended in %.1f s (%d ended badly)\n", clients, wall / 1000, failed);
+    std::printf("| action | count | p50 ms | p99 ms | max ms | errors |\n|---|---|---|---|---|---|\n");
+    int allErrors = 0;
+    for (const QString &a : Actions) {
+        const QList<double> &v = times.value(a);
+        allErrors += errors.value(a);
+        std::printf("| %s | %lld | %.1f | %.1f | %.1f | %d |\n", qPrintable(a), v.size(), percentile(v, 0.5),
+                    percentile(v, 0.99), v.isEmpty() ? 0.0 : *std::max_element(v.begin(), v.end()), errors.value(a));
+    }
+    for (auto it = errors.cbegin(); it != errors.cend(); ++it)
+        if (!Actions.contains(it.key()))
+            allErrors += it.value();
+    std::printf("errors: %d, of them \"database is locked\": %d\n", allErrors, locked);
+    for (const QString &e : errorTexts)
+        std::printf("  %s\n", qPrintable(e));
+
+    // Every save a client was told had succeeded is there, once, as saved.
+    int lost = 0, twice = 0, changed = 0;
+    for (const auto &[id, name] : created) {
+        QSqlRecord row;
+        bool found = false;
+        ReadFirstRow(QStringLiteral("SELECT count(*) FROM COMPANY WHERE ID = ? AND CNAME = ?"), {id, name}, &row, &found);
+        const int n = row.value(0).toInt();
+        lost += n == 0;
+        twice += n > 1;
+        if (name.endsWith(QLatin1String("SALE"))) {
+            ReadFirstRow(QStringLiteral("SELECT count(*) FROM sales WHERE ID = ?"), {id}, &row, &found);
+            lost += row.value(0).toInt() == 0;
+            twice += row.value(0).toInt() > 1;
+        }
+    }
+    for (auto it = lastUpdate.cbegin(); it != lastUpdate.cend(); ++it) {
+        QSqlRecord row;
+        bool found = false;
+        ReadFirstRow(QStringLiteral("SELECT CSCN FROM COMPANY WHERE ID = ?"), {it.key()}, &row, &found);
+        changed += !found || row.value(0).toString() != it.value();
+        ReadFirstRow(QStringLiteral("SELECT count(*) FROM HISTORY WHERE RID = ? AND HFIELD = 'CSCN' AND HNEW = ?"), {it.key(), it.value()},
+                     &row, &found);
+        changed += row.value(0).toInt() != 1;
+    }
+    std::printf("saves checked: %lld new, %lld changed; lost %d, stored twice %d, not as saved (or history line "
+                "missing) %d\n",
+                created.size(), lastUpdate.size(), lost, twice, changed);
+    return failed == 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const QStringList args = [&] {
+        QStringList a;
+        for (int i = 0; i < argc; ++i)
+            a << QString::fromLocal8Bit(argv[i]);
+        return a;
+    }();
+    if (args.contains(QStringLiteral("--client"))) {
+        QCoreApplication app(argc, argv);
+        return runClient(args);
+    }
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // The size is the first argument that is not an option's value.
+    QList<QByteArray> plain;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]).startsWith("--")) {
+            i += QByteArray(argv[i]) != "--server";
+            continue;
+        }
+        plain << argv[i];
+    }
+    QList<char *> sizeArgs{argv[0]};
+    for (QByteArray &a : plain)
+        sizeArgs << a.data();
+    const int companies = BenchSize(int(sizeArgs.size()), sizeArgs.data(), 10000);
+    const double seconds = option(args, QStringLiteral("--seconds"), QStringLiteral("60")).toDouble();
+    const int actions = option(args, QStringLiteral("--actions"), QStringLiteral("4000")).toInt();
+    const int think = option(args, QStringLiteral("--think"), QStringLiteral("500")).toInt();
+    const bool serverOnly = args.contains(QStringLiteral("--server"));
+    const QString clientsAsked = option(args, QStringLiteral("--clients"));
+    BenchDatabase db;
+    const double t0 = ElapsedMs();
+    db.addCompanies(companies);
+    db.addUsers(50);
+    std::printf("%d companies and 50 users written in %.0f ms\n", companies, ElapsedMs() - t0);
+    bool ok = true;
+    if (!serverOnly) {
+        ok = runLoad("SQLite, one file", db.dir.path(), false, clientsAsked.isEmpty() ? 5 : clientsAsked.toInt(),
+                     seconds, actions, think);
+    }
+    if (ServerConfigured()) {
+        CopyToServer();
+        db.addUsers(50);
+        ok = runLoad("PostgreSQL server", db.dir.path(), true, clientsAsked.isEmpty() ? 50 : clientsAsked.toInt(),
+                     seconds, actions, think) &&
+             ok;
+    }
+    return ok ? 0 : 1;
+}
