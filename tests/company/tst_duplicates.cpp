@@ -5,6 +5,19 @@
 #include "base/db/AddedTables.h"
 #include "base/db/FunctionMod.h"
 #include "base/record/SameCompany.h"
+#include "base/app/Settings.h"
+#include "base/session/SessionContext.h"
+#include "base/record/DuplicateScan.h"
+#include "company/CompanyScreens.h"
+#include "company/frmDuplicates.h"
+#include "company/frmLead.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <QTest>
 
@@ -44,6 +57,10 @@ private slots:
     void rule();
     void keys_followChanges();
     void keys_olderDatabaseFilled();
+    void saveQuestion_data();
+    void saveQuestion();
+    void scan_groupsAndMarks();
+    void scan_window();
 };
 
 void tst_duplicates::rule_data()
@@ -171,6 +188,171 @@ void tst_duplicates::keys_olderDatabaseFilled()
     QVERIFY(findSameCompany(DbConnection(), QStringLiteral("Acme Co."), QString(), QString(), QString(),
                             QStringLiteral("04-0000002"), &match));
     QCOMPARE(match.id, QStringLiteral("04-0000001"));
+}
+
+void tst_duplicates::saveQuestion_data()
+{
+    // The fields typed into Company Information (name, telephone, e-mail),
+    // the reason's line of the question and the answer.
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<MsgResult>("answer");
+    const QStringList name{"Acme, Inc.", "", ""}, tel{"OTHER FIRM", "(02) 8812-3456", ""},
+        mail{"OTHER FIRM", "", "sales@ACME.com"};
+    const QString nameLine = QStringLiteral("The same name (ACME) as ACME INC, ID 04-0000001.");
+    const QString telLine = QStringLiteral("The same telephone (88123456) as ACME INC, ID 04-0000001.");
+    const QString mailLine = QStringLiteral("The same domain (acme.com) as ACME INC, ID 04-0000001.");
+    QTest::newRow("name, save another") << name << nameLine << MsgResult::Yes;
+    QTest::newRow("name, no") << name << nameLine << MsgResult::No;
+    QTest::newRow("name, open it") << name << nameLine << MsgResult::Open;
+    QTest::newRow("telephone, save another") << tel << telLine << MsgResult::Yes;
+    QTest::newRow("telephone, open it") << tel << telLine << MsgResult::Open;
+    QTest::newRow("domain, no") << mail << mailLine << MsgResult::No;
+    QTest::newRow("domain, open it") << mail << mailLine << MsgResult::Open;
+    QTest::newRow("setting off") << name << QString() << MsgResult::Yes;
+}
+
+void tst_duplicates::saveQuestion()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QString, line);
+    QFETCH(MsgResult, answer);
+    TestEnv env;
+    if (line.isEmpty())
+        SetSetting(SettingKey::WarnDuplicateNames, false);
+    QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
+    AddCompany(env, QStringLiteral("04-0000001"), QStringLiteral("ACME INC"), QStringLiteral("+63 2 8812 3456"),
+               QString(), QStringLiteral("www.acme.com"));
+    frmLead *lead = frmLead::Show();
+    Ctl<QLineEdit>(lead, "txtCNAME")->setText(typed[0]);
+    Ctl<QLineEdit>(lead, "txtCTEL")->setText(typed[1]);
+    Ctl<QLineEdit>(lead, "txtCMAIL")->setText(typed[2]);
+    env.answers = {answer};
+    Ctl<QPushButton>(lead, "cmdSave")->click();
+    Settle();
+    const int companies = env.value(QStringLiteral("SELECT COUNT(*) FROM COMPANY")).toInt();
+    if (line.isEmpty()) {
+        QVERIFY(!env.texts().join(QLatin1Char('\n')).contains(QStringLiteral("already exists")));
+        QCOMPARE(companies, 2);
+        return;
+    }
+    QVERIFY(!env.messages.isEmpty());
+    const ShownMessage &m = env.messages.first();
+    QCOMPARE(m.text, QStringLiteral("A company named ACME INC already exists. Save another one?\n\n") + line);
+    QCOMPARE(m.buttons, MsgButtons::YesNoOpen);
+    QCOMPARE(m.title, QStringLiteral("Kelvo System"));
+    QCOMPARE(companies, answer == MsgResult::Yes ? 2 : 1);
+    auto *id = Ctl<QLabel>(lead, "lblID");
+    auto *save = Ctl<QPushButton>(lead, "cmdSave");
+    if (answer == MsgResult::Open) {
+        // The stored company is shown in place of the one typed.
+        QCOMPARE(id->text(), QStringLiteral("04-0000001"));
+        QCOMPARE(Ctl<QLineEdit>(lead, "txtCNAME")->text(), QStringLiteral("ACME INC"));
+        QCOMPARE(save->text(), QStringLiteral("Edit"));
+    } else if (answer == MsgResult::No) {
+        // No leaves the screen as it was, the typed fields kept.
+        QCOMPARE(save->text(), QStringLiteral("Save"));
+        QCOMPARE(Ctl<QLineEdit>(lead, "txtCNAME")->text(), typed[0]);
+    }
+}
+
+namespace {
+
+// Companies with known groups: ACME by its name (three), 1 and 4 by the
+// telephone, 5 and 6 by the domain, 10 and 11 by name and telephone alike
+// (shown once); 7 and 8 share a free-mail domain only.
+void AddScanFixture(TestEnv &env)
+{
+    AddCompany(env, QStringLiteral("04-0000001"), QStringLiteral("ACME INC"), QStringLiteral("02 8812 3456"));
+    AddCompany(env, QStringLiteral("04-0000002"), QStringLiteral("Acme, Inc."));
+    AddCompany(env, QStringLiteral("04-0000003"), QStringLiteral("ACME CORPORATION"));
+    AddCompany(env, QStringLiteral("04-0000004"), QStringLiteral("BETA LTD"), QStringLiteral("(02) 8812-3456"));
+    AddCompany(env, QStringLiteral("04-0000005"), QStringLiteral("GAMMA"), QString(), QString(),
+               QStringLiteral("www.gamma.com"));
+    AddCompany(env, QStringLiteral("04-0000006"), QStringLiteral("GAMMA TRADING"), QString(),
+               QStringLiteral("x@gamma.com"));
+    AddCompany(env, QStringLiteral("04-0000007"), QStringLiteral("DELTA"), QString(), QStringLiteral("a@gmail.com"));
+    AddCompany(env, QStringLiteral("04-0000008"), QStringLiteral("EPSILON"), QString(), QStringLiteral("b@gmail.com"));
+    AddCompany(env, QStringLiteral("04-0000010"), QStringLiteral("OMEGA"), QStringLiteral("0299990000"));
+    AddCompany(env, QStringLiteral("04-0000011"), QStringLiteral("OMEGA CO"), QStringLiteral("02 9999 0000"));
+}
+
+QStringList Described(const QList<DuplicateGroup> &groups)
+{
+    QStringList out;
+    for (const DuplicateGroup &g : groups)
+        out << QStringLiteral("%1 %2: %3").arg(SameReasonText(g.reason), g.key, g.ids.join(QLatin1Char(',')));
+    return out;
+}
+
+} // namespace
+
+void tst_duplicates::scan_groupsAndMarks()
+{
+    TestEnv env;
+    AddScanFixture(env);
+    QList<DuplicateGroup> groups;
+    bool cancelled = true;
+    QVERIFY(ScanDuplicates(DbConnection(), &groups, {}, &cancelled));
+    QVERIFY(!cancelled);
+    QCOMPARE(Described(groups), (QStringList{
+                                    "Same name ACME: 04-0000001,04-0000002,04-0000003",
+                                    "Same name OMEGA: 04-0000010,04-0000011",
+                                    "Same telephone 88123456: 04-0000001,04-0000004",
+                                    "Same domain gamma.com: 04-0000005,04-0000006",
+                                }));
+    QCOMPARE(groups[0].names, (QStringList{"ACME INC", "Acme, Inc.", "ACME CORPORATION"}));
+    // The mark is kept in the database: after a reopening the group, for
+    // any reason, stays hidden; one that gains a company shows again.
+    QVERIFY(MarkNotDuplicates(DbConnection(), groups[1], QStringLiteral("ADMINISTRATOR"),
+                              QStringLiteral("2004-02-11 10:00:05")));
+    CloseDatabase();
+    QVERIFY(OpenDatabase());
+    QVERIFY(ScanDuplicates(DbConnection(), &groups));
+    QCOMPARE(groups.size(), 3);
+    QVERIFY(!Described(groups).join(QLatin1Char(' ')).contains(QStringLiteral("04-0000010")));
+    AddCompany(env, QStringLiteral("04-0000012"), QStringLiteral("Omega Company"));
+    QVERIFY(ScanDuplicates(DbConnection(), &groups));
+    QVERIFY(Described(groups).contains(QStringLiteral("Same name OMEGA: 04-0000010,04-0000011,04-0000012")));
+}
+
+void tst_duplicates::scan_window()
+{
+    TestEnv env;
+    AddScanFixture(env);
+    QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
+    ShowDuplicates();
+    Settle();
+    auto *w = FindScreen<frmDuplicates>();
+    QVERIFY(w);
+    auto *tree = Ctl<QTreeWidget>(w, "DG");
+    // By keyboard: Scan takes Enter, the tree the focus with the first group.
+    QTest::keyClick(Ctl<QPushButton>(w, "cmdScan"), Qt::Key_Space);
+    Settle();
+    QCOMPARE(tree->topLevelItemCount(), 4);
+    QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Same name"));
+    QCOMPARE(tree->topLevelItem(0)->text(1), QStringLiteral("ACME"));
+    QCOMPARE(tree->topLevelItem(0)->childCount(), 3);
+    QCOMPARE(tree->topLevelItem(0)->child(1)->text(1), QStringLiteral("Acme, Inc."));
+    QCOMPARE(Ctl<QProgressBar>(w, "prgScan")->value(), Ctl<QProgressBar>(w, "prgScan")->maximum());
+    // Not Duplicates on the second group takes it out of the tree and keeps it.
+    tree->setCurrentItem(tree->topLevelItem(1));
+    Ctl<QPushButton>(w, "cmdNotDuplicates")->click();
+    QCOMPARE(tree->topLevelItemCount(), 3);
+    QCOMPARE(env.value(QStringLiteral("SELECT NIDS FROM NOT_DUPLICATES")).toString(),
+             QStringLiteral("04-0000010,04-0000011"));
+    QCOMPARE(env.value(QStringLiteral("SELECT NUSER FROM NOT_DUPLICATES")).toString(),
+             QStringLiteral("ADMINISTRATOR"));
+    // A scan cancelled at its first progress shows nothing and can run again.
+    env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                            "FROM n WHERE i < 5000) SELECT 'X' || i, 'FIRM ' || i FROM n"));
+    QTimer::singleShot(0, w, [w] { Ctl<QPushButton>(w, "cmdCancel")->click(); });
+    Ctl<QPushButton>(w, "cmdScan")->click();
+    QCOMPARE(tree->topLevelItemCount(), 0);
+    QCOMPARE(Ctl<QLabel>(w, "lblStatus")->text(), QStringLiteral("The scan was cancelled."));
+    QVERIFY(Ctl<QPushButton>(w, "cmdScan")->isEnabled());
+    QVERIFY(!Ctl<QPushButton>(w, "cmdCancel")->isEnabled());
+    QVERIFY(Session().AccessedModules.contains(QStringLiteral("FIND DUPLICATES")));
 }
 
 QTEST_MAIN(tst_duplicates)
