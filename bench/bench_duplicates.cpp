@@ -26,13 +26,24 @@ int main(int argc, char **argv)
     const double made = ElapsedMs();
     data.addCompanies(n);
     QSqlDatabase db = DbConnection();
+    // The fill above writes its rows without the triggers: the keys are made
+    // as an older database gets them.
+    for (const char *kind : {"AI", "AU", "AD"})
+        RunRaw(db, QStringLiteral("DROP TRIGGER IF EXISTS COMPANY_KEYS_%1%2")
+                       .arg(QLatin1String(kind), data.server ? QStringLiteral(" ON COMPANY") : QString()));
+    const double keyed = ElapsedMs();
+    if (SqlStatus s = AddCompanyKeys(db); !s)
+        qFatal("the keys cannot be made: %s", qPrintable(s.error));
+    std::printf("keys of %s companies made: %.1f s\n", qPrintable(BenchSizeLabel(n)), (ElapsedMs() - keyed) / 1000);
     // Every hundredth company gets a copy: "NAME" becomes "Name, Inc." (the
     // letters of the copy as stored, the ending added).
     db.transaction();
-    const int planted = RunRaw(db, QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) SELECT 'D' || ID, "
-                                                  "lower(CNAME) || ', Inc.', 'LEAD' FROM COMPANY WHERE "
-                                                  "substr(ID, length(ID) - 1) = '00'"));
+    RunRaw(db, QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) SELECT 'D' || ID, lower(CNAME) || ', Inc.', "
+                              "'LEAD' FROM COMPANY WHERE substr(ID, length(ID) - 1) = '00'"));
     db.commit();
+    QSqlQuery count(db);
+    count.exec(QStringLiteral("SELECT count(*) FROM COMPANY WHERE ID LIKE 'D%'"));
+    const int planted = count.next() ? count.value(0).toInt() : 0;
     std::printf("%s companies and %d planted copies made: %.1f s; load: ", qPrintable(BenchSizeLabel(n)), planted,
                 (ElapsedMs() - made) / 1000);
     std::fflush(stdout);
@@ -100,7 +111,8 @@ int main(int argc, char **argv)
     lookup.prepare(QStringLiteral("SELECT ID FROM COMPANY_KEYS WHERE NKEY = ? LIMIT 1"));
     const double rawStart = ElapsedMs();
     for (int i = 0; i < kLookups; ++i) {
-        lookup.addBindValue(i % 2 ? QStringLiteral("NOSUCHFIRM%1").arg(i) : normalisedName(stored.value(i / 2 % stored.size())));
+        lookup.addBindValue(i % 2 ? QStringLiteral("NOSUCHFIRM%1").arg(i)
+                                  : normalisedName(stored.value(i / 2 % stored.size())));
         lookup.exec();
         lookup.next();
     }

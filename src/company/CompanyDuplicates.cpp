@@ -35,9 +35,16 @@ SameCompanyChoice ConfirmSameCompany(const CompanyToStore &company, SameCompany 
                 asked.email.clear(), asked.website.clear();
         }
     }
-    if (!findSameCompany(DbConnection(), asked.name, asked.telephone, asked.email, asked.website, company.ownId,
-                         &match) ||
-        !match.found())
+    auto find = [&] {
+        return findSameCompany(DbConnection(), asked.name, asked.telephone, asked.email, asked.website,
+                               company.ownId, &match);
+    };
+    // A read is run again on a new connection, as every read is, so that
+    // the save after it finds the connection made anew.
+    SqlStatus s = find();
+    if (!s && ReconnectIfLost())
+        s = find();
+    if (!s || !match.found())
         return SameCompanyChoice::Save;
     if (stored)
         *stored = match;
@@ -47,8 +54,11 @@ SameCompanyChoice ConfirmSameCompany(const CompanyToStore &company, SameCompany 
     const QString text = QObject::tr("A company named %1 already exists. Save another one?").arg(match.name) +
                          QStringLiteral("\n\n") + what.arg(match.key, match.name, match.id);
     switch (ShowMessage(text, MsgIcon::Question, MsgButtons::YesNoOpen, QStringLiteral("Kelvo System"))) {
-    case MsgResult::Yes: return SameCompanyChoice::Save;
-    case MsgResult::Open: return SameCompanyChoice::OpenStored;
-    default: return SameCompanyChoice::Cancel;
+    case MsgResult::Yes:
+        return SameCompanyChoice::Save;
+    case MsgResult::Open:
+        return SameCompanyChoice::OpenStored;
+    default:
+        return SameCompanyChoice::Cancel;
     }
 }

@@ -27,6 +27,8 @@ frmDuplicates::frmDuplicates(QWidget *parent) : QWidget(parent), ui(new Ui::frmD
     // Enter or Space on a group opens or closes it, as a click on its arrow.
     connect(ui->DG, &QTreeWidget::itemActivated, this,
             [](QTreeWidgetItem *item) { item->setExpanded(!item->isExpanded()); });
+    // An opened group's IDs are shown whole.
+    connect(ui->DG, &QTreeWidget::itemExpanded, this, [this] { ui->DG->resizeColumnToContents(0); });
     Form_Load();
 }
 

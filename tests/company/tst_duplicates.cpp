@@ -72,34 +72,52 @@ void tst_duplicates::rule_data()
     QTest::addColumn<bool>("same");
     QTest::addColumn<QString>("key");
     const QString n = QStringLiteral("name"), t = QStringLiteral("tel"), d = QStringLiteral("domain");
-    QTest::newRow("name: case and comma") << n << "ACME INC" << "Acme, Inc." << true << "ACME";
-    QTest::newRow("name: ending spelt out") << n << "ACME INC" << "ACME INCORPORATED" << true << "ACME";
-    QTest::newRow("name: blanks and dots") << n << "A.B.C.  TRADING CORP." << "ABC Trading Corporation" << true
-                                           << "ABCTRADING";
-    QTest::newRow("name: & and AND") << n << "SMITH & JONES LTD" << "SMITH AND JONES LIMITED" << true
-                                     << "SMITHANDJONES";
-    QTest::newRow("name: two endings") << n << "PACIFIC CO., LTD." << "PACIFIC" << true << "PACIFIC";
-    QTest::newRow("name: GmbH") << n << "Müller GmbH" << "MüLLER" << true << "MüLLER";
-    QTest::newRow("name: ending alone stays") << n << "COMPANY" << "CO" << false << "COMPANY";
-    QTest::newRow("name: ending inside a word") << n << "ZINC" << "Z INC" << false << "ZINC";
-    QTest::newRow("name: ending in the middle") << n << "CO OPERATIVE BANK" << "OPERATIVE BANK" << false
-                                                << "COOPERATIVEBANK";
-    QTest::newRow("name: other words") << n << "ACME TRADING" << "ACME TRAVEL" << false << "ACMETRADING";
-    QTest::newRow("name: punctuation only") << n << "..." << "-" << false << "";
-    QTest::newRow("tel: country and trunk prefix") << t << "+63 2 8812 3456" << "(02) 8812-3456" << true
-                                                   << "88123456";
-    QTest::newRow("tel: dots and slashes") << t << "02.8812/3456" << "0288123456" << true << "88123456";
-    QTest::newRow("tel: seven digits") << t << "812-3456" << "8123456" << true << "8123456";
-    QTest::newRow("tel: other number") << t << "02 8812 3456" << "02 8812 3457" << false << "88123456";
-    QTest::newRow("tel: too short") << t << "02-111" << "02111" << false << "";
-    QTest::newRow("tel: extension") << t << "8812 3456 LOC 12" << "88123456" << false << "";
-    QTest::newRow("domain: mail and site") << d << "sales@acme.com|" << "|http://www.ACME.com/contact" << true
-                                           << "acme.com";
-    QTest::newRow("domain: site with port") << d << "|www.acme.com:8080" << "info@Acme.COM|" << true << "acme.com";
-    QTest::newRow("domain: site before mail") << d << "x@gmail.com|acme.com" << "|acme.com" << true << "acme.com";
-    QTest::newRow("domain: free mail") << d << "acme@gmail.com|" << "other@gmail.com|" << false << "";
-    QTest::newRow("domain: other firm") << d << "a@acme.com|" << "b@acme.org|" << false << "acme.com";
-    QTest::newRow("domain: no dot") << d << "a@localhost|" << "b@localhost|" << false << "";
+    QTest::newRow("name: case and comma") << n << "ACME INC"
+                                          << "Acme, Inc." << true << "ACME";
+    QTest::newRow("name: ending spelt out") << n << "ACME INC"
+                                            << "ACME INCORPORATED" << true << "ACME";
+    QTest::newRow("name: blanks and dots") << n << "A.B.C.  TRADING CORP."
+                                           << "ABC Trading Corporation" << true << "ABCTRADING";
+    QTest::newRow("name: & and AND") << n << "SMITH & JONES LTD"
+                                     << "SMITH AND JONES LIMITED" << true << "SMITHANDJONES";
+    QTest::newRow("name: two endings") << n << "PACIFIC CO., LTD."
+                                       << "PACIFIC" << true << "PACIFIC";
+    QTest::newRow("name: GmbH") << n << "Müller GmbH"
+                                << "MüLLER" << true << "MüLLER";
+    QTest::newRow("name: ending alone stays") << n << "COMPANY"
+                                              << "CO" << false << "COMPANY";
+    QTest::newRow("name: ending inside a word") << n << "ZINC"
+                                                << "Z INC" << false << "ZINC";
+    QTest::newRow("name: ending in the middle") << n << "CO OPERATIVE BANK"
+                                                << "OPERATIVE BANK" << false << "COOPERATIVEBANK";
+    QTest::newRow("name: other words") << n << "ACME TRADING"
+                                       << "ACME TRAVEL" << false << "ACMETRADING";
+    QTest::newRow("name: punctuation only") << n << "..."
+                                            << "-" << false << "";
+    QTest::newRow("tel: country and trunk prefix") << t << "+63 2 8812 3456"
+                                                   << "(02) 8812-3456" << true << "88123456";
+    QTest::newRow("tel: dots and slashes") << t << "02.8812/3456"
+                                           << "0288123456" << true << "88123456";
+    QTest::newRow("tel: seven digits") << t << "812-3456"
+                                       << "8123456" << true << "8123456";
+    QTest::newRow("tel: other number") << t << "02 8812 3456"
+                                       << "02 8812 3457" << false << "88123456";
+    QTest::newRow("tel: too short") << t << "02-111"
+                                    << "02111" << false << "";
+    QTest::newRow("tel: extension") << t << "8812 3456 LOC 12"
+                                    << "88123456" << false << "";
+    QTest::newRow("domain: mail and site") << d << "sales@acme.com|"
+                                           << "|http://www.ACME.com/contact" << true << "acme.com";
+    QTest::newRow("domain: site with port") << d << "|www.acme.com:8080"
+                                            << "info@Acme.COM|" << true << "acme.com";
+    QTest::newRow("domain: site before mail") << d << "x@gmail.com|acme.com"
+                                              << "|acme.com" << true << "acme.com";
+    QTest::newRow("domain: free mail") << d << "acme@gmail.com|"
+                                       << "other@gmail.com|" << false << "";
+    QTest::newRow("domain: other firm") << d << "a@acme.com|"
+                                        << "b@acme.org|" << false << "acme.com";
+    QTest::newRow("domain: no dot") << d << "a@localhost|"
+                                    << "b@localhost|" << false << "";
 }
 
 void tst_duplicates::rule()
@@ -124,7 +142,7 @@ void tst_duplicates::rule()
     AddCompany(env, QStringLiteral("04-0000001"), fa[0], fa[1], fa[2], fa[3]);
     // The database keeps the keys the rule gives.
     QCOMPARE(StoredKeys(env, QStringLiteral("04-0000001")), KeysOf(fa[0], fa[1], fa[2], fa[3]));
-    const QString own = kind == QLatin1String("name")   ? normalisedName(a)
+    const QString own = kind == QLatin1String("name")  ? normalisedName(a)
                         : kind == QLatin1String("tel") ? phoneKey(a)
                                                        : domainKey(fa[2], fa[3]);
     QCOMPARE(own, key);
@@ -341,8 +359,7 @@ void tst_duplicates::scan_window()
     QCOMPARE(tree->topLevelItemCount(), 3);
     QCOMPARE(env.value(QStringLiteral("SELECT NIDS FROM NOT_DUPLICATES")).toString(),
              QStringLiteral("04-0000010,04-0000011"));
-    QCOMPARE(env.value(QStringLiteral("SELECT NUSER FROM NOT_DUPLICATES")).toString(),
-             QStringLiteral("ADMINISTRATOR"));
+    QCOMPARE(env.value(QStringLiteral("SELECT NUSER FROM NOT_DUPLICATES")).toString(), QStringLiteral("ADMINISTRATOR"));
     // A scan cancelled at its first progress shows nothing and can run again.
     env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
                             "FROM n WHERE i < 5000) SELECT 'X' || i, 'FIRM ' || i FROM n"));

@@ -93,6 +93,10 @@ public:
     {
         return QStringLiteral("instr(%1, %2)").arg(text, part);
     }
+    // What a derived table's SELECT ends in so that the database reads it
+    // once as it stands, instead of copying its expressions into the outer
+    // query (each copy computed again).
+    virtual QString fenceClause() const { return QStringLiteral(" LIMIT -1 OFFSET 0"); }
     // What a read in a transaction adds to hold the rows it reads against
     // other writers until the commit (SQLite holds the whole file once the
     // transaction writes, and refuses a commit over another's change).

@@ -21,6 +21,7 @@ public:
     {
         return QStringLiteral("translate(%1, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')").arg(text);
     }
+    QString fenceClause() const override { return QStringLiteral(" OFFSET 0"); }
     QString positionOf(const QString &text, const QString &part) const override
     {
         return QStringLiteral("strpos(%1, %2)").arg(text, part);

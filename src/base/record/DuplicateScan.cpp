@@ -18,10 +18,14 @@ constexpr qint64 kProgressEvery = 4096;
 QString SameReasonText(SameReason reason)
 {
     switch (reason) {
-    case SameReason::Name: return QObject::tr("Same name");
-    case SameReason::Telephone: return QObject::tr("Same telephone");
-    case SameReason::Domain: return QObject::tr("Same domain");
-    case SameReason::None: break;
+    case SameReason::Name:
+        return QObject::tr("Same name");
+    case SameReason::Telephone:
+        return QObject::tr("Same telephone");
+    case SameReason::Domain:
+        return QObject::tr("Same domain");
+    case SameReason::None:
+        break;
     }
     return QString();
 }
@@ -57,8 +61,8 @@ SqlStatus ScanDuplicates(QSqlDatabase db, QList<DuplicateGroup> *groups,
         const QString column = SameReasonColumn(reason);
         QSqlQuery keys(db);
         keys.setForwardOnly(true);
-        if (!keys.exec(QStringLiteral("SELECT %1, ID FROM COMPANY_KEYS WHERE %1 IS NOT NULL ORDER BY %1, ID")
-                           .arg(column)))
+        if (!keys.exec(
+                QStringLiteral("SELECT %1, ID FROM COMPANY_KEYS WHERE %1 IS NOT NULL ORDER BY %1, ID").arg(column)))
             return SqlStatus::failure(keys.lastError().text());
         QString key;
         QStringList ids;

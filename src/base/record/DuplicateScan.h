@@ -30,8 +30,7 @@ SqlStatus ScanDuplicates(QSqlDatabase db, QList<DuplicateGroup> *groups,
                          const std::function<bool(qint64, qint64)> &progress = {}, bool *cancelled = nullptr);
 
 // Keeps a group's mark "not duplicates", by the user at the time given.
-SqlStatus MarkNotDuplicates(QSqlDatabase db, const DuplicateGroup &group, const QString &user,
-                            const QString &time);
+SqlStatus MarkNotDuplicates(QSqlDatabase db, const DuplicateGroup &group, const QString &user, const QString &time);
 
 // The reason as the window names it: "Same name", "Same telephone", "Same
 // domain".

@@ -77,14 +77,16 @@ QString replaceEach(QString expr, const QString &chars, const QString &with)
 }
 
 // A chain of derived tables: each step's expression reads the names the step
-// before it gives; the last is the value of the whole.
-QString chain(const QStringList &steps, const QString &result)
+// before it gives; the last is the value of the whole. Each is read once as
+// it stands: copied into the next, a name read five times would compute the
+// steps before it five times over.
+QString chain(const Backend &b, const QStringList &steps, const QString &result)
 {
     QString sql;
     int n = 0;
     for (const QString &step : steps) {
-        sql = sql.isEmpty() ? QStringLiteral("SELECT %1").arg(step)
-                            : QStringLiteral("SELECT %1 FROM (%2) AS k%3").arg(step, sql).arg(n++);
+        sql = sql.isEmpty() ? QStringLiteral("SELECT %1%2").arg(step, b.fenceClause())
+                            : QStringLiteral("SELECT %1 FROM (%2) AS k%3%4").arg(step, sql).arg(n++).arg(b.fenceClause());
     }
     return QStringLiteral("(SELECT %1 FROM (%2) AS k%3)").arg(result, sql).arg(n);
 }
@@ -123,15 +125,15 @@ const QStringList &LegalNameEndings()
 const QStringList &FreeMailDomains()
 {
     static const QStringList domains = {
-        QStringLiteral("gmail.com"),      QStringLiteral("googlemail.com"), QStringLiteral("yahoo.com"),
-        QStringLiteral("yahoo.co.uk"),    QStringLiteral("ymail.com"),      QStringLiteral("rocketmail.com"),
-        QStringLiteral("hotmail.com"),    QStringLiteral("hotmail.co.uk"),  QStringLiteral("outlook.com"),
-        QStringLiteral("live.com"),       QStringLiteral("msn.com"),        QStringLiteral("aol.com"),
-        QStringLiteral("icloud.com"),     QStringLiteral("me.com"),         QStringLiteral("mail.com"),
-        QStringLiteral("gmx.com"),        QStringLiteral("gmx.net"),        QStringLiteral("gmx.de"),
-        QStringLiteral("web.de"),         QStringLiteral("yandex.com"),     QStringLiteral("yandex.ru"),
-        QStringLiteral("mail.ru"),        QStringLiteral("proton.me"),      QStringLiteral("protonmail.com"),
-        QStringLiteral("zoho.com"),       QStringLiteral("qq.com"),         QStringLiteral("163.com"),
+        QStringLiteral("gmail.com"),   QStringLiteral("googlemail.com"), QStringLiteral("yahoo.com"),
+        QStringLiteral("yahoo.co.uk"), QStringLiteral("ymail.com"),      QStringLiteral("rocketmail.com"),
+        QStringLiteral("hotmail.com"), QStringLiteral("hotmail.co.uk"),  QStringLiteral("outlook.com"),
+        QStringLiteral("live.com"),    QStringLiteral("msn.com"),        QStringLiteral("aol.com"),
+        QStringLiteral("icloud.com"),  QStringLiteral("me.com"),         QStringLiteral("mail.com"),
+        QStringLiteral("gmx.com"),     QStringLiteral("gmx.net"),        QStringLiteral("gmx.de"),
+        QStringLiteral("web.de"),      QStringLiteral("yandex.com"),     QStringLiteral("yandex.ru"),
+        QStringLiteral("mail.ru"),     QStringLiteral("proton.me"),      QStringLiteral("protonmail.com"),
+        QStringLiteral("zoho.com"),    QStringLiteral("qq.com"),         QStringLiteral("163.com"),
         QStringLiteral("126.com"),
     };
     return domains;
@@ -215,13 +217,12 @@ QString NameKeySql(QSqlDatabase db, const QString &name)
                      .arg(head, w, literalList(LegalNameEndings()))
                      .arg(pass + 1);
     }
-    return chain(steps, QStringLiteral("CASE WHEN w%1 <> '' THEN replace(w%1, ' ', '') END").arg(kEndingPasses));
+    return chain(b, steps, QStringLiteral("CASE WHEN w%1 <> '' THEN replace(w%1, ' ', '') END").arg(kEndingPasses));
 }
 
 QString PhoneKeySql(QSqlDatabase db, const QString &phone)
 {
-    Q_UNUSED(db);
-    return chain({replaceEach(phone, kPhoneSigns, QString()) + QStringLiteral(" AS c")},
+    return chain(BackendOf(db), {replaceEach(phone, kPhoneSigns, QString()) + QStringLiteral(" AS c")},
                  QStringLiteral("CASE WHEN length(c) >= %1 AND rtrim(c, %2) = '' THEN CASE WHEN length(c) > %3 THEN "
                                 "substr(c, length(c) - %4) ELSE c END END")
                      .arg(kPhoneMinDigits)
@@ -239,7 +240,8 @@ QString DomainKeySql(QSqlDatabase db, const QString &email, const QString &websi
     };
     const QStringList steps = {
         QStringLiteral("%1 AS w, %2 AS e")
-            .arg(b.asciiLower(QStringLiteral("trim(%1)").arg(website)), b.asciiLower(QStringLiteral("trim(%1)").arg(email))),
+            .arg(b.asciiLower(QStringLiteral("trim(%1)").arg(website)),
+                 b.asciiLower(QStringLiteral("trim(%1)").arg(email))),
         QStringLiteral("CASE WHEN %1 > 0 THEN substr(w, %1 + 3) ELSE w END AS w, "
                        "CASE WHEN %2 > 0 THEN substr(e, %2 + 1) END AS m")
             .arg(pos(QStringLiteral("w"), "://"), pos(QStringLiteral("e"), "@")),
@@ -247,7 +249,7 @@ QString DomainKeySql(QSqlDatabase db, const QString &email, const QString &websi
         cut(QStringLiteral("w"), ":") + QStringLiteral(" AS w, m"),
         QStringLiteral("CASE WHEN substr(w, 1, 4) = 'www.' THEN substr(w, 5) ELSE w END AS h, m"),
     };
-    return chain(steps, QStringLiteral("CASE WHEN %1 THEN h WHEN %2 THEN m END")
+    return chain(b, steps, QStringLiteral("CASE WHEN %1 THEN h WHEN %2 THEN m END")
                             .arg(usableDomainSql(b, QStringLiteral("h")), usableDomainSql(b, QStringLiteral("m"))));
 }
 
