@@ -182,7 +182,8 @@ void BenchDatabase::addCompanies(int n)
     }
     flush(true);
     if (!server)
-        QSqlQuery(db).exec(QStringLiteral("INSERT INTO COMPANY_SEARCH (COMPANY_SEARCH) VALUES ('rebuild')"));
+        for (const char *table : {"COMPANY_SEARCH", "COMPANY_PERSON_SEARCH"})
+            QSqlQuery(db).exec(QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(QLatin1String(table)));
     for (const QString &sql : std::as_const(remake))
         if (QSqlQuery q(db); !q.exec(sql))
             qFatal("cannot remake %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));

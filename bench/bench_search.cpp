@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTimer>
@@ -147,11 +148,17 @@ double plainSearch(const SearchQuery &q)
     const bool server = g_onServer;
     QString sql = QStringLiteral("SELECT %1 FROM COMPANY").arg(q.columns);
     QVariantList binds;
-    if (q.kind == SearchQuery::Kind::Name) {
+    if (q.kind == SearchQuery::Kind::Name || q.kind == SearchQuery::Kind::Person) {
         sql += QStringLiteral(" WHERE ID <> ''");
-        if (!q.text.isEmpty()) {
-            sql += server ? QStringLiteral(" AND CNAME ILIKE ?") : QStringLiteral(" AND CNAME LIKE ?");
-            binds << QString(QLatin1Char('%') + q.text + QLatin1Char('%'));
+        const QString like = server ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");
+        const QString pattern = QLatin1Char('%') + q.text + QLatin1Char('%');
+        if (!q.text.isEmpty() && q.kind == SearchQuery::Kind::Name) {
+            sql += QStringLiteral(" AND CNAME %1 ?").arg(like);
+            binds << pattern;
+        } else if (!q.text.isEmpty()) {
+            sql += QStringLiteral(" AND (CNAME %1 ? OR PNAME %1 ? OR ID IN (SELECT ID FROM CONTACTS WHERE PNAME %1 ?))")
+                       .arg(like);
+            binds << pattern << pattern << pattern;
         }
     } else if (q.kind == SearchQuery::Kind::Unit) {
         sql += QStringLiteral(" WHERE CTBU = ?");
@@ -176,6 +183,50 @@ double plainSearch(const SearchQuery &q)
     return median(ms);
 }
 
+// A statement run raw on the second connection, every row read: the median.
+double timeRaw(const QString &sql, const QVariantList &binds)
+{
+    QList<double> ms;
+    for (int i = 0; i < kRepeats; ++i) {
+        QSqlQuery query(QSqlDatabase::database(kRaw));
+        query.setForwardOnly(true);
+        const double t0 = ElapsedMs();
+        query.prepare(sql);
+        for (const QVariant &v : binds)
+            query.addBindValue(v);
+        if (!query.exec())
+            std::printf("  failed: %s\n", qPrintable(query.lastError().text()));
+        while (query.next())
+            query.value(0);
+        ms << ElapsedMs() - t0;
+    }
+    return median(ms);
+}
+
+// Where the time of the 1% word goes on SQLite: the trigram index asked how
+// many names hold it (up to the share it reads), and the walk of the names
+// in order to a first page, each statement alone.
+void onePercentParts(const QString &columns, bool persons)
+{
+    const QString pattern = QLatin1Char('%') + BenchOnePercent + QLatin1Char('%');
+    const QString phrase = QLatin1Char('"') + BenchOnePercent + QLatin1Char('"');
+    const int limit = 1415;
+    const double probe =
+        timeRaw(QStringLiteral("SELECT 1 FROM COMPANY_SEARCH WHERE COMPANY_SEARCH MATCH ? LIMIT ?"), {phrase, limit});
+    const double all = timeRaw(QStringLiteral("SELECT rowid FROM COMPANY_SEARCH WHERE COMPANY_SEARCH MATCH ?"), {phrase});
+    const QString where = persons ? QStringLiteral("+ID <> '' AND (CNAME LIKE ? OR PNAME LIKE ? OR EXISTS (SELECT 1 "
+                                                   "FROM CONTACTS k WHERE k.ID = COMPANY.ID AND k.PNAME LIKE ?))")
+                                  : QStringLiteral("+ID <> '' AND CNAME LIKE ?");
+    const QVariantList binds = persons ? QVariantList{pattern, pattern, pattern} : QVariantList{pattern};
+    const double walk =
+        timeRaw(QStringLiteral("SELECT %1 FROM COMPANY WHERE %2 ORDER BY CNAME LIMIT 64").arg(columns, where), binds);
+    const double names = timeRaw(
+        QStringLiteral("SELECT CNAME FROM COMPANY WHERE CNAME LIKE ? ORDER BY CNAME LIMIT 64"), {pattern});
+    std::printf("1%% word, where the time goes (raw, ms): trigram count to %d %.2f; every match's key %.2f; walk "
+                "to a first page %.2f; the walk of the name index alone %.2f\n",
+                limit, probe, all, walk, names);
+}
+
 void header(const char *title)
 {
     std::printf("\n%s\n%-26s %7s %9s %9s %7s %10s %7s %s\n", title, "text", "rows", "ms", "raw ms", "ratio", "plain ms",
@@ -190,7 +241,8 @@ void line(const QString &what, int rows, double ms, double raw, double plain, in
 }
 
 // One name search screen: each kind of text, then ten characters typed fast.
-void nameSearch(const char *title, QWidget *screen, const QString &columns, double *worstFirst, double *worstBlock)
+void nameSearch(const char *title, QWidget *screen, SearchQuery::Kind kind, const QString &columns, double *worstFirst,
+                double *worstBlock)
 {
     auto *grid = screen->findChild<QTableView *>(QStringLiteral("DG"));
     auto *box = screen->findChild<QLineEdit *>(QStringLiteral("teXt4"));
@@ -203,7 +255,7 @@ void nameSearch(const char *title, QWidget *screen, const QString &columns, doub
                                                {QStringLiteral("rare word"), BenchRareWord},
                                                {QStringLiteral("two letters, rare"), QStringLiteral("QU")},
                                                {QStringLiteral("no match"), BenchNoMatch}};
-    for (const auto &[kind, text] : texts) {
+    for (const auto &[what, text] : texts) {
         QList<double> ms;
         const int paintsBefore = watch.paints.count;
         for (int i = 0; i < kRepeats; ++i) {
@@ -216,7 +268,7 @@ void nameSearch(const char *title, QWidget *screen, const QString &columns, doub
         const int paints = watch.paints.count - paintsBefore;
         int rawRows = 0;
         SearchPath path;
-        const SearchQuery q{SearchQuery::Kind::Name, text, columns};
+        const SearchQuery q{kind, text, columns};
         const double raw = rawSearch(q, &rawRows, &path);
         const double plain = plainSearch(q);
         const double m = median(ms);
@@ -224,9 +276,12 @@ void nameSearch(const char *title, QWidget *screen, const QString &columns, doub
         // names are walked in order, off the window's thread.
         if (text.size() >= 3 || text == BenchCommonLetter)
             *worstFirst = std::max(*worstFirst, m);
-        line(kind + QStringLiteral(" \"") + text + QLatin1Char('"'), grid->model()->rowCount(), m, raw, plain, paints,
+        line(what + QStringLiteral(" \"") + text + QLatin1Char('"'), grid->model()->rowCount(), m, raw, plain, paints,
              path);
     }
+
+    if (!g_onServer)
+        onePercentParts(columns, kind == SearchQuery::Kind::Person);
 
     // A key that comes while the statement of the key before still runs
     // (a rare text of two letters walks the whole name index): the stale
@@ -322,6 +377,19 @@ void run(bool server, int n, double appMs)
     double t0 = ElapsedMs();
     db.addCompanies(n);
     std::printf("%d companies made in %.1f s\n", n, (ElapsedMs() - t0) / 1000.0);
+    // One company in five has a second contact.
+    t0 = ElapsedMs();
+    {
+        QSqlDatabase shared = DbConnection();
+        shared.transaction();
+        QSqlQuery q(shared);
+        if (!q.exec(QStringLiteral("INSERT INTO CONTACTS (CONTACTID, ID, PNAME, PPOS, ISPRIMARY) SELECT 'B' || ID, ID, "
+                                   "'SECOND ' || PNAME, 'STAFF', '0' FROM COMPANY WHERE ID LIKE '%0' OR ID LIKE '%5'")))
+            qFatal("cannot add the contacts: %s", qPrintable(q.lastError().text()));
+        shared.commit();
+        q.exec(server ? QStringLiteral("ANALYZE contacts") : QStringLiteral("ANALYZE"));
+    }
+    std::printf("second contacts of one company in five made in %.1f s\n", (ElapsedMs() - t0) / 1000.0);
 
     // Start to a painted login window: the database opened (with its check
     // for the search indexes), the login screen shown and painted.
@@ -362,14 +430,15 @@ void run(bool server, int n, double appMs)
     double worstFirst = 0, worstBlock = 0;
     {
         auto *s = openScreen<frmSCompany>("Search by company name");
-        nameSearch("Search by company name (a keystroke)", s, QStringLiteral("CNAME, CACCT"), &worstFirst, &worstBlock);
+        nameSearch("Search by company name (a keystroke)", s, SearchQuery::Kind::Name, QStringLiteral("CNAME, CACCT"),
+                   &worstFirst, &worstBlock);
         s->close();
         QCoreApplication::processEvents();
     }
     {
         auto *s = openScreen<frmSContact>("Search by contact person");
-        nameSearch("Search by contact person (a keystroke)", s, QStringLiteral("CNAME, PNAME, PTEL, CACCT"),
-                   &worstFirst, &worstBlock);
+        nameSearch("Search by contact person (a keystroke)", s, SearchQuery::Kind::Person,
+                   QStringLiteral("CNAME, PNAME, PTEL, CACCT"), &worstFirst, &worstBlock);
         s->close();
         QCoreApplication::processEvents();
     }

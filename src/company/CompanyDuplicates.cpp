@@ -3,8 +3,8 @@
 #include "core/Messages.h"
 #include "base/app/Settings.h"
 
-#include <QObject>
 #include <QSqlRecord>
+#include <QCoreApplication>
 
 SqlStatus CompanyNameStored(const QString &name, bool *stored)
 {
@@ -36,8 +36,8 @@ SameCompanyChoice ConfirmSameCompany(const CompanyToStore &company, SameCompany 
         }
     }
     auto find = [&] {
-        return findSameCompany(DbConnection(), asked.name, asked.telephone, asked.email, asked.website,
-                               company.ownId, &match);
+        return findSameCompany(DbConnection(), asked.name, asked.telephone, asked.email, asked.website, company.ownId,
+                               &match);
     };
     // A read is run again on a new connection, as every read is, so that
     // the save after it finds the connection made anew.
@@ -48,11 +48,15 @@ SameCompanyChoice ConfirmSameCompany(const CompanyToStore &company, SameCompany 
         return SameCompanyChoice::Save;
     if (stored)
         *stored = match;
-    const QString what = match.reason == SameReason::Name        ? QObject::tr("The same name (%1) as %2, ID %3.")
-                         : match.reason == SameReason::Telephone ? QObject::tr("The same telephone (%1) as %2, ID %3.")
-                                                                 : QObject::tr("The same domain (%1) as %2, ID %3.");
-    const QString text = QObject::tr("A company named %1 already exists. Save another one?").arg(match.name) +
-                         QStringLiteral("\n\n") + what.arg(match.key, match.name, match.id);
+    const QString what = match.reason == SameReason::Name
+                             ? QCoreApplication::translate("CompanyDuplicates", "The same name (%1) as %2, ID %3.")
+                         : match.reason == SameReason::Telephone
+                             ? QCoreApplication::translate("CompanyDuplicates", "The same telephone (%1) as %2, ID %3.")
+                             : QCoreApplication::translate("CompanyDuplicates", "The same domain (%1) as %2, ID %3.");
+    const QString text =
+        QCoreApplication::translate("CompanyDuplicates", "A company named %1 already exists. Save another one?")
+            .arg(match.name) +
+        QStringLiteral("\n\n") + what.arg(match.key, match.name, match.id);
     switch (ShowMessage(text, MsgIcon::Question, MsgButtons::YesNoOpen, QStringLiteral("Kelvo System"))) {
     case MsgResult::Yes:
         return SameCompanyChoice::Save;

@@ -3,6 +3,7 @@
 
 #include "core/KeyTable.h"
 #include "core/Screens.h"
+#include <QCoreApplication>
 
 frmSContact::frmSContact(QWidget *parent) : CompanySearch(parent), ui(new Ui::frmSContact)
 {
@@ -13,8 +14,8 @@ frmSContact::frmSContact(QWidget *parent) : CompanySearch(parent), ui(new Ui::fr
                  ui->DG,
                  ui->cmdView,
                  QStringLiteral("CNAME, PNAME, PTEL, CACCT"),
-                 {QStringLiteral("Company Name"), QStringLiteral("Contact Person"), QStringLiteral("Contact No."),
-                  QStringLiteral("Account Category")},
+                 {QCoreApplication::translate("frmSContact", "Company Name"), QCoreApplication::translate("frmSContact", "Contact Person"), QCoreApplication::translate("frmSContact", "Contact No."),
+                  QCoreApplication::translate("frmSContact", "Account Category")},
                  &SessionContext::FromContactSearch});
 }
 
@@ -35,7 +36,8 @@ void frmSContact::searchOnLoad()
 
 void frmSContact::teXt4_Change(const QString &text)
 {
-    // The search is by company name, as the label says; the contact person
-    // and number are shown, not searched. A failing search is not reported.
-    searchByName(text);
+    // The box finds a company by its name or by the name of any of its
+    // contacts, the primary one (PNAME) among them, as the label says. A
+    // failing search is not reported.
+    searchByPerson(text);
 }

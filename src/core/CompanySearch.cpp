@@ -61,6 +61,11 @@ void CompanySearch::searchByName(const QString &text)
     m_model->search(SearchQuery{SearchQuery::Kind::Name, text, m_parts.columns});
 }
 
+void CompanySearch::searchByPerson(const QString &text)
+{
+    m_model->search(SearchQuery{SearchQuery::Kind::Person, text, m_parts.columns});
+}
+
 void CompanySearch::searchAll()
 {
     m_model->search(SearchQuery{SearchQuery::Kind::All, {}, m_parts.columns});

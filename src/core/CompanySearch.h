@@ -55,6 +55,9 @@ protected:
     // "%" text "%", that ignores letter case; a "%" or "_" in the text still
     // matches any run or any one character.
     void searchByName(const QString &text);
+    // The companies whose name, contact person or any other contact's name
+    // contains text, by the same pattern; each company once.
+    void searchByPerson(const QString &text);
     // Every company, or those of one business unit.
     void searchAll();
     void searchUnit(const QString &unit);

@@ -460,7 +460,8 @@ void tst_followups::olderDatabase_getsTables()
         OnServer() ? QStringLiteral("SELECT count(*) FROM pg_indexes WHERE tablename IN ('contacts', 'activities')")
                    : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name IN "
                                     "('CONTACTS', 'ACTIVITIES')");
-    QCOMPARE(env.value(indexes).toInt(), 7);
+    // On a server, the trigram index of the contacts' names comes with them too.
+    QCOMPARE(env.value(indexes).toInt(), OnServer() ? 8 : 7);
 }
 
 void tst_followups::dueText_data()

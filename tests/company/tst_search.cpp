@@ -13,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QStyle>
 #include <QLineEdit>
 #include <QPushButton>
@@ -143,8 +144,13 @@ void tst_search::nameSearch_data()
         auto row = [&](const char *name) { return &QTest::newRow(qPrintable(kind + ": " + name)); };
         *row("empty box") << kind << ""
                           << "" << all;
+        // The contact search lists the companies whose contact person holds it too.
         *row("one letter, any case") << kind << "a"
-                                     << "A" << QStringList{"A1C MOTORS", "ACME TRADING", "abc lower"};
+                                     << "A"
+                                     << (kind == QLatin1String("company")
+                                             ? QStringList{"A1C MOTORS", "ACME TRADING", "abc lower"}
+                                             : QStringList{"50% OFF STORE", "A1C MOTORS", "ACME TRADING",
+                                                           "O'BRIEN FOODS", "abc lower"});
         *row("apostrophe") << kind << "o'b"
                            << "O'B" << QStringList{"O'BRIEN FOODS"};
         *row("percent sign") << kind << "50%"
@@ -157,7 +163,18 @@ void tst_search::nameSearch_data()
         *row("no match") << kind << "zzz"
                          << "ZZZ" << QStringList{};
     }
-    QTest::newRow("contact: a person's name is not searched") << "contact"
+    // The contact search finds a company by its contact person as well; a
+    // person of a company without an ID is not listed.
+    QTest::newRow("contact: a contact person's name") << "contact"
+                                                      << "juan"
+                                                      << "JUAN" << QStringList{"ACME TRADING"};
+    QTest::newRow("contact: name or person") << "contact"
+                                             << "an"
+                                             << "AN" << QStringList{"50% OFF STORE", "ACME TRADING", "O'BRIEN FOODS"};
+    QTest::newRow("contact: a person of no ID") << "contact"
+                                                << "nobody"
+                                                << "NOBODY" << QStringList{};
+    QTest::newRow("company: a person's name is not searched") << "company"
                                                               << "juan"
                                                               << "JUAN" << QStringList{};
 }
@@ -199,6 +216,9 @@ void tst_search::contactColumns()
     QCOMPARE(m->index(0, 1).data().toString(), QStringLiteral("LEO TAN"));
     QCOMPARE(m->index(0, 3).data().toString(), QStringLiteral("CLIENT"));
     QCOMPARE(s.screen->windowTitle(), QStringLiteral("Search by Contact Person"));
+    // The label and tooltip say that a contact person's name is searched too.
+    QCOMPARE(Ctl<QLabel>(s.screen, "lbl")->text(), QStringLiteral("Company or Contact Person:"));
+    QCOMPARE(s.box()->toolTip(), QStringLiteral("Enter a Company Name or a Contact Person's Name Here!"));
 }
 
 void tst_search::businessSearch()

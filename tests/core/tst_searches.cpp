@@ -6,6 +6,8 @@
 
 #include "company/frmSCompany.h"
 #include "base/db/FunctionMod.h"
+#include "base/followups/Contacts.h"
+#include "base/history/Trash.h"
 #include "base/search/SearchIndex.h"
 #include "base/models/SearchModel.h"
 #include "base/search/SearchThread.h"
@@ -53,6 +55,61 @@ void addCompanies(TestEnv &)
     add(QVariant(), QStringLiteral("NULL ID ZEPHYR"), QStringLiteral("LEAD"));
     add(QStringLiteral("05-0000099"), QVariant(), QStringLiteral("LEAD"));
     db.commit();
+}
+
+// Contact persons over the companies of addCompanies: "NORBERT" the company
+// row's own contact person (PNAME) of a few, "WILHELMINA" a second contact
+// (CONTACTS) of a few others and of one that NORBERT names too, wildcard and
+// accented names, two matching contacts of one company, and contacts of the
+// companies without an ID.
+void addPersons(TestEnv &env)
+{
+    env.exec(QStringLiteral("UPDATE COMPANY SET PNAME = 'JOHN SMITH', PTEL = '0917' WHERE CNAME IS NOT NULL"));
+    env.exec(QStringLiteral("UPDATE COMPANY SET PNAME = 'NORBERT ' || ID WHERE ID LIKE '04-00001%'"));
+    env.exec(QStringLiteral("UPDATE COMPANY SET PNAME = 'O''HARA 50% A_B' WHERE ID = '05-0000000'"));
+    env.exec(QStringLiteral("UPDATE COMPANY SET PNAME = 'NORBERT NO ID' WHERE CNAME = 'NO ID ZEPHYR'"));
+    QSqlDatabase db = DbConnection();
+    db.transaction();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO CONTACTS (CONTACTID, ID, PNAME, ISPRIMARY) VALUES (?, ?, ?, ?)"));
+    int key = 0;
+    auto add = [&](const QString &id, const QString &name, const char *primary) {
+        q.addBindValue(QStringLiteral("K%1").arg(++key));
+        q.addBindValue(id);
+        q.addBindValue(name);
+        q.addBindValue(QString::fromLatin1(primary));
+        q.exec();
+    };
+    for (int i = 200; i < 3000; i += 97) {
+        const QString id = QStringLiteral("04-%1").arg(i, 7, 10, QLatin1Char('0'));
+        add(id, QStringLiteral("JOHN SMITH"), "1");
+        add(id, QStringLiteral("WILHELMINA %1").arg(i), "0");
+    }
+    add(QStringLiteral("04-0000101"), QStringLiteral("WILHELMINA TWICE"), "0");
+    add(QStringLiteral("04-0000101"), QStringLiteral("WILHELMINA AGAIN"), "0");
+    add(QStringLiteral("05-0000001"), QStringLiteral("ÉLODIE ROUX"), "0");
+    add(QString(), QStringLiteral("WILHELMINA NO ID"), "0");
+    db.commit();
+}
+
+// The plain statement of the search by contact person: the name, the
+// company's contact person or any contact of it, one row a company.
+QList<QStringList> plainPersonRows(const QString &text)
+{
+    QString sql = QStringLiteral("SELECT CNAME, CACCT FROM COMPANY WHERE ID <> ''");
+    Binds binds;
+    if (!text.isEmpty()) {
+        sql += QStringLiteral(" AND (CNAME %1 ? OR PNAME %1 ? OR ID IN (SELECT ID FROM CONTACTS WHERE PNAME %1 ?))")
+                   .arg(LikeOperator());
+        const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+        binds << pattern << pattern << pattern;
+    }
+    QList<QSqlRecord> rows;
+    ReadRows(sql + QStringLiteral(" ORDER BY CNAME"), binds, &rows);
+    QList<QStringList> out;
+    for (const QSqlRecord &r : rows)
+        out << QStringList{r.value(0).toString(), r.value(1).toString()};
+    return out;
 }
 
 // The rows of a model after every page has come.
@@ -145,6 +202,10 @@ private slots:
     void wordInFiftyOverManyNames();
     void staleKeystrokeNeverShown();
     void indexesAddedWhenOpened();
+    void personSearch();
+    void personIndexFollowsContacts();
+    void renameKeepsSharedTrigrams();
+    void personWordOverManyNames();
 };
 
 void tst_searches::sameRowsAsPlainQuery()
@@ -291,16 +352,22 @@ void tst_searches::indexesAddedWhenOpened()
     // A database made before the search indexes.
     QStringList drop;
     if (server) {
-        drop << QStringLiteral("DROP INDEX company_cname_trgm") << QStringLiteral("DROP INDEX company_ctbu_cname");
+        drop << QStringLiteral("DROP INDEX company_cname_trgm") << QStringLiteral("DROP INDEX company_ctbu_cname")
+             << QStringLiteral("DROP INDEX company_pname_trgm") << QStringLiteral("DROP INDEX contacts_pname_trgm");
     } else {
-        for (const char *t : {"AI", "AD", "AUD", "AUI"})
-            drop << QStringLiteral("DROP TRIGGER COMPANY_SEARCH_%1").arg(QLatin1String(t));
-        drop << QStringLiteral("DROP TABLE COMPANY_SEARCH") << QStringLiteral("DROP INDEX COMPANY_CTBU_CNAME");
+        for (const char *table : {"COMPANY_SEARCH", "COMPANY_PERSON_SEARCH", "CONTACTS_SEARCH"}) {
+            for (const char *t : {"AI", "AD", "AU"})
+                drop << QStringLiteral("DROP TRIGGER %1_%2").arg(QLatin1String(table), QLatin1String(t));
+            drop << QStringLiteral("DROP TABLE %1").arg(QLatin1String(table));
+        }
+        drop << QStringLiteral("DROP INDEX COMPANY_CTBU_CNAME");
     }
     for (const QString &sql : drop)
         QVERIFY2(QSqlQuery(DbConnection()).exec(sql), qPrintable(sql));
     QVERIFY(!HasContainmentIndex(DbConnection()));
+    QVERIFY(!HasPersonIndex(DbConnection()));
     addCompanies(env);
+    addPersons(env);
     env.exec(QStringLiteral("INSERT INTO sales (ID, CNAME, AMOUNT) VALUES ('04-0000001', 'NOVA ACME 1 CORP', '500')"));
     env.addUser(QStringLiteral("ENC"), QStringLiteral("pw"), QStringLiteral("ENCODER"));
     const QStringList before = everyRow(env);
@@ -313,6 +380,7 @@ void tst_searches::indexesAddedWhenOpened()
     SetSearchIndexProgress({});
     QVERIFY(!progress.isEmpty());
     QVERIFY(HasContainmentIndex(DbConnection()));
+    QVERIFY(HasPersonIndex(DbConnection()));
     QCOMPARE(everyRow(env), before);
     // Only the search objects are new: the tables are those of a new database.
     QCOMPARE(tableNames(), withIndexes);
@@ -344,9 +412,206 @@ void tst_searches::indexesAddedWhenOpened()
         QCOMPARE(m.lastPath(), SearchPath::Containment);
     }
     QCOMPARE(m.rowCount(), 0);
+    // The contact persons' names that were stored before are found too.
+    for (const QString text : {"NORBERT 04-0000105", "wilhelmina 297"}) {
+        m.search(SearchQuery{SearchQuery::Kind::Person, text, QStringLiteral("CNAME, CACCT, PNAME")});
+        const QList<QStringList> got = allRows(m);
+        QCOMPARE(got.size(), 1);
+        compareRows(got, plainPersonRows(text));
+        if (!server)
+            QCOMPARE(m.lastPath(), SearchPath::Containment);
+    }
     if (!server)
+        for (const char *table : {"COMPANY_SEARCH", "COMPANY_PERSON_SEARCH", "CONTACTS_SEARCH"})
+            QVERIFY(
+                QSqlQuery(DbConnection())
+                    .exec(QStringLiteral("INSERT INTO %1 (%1) VALUES ('integrity-check')").arg(QLatin1String(table))));
+}
+
+void tst_searches::personSearch()
+{
+    TestEnv env;
+    addCompanies(env);
+    addPersons(env);
+    QVERIFY(HasPersonIndex(DbConnection()));
+    // text, the rows it must list at least, and whether the containment
+    // indexes answer it on SQLite ("found") or the walk of the names.
+    struct Case {
+        QString text;
+        int atLeast;
+        bool found;
+    };
+    const QList<Case> cases{
+        {"", 3000, false},        {"norbert", 100, false},     {"NORBERT 04-0000105", 1, true},
+        {"wilhelmina", 30, true}, {"wilhelmina 297", 1, true}, {"TWICE", 1, true},
+        {"zephyr", 12, true},     {"o'hara", 1, true},         {"50%", 2, false},
+        {"A_B", 2, false},        {"élodie", 0, true},         {"ÉLODIE", 1, true},
+        {"wil%mina", 30, true},   {"j_hn", 2000, false},       {"quixote", 0, true},
+        {"NO ID", 0, true},
+    };
+    SearchModel m({QStringLiteral("Company Name"), QStringLiteral("Account Category")});
+    for (const Case &c : cases) {
+        m.search(SearchQuery{SearchQuery::Kind::Person, c.text, QStringLiteral("CNAME, CACCT, PNAME")});
+        const QList<QStringList> got = allRows(m);
+        const QList<QStringList> want = plainPersonRows(c.text);
+        QVERIFY2(want.size() >= c.atLeast, qPrintable(c.text));
+        compareRows(got, want);
+        if (!OnServer())
+            QVERIFY2((m.lastPath() == SearchPath::Containment) == c.found, qPrintable(c.text));
+    }
+    // A company with two matching contacts and a matching name is listed once.
+    env.exec(QStringLiteral("UPDATE COMPANY SET CNAME = 'TWICE TRADING' WHERE ID = '04-0000101'"));
+    m.search(SearchQuery{SearchQuery::Kind::Person, QStringLiteral("twice"), QStringLiteral("CNAME, CACCT, PNAME")});
+    QCOMPARE(allRows(m).size(), 1);
+    // Search by Company Name still finds names alone.
+    m.search(SearchQuery{SearchQuery::Kind::Name, QStringLiteral("wilhelmina"), QStringLiteral("CNAME, CACCT")});
+    QCOMPARE(allRows(m).size(), 0);
+}
+
+void tst_searches::personIndexFollowsContacts()
+{
+    // Each change of a contact, through the program's own steps, is found
+    // (or no longer found) by the search at once.
+    TestEnv env;
+    addCompanies(env);
+    env.exec(QStringLiteral("UPDATE COMPANY SET PNAME = 'ANNA PRIMA' WHERE ID = '04-0000010'"));
+    SearchModel m({QStringLiteral("Company Name"), QStringLiteral("Account Category")});
+    auto names = [&](const QString &text) {
+        m.search(SearchQuery{SearchQuery::Kind::Person, text, QStringLiteral("CNAME, CACCT, PNAME")});
+        QStringList out;
+        for (const QStringList &r : allRows(m))
+            out << r.first();
+        QList<QStringList> plain = plainPersonRows(text);
+        QStringList want;
+        for (const QStringList &r : plain)
+            want << r.first();
+        if (out != want)
+            qWarning() << text << out << want;
+        return out;
+    };
+    const QString company = env.value(QStringLiteral("SELECT CNAME FROM COMPANY WHERE ID = '04-0000010'")).toString();
+    const QStringList one{company};
+    QCOMPARE(names(QStringLiteral("anna prima")), one);
+
+    Contact c;
+    c.companyId = QStringLiteral("04-0000010");
+    c.name = QStringLiteral("BARNABY SECUNDUS");
+    QVERIFY(SaveContact(&c));
+    QCOMPARE(names(QStringLiteral("barnaby")), one);
+    c.name = QStringLiteral("BARTHOLOMEW SECUNDUS");
+    QVERIFY(SaveContact(&c));
+    QCOMPARE(names(QStringLiteral("barnaby")), QStringList());
+    QCOMPARE(names(QStringLiteral("bartholomew")), one);
+    // Made primary, the company row names the contact; the former primary
+    // one stays a contact, found still.
+    QList<Contact> contacts;
+    QVERIFY(ReadContacts(c.companyId, &contacts));
+    QVERIFY(MakePrimaryContact(c.companyId, c.contactId));
+    QCOMPARE(env.value(QStringLiteral("SELECT PNAME FROM COMPANY WHERE ID = '04-0000010'")).toString(),
+             QStringLiteral("BARTHOLOMEW SECUNDUS"));
+    QCOMPARE(names(QStringLiteral("bartholomew")), one);
+    QCOMPARE(names(QStringLiteral("anna prima")), one);
+    QVERIFY(DeleteContact(c.companyId, c.contactId));
+    QCOMPARE(names(QStringLiteral("bartholomew")), QStringList());
+    QCOMPARE(names(QStringLiteral("anna prima")), one);
+
+    // The company trashed takes its contacts with it; restored, they are found again.
+    QString group;
+    QVERIFY(TrashFirstRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {c.companyId}, nullptr, &group));
+    QCOMPARE(names(QStringLiteral("anna prima")), QStringList());
+    QVERIFY(RestoreGroup(group));
+    QCOMPARE(names(QStringLiteral("anna prima")), one);
+    if (!OnServer())
+        for (const char *table : {"COMPANY_PERSON_SEARCH", "CONTACTS_SEARCH"})
+            QVERIFY(
+                QSqlQuery(DbConnection())
+                    .exec(QStringLiteral("INSERT INTO %1 (%1) VALUES ('integrity-check')").arg(QLatin1String(table))));
+}
+
+void tst_searches::renameKeepsSharedTrigrams()
+{
+    // A name changed to one that shares trigrams with it ("BARNABY" to
+    // "BARTHOLOMEW" share "BAR") is found by its new name. A database whose
+    // index was kept by the earlier pair of update triggers, which lost such
+    // trigrams, gets it made anew when it is opened.
+    TestEnv env;
+    addCompanies(env);
+    const bool file = !OnServer();
+    if (file) {
+        QVERIFY(QSqlQuery(DbConnection()).exec(QStringLiteral("DROP TRIGGER COMPANY_SEARCH_AU")));
+        for (const char *t : {"AUD", "AUI"}) {
+            const bool out = qstrcmp(t, "AUD") == 0;
+            QVERIFY(
+                QSqlQuery(DbConnection())
+                    .exec(QStringLiteral(
+                              "CREATE TRIGGER COMPANY_SEARCH_%1 AFTER UPDATE ON COMPANY WHEN %2.CNAME IS NOT NULL AND "
+                              "(new.CNAME IS NOT old.CNAME OR new.rowid <> old.rowid) BEGIN INSERT INTO "
+                              "COMPANY_SEARCH (%3rowid, CNAME) VALUES (%4%2.rowid, %2.CNAME); END")
+                              .arg(QLatin1String(t), out ? QStringLiteral("old") : QStringLiteral("new"),
+                                   out ? QStringLiteral("COMPANY_SEARCH, ") : QString(),
+                                   out ? QStringLiteral("'delete', ") : QString())));
+        }
+    }
+    env.exec(QStringLiteral("UPDATE COMPANY SET CNAME = 'BARNABY SECUNDUS' WHERE ID = '04-0000011'"));
+    env.exec(QStringLiteral("UPDATE COMPANY SET CNAME = 'BARTHOLOMEW SECUNDUS' WHERE ID = '04-0000011'"));
+    if (file) {
+        CloseDatabase();
+        QVERIFY(OpenDatabase());
+    }
+    SearchModel m({QStringLiteral("Company Name"), QStringLiteral("Account Category")});
+    for (const SearchQuery::Kind kind : {SearchQuery::Kind::Name, SearchQuery::Kind::Person}) {
+        m.search(SearchQuery{kind, QStringLiteral("bartholomew"), QStringLiteral("CNAME, CACCT, PNAME")});
+        QCOMPARE(allRows(m), (QList<QStringList>{{"BARTHOLOMEW SECUNDUS", "LEAD"}}));
+        if (file)
+            QCOMPARE(m.lastPath(), SearchPath::Containment);
+    }
+    if (file)
         QVERIFY(QSqlQuery(DbConnection())
                     .exec(QStringLiteral("INSERT INTO COMPANY_SEARCH (COMPANY_SEARCH) VALUES ('integrity-check')")));
+}
+
+void tst_searches::personWordOverManyNames()
+{
+    // 100,000 names, "KESTREL" in one of fifty; a few companies that lack it
+    // in the name have it in their contact person or in another contact,
+    // among the first names in order; "OSPREY" only in a few persons. Each
+    // search lists the plain statement's rows, page after page.
+    TestEnv env;
+    const QString number = OnServer() ? QStringLiteral("lpad(i::text, 7, '0')") : QStringLiteral("printf('%07d', i)");
+    env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT, PNAME) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL "
+                            "SELECT i + 1 FROM n WHERE i < 99999) SELECT '06-' || %1, 'N' || %1 || CASE WHEN i % 50 "
+                            "= 7 THEN ' KESTREL' ELSE '' END, 'LEAD', CASE WHEN i % 997 = 3 THEN 'KESTREL KEEPER' "
+                            "WHEN i % 1999 = 5 THEN 'OSPREY HOLT' ELSE 'JOHN SMITH' END FROM n")
+                 .arg(number));
+    env.exec(QStringLiteral("INSERT INTO CONTACTS (CONTACTID, ID, PNAME, ISPRIMARY) SELECT 'K' || ID, ID, CASE WHEN "
+                            "CNAME LIKE '%111' THEN 'ANNA KESTREL' ELSE 'OSPREY OTHER' END, '0' FROM COMPANY WHERE "
+                            "CNAME LIKE '%111' OR CNAME LIKE '%3333'"));
+    if (OnServer())
+        env.exec(QStringLiteral("ANALYZE"));
+    SearchModel m({QStringLiteral("Company Name"), QStringLiteral("Account Category")});
+    for (const QString text : {"kestrel", "osprey", "kestrel keeper", "n000"}) {
+        m.search(SearchQuery{SearchQuery::Kind::Person, text, QStringLiteral("CNAME, CACCT, PNAME")});
+        WaitForSearches();
+        for (int page = 0; page < 3 && m.canFetchMore(); ++page) {
+            m.fetchMore();
+            WaitForSearches();
+        }
+        QList<QStringList> got;
+        for (int r = 0; r < m.rowCount(); ++r)
+            got << QStringList{m.index(r, 0).data().toString(), m.index(r, 1).data().toString()};
+        const QList<QStringList> want = plainPersonRows(text);
+        QVERIFY2(!want.isEmpty(), qPrintable(text));
+        compareRows(got, want.mid(0, got.size()));
+        QVERIFY2(got.size() == want.size() || got.size() >= SearchFirstPage + SearchPage, qPrintable(text));
+    }
+    // The name search is unchanged over them.
+    m.search(SearchQuery{SearchQuery::Kind::Name, QStringLiteral("kestrel"), QStringLiteral("CNAME, CACCT")});
+    WaitForSearches();
+    QList<QStringList> got;
+    for (int r = 0; r < m.rowCount(); ++r)
+        got << QStringList{m.index(r, 0).data().toString(), m.index(r, 1).data().toString()};
+    compareRows(got, plainRows({SearchQuery::Kind::Name, QStringLiteral("kestrel"), QStringLiteral("CNAME, CACCT")})
+                         .mid(0, SearchFirstPage));
 }
 
 QTEST_MAIN(tst_searches)

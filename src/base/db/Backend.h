@@ -35,6 +35,8 @@ struct NameSearch {
     int count = 0;     // the rows of a first page
     int limit = 0;     // how many names found by the containment index are read and ordered
     qint64 rows = 0;   // the number of companies, about
+    // The contact persons' names are searched too (the company's and CONTACTS').
+    bool persons = false;
 };
 
 // The tables whose rows ROW_COUNTS counts: their name there and the column of
@@ -148,6 +150,12 @@ public:
     virtual bool hasIndex(QSqlDatabase &db, const QString &name) const = 0;
     // Whether the database has the containment index of company names.
     virtual bool hasContainmentIndex(QSqlDatabase &db) const = 0;
+    // The containment index of the contact persons' names (the company's
+    // PNAME and every contact's in CONTACTS): whether it is there, and adding
+    // it inside the caller's transaction (a database that cannot hold it is
+    // left as it was; without CONTACTS it is not added).
+    virtual bool hasPersonIndex(QSqlDatabase &db) const = 0;
+    virtual void addPersonIndex(QSqlDatabase &db, const std::function<void(int, int)> &progress) const = 0;
     // The index that the walk of the names in order reads, beside the name
     // index: whether it is there, and adding it (may fail without harm).
     virtual bool hasWalkIndex(QSqlDatabase &db) const { Q_UNUSED(db); return true; }

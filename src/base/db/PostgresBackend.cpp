@@ -9,6 +9,7 @@
 
 #ifdef VANTORA_PG_CANCEL
 #include <libpq-fe.h>
+#include <QCoreApplication>
 #endif
 
 namespace {
@@ -149,8 +150,8 @@ void PostgresBackend::steerSearch(QSqlDatabase &db, std::optional<SearchPath> *s
 }
 
 bool PostgresBackend::containmentFirstPage(QSqlDatabase &db, std::optional<SearchPath> *steered, const NameSearch &s,
-                                           QList<QStringList> *rows, QString *error,
-                                           const std::function<bool()> &stale, SearchPath *path) const
+                                           QList<QStringList> *rows, QString *error, const std::function<bool()> &stale,
+                                           SearchPath *path) const
 {
     // The trigram index cannot stop at a first few names, so the first names
     // in order are read first: a text that many of them contain is answered
@@ -158,11 +159,12 @@ bool PostgresBackend::containmentFirstPage(QSqlDatabase &db, std::optional<Searc
     *path = SearchPath::NameOrder;
     steerSearch(db, steered, SearchPath::NameOrder);
     QList<QStringList> first;
-    if (!ReadTextRows(db,
-                      QStringLiteral("SELECT %1 FROM (SELECT id, %1 FROM company ORDER BY cname LIMIT ?) s WHERE %2 "
-                                     "ORDER BY cname LIMIT ?")
-                          .arg(s.columns, s.where),
-                      QVariantList{SearchServerProbe} + s.binds + QVariantList{s.count}, &first, error, stale))
+    if (!ReadTextRows(
+            db,
+            QStringLiteral("SELECT %1 FROM (SELECT id, %1 FROM company ORDER BY cname LIMIT ?) company WHERE %2 "
+                           "ORDER BY cname LIMIT ?")
+                .arg(s.columns, s.where),
+            QVariantList{SearchServerProbe} + s.binds + QVariantList{s.count}, &first, error, stale))
         return true;
     if (first.size() >= s.count) {
         *rows = first;
@@ -183,11 +185,26 @@ bool PostgresBackend::containmentFirstPage(QSqlDatabase &db, std::optional<Searc
             for (const QString &w : r.split(QLatin1Char(' ')))
                 if (w.size() > word.size())
                     word = w;
+        const bool byWord = word.size() >= 3 && !s.text.contains(QLatin1Char('\\')) && word != s.text;
+        const QString wordPattern = QLatin1Char('%') + word + QLatin1Char('%');
+        if (s.persons) {
+            // The companies whose name or contact person holds the word, and
+            // those of the contacts who do, each found by its trigram index
+            // and read by its row's place; the whole text is then tested.
+            const QString pattern = byWord ? wordPattern : QLatin1Char('%') + s.text + QLatin1Char('%');
+            ReadTextRows(db,
+                         QStringLiteral("SELECT %1 FROM company WHERE ctid = ANY (ARRAY(SELECT ctid FROM company "
+                                        "WHERE cname ILIKE ? OR pname ILIKE ? UNION SELECT c.ctid FROM contacts k "
+                                        "JOIN company c ON c.id = k.id WHERE k.pname ILIKE ?)) AND %2 ORDER BY cname")
+                             .arg(s.columns, s.where),
+                         QVariantList{pattern, pattern, pattern} + s.binds, rows, error, stale);
+            return true;
+        }
         QString filtered = s.where;
         Binds wordBinds = s.binds;
-        if (word.size() >= 3 && !s.text.contains(QLatin1Char('\\')) && word != s.text) {
+        if (byWord) {
             filtered = QStringLiteral("id <> '' AND (cname || '') ILIKE ? AND cname ILIKE ?");
-            wordBinds << QString(QLatin1Char('%') + word + QLatin1Char('%'));
+            wordBinds << wordPattern;
         }
         ReadTextRows(db, QStringLiteral("SELECT %1 FROM COMPANY WHERE %2 ORDER BY CNAME").arg(s.columns, filtered),
                      wordBinds, rows, error, stale);
@@ -201,12 +218,12 @@ bool PostgresBackend::containmentFirstPage(QSqlDatabase &db, std::optional<Searc
     if (stale && stale())
         return true;
     QList<QStringList> rest;
-    if (!ReadTextRows(db,
-                      QStringLiteral("SELECT %1 FROM (SELECT id, %1 FROM company ORDER BY cname OFFSET ?) s WHERE %2 "
-                                     "ORDER BY cname LIMIT ?")
-                          .arg(s.columns, s.where),
-                      QVariantList{SearchServerProbe} + s.binds + QVariantList{s.count - first.size()}, &rest, error,
-                      stale))
+    if (!ReadTextRows(
+            db,
+            QStringLiteral("SELECT %1 FROM (SELECT id, %1 FROM company ORDER BY cname OFFSET ?) company WHERE %2 "
+                           "ORDER BY cname LIMIT ?")
+                .arg(s.columns, s.where),
+            QVariantList{SearchServerProbe} + s.binds + QVariantList{s.count - first.size()}, &rest, error, stale))
         return true;
     *rows = first + rest;
     return true;
@@ -222,6 +239,30 @@ bool PostgresBackend::hasContainmentIndex(QSqlDatabase &db) const
     return hasIndex(db, QStringLiteral("company_cname_trgm"));
 }
 
+bool PostgresBackend::hasPersonIndex(QSqlDatabase &db) const
+{
+    return hasIndex(db, QStringLiteral("company_pname_trgm")) && hasIndex(db, QStringLiteral("contacts_pname_trgm"));
+}
+
+void PostgresBackend::addPersonIndex(QSqlDatabase &db, const std::function<void(int, int)> &progress) const
+{
+    if (ReadNumber(db, QStringLiteral("SELECT count(*) FROM pg_class WHERE oid = to_regclass('contacts')")) != 1)
+        return;
+    if (progress)
+        progress(0, 0);
+    RunOptional(db, [&] {
+        return (FindsRow(db, QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = ?"),
+                         QStringLiteral("pg_trgm")) ||
+                RunStatement(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"))) &&
+               (hasIndex(db, QStringLiteral("company_pname_trgm")) ||
+                RunStatement(
+                    db, QStringLiteral("CREATE INDEX company_pname_trgm ON company USING gin (pname gin_trgm_ops)"))) &&
+               (hasIndex(db, QStringLiteral("contacts_pname_trgm")) ||
+                RunStatement(
+                    db, QStringLiteral("CREATE INDEX contacts_pname_trgm ON contacts USING gin (pname gin_trgm_ops)")));
+    });
+}
+
 bool PostgresBackend::hasWalkIndex(QSqlDatabase &db) const
 {
     // The walk of the names in order reads the columns the searches show
@@ -233,7 +274,8 @@ void PostgresBackend::addWalkIndex(QSqlDatabase &db) const
 {
     RunOptional(db, [&] {
         return RunStatement(
-            db, QStringLiteral("CREATE INDEX company_cname_search ON company (cname) INCLUDE (id, cacct, pname, ptel)"));
+            db,
+            QStringLiteral("CREATE INDEX company_cname_search ON company (cname) INCLUDE (id, cacct, pname, ptel)"));
     });
 }
 
@@ -243,8 +285,8 @@ void PostgresBackend::addContainmentIndex(QSqlDatabase &db, const std::function<
         progress(0, 0);
     RunOptional(db, [&] {
         return RunStatement(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm")) &&
-               RunStatement(db,
-                            QStringLiteral("CREATE INDEX company_cname_trgm ON company USING gin (cname gin_trgm_ops)"));
+               RunStatement(
+                   db, QStringLiteral("CREATE INDEX company_cname_trgm ON company USING gin (cname gin_trgm_ops)"));
     });
 }
 
@@ -373,5 +415,5 @@ SqlStatus PostgresBackend::writeBackup(const QString &target) const
 {
     Q_UNUSED(target);
     return SqlStatus::failure(
-        QStringLiteral("The database is kept on a database server; it is backed up with the server's own tools."));
+        QCoreApplication::translate("PostgresBackend", "The database is kept on a database server; it is backed up with the server's own tools."));
 }

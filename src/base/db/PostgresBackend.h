@@ -46,6 +46,8 @@ public:
     bool hasWalkIndex(QSqlDatabase &db) const override;
     void addWalkIndex(QSqlDatabase &db) const override;
     void addContainmentIndex(QSqlDatabase &db, const std::function<void(int, int)> &progress) const override;
+    bool hasPersonIndex(QSqlDatabase &db) const override;
+    void addPersonIndex(QSqlDatabase &db, const std::function<void(int, int)> &progress) const override;
 
     bool rowCountSteps(QSqlDatabase &db, QStringList *steps, QString *error) const override;
     bool hasRowCounts(QSqlDatabase &db) const override;

@@ -73,18 +73,35 @@ QString rowCountTrigger(const CountedTable &t, const char *kind)
                       .arg(QLatin1String(t.table), acctChanged, add("old", -1), add("new", 1));
 }
 
-// The trigram table of company names, filled from COMPANY in steps of rows
-// so that a large table shows its progress.
-bool addNameTable(QSqlDatabase &db, const std::function<void(int, int)> &progress)
+// The trigger that keeps a trigram table in step with a change of its
+// column: the old text out, then the new one in, in that order (two triggers
+// would run in either order, and an old text taken out after the new one
+// went in takes the trigrams the two share with it).
+bool updateTrigger(QSqlDatabase &db, const QString &t, const QString &table, const QString &column)
 {
-    const QString t = SearchTableName;
-    if (!RunStatement(db, QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(CNAME, content='COMPANY', "
+    return RunStatement(db, QStringLiteral("CREATE TRIGGER %1_AU AFTER UPDATE ON %2 WHEN new.%3 IS NOT old.%3 OR "
+                                           "new.rowid <> old.rowid BEGIN "
+                                           "INSERT INTO %1 (%1, rowid, %3) SELECT 'delete', old.rowid, old.%3 WHERE "
+                                           "old.%3 IS NOT NULL; "
+                                           "INSERT INTO %1 (rowid, %3) SELECT new.rowid, new.%3 WHERE new.%3 IS NOT "
+                                           "NULL; END")
+                                .arg(t, table, column));
+}
+
+// A trigram table of one column of a table (the company names, or a
+// person's name), filled from that table in steps of rows so that a large
+// table shows its progress, and kept in step with every change of it by
+// triggers.
+bool addTrigramTable(QSqlDatabase &db, const QString &t, const QString &table, const QString &column,
+                     const std::function<void(int, int)> &progress)
+{
+    if (!RunStatement(db, QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%3, content='%2', "
                                          "content_rowid='rowid', tokenize='trigram')")
-                              .arg(t)))
+                              .arg(t, table, column)))
         return false;
     QSqlQuery top(db);
     qint64 last = 0;
-    if (top.exec(QStringLiteral("SELECT max(rowid) FROM COMPANY")) && top.next())
+    if (top.exec(QStringLiteral("SELECT max(rowid) FROM %1").arg(table)) && top.next())
         last = top.value(0).toLongLong();
     top.finish();
     const qint64 step = 50000;
@@ -92,31 +109,31 @@ bool addNameTable(QSqlDatabase &db, const std::function<void(int, int)> &progres
         if (progress)
             progress(static_cast<int>(from * 1000 / last), 1000);
         if (!RunStatement(db,
-                          QStringLiteral("INSERT INTO %1 (rowid, CNAME) SELECT rowid, CNAME FROM COMPANY WHERE rowid "
-                                         "> ? AND rowid <= ? AND CNAME IS NOT NULL")
-                              .arg(t),
+                          QStringLiteral("INSERT INTO %1 (rowid, %3) SELECT rowid, %3 FROM %2 WHERE rowid "
+                                         "> ? AND rowid <= ? AND %3 IS NOT NULL")
+                              .arg(t, table, column),
                           nullptr, {from, from + step}))
             return false;
     }
     if (progress)
         progress(1000, 1000);
-    // The triggers keep the names in step with every change of COMPANY.
-    return RunStatement(db, QStringLiteral("CREATE TRIGGER %1_AI AFTER INSERT ON COMPANY WHEN new.CNAME IS NOT NULL "
-                                           "BEGIN INSERT INTO %1 (rowid, CNAME) VALUES (new.rowid, new.CNAME); END")
-                                .arg(t)) &&
-           RunStatement(db, QStringLiteral("CREATE TRIGGER %1_AD AFTER DELETE ON COMPANY WHEN old.CNAME IS NOT NULL "
-                                           "BEGIN INSERT INTO %1 (%1, rowid, CNAME) VALUES ('delete', old.rowid, "
-                                           "old.CNAME); END")
-                                .arg(t)) &&
-           RunStatement(db, QStringLiteral("CREATE TRIGGER %1_AUD AFTER UPDATE ON COMPANY WHEN old.CNAME IS NOT NULL "
-                                           "AND (new.CNAME IS NOT old.CNAME OR new.rowid <> old.rowid) BEGIN "
-                                           "INSERT INTO %1 (%1, rowid, CNAME) VALUES ('delete', old.rowid, "
-                                           "old.CNAME); END")
-                                .arg(t)) &&
-           RunStatement(db, QStringLiteral("CREATE TRIGGER %1_AUI AFTER UPDATE ON COMPANY WHEN new.CNAME IS NOT NULL "
-                                           "AND (new.CNAME IS NOT old.CNAME OR new.rowid <> old.rowid) BEGIN "
-                                           "INSERT INTO %1 (rowid, CNAME) VALUES (new.rowid, new.CNAME); END")
-                                .arg(t));
+    return RunStatement(db, QStringLiteral("CREATE TRIGGER %1_AI AFTER INSERT ON %2 WHEN new.%3 IS NOT NULL "
+                                           "BEGIN INSERT INTO %1 (rowid, %3) VALUES (new.rowid, new.%3); END")
+                                .arg(t, table, column)) &&
+           RunStatement(db, QStringLiteral("CREATE TRIGGER %1_AD AFTER DELETE ON %2 WHEN old.%3 IS NOT NULL "
+                                           "BEGIN INSERT INTO %1 (%1, rowid, %3) VALUES ('delete', old.rowid, "
+                                           "old.%3); END")
+                                .arg(t, table, column)) &&
+           updateTrigger(db, t, table, column);
+}
+
+// A MATCH text that finds each run of the typed text as a phrase.
+QString matchText(const QStringList &runs)
+{
+    QStringList phrases;
+    for (QString r : runs)
+        phrases << QLatin1Char('"') + r.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return phrases.join(QStringLiteral(" AND "));
 }
 
 } // namespace
@@ -172,24 +189,75 @@ bool SqliteBackend::containmentFirstPage(QSqlDatabase &db, std::optional<SearchP
                                          SearchPath *path) const
 {
     Q_UNUSED(steered);
-    // The full-text table is asked first how many names hold the text: up to
-    // the limit, they are read and ordered.
-    QStringList phrases;
-    for (QString r : s.runs)
-        phrases << QLatin1Char('"') + r.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    const QString match = phrases.join(QStringLiteral(" AND "));
+    // The full-text tables are asked first how many names hold the text: up
+    // to the limit, they are read and ordered. A person's name leads to its
+    // company: the company row's own, or a contact's by the company's ID.
+    const QString match = matchText(s.runs);
+    const QString names = QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ?").arg(SearchTableName);
+    const QString persons = QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ? UNION ALL SELECT c.rowid FROM %2 p "
+                                           "JOIN CONTACTS k ON k.rowid = p.rowid JOIN COMPANY c ON c.ID = k.ID WHERE "
+                                           "%2 MATCH ?")
+                                .arg(PersonSearchTableName, ContactSearchTableName);
+    const QString found = s.persons ? names + QStringLiteral(" UNION ALL ") + persons : names;
+    const Binds matches = s.persons ? Binds{match, match, match} : Binds{match};
     *path = SearchPath::Containment;
-    QList<QStringList> found;
-    if (!ReadTextRows(db, QStringLiteral("SELECT 1 FROM %1 WHERE %1 MATCH ? LIMIT ?").arg(SearchTableName),
-                      {match, s.limit + 1}, &found, error, stale))
-        return true;
-    if (found.size() > s.limit)
+    QList<QStringList> hits;
+
+    // On a large table a text that many names hold (a word in 1% of them)
+    // is told by the first sixteenth of each table's rows alone: counting
+    // its names up to the limit would cost as much as the walk to a first
+    // page. Both ways list the same rows; this one only chooses sooner.
+    bool manyNames = false;
+    bool manyPersons = false;
+    if (s.rows >= SampledTableRows) {
+        const int share = s.limit / 16;
+        auto many = [&](const QString &table, qint64 last) {
+            QList<QStringList> sample;
+            ReadTextRows(db, QStringLiteral("SELECT 1 FROM %1 WHERE %1 MATCH ? AND rowid <= ? LIMIT ?").arg(table),
+                         {match, last / 16, share + 1}, &sample, error, stale);
+            return sample.size();
+        };
+        const int sampled = many(SearchTableName, s.rows);
+        if (!error->isEmpty())
+            return true;
+        manyNames = sampled > share;
+        if (s.persons) {
+            const qint64 contacts =
+                std::max<qint64>(ReadNumber(db, QStringLiteral("SELECT max(rowid) FROM CONTACTS")), 0);
+            manyPersons = many(PersonSearchTableName, s.rows) + many(ContactSearchTableName, contacts) > share;
+            if (!error->isEmpty())
+                return true;
+        }
+    }
+    if (!manyNames && !manyPersons) {
+        if (!ReadTextRows(db, QStringLiteral("SELECT 1 FROM (%1) LIMIT ?").arg(found), matches + Binds{s.limit + 1},
+                          &hits, error, stale))
+            return true;
+        if (hits.size() <= s.limit) {
+            ReadTextRows(db,
+                         QStringLiteral("SELECT %1 FROM COMPANY WHERE rowid IN (%2) AND %3 ORDER BY +CNAME, rowid")
+                             .arg(s.columns, found, s.where),
+                         matches + s.binds, rows, error, stale);
+            return true;
+        }
+    }
+    if (!s.persons || manyPersons || s.binds.isEmpty())
         return false;
-    ReadTextRows(db,
-                 QStringLiteral("SELECT %1 FROM COMPANY WHERE rowid IN (SELECT rowid FROM %2 WHERE %2 MATCH ?) AND %3 "
-                                "ORDER BY +CNAME, rowid")
-                     .arg(s.columns, SearchTableName, s.where),
-                 QVariantList{match} + s.binds, rows, error, stale);
+    // Many names hold the text and few persons: the first page is that of
+    // the first names in order that hold it (the walk of the name index,
+    // which reads no company's row for a name without it) and of every
+    // company whose persons the index found and hold it, together in order.
+    *path = SearchPath::NameOrder;
+    const QVariant pattern = s.binds.first();
+    const QString named = namedCompanyCondition();
+    ReadTextRows(
+        db,
+        QStringLiteral("SELECT %1 FROM COMPANY WHERE rowid IN (SELECT rowid FROM (SELECT rowid FROM COMPANY "
+                       "WHERE %2 AND CNAME LIKE ? ORDER BY CNAME LIMIT ?) UNION SELECT rowid FROM COMPANY WHERE "
+                       "rowid IN (%3) AND %2 AND (PNAME LIKE ? OR EXISTS (SELECT 1 FROM CONTACTS k WHERE k.ID = "
+                       "COMPANY.ID AND k.PNAME LIKE ?))) ORDER BY +CNAME, rowid LIMIT ?")
+            .arg(s.columns, named, persons),
+        {pattern, s.count, match, match, pattern, pattern, s.count}, rows, error, stale);
     return true;
 }
 
@@ -200,12 +268,45 @@ bool SqliteBackend::hasIndex(QSqlDatabase &db, const QString &name) const
 
 bool SqliteBackend::hasContainmentIndex(QSqlDatabase &db) const
 {
-    return hasIndex(db, SearchTableName);
+    // A table kept by the earlier pair of update triggers may have lost
+    // trigrams of renamed companies: it is made anew.
+    return hasIndex(db, SearchTableName) && !hasIndex(db, SearchTableName + QStringLiteral("_AUD"));
 }
 
 void SqliteBackend::addContainmentIndex(QSqlDatabase &db, const std::function<void(int, int)> &progress) const
 {
-    RunOptional(db, [&] { return addNameTable(db, progress); });
+    RunOptional(db, [&] {
+        if (hasIndex(db, SearchTableName)) {
+            // The earlier form: its update triggers are replaced by the one,
+            // and the table is filled again from the names.
+            if (progress)
+                progress(0, 0);
+            return RunStatement(db, QStringLiteral("DROP TRIGGER IF EXISTS %1_AUD").arg(SearchTableName)) &&
+                   RunStatement(db, QStringLiteral("DROP TRIGGER IF EXISTS %1_AUI").arg(SearchTableName)) &&
+                   updateTrigger(db, SearchTableName, QStringLiteral("COMPANY"), QStringLiteral("CNAME")) &&
+                   RunStatement(db, QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(SearchTableName));
+        }
+        return addTrigramTable(db, SearchTableName, QStringLiteral("COMPANY"), QStringLiteral("CNAME"), progress);
+    });
+}
+
+bool SqliteBackend::hasPersonIndex(QSqlDatabase &db) const
+{
+    return hasIndex(db, PersonSearchTableName) && hasIndex(db, ContactSearchTableName);
+}
+
+void SqliteBackend::addPersonIndex(QSqlDatabase &db, const std::function<void(int, int)> &progress) const
+{
+    if (!hasIndex(db, QStringLiteral("CONTACTS")))
+        return;
+    RunOptional(db, [&] {
+        return (hasIndex(db, PersonSearchTableName) ||
+                addTrigramTable(db, PersonSearchTableName, QStringLiteral("COMPANY"), QStringLiteral("PNAME"),
+                                progress)) &&
+               (hasIndex(db, ContactSearchTableName) ||
+                addTrigramTable(db, ContactSearchTableName, QStringLiteral("CONTACTS"), QStringLiteral("PNAME"),
+                                progress));
+    });
 }
 
 bool SqliteBackend::rowCountSteps(QSqlDatabase &db, QStringList *steps, QString *error) const

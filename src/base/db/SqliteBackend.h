@@ -25,6 +25,8 @@ public:
     bool hasIndex(QSqlDatabase &db, const QString &name) const override;
     bool hasContainmentIndex(QSqlDatabase &db) const override;
     void addContainmentIndex(QSqlDatabase &db, const std::function<void(int, int)> &progress) const override;
+    bool hasPersonIndex(QSqlDatabase &db) const override;
+    void addPersonIndex(QSqlDatabase &db, const std::function<void(int, int)> &progress) const override;
 
     bool rowCountSteps(QSqlDatabase &db, QStringList *steps, QString *error) const override;
     bool hasRowCounts(QSqlDatabase &db) const override;
@@ -45,3 +47,10 @@ public:
 
 // The full-text table of company names that the containment index is.
 inline const QString SearchTableName = QStringLiteral("COMPANY_SEARCH");
+// The full-text tables of the contact persons' names: the company row's
+// (COMPANY.PNAME) and every contact's (CONTACTS.PNAME).
+inline const QString PersonSearchTableName = QStringLiteral("COMPANY_PERSON_SEARCH");
+inline const QString ContactSearchTableName = QStringLiteral("CONTACTS_SEARCH");
+// From this many companies on, a name search first asks the trigram tables
+// about a sixteenth of their rows.
+inline constexpr qint64 SampledTableRows = 100000;

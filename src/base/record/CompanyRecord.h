@@ -40,6 +40,9 @@ QStringList BusinessUnitEntries();
 // letter case, blanks around it aside) it is that entry, as choosing it
 // stores it; any other text as typing it would.
 QString BusinessUnitAsChosen(const QString &text);
+// The business unit of the list's text as stored: "Other.." in the user's
+// language is stored as "Other..", any other text as it is.
+QString StoredBusinessUnit(const QString &shown);
 
 // The LDATE of a record: the date as "M/D/YY", or the empty text for no
 // (an invalid) date.

@@ -15,13 +15,19 @@ bool HasContainmentIndex(QSqlDatabase db)
     return BackendOf(db).hasContainmentIndex(db);
 }
 
+bool HasPersonIndex(QSqlDatabase db)
+{
+    return BackendOf(db).hasPersonIndex(db);
+}
+
 SqlStatus AddSearchIndexes(QSqlDatabase db, const std::function<void(int, int)> &progress, bool inTransaction)
 {
     const Backend &backend = BackendOf(db);
     const bool unitIndex = backend.hasIndex(db, QStringLiteral("COMPANY_CTBU_CNAME"));
     const bool nameIndex = backend.hasContainmentIndex(db);
     const bool walkIndex = backend.hasWalkIndex(db);
-    if (unitIndex && nameIndex && walkIndex)
+    const bool personIndex = backend.hasPersonIndex(db);
+    if (unitIndex && nameIndex && walkIndex && personIndex)
         return {};
     if (!inTransaction && !db.transaction())
         return SqlStatus::failure(db.lastError().text());
@@ -37,6 +43,8 @@ SqlStatus AddSearchIndexes(QSqlDatabase db, const std::function<void(int, int)> 
         backend.addWalkIndex(db);
     if (!nameIndex)
         backend.addContainmentIndex(db, progress);
+    if (!personIndex)
+        backend.addPersonIndex(db, progress);
     if (own && !db.commit()) {
         error = db.lastError().text();
         db.rollback();

@@ -2,7 +2,9 @@
 // The indexes behind the company searches: one on (CTBU, CNAME) for the
 // business-unit search, and one that finds the names containing a text
 // without reading every name (SQLite: a trigram full-text table kept in step
-// with COMPANY by triggers; PostgreSQL: a trigram GIN index). A database
+// with COMPANY by triggers; PostgreSQL: a trigram GIN index), and the same
+// for the contact persons' names, of COMPANY (PNAME) and of CONTACTS, for the
+// search by contact person. A database
 // made before them gets them once, when it is opened; nothing else in it
 // changes. Nothing here needs a window.
 #include "base/db/Sql.h"
@@ -20,6 +22,8 @@ SqlStatus AddSearchIndexes(QSqlDatabase db, const std::function<void(int, int)> 
 
 // Whether the database has the containment index of company names.
 bool HasContainmentIndex(QSqlDatabase db);
+// Whether it has the containment index of the contact persons' names.
+bool HasPersonIndex(QSqlDatabase db);
 
 // What a window shows while an opened database gets its search indexes; set
 // by the program's start, called by OpenDatabase.

@@ -44,6 +44,7 @@ QStringList indexedRuns(const QString &text)
 struct ConnectionState {
     bool known = false;
     bool containment = false;
+    bool persons = false;               // the containment index of the contact persons' names
     std::optional<SearchPath> steered;  // where its planner is steered
     int limit = SearchContainmentLimit; // the containment index's share, for the table's size
     qint64 rows = 0;                    // the table's size, about
@@ -57,11 +58,12 @@ SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int
                           QString *error, const std::function<bool()> &stale)
 {
     const Backend &backend = BackendOf(db);
-    ConnectionState &state = t_connections[db.connectionName() + QLatin1Char('|') + backend.name() +
-                                           QLatin1Char('|') + db.hostName() + QLatin1Char('|') + db.databaseName()];
+    ConnectionState &state = t_connections[db.connectionName() + QLatin1Char('|') + backend.name() + QLatin1Char('|') +
+                                           db.hostName() + QLatin1Char('|') + db.databaseName()];
     if (!state.known) {
         state.known = true;
         state.containment = HasContainmentIndex(db);
+        state.persons = HasPersonIndex(db);
     }
     if (!state.measured.isValid() || state.measured.elapsed() > 60000) {
         // How many names found by the containment index are worth reading
@@ -83,6 +85,19 @@ SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int
             binds << QString(QLatin1Char('%') + s.text + QLatin1Char('%'));
         }
         break;
+    case SearchQuery::Kind::Person:
+        where = backend.namedCompanyCondition();
+        if (!s.text.isEmpty()) {
+            // The same pattern for the name, the company's contact person and
+            // each of its contacts: one row a company, however many match.
+            const QString like = backend.likeOperator();
+            where += QStringLiteral(" AND (CNAME %1 ? OR PNAME %1 ? OR EXISTS (SELECT 1 FROM CONTACTS k WHERE k.ID = "
+                                    "COMPANY.ID AND k.PNAME %1 ?))")
+                         .arg(like);
+            const QString pattern = QLatin1Char('%') + s.text + QLatin1Char('%');
+            binds << pattern << pattern << pattern;
+        }
+        break;
     case SearchQuery::Kind::Unit:
         where = QStringLiteral("CTBU = ?");
         binds << s.text;
@@ -94,8 +109,10 @@ SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int
     // A text of three characters or more that few names contain: the
     // containment index finds them, and they are ordered by name.
     const QStringList runs = indexedRuns(s.text);
-    if (offset == 0 && s.kind == SearchQuery::Kind::Name && state.containment && !runs.isEmpty()) {
-        const NameSearch search{s.columns, where, binds, s.text, runs, count, state.limit, state.rows};
+    const bool persons = s.kind == SearchQuery::Kind::Person;
+    if (offset == 0 && (s.kind == SearchQuery::Kind::Name || persons) && state.containment &&
+        (!persons || state.persons) && !runs.isEmpty()) {
+        const NameSearch search{s.columns, where, binds, s.text, runs, count, state.limit, state.rows, persons};
         if (SearchPath path; backend.containmentFirstPage(db, &state.steered, search, rows, error, stale, &path))
             return path;
         if (stale && stale())
@@ -103,6 +120,7 @@ SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int
     }
 
     // Otherwise the ordered index is walked and a page is read.
+
     backend.steerSearch(db, &state.steered, SearchPath::NameOrder);
     QString sql = QStringLiteral("SELECT %1 FROM COMPANY").arg(s.columns);
     if (!where.isEmpty())

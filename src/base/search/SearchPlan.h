@@ -12,13 +12,14 @@
 // What a search lists. Every kind is ordered by company name.
 struct SearchQuery {
     enum class Kind {
-        Name, // companies with an ID whose name contains text (LIKE "%" text "%", ignoring letter case)
-        Unit, // companies whose CTBU equals text
-        All,  // every company
+        Name,   // companies with an ID whose name contains text (LIKE "%" text "%", ignoring letter case)
+        Person, // as Name, or whose contact person (PNAME) or any of whose contacts (CONTACTS) holds the text
+        Unit,   // companies whose CTBU equals text
+        All,    // every company
     };
     Kind kind = Kind::All;
     QString text;
-    QString columns; // the columns shown, company name first, e.g. "CNAME, CACCT"
+    QString columns; // the columns shown, company name first, e.g. "CNAME, CACCT" (Person: PNAME among them)
 };
 
 // Rows read for the first view of a search, and for each later page.
