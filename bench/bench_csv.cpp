@@ -133,7 +133,7 @@ int main(int argc, char **argv)
         const QString name = i % 2 ? QStringLiteral("NO SUCH COMPANY %1").arg(i)
                                    : QStringLiteral("IMPORTED COMPANY %1").arg(n % std::max(importRows, 1));
         const double s = ElapsedMs();
-        ConfirmCompanyName(name, QString());
+        ConfirmSameCompany({name, QString(), QString(), QString(), QString()});
         slowest = std::max(slowest, ElapsedMs() - s);
     }
     const double each = (ElapsedMs() - checkStart) / kLookups;

@@ -10,6 +10,7 @@
 #include "company/frmClients.h"
 #include "company/frmFollowups.h"
 #include "company/frmRenewals.h"
+#include "company/frmDuplicates.h"
 #include "company/frmImport.h"
 #include "company/frmLInfo.h"
 #include "company/frmLead.h"
@@ -94,6 +95,11 @@ void ShowBusinessSearch()
 void ShowImport()
 {
     frmImport::Show();
+}
+
+void ShowDuplicates()
+{
+    ShowInstance<frmDuplicates>();
 }
 
 void ShowProspects()

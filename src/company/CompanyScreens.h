@@ -9,6 +9,7 @@ void ShowCompanySearch();      // frmSCompany
 void ShowContactSearch();      // frmSContact
 void ShowBusinessSearch();     // frmSBusiness
 void ShowImport();             // frmImport
+void ShowDuplicates();         // frmDuplicates, Find Duplicates
 void ShowProspects();          // frmProspects
 void ShowClients();            // frmClients
 void ShowCompanyList();        // frmLInfo

@@ -261,7 +261,18 @@ bool frmLead::confirmStore(bool update)
         ui->txtCACCT->setFocus();
         return false;
     }
-    return ConfirmCompanyName(ui->txtCNAME->text(), update ? ui->lblID->text() : QString());
+    SameCompany stored;
+    switch (ConfirmSameCompany({ui->txtCNAME->text(), ui->txtCTEL->text(), ui->txtCMAIL->text(), ui->txtCWEB->text(),
+                                update ? ui->lblID->text() : QString()},
+                               &stored)) {
+    case SameCompanyChoice::Save: return true;
+    case SameCompanyChoice::Cancel: return false;
+    case SameCompanyChoice::OpenStored:
+        // The stored company takes the place of the one typed.
+        VIEWDATA(QStringLiteral("ID"), stored.id);
+        return false;
+    }
+    return false;
 }
 
 void frmLead::recordStored()

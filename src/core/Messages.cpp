@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QWidget>
 
@@ -37,6 +38,7 @@ MsgResult ShowMessage(const QString &text, MsgIcon icon, MsgButtons buttons, con
     QWidget *owner = MessageOwner();
     g_lastOwner = owner;
     QMessageBox box(owner);
+    QAbstractButton *open = nullptr;
     box.setWindowTitle(title);
     box.setText(text);
     switch (icon) {
@@ -56,13 +58,21 @@ MsgResult ShowMessage(const QString &text, MsgIcon icon, MsgButtons buttons, con
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Yes);
         break;
+    case MsgButtons::YesNoOpen:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        open = box.addButton(QObject::tr("&Open It Instead"), QMessageBox::ActionRole);
+        break;
     }
-    switch (box.exec()) {
+    const int pressed = box.exec();
+    if (open && box.clickedButton() == open)
+        return MsgResult::Open;
+    switch (pressed) {
     case QMessageBox::Yes: return MsgResult::Yes;
     case QMessageBox::No: return MsgResult::No;
     case QMessageBox::Cancel: return MsgResult::Cancel;
-    default: return buttons == MsgButtons::YesNoCancel ? MsgResult::Cancel
-                    : buttons == MsgButtons::YesNo     ? MsgResult::No
+    default: return buttons == MsgButtons::YesNoCancel                                 ? MsgResult::Cancel
+                    : buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoOpen ? MsgResult::No
                                                        : MsgResult::Ok;
     }
 }

@@ -5,8 +5,9 @@
 #include <functional>
 
 enum class MsgIcon { None, Information, Exclamation, Critical, Question };
-enum class MsgButtons { Ok, YesNo, YesNoCancel };
-enum class MsgResult { Ok, Yes, No, Cancel };
+// YesNoOpen: Yes, No and "Open It Instead" (MsgResult::Open).
+enum class MsgButtons { Ok, YesNo, YesNoCancel, YesNoOpen };
+enum class MsgResult { Ok, Yes, No, Cancel, Open };
 
 struct ShownMessage {
     QString text;

@@ -3427,6 +3427,10 @@ Ja entfernt sie mit den anderen, Nein behält sie.</translation>
         <translation>&amp;Gelöschte Datensätze</translation>
     </message>
     <message>
+        <source>Find D&amp;uplicates</source>
+        <translation>D&amp;ubletten suchen</translation>
+    </message>
+    <message>
         <source>Im&amp;ports</source>
         <translation>Im&amp;porte</translation>
     </message>

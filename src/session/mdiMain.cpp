@@ -108,6 +108,7 @@ void mdiMain::connectMenus()
         {ui->mnuLog, &ShowLogBrowser},
         {ui->mnuBackup, &ShowBackup},
         {ui->mnuTrash, &ShowTrash},
+        {ui->mnuDuplicates, &ShowDuplicates},
         {ui->mnuImports, &ShowImports},
         {ui->mnuAbout, &ShowAbout},
     };
@@ -141,8 +142,10 @@ void mdiMain::applyLevel(const QString &level)
     }
     // The trash is an administrator's alone.
     const bool administrator = level == QLatin1String("ADMINISTRATOR");
-    ui->mnuTrash->setVisible(administrator);
-    ui->mnuTrash->setEnabled(administrator);
+    for (QAction *a : {ui->mnuTrash, ui->mnuDuplicates}) {
+        a->setVisible(administrator);
+        a->setEnabled(administrator);
+    }
     refreshFollowUpsLine();
     StartReminders(this, [this](const QString &text) { m_reminder->setText(text); });
 }

@@ -22,6 +22,7 @@
 #include "session/mdiMain.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -979,12 +980,17 @@ void tst_csv::saveAsksAboutDuplicateName()
     QTest::keyClicks(Ctl<QLineEdit>(lead, "txtCNAME"), QStringLiteral("acme trading"));
     env.answers = {answer};
     Ctl<QPushButton>(lead, "cmdSave")->click();
-    const QString question = QStringLiteral("A company named ACME TRADING already exists. Save another one?");
-    QCOMPARE(env.texts().contains(question), asked);
+    // The question goes on to name what matched (see tst_duplicates).
+    auto askedAbout = [&env](const QString &name) {
+        const QString question = QStringLiteral("A company named %1 already exists. Save another one?").arg(name);
+        return std::any_of(env.messages.cbegin(), env.messages.cend(),
+                           [&](const ShownMessage &m) { return m.text.startsWith(question); });
+    };
+    QCOMPARE(askedAbout(QStringLiteral("ACME TRADING")), asked);
     if (asked) {
         const ShownMessage &m = env.messages.first();
         QCOMPARE(m.icon, MsgIcon::Question);
-        QCOMPARE(m.buttons, MsgButtons::YesNo);
+        QCOMPARE(m.buttons, MsgButtons::YesNoOpen);
         QCOMPARE(m.title, QStringLiteral("Kelvo System"));
     }
     QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM COMPANY WHERE CNAME = 'ACME TRADING'")).toInt(), stored);
@@ -1000,14 +1006,14 @@ void tst_csv::saveAsksAboutDuplicateName()
     env.messages.clear();
     Ctl<QPushButton>(lead, "cmdSave")->click(); // Edit -> Update
     Ctl<QPushButton>(lead, "cmdSave")->click();
-    QVERIFY(!env.texts().contains(question));
+    QVERIFY(!askedAbout(QStringLiteral("ACME TRADING")));
     QCOMPARE(env.lastText(), QStringLiteral("Company Information Updated!"));
     env.messages.clear();
     Ctl<QPushButton>(lead, "cmdSave")->click();
     Ctl<QLineEdit>(lead, "txtCNAME")->setText(QStringLiteral("BETA"));
     env.answers = {MsgResult::No};
     Ctl<QPushButton>(lead, "cmdSave")->click();
-    QCOMPARE(env.texts().contains(QStringLiteral("A company named BETA already exists. Save another one?")), warn);
+    QCOMPARE(askedAbout(QStringLiteral("BETA")), warn);
     QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM COMPANY WHERE CNAME = 'BETA'")).toInt(), warn ? 1 : 2);
 }
 

@@ -69,6 +69,9 @@ void tst_postgres::serverGoesAwayBetweenSaves()
     if (qEnvironmentVariableIsEmpty("VANTORA_TEST_PG_CTL"))
         QSKIP("the test server cannot be stopped and started here (VANTORA_TEST_PG_CTL)");
     TestEnv env(TestEnv::Backend::Server);
+    // The companies share a telephone; whether to save the same company
+    // again is not asked here.
+    SetSetting(SettingKey::WarnDuplicateNames, false);
     env.addUser(QStringLiteral("ENC"), QStringLiteral("pw"), QStringLiteral("ENCODER"));
     QVERIFY(env.login(QStringLiteral("ENC"), QStringLiteral("pw")));
     const QString saved = QStringLiteral("Company Information Saved!");

@@ -81,8 +81,9 @@ void tst_startcheck::refused_data()
                                       << "cannot be written: its folder";
     QTest::newRow("a table missing") << "DROP TABLE UserAccess"
                                      << "lacks table UserAccess.";
-    QTest::newRow("a column missing") << "ALTER TABLE COMPANY DROP COLUMN CWEB"
-                                      << "lacks column CWEB in COMPANY.";
+    // (A column that the triggers of the company keys read cannot be dropped.)
+    QTest::newRow("a column missing") << "ALTER TABLE COMPANY DROP COLUMN CFAX"
+                                      << "lacks column CFAX in COMPANY.";
     QTest::newRow("columns all wrong") << "DROP TABLE sysusers; CREATE TABLE sysusers (Name TEXT, Pass TEXT)"
                                        << "lacks column UserName in sysusers.";
 }

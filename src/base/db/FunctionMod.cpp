@@ -1,5 +1,7 @@
 #include "base/db/FunctionMod.h"
 
+#include "base/record/SameCompany.h"
+
 #include "base/db/AddedTables.h"
 #include "base/time/Clock.h"
 #include "base/db/Backend.h"
@@ -127,6 +129,8 @@ SqlStatus OpenDatabase()
     AddSearchIndexes(db, SearchIndexProgress());
     // And the kept row counts; without them, lists count their rows.
     SetRowCountsKept(AddRowCounts(db).ok);
+    // The keys of "the same company", kept by triggers, filled once.
+    AddCompanyKeys(db);
     // The open lists follow what other copies change.
     BackendOf(db).addChangeNotices(db);
     DataChanges::instance()->start();
@@ -212,6 +216,8 @@ SqlStatus CreateDatabase(const QString &adminPassword)
     if (SqlStatus s = AddSearchIndexes(db, {}, true); !s)
         return fail(s.error);
     const bool counted = AddRowCounts(db, true).ok;
+    if (SqlStatus s = AddCompanyKeys(db, true); !s)
+        return fail(s.error);
     if (ScrambleKey().isEmpty())
         SetSetting(SettingKey::ScrambleKey, NewScrambleKey());
     for (const char *level : {"ADMINISTRATOR", "ENCODER"})
