@@ -2,7 +2,8 @@
 // each size given (default 200,000 and 1,000,000 rows), each into a fresh
 // database: the time to open the file (read, rows counted, preview painted)
 // and to import it, and the peak memory over what the process held before,
-// beside the file's size and the same statements run raw, as a ratio. Then
+// beside the file's size and the inserts of the same rows run raw (in a
+// fresh database of their own), as a ratio, with the machine's load. Then
 // two long lines: a header of 100,000 columns (10 MB) and a field of 10 MB,
 // each opened and imported.
 #include "BenchData.h"
@@ -23,6 +24,13 @@ qint64 companies()
     QSqlQuery count(DbConnection());
     count.exec(QStringLiteral("SELECT COUNT(*) FROM COMPANY"));
     return count.next() ? count.value(0).toLongLong() : -1;
+}
+
+// The machine's load average over the last minute, as /proc/loadavg gives it.
+QByteArray load()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0) : QByteArray("?");
 }
 
 double fileMb(const QString &name)
@@ -61,17 +69,22 @@ int main(int argc, char **argv)
         sizes = {200000, 1000000};
 
     for (int rows : sizes) {
+        // The raw inserts first, in a database of their own.
+        double raw = 0;
+        {
+            BenchDatabase rawDb;
+            raw = RawImportStatements(rows);
+        }
         BenchDatabase db;
         const QString file = db.dir.filePath(QStringLiteral("import.csv"));
         WriteImportFile(file, rows);
         const ImportFigures f = ImportThroughWindow(file);
         const qint64 stored = companies();
-        const double raw = RawImportStatements(rows);
         std::printf("import %s rows (file %.1f MB): opened in %.0f ms, imported in %.0f ms, raw statements %.0f ms, "
                     "ratio %.2f; peak memory +%.1f MB over %.0f MB (target under 100 MB + the file); %lld companies "
-                    "stored\n",
+                    "stored; load %s\n",
                     qPrintable(BenchSizeLabel(rows)), fileMb(file), f.openMs, f.importMs, raw,
-                    (f.openMs + f.importMs) / std::max(raw, 1.0), f.peakMb, f.beforeMb, stored);
+                    (f.openMs + f.importMs) / std::max(raw, 1.0), f.peakMb, f.beforeMb, stored, load().constData());
         std::fflush(stdout);
     }
 

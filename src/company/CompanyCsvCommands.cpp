@@ -44,7 +44,8 @@ void listed(QTextStream &err, qsizetype shown, qsizetype counted, const char *wh
 }
 } // namespace
 
-int RunImportCommand(const QString &fileName, bool skipDuplicates, const QString &encoding)
+int RunImportCommand(const QString &fileName, bool skipDuplicates, const QString &encoding, const QString &match,
+                     const QString &onMatch)
 {
     QTextStream out(stdout), err(stderr);
     CsvText text;
@@ -68,6 +69,15 @@ int RunImportCommand(const QString &fileName, bool skipDuplicates, const QString
     if (options.mapping.at(ImportFieldIndex(QStringLiteral("CNAME"))) < 0) {
         err << "vantora: no column of " << fileName << " is headed \"Company Name\"; nothing was stored\n";
         return 1;
+    }
+    if (!match.isEmpty()) {
+        options.match = ImportMatchOfName(match).value_or(ImportMatch::None);
+        options.onMatch = ImportOnMatchOfName(onMatch).value_or(ImportOnMatch::Update);
+        options.idColumn = MatchIdColumn(table.headers);
+        if (options.match == ImportMatch::Id && options.idColumn < 0) {
+            err << "vantora: no column of " << fileName << " is headed \"ID\" or \"Company ID\"; nothing was stored\n";
+            return 1;
+        }
     }
     ImportCheck check;
     if (SqlStatus s = CheckImport(table, options, &check); !s) {
@@ -95,13 +105,29 @@ int RunImportCommand(const QString &fileName, bool skipDuplicates, const QString
         err << fileName << ":" << p.line << ": " << p.name << ": " << p.reason
             << (skipDuplicates ? " (skipped)" : " (imported)") << "\n";
     listed(err, check.duplicates.size(), check.duplicateCount, "duplicates");
+    const char *doing = options.onMatch == ImportOnMatch::Update ? " (updated)"
+                        : options.onMatch == ImportOnMatch::Skip ? " (skipped)"
+                                                                 : " (added as a company of its own)";
+    for (const ImportMatchRow &m : check.matches) {
+        QStringList changes;
+        for (const ImportChange &c : m.changes)
+            changes << QStringLiteral("%1 %2 -> %3")
+                           .arg(ImportFields().at(c.field).caption, c.before.left(200), c.after.left(200));
+        err << fileName << ":" << m.line << ": matches " << m.id << " " << m.stored << ": "
+            << (changes.isEmpty() ? QStringLiteral("no change") : changes.join(QStringLiteral("; "))) << doing << "\n";
+    }
+    listed(err, check.matches.size(), check.matchedIds.size(), "rows match a stored company");
     err.flush();
     const ImportResult r = WriteImport(table, options, check, skipDuplicates, {}, QFileInfo(fileName).fileName());
     if (!r.ok) {
         err << "vantora: the file was not imported; nothing was stored: " << r.error << "\n";
         return 1;
     }
-    out << check.rows << " rows read, " << r.imported << " imported, " << r.skipped << " duplicates skipped\n";
+    if (options.match == ImportMatch::None)
+        out << check.rows << " rows read, " << r.imported << " imported, " << r.skipped << " duplicates skipped\n";
+    else
+        out << check.rows << " rows read, " << r.imported << " imported, " << r.updated << " updated, "
+            << r.unchanged << " unchanged, " << r.skipped << " skipped\n";
     out << "import " << r.batch << " (vantora --undo-import " << r.batch << " takes it out again)\n";
     return 0;
 }
@@ -113,11 +139,14 @@ int RunUndoImportCommand(const QString &key)
         err << "vantora: " << s.error << "\n";
         return 1;
     }
-    int trashed = 0, kept = 0;
-    if (SqlStatus s = UndoImportBatch(key, true, &trashed, &kept); !s) {
+    int trashed = 0, kept = 0, restored = 0;
+    if (SqlStatus s = UndoImportBatch(key, true, &trashed, &kept, &restored); !s) {
         err << "vantora: the import was not undone; nothing was changed: " << s.error << "\n";
         return 1;
     }
-    out << trashed << " companies moved to the trash, " << kept << " changed since the import kept\n";
+    out << trashed << " companies moved to the trash, " << kept << " changed since the import kept";
+    if (restored > 0)
+        out << ", " << restored << " updated by it put back as they were";
+    out << "\n";
     return 0;
 }

@@ -91,9 +91,14 @@ QStringList BusinessUnitEntries()
 
 QString BusinessUnitAsChosen(const QString &text)
 {
+    return BusinessUnitAsChosen(text, BusinessUnitEntries());
+}
+
+QString BusinessUnitAsChosen(const QString &text, const QStringList &entries)
+{
     // So that the business-unit search finds it.
     const QString trimmed = text.trimmed();
-    for (const QString &entry : BusinessUnitEntries())
+    for (const QString &entry : entries)
         if (trimmed.compare(entry, Qt::CaseInsensitive) == 0)
             return entry;
     return UpperAsTyped(text);

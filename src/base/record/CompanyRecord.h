@@ -40,6 +40,8 @@ QStringList BusinessUnitEntries();
 // letter case, blanks around it aside) it is that entry, as choosing it
 // stores it; any other text as typing it would.
 QString BusinessUnitAsChosen(const QString &text);
+// The same with the entries read before (many texts at once).
+QString BusinessUnitAsChosen(const QString &text, const QStringList &entries);
 
 // The LDATE of a record: the date as "M/D/YY", or the empty text for no
 // (an invalid) date.
