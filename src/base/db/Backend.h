@@ -84,6 +84,15 @@ public:
     virtual QString offsetClause(int first) const;
     // Whether rows without a value sort last or first.
     virtual bool nullsSortLast() const = 0;
+    // A text with the letters a to z upper-cased (or lower-cased) and every
+    // other character as it is, the same on every database.
+    virtual QString asciiUpper(const QString &text) const { return QStringLiteral("upper(%1)").arg(text); }
+    virtual QString asciiLower(const QString &text) const { return QStringLiteral("lower(%1)").arg(text); }
+    // The place (from 1) of the first `part` in `text`, or 0.
+    virtual QString positionOf(const QString &text, const QString &part) const
+    {
+        return QStringLiteral("instr(%1, %2)").arg(text, part);
+    }
     // What a read in a transaction adds to hold the rows it reads against
     // other writers until the commit (SQLite holds the whole file once the
     // transaction writes, and refuses a commit over another's change).
@@ -155,6 +164,21 @@ public:
     // Sums up the lines of each group where the database adds one a change
     // (not inside a transaction).
     virtual void foldRowCounts(QSqlDatabase &db) const { Q_UNUSED(db); }
+
+    // --- Tables kept in step with another by triggers
+    // The statements that make the triggers `name`_* on `table`: after an
+    // insert, `onInsert` runs; after an update that changes one of
+    // `columns`, `onDelete` then `onInsert`; after a delete, `onDelete`. The
+    // statements end in ";", name the row's values NEW.column and
+    // OLD.column, and the tables they write by `tablePrefix` + name (the
+    // server's schema, so that no caller's path changes them).
+    virtual bool mirrorTriggerSteps(QSqlDatabase &db, const QString &name, const QString &table,
+                                    const QStringList &columns,
+                                    const std::function<QString(const QString &tablePrefix)> &onInsert,
+                                    const std::function<QString(const QString &tablePrefix)> &onDelete,
+                                    QStringList *steps, QString *error) const = 0;
+    // How many triggers whose names start with `name`_ the table has.
+    virtual qint64 mirrorTriggerCount(QSqlDatabase &db, const QString &name, const QString &table) const = 0;
 
     // --- The schema check
     // The tables the connection sees and their columns (both in lower case),

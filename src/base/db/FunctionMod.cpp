@@ -1,5 +1,7 @@
 #include "base/db/FunctionMod.h"
 
+#include "base/record/SameCompany.h"
+
 #include "base/db/AddedTables.h"
 #include "base/time/Clock.h"
 #include "base/db/Backend.h"
@@ -126,6 +128,8 @@ SqlStatus OpenDatabase()
     // And the tables added since; without them (a read-only database), the
     // windows that use them say so.
     AddMissingTables(db);
+    // The keys of "the same company", kept by triggers, filled once.
+    AddCompanyKeys(db);
     return {};
 }
 
@@ -207,6 +211,8 @@ SqlStatus CreateDatabase(const QString &adminPassword)
     if (SqlStatus s = AddSearchIndexes(db, {}, true); !s)
         return fail(s.error);
     const bool counted = AddRowCounts(db, true).ok;
+    if (SqlStatus s = AddCompanyKeys(db, true); !s)
+        return fail(s.error);
     if (ScrambleKey().isEmpty())
         SetSetting(SettingKey::ScrambleKey, NewScrambleKey());
     for (const char *level : {"ADMINISTRATOR", "ENCODER"})

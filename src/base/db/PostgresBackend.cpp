@@ -276,6 +276,56 @@ bool PostgresBackend::rowCountSteps(QSqlDatabase &db, QStringList *steps, QStrin
     return true;
 }
 
+bool PostgresBackend::mirrorTriggerSteps(QSqlDatabase &db, const QString &name, const QString &table,
+                                         const QStringList &columns,
+                                         const std::function<QString(const QString &)> &onInsert,
+                                         const std::function<QString(const QString &)> &onDelete, QStringList *steps,
+                                         QString *error) const
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT quote_ident(current_schema())")) || !q.next()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    const QString schema = q.value(0).toString();
+    const QString prefix = schema + QLatin1Char('.');
+    const QString lname = name.toLower(), ltable = table.toLower();
+    QStringList changed;
+    for (const QString &c : columns)
+        changed << QStringLiteral("OLD.%1 IS DISTINCT FROM NEW.%1").arg(c.toLower());
+    *steps << QStringLiteral("SET LOCAL client_min_messages = warning");
+    for (const char *kind : {"ai", "au", "ad"})
+        *steps << QStringLiteral("DROP TRIGGER IF EXISTS %1_%2 ON %3").arg(lname, QLatin1String(kind), ltable);
+    // As the kept row counts: run as the owner of the tables written, which
+    // are named with their schema, on the server's own functions alone.
+    *steps << QStringLiteral("CREATE OR REPLACE FUNCTION %1.%2_sync() RETURNS trigger LANGUAGE plpgsql "
+                             "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $body$ BEGIN "
+                             "IF TG_OP <> 'INSERT' THEN %3 END IF; "
+                             "IF TG_OP <> 'DELETE' THEN %4 END IF; "
+                             "RETURN NULL; END $body$")
+                  .arg(schema, lname, onDelete(prefix), onInsert(prefix));
+    *steps << QStringLiteral("CREATE TRIGGER %1_ai AFTER INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %1_sync()")
+                  .arg(lname, ltable);
+    *steps << QStringLiteral("CREATE TRIGGER %1_au AFTER UPDATE OF %2 ON %3 FOR EACH ROW WHEN (%4) EXECUTE FUNCTION "
+                             "%1_sync()")
+                  .arg(lname, columns.join(QStringLiteral(", ")).toLower(), ltable,
+                       changed.join(QStringLiteral(" OR ")));
+    *steps << QStringLiteral("CREATE TRIGGER %1_ad AFTER DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %1_sync()")
+                  .arg(lname, ltable);
+    return true;
+}
+
+qint64 PostgresBackend::mirrorTriggerCount(QSqlDatabase &db, const QString &name, const QString &table) const
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE NOT tgisinternal AND tgrelid = to_regclass(?) "
+                             "AND substr(tgname, 1, ?) = ?"));
+    q.addBindValue(table.toLower());
+    q.addBindValue(int(name.size()) + 1);
+    q.addBindValue(name.toLower() + QLatin1Char('_'));
+    return q.exec() && q.next() ? q.value(0).toLongLong() : -1;
+}
+
 bool PostgresBackend::hasRowCounts(QSqlDatabase &db) const
 {
     return ReadNumber(db, QStringLiteral("SELECT count(*) FROM pg_trigger WHERE NOT tgisinternal AND tgname LIKE "

@@ -18,6 +18,18 @@ public:
     {
         return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table);
     }
+    QString asciiUpper(const QString &text) const override
+    {
+        return QStringLiteral("translate(%1, 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')").arg(text);
+    }
+    QString asciiLower(const QString &text) const override
+    {
+        return QStringLiteral("translate(%1, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')").arg(text);
+    }
+    QString positionOf(const QString &text, const QString &part) const override
+    {
+        return QStringLiteral("strpos(%1, %2)").arg(text, part);
+    }
 
     QString databaseLabel() const override;
     void configure(QSqlDatabase &db) const override;
@@ -42,6 +54,12 @@ public:
     bool rowCountSteps(QSqlDatabase &db, QStringList *steps, QString *error) const override;
     bool hasRowCounts(QSqlDatabase &db) const override;
     void foldRowCounts(QSqlDatabase &db) const override;
+
+    bool mirrorTriggerSteps(QSqlDatabase &db, const QString &name, const QString &table, const QStringList &columns,
+                            const std::function<QString(const QString &)> &onInsert,
+                            const std::function<QString(const QString &)> &onDelete, QStringList *steps,
+                            QString *error) const override;
+    qint64 mirrorTriggerCount(QSqlDatabase &db, const QString &name, const QString &table) const override;
 
     bool readCatalogue(const QSqlDatabase &db, const QStringList &required, QHash<QString, QSet<QString>> *present,
                        QSqlError *error) const override;

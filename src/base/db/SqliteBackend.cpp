@@ -232,6 +232,38 @@ bool SqliteBackend::hasRowCounts(QSqlDatabase &db) const
            qint64(std::size(RowCountedTables) * std::size(kTriggers)) + 1;
 }
 
+bool SqliteBackend::mirrorTriggerSteps(QSqlDatabase &db, const QString &name, const QString &table,
+                                       const QStringList &columns,
+                                       const std::function<QString(const QString &)> &onInsert,
+                                       const std::function<QString(const QString &)> &onDelete, QStringList *steps,
+                                       QString *error) const
+{
+    Q_UNUSED(db);
+    Q_UNUSED(error);
+    QStringList changed;
+    for (const QString &c : columns)
+        changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(c);
+    const QString ins = onInsert(QString()), del = onDelete(QString());
+    for (const char *kind : kTriggers)
+        *steps << QStringLiteral("DROP TRIGGER IF EXISTS %1_%2").arg(name, QLatin1String(kind));
+    *steps << QStringLiteral("CREATE TRIGGER %1_AI AFTER INSERT ON %2 BEGIN %3 END").arg(name, table, ins);
+    *steps << QStringLiteral("CREATE TRIGGER %1_AU AFTER UPDATE OF %2 ON %3 WHEN %4 BEGIN %5 %6 END")
+                  .arg(name, columns.join(QStringLiteral(", ")), table, changed.join(QStringLiteral(" OR ")), del, ins);
+    *steps << QStringLiteral("CREATE TRIGGER %1_AD AFTER DELETE ON %2 BEGIN %3 END").arg(name, table, del);
+    return true;
+}
+
+qint64 SqliteBackend::mirrorTriggerCount(QSqlDatabase &db, const QString &name, const QString &table) const
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? AND "
+                             "substr(name, 1, ?) = ?"));
+    q.addBindValue(table);
+    q.addBindValue(int(name.size()) + 1);
+    q.addBindValue(name + QLatin1Char('_'));
+    return q.exec() && q.next() ? q.value(0).toLongLong() : -1;
+}
+
 bool SqliteBackend::readCatalogue(const QSqlDatabase &db, const QStringList &required,
                                   QHash<QString, QSet<QString>> *present, QSqlError *error) const
 {

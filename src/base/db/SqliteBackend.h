@@ -35,6 +35,12 @@ public:
     bool rowCountSteps(QSqlDatabase &db, QStringList *steps, QString *error) const override;
     bool hasRowCounts(QSqlDatabase &db) const override;
 
+    bool mirrorTriggerSteps(QSqlDatabase &db, const QString &name, const QString &table, const QStringList &columns,
+                            const std::function<QString(const QString &)> &onInsert,
+                            const std::function<QString(const QString &)> &onDelete, QStringList *steps,
+                            QString *error) const override;
+    qint64 mirrorTriggerCount(QSqlDatabase &db, const QString &name, const QString &table) const override;
+
     bool readCatalogue(const QSqlDatabase &db, const QStringList &required, QHash<QString, QSet<QString>> *present,
                        QSqlError *error) const override;
     bool notADatabase(const QSqlError &error) const override;

@@ -185,3 +185,18 @@ CREATE INDEX HISTORY_RID ON HISTORY (RID, HTIME);
 CREATE TABLE IMPORTS (IKEY TEXT, IFILE TEXT, IROWS TEXT, ISKIPPED TEXT, IUSER TEXT, ITIME TEXT, IUNDONE TEXT);
 CREATE INDEX IMPORTS_IKEY ON IMPORTS (IKEY);
 CREATE INDEX IMPORTS_ITIME ON IMPORTS (ITIME);
+-- The keys by which two companies are taken for the same firm, kept in step
+-- with COMPANY by triggers (a company without an ID has none): the
+-- normalised name, the telephone's last digits, the e-mail domain or web
+-- host. A look-up of each is one index read.
+CREATE TABLE COMPANY_KEYS (ID TEXT, NKEY TEXT, PKEY TEXT, DKEY TEXT);
+CREATE INDEX COMPANY_KEYS_ID ON COMPANY_KEYS (ID);
+CREATE INDEX COMPANY_KEYS_NKEY ON COMPANY_KEYS (NKEY, ID);
+CREATE INDEX COMPANY_KEYS_PKEY ON COMPANY_KEYS (PKEY, ID);
+CREATE INDEX COMPANY_KEYS_DKEY ON COMPANY_KEYS (DKEY, ID);
+-- The groups that a user marked "not duplicates" in Find Duplicates: the
+-- reason's key column, the key, the IDs of the group (sorted, joined by
+-- ","), who marked it and when. A group that gains or loses a company is a
+-- new group.
+CREATE TABLE NOT_DUPLICATES (NKIND TEXT, NKEY TEXT, NIDS TEXT, NUSER TEXT, NTIME TEXT);
+CREATE INDEX NOT_DUPLICATES_NKEY ON NOT_DUPLICATES (NKIND, NKEY);
