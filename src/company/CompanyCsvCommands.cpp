@@ -113,7 +113,8 @@ int RunImportCommand(const QString &fileName, bool skipDuplicates, const QString
         for (const ImportChange &c : m.changes)
             changes << QStringLiteral("%1 %2 -> %3")
                            .arg(ImportFields().at(c.field).caption, c.before.left(200), c.after.left(200));
-        err << fileName << ":" << m.line << ": matches " << m.id << " " << m.stored << ": "
+        err << fileName << ":" << m.line << ": matches " << m.id << " " << m.stored
+            << (m.reason.isEmpty() ? QString() : QStringLiteral(" by ") + m.reason) << ": "
             << (changes.isEmpty() ? QStringLiteral("no change") : changes.join(QStringLiteral("; "))) << doing << "\n";
     }
     listed(err, check.matches.size(), check.matchedIds.size(), "rows match a stored company");

@@ -5,6 +5,7 @@
 #include "base/history/ImportBatch.h"
 #include "base/db/FunctionMod.h"
 #include "base/record/CompanyRecord.h"
+#include "base/record/SameCompany.h"
 
 #include <QDir>
 #include <QFile>
@@ -348,6 +349,8 @@ std::optional<ImportMatch> ImportMatchOfName(const QString &name)
         return ImportMatch::None;
     if (name == QLatin1String("id"))
         return ImportMatch::Id;
+    if (name == QLatin1String("same-company"))
+        return ImportMatch::SameCompany;
     return std::nullopt;
 }
 
@@ -496,6 +499,9 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
     const int name = ImportFieldIndex(QStringLiteral("CNAME"));
     const int acct = ImportFieldIndex(QStringLiteral("CACCT"));
     const int date = ImportFieldIndex(QStringLiteral("LDATE"));
+    const int tel = ImportFieldIndex(QStringLiteral("CTEL"));
+    const int mail = ImportFieldIndex(QStringLiteral("CMAIL"));
+    const int web = ImportFieldIndex(QStringLiteral("CWEB"));
     const QList<int> lengths = columnLengths();
     const auto &fields = ImportFields();
     const int dateSource = options.mapping.value(date, -1);
@@ -549,6 +555,7 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
         int row, line;
         QString id, name;
         Fields update;
+        QString reason;
     };
     QList<PendingMatch> pendingMatches;
     const int cname = name;
@@ -571,7 +578,7 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
                 ++check->changingCount;
             if (check->matches.size() >= kImportListed)
                 continue;
-            ImportMatchRow m{p.line, p.row, p.id, it.value().value(fields.at(cname).column).toString(), {}};
+            ImportMatchRow m{p.line, p.row, p.id, it.value().value(fields.at(cname).column).toString(), p.reason, {}};
             for (const auto &[column, value] : changed)
                 m.changes.append({p.line, ImportFieldIndex(column), it.value().value(column).toString(),
                                   value.toString()});
@@ -631,8 +638,23 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
         if (pending.size() == kChunk)
             if (SqlStatus s = lookUp(); !s)
                 return s;
-        if (const QString id = rowId(record, options); !id.isEmpty()) {
-            pendingMatches.append({row, record.line, id, values.at(name), UpdateFields(record, options, values)});
+        QString matchId = rowId(record, options), matchReason;
+        if (options.match == ImportMatch::SameCompany) {
+            SameCompany same;
+            if (SqlStatus s = findSameCompany(DbConnection(), values.at(name), values.at(tel), values.at(mail),
+                                              values.at(web), QString(), &same);
+                !s)
+                return s;
+            if (same.found()) {
+                matchId = same.id;
+                matchReason = same.reason == SameReason::Name        ? QStringLiteral("the name %1").arg(same.key)
+                              : same.reason == SameReason::Telephone ? QStringLiteral("the telephone %1").arg(same.key)
+                                                                     : QStringLiteral("the domain %1").arg(same.key);
+            }
+        }
+        if (!matchId.isEmpty()) {
+            pendingMatches.append(
+                {row, record.line, matchId, values.at(name), UpdateFields(record, options, values), matchReason});
             if (pendingMatches.size() == kChunk)
                 if (SqlStatus s = matchUp(); !s)
                     return s;

@@ -82,8 +82,9 @@ QList<int> MatchHeaders(const QStringList &headers);
 QList<int> UnmatchedColumns(const QStringList &headers, const QList<int> &mapping);
 
 // How a row finds the stored company it stands for: by none (every row is
-// added), by the company's ID in a column of the file.
-enum class ImportMatch { None, Id };
+// added), by the company's ID in a column of the file, or as the same
+// company (findSameCompany: its normalised name, telephone or domain).
+enum class ImportMatch { None, Id, SameCompany };
 // What becomes of a row that matches a stored company: its mapped, non-empty
 // fields are written over the company's; it is left out; it is added as a
 // company of its own.
@@ -130,6 +131,7 @@ struct ImportMatchRow {
     int row = 0;     // below the header
     QString id;      // the stored company's
     QString stored;  // its name
+    QString reason;  // for the same company: what matched ("the name ACME", ...)
     QList<ImportChange> changes; // field, the stored value (before), the row's (after)
 };
 // The fields an update of a stored company by a row writes: the mapped

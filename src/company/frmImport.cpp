@@ -101,7 +101,7 @@ frmImport::frmImport(QWidget *parent) : QWidget(parent), ui(new Ui::frmImport)
         return combo;
     };
     m_match = addLabelled(tr("&Match rows to stored companies by:"), "cboMatch",
-                          {tr("None: add every row"), tr("Company ID")});
+                          {tr("None: add every row"), tr("Company ID"), tr("The same company")});
     m_matchId = addLabelled(tr("ID col&umn:"), "cboMatchID", {});
     m_matchId->setModel(m_columns);
     m_matchId->setMinimumContentsLength(18);
@@ -241,10 +241,10 @@ void frmImport::cboEncoding_Click(int)
 
 void frmImport::cboMatch_Click(int)
 {
-    const bool byId = m_match->currentIndex() == 1;
-    m_matchId->setEnabled(byId);
-    m_onMatch->setEnabled(byId);
-    ui->DGPreview->setColumnHidden(static_cast<int>(ImportFields().size()), !byId);
+    const bool matching = m_match->currentIndex() > 0;
+    m_matchId->setEnabled(m_match->currentIndex() == 1);
+    m_onMatch->setEnabled(matching);
+    ui->DGPreview->setColumnHidden(static_cast<int>(ImportFields().size()), !matching);
     showPreview();
 }
 
@@ -274,8 +274,8 @@ ImportOptions frmImport::options() const
     for (QComboBox *combo : cboMap)
         o.mapping << combo->currentIndex() - 1;
     o.defaultAccountType = ui->cboDefaultAcct->currentText();
-    if (m_match && m_match->currentIndex() == 1) {
-        o.match = ImportMatch::Id;
+    if (m_match && m_match->currentIndex() > 0) {
+        o.match = m_match->currentIndex() == 1 ? ImportMatch::Id : ImportMatch::SameCompany;
         o.idColumn = m_matchId->currentIndex() - 1;
         o.onMatch = static_cast<ImportOnMatch>(m_onMatch->currentIndex());
     }
@@ -321,7 +321,7 @@ void frmImport::showPreview()
     }
     ui->DGPreview->setVerticalHeaderLabels(lines);
     // The stored company each of these rows updates, and what changes.
-    if (o.match == ImportMatch::Id && rows > 0) {
+    if (o.match != ImportMatch::None && rows > 0) {
         ImportCheck shown;
         if (CheckImport(m_table, o, &shown, {}, rows)) {
             const int column = static_cast<int>(ImportFields().size());
@@ -353,7 +353,7 @@ bool frmImport::chooseMatches(const ImportCheck &check, ImportOptions *o)
     dialog.setObjectName(QStringLiteral("dlgImportMatches"));
     dialog.setWindowTitle(tr("Rows that match stored companies"));
     auto *layout = new QVBoxLayout(&dialog);
-    QString intro = tr("%1 match a stored company by its ID; %2 would change it. Choose what each row does, then "
+    QString intro = tr("%1 match a stored company; %2 would change it. Choose what each row does, then "
                        "press Import.")
                         .arg(counted(check.matchedIds.size(), "row", "rows"))
                         .arg(QLocale::system().toString(static_cast<qlonglong>(check.changingCount)));
@@ -384,7 +384,8 @@ bool frmImport::chooseMatches(const ImportCheck &check, ImportOptions *o)
             changes << tr("%1: %2 becomes %3")
                            .arg(ImportFields().at(c.field).caption, shortened(c.before, 60), shortened(c.after, 60));
         table->setItem(r, 0, new QTableWidgetItem(QString::number(m.line)));
-        table->setItem(r, 1, new QTableWidgetItem(m.id + QLatin1Char(' ') + shortened(m.stored, kPreviewChars)));
+        table->setItem(r, 1, new QTableWidgetItem(m.id + QLatin1Char(' ') + shortened(m.stored, kPreviewChars) +
+                                                  (m.reason.isEmpty() ? QString() : tr(" (by %1)").arg(m.reason))));
         auto *what = new QTableWidgetItem(changes.isEmpty() ? tr("no change") : changes.join(QStringLiteral("; ")));
         what->setToolTip(changes.join(QLatin1Char('\n')));
         table->setItem(r, 2, what);
@@ -499,7 +500,7 @@ void frmImport::cmdImport_Click()
                         MsgIcon::Exclamation, MsgButtons::YesNo, kKelvo) != MsgResult::Yes)
             return;
     }
-    if (o.match == ImportMatch::Id && !check.matchedIds.isEmpty()) {
+    if (o.match != ImportMatch::None && !check.matchedIds.isEmpty()) {
         asked = true;
         if (!chooseMatches(check, &o))
             return;

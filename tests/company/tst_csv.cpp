@@ -71,6 +71,7 @@ private slots:
     void import_matchById_data();
     void import_matchById();
     void import_matchChoicesByRow();
+    void import_matchSameCompany();
     void commandLine_match();
     void import_byKeyboardFromMenu();
     void commandLine();
@@ -893,6 +894,40 @@ void tst_csv::import_matchChoicesByRow()
     QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM COMPANY WHERE CNAME = 'BETA'")).toInt(), 2);
 }
 
+void tst_csv::import_matchSameCompany()
+{
+    TestEnv env;
+    addCompany(env, QStringLiteral("04-0000001"), QStringLiteral("ACME"), QStringLiteral("LEAD"));
+    addCompany(env, QStringLiteral("04-0000002"), QStringLiteral("BETA CORP"), QStringLiteral("LEAD"),
+               {{QStringLiteral("CTEL"), QStringLiteral("(02) 8812-3456")}});
+    const QString file = env.dir.filePath(QStringLiteral("same.csv"));
+    WriteFileBytes(file, "Company Name,Telephone\n"
+                         "\"Acme, Inc.\",555 0101\n"
+                         "beta trading,+63 2 8812 3456\n"
+                         "new firm,\n");
+    const QString dir = env.folder();
+    const QStringList args{"--app-dir", dir, "--import-companies", file, "--match", "same-company", "--on-match",
+                           "update"};
+    ProgramRun r = RunVantora(args);
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out.section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("3 rows read, 1 imported, 2 updated, 0 unchanged, 0 skipped"));
+    QVERIFY2(r.err.contains(QStringLiteral(":2: matches 04-0000001 ACME by the name ACME: Company Name ACME -> ACME, "
+                                           "INC.; Telephone  -> 555 0101 (updated)")),
+             qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral(":3: matches 04-0000002 BETA CORP by the telephone 88123456")),
+             qPrintable(r.err));
+    QCOMPARE(env.value(QStringLiteral("SELECT CNAME FROM COMPANY WHERE ID = '04-0000002'")).toString(),
+             QStringLiteral("BETA TRADING"));
+    // The same file again finds every row stored and changes nothing.
+    const QList<QStringList> once = companiesNow(env);
+    r = RunVantora(args);
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out.section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("3 rows read, 0 imported, 0 updated, 3 unchanged, 0 skipped"));
+    QCOMPARE(companiesNow(env), once);
+}
+
 void tst_csv::commandLine_match()
 {
     TestEnv env;
@@ -919,7 +954,7 @@ void tst_csv::commandLine_match()
         int code;
         const char *said;
     } wrong[] = {
-        {{"--match", "name", "--on-match", "update"}, 1, "--match takes id, not name"},
+        {{"--match", "name", "--on-match", "update"}, 1, "--match takes id or same-company, not name"},
         {{"--match", "id", "--on-match", "merge"}, 1, "--on-match takes update, skip or add, not merge"},
         {{"--match", "id"}, 2, "--match needs --on-match update|skip|add"},
         {{"--on-match", "skip"}, 2, "--on-match needs --match id"},

@@ -45,7 +45,8 @@ void AddCommandLineOptions(QCommandLineParser &p)
                  QStringLiteral("NAME")});
     p.addOption({QStringLiteral("match"),
                  QStringLiteral("With --import-companies: find the stored company each row stands for by its ID "
-                                "(id), the file's column \"ID\" or \"Company ID\"."),
+                                "(id), the file's column \"ID\" or \"Company ID\", or as the same company "
+                                "(same-company: the same normalised name, telephone or domain)."),
                  QStringLiteral("KEY")});
     p.addOption({QStringLiteral("on-match"),
                  QStringLiteral("With --match: what a row that matches a stored company does: update (its non-empty "
@@ -125,14 +126,15 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         c.encoding = p.value(QStringLiteral("encoding"));
         c.match = p.value(QStringLiteral("match"));
         c.onMatch = p.value(QStringLiteral("on-match"));
-        if (p.isSet(QStringLiteral("match")) && c.match != QLatin1String("id"))
-            return refuse(QStringLiteral("--match takes id, not %1").arg(c.match), 1);
+        if (p.isSet(QStringLiteral("match")) && c.match != QLatin1String("id") &&
+            c.match != QLatin1String("same-company"))
+            return refuse(QStringLiteral("--match takes id or same-company, not %1").arg(c.match), 1);
         if (p.isSet(QStringLiteral("on-match")) && c.onMatch != QLatin1String("update") &&
             c.onMatch != QLatin1String("skip") && c.onMatch != QLatin1String("add"))
             return refuse(QStringLiteral("--on-match takes update, skip or add, not %1").arg(c.onMatch), 1);
         if (p.isSet(QStringLiteral("match")) != p.isSet(QStringLiteral("on-match")))
             return refuse(p.isSet(QStringLiteral("match")) ? QStringLiteral("--match needs --on-match update|skip|add")
-                                                          : QStringLiteral("--on-match needs --match id"),
+                                                          : QStringLiteral("--on-match needs --match id|same-company"),
                           2);
         return c;
     }
