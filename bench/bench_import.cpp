@@ -10,6 +10,7 @@
 #include "BenchImport.h"
 #include "core/KeyTable.h"
 #include "core/Messages.h"
+#include "company/CompanyImport.h"
 
 #include <QApplication>
 #include <QFile>
@@ -51,6 +52,57 @@ void longLine(const char *what, const QByteArray &data)
                 what, fileMb(file), f.openMs, f.importMs, f.peakMb, companies());
 }
 
+// An import without the window, checked and written; its time in ms.
+double importNow(const QString &file, ImportMatch match, ImportResult *result)
+{
+    const double start = ElapsedMs();
+    CsvText text;
+    ReadImportFile(file, QString(), &text);
+    const ImportTable table = ParseImportTable(text.utf8, ',');
+    ImportOptions options;
+    options.mapping = MatchHeaders(table.headers);
+    options.match = match;
+    options.idColumn = MatchIdColumn(table.headers);
+    ImportCheck check;
+    CheckImport(table, options, &check);
+    *result = WriteImport(table, options, check, false, {}, QStringLiteral("bench.csv"));
+    return ElapsedMs() - start;
+}
+
+// The updating import: the file of new companies imported, then a file that
+// names each of them by its ID with a new telephone, imported with the ID as
+// its match key and Update, beside the adding import.
+void updatingImport(int rows)
+{
+    BenchDatabase db;
+    const QString adding = db.dir.filePath(QStringLiteral("add.csv"));
+    WriteImportFile(adding, rows);
+    ImportResult added;
+    const double addMs = importNow(adding, ImportMatch::None, &added);
+    const QString updating = db.dir.filePath(QStringLiteral("update.csv"));
+    {
+        QFile out(updating);
+        out.open(QIODevice::WriteOnly);
+        CsvWriter csv(&out);
+        csv.writeRecord({QStringLiteral("Company ID"), QStringLiteral("Company Name"), QStringLiteral("Telephone")});
+        QSqlQuery q(DbConnection());
+        q.exec(QStringLiteral("SELECT ID, CNAME FROM COMPANY"));
+        int i = 0;
+        while (q.next())
+            csv.writeRecord({q.value(0).toString(), q.value(1).toString(), QStringLiteral("03-%1").arg(i++)});
+        csv.flush();
+    }
+    ImportResult updated;
+    const double updMs = importNow(updating, ImportMatch::Id, &updated);
+    ImportResult again;
+    const double againMs = importNow(updating, ImportMatch::Id, &again);
+    std::printf("updating import %s rows: adding %.0f ms (%d added), updating by ID %.0f ms (%d updated), ratio %.2f "
+                "(target 2); the same file again %.0f ms (%d unchanged); load %s\n",
+                qPrintable(BenchSizeLabel(rows)), addMs, added.imported, updMs, updated.updated,
+                updMs / std::max(addMs, 1.0), againMs, again.unchanged, load().constData());
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -87,6 +139,9 @@ int main(int argc, char **argv)
                     (f.openMs + f.importMs) / std::max(raw, 1.0), f.peakMb, f.beforeMb, stored, load().constData());
         std::fflush(stdout);
     }
+
+    for (int rows : sizes)
+        updatingImport(rows);
 
     QByteArray wide;
     for (int i = 0; i < 100000; ++i)

@@ -506,6 +506,8 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
     const auto &fields = ImportFields();
     const int dateSource = options.mapping.value(date, -1);
     check->unmatchedColumns = UnmatchedColumns(table.headers, options.mapping);
+    if (options.match == ImportMatch::Id)
+        check->unmatchedColumns.removeAll(options.idColumn); // it finds the stored company
 
     // What the duplicate check needs of each storable row: the hash of its
     // name, where it lies in the file, and whether the name is stored.

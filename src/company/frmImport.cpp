@@ -112,7 +112,7 @@ frmImport::frmImport(QWidget *parent) : QWidget(parent), ui(new Ui::frmImport)
     matchRow->addStretch();
     ui->layoutMain->insertLayout(2, matchRow);
     cboMatch_Click(0);
-    connect(m_match, &QComboBox::activated, this, &frmImport::cboMatch_Click);
+    connect(m_match, &QComboBox::currentIndexChanged, this, &frmImport::cboMatch_Click);
     connect(m_matchId, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling)
             showPreview();
@@ -292,7 +292,9 @@ void frmImport::showPreview()
     ui->lstProblems->clear();
     // The columns left out, and the values of these rows that a rule
     // changes; the import lists those of every row before it stores any.
-    const QList<int> unmatched = UnmatchedColumns(m_table.headers, o.mapping);
+    QList<int> unmatched = UnmatchedColumns(m_table.headers, o.mapping);
+    if (o.match == ImportMatch::Id)
+        unmatched.removeAll(o.idColumn); // it finds the stored company
     QStringList listed;
     for (qsizetype i = 0; i < unmatched.size() && i < kImportListed; ++i)
         listed << columnText(m_table, unmatched.at(i));
@@ -566,7 +568,9 @@ void frmImport::cmdImport_Click()
                                        .arg(counted(result.updated, "stored company", "stored companies"))
                                        .arg(QLocale::system().toString(result.unchanged));
     if (result.skipped > 0)
-        text += QStringLiteral(" %1 skipped.").arg(counted(result.skipped, "duplicate", "duplicates"));
+        text += o.match != ImportMatch::None
+                    ? QLatin1Char(' ') + tr("%1 skipped.").arg(counted(result.skipped, "row", "rows"))
+                    : QStringLiteral(" %1 skipped.").arg(counted(result.skipped, "duplicate", "duplicates"));
     if (check.invalidCount > 0)
         text += QStringLiteral(" %1 could not be stored.").arg(counted(check.invalidCount, "row", "rows"));
     ShowMessage(text, MsgIcon::Information, MsgButtons::Ok, kKelvo);
