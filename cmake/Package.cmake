@@ -21,8 +21,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VANTORA_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # The libraries' packages come from the program's links; the database and
-# window plugins are loaded at run time, where the linker cannot see them.
+# window plugins are loaded at run time, where the linker cannot see them, and
+# so are Qt's own translations of its standard buttons and dialogs (the
+# program's own are built into it).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-psql")
 include(CPack)

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QTextStream>
+#include <QCoreApplication>
 
 int RunExportCommand(const QString &list, const QString &csv, const QString &xlsx)
 {
@@ -14,11 +15,11 @@ int RunExportCommand(const QString &list, const QString &csv, const QString &xls
     QTextStream out(stdout), err(stderr);
     const std::optional<CompanyList> which = CompanyListFromName(list);
     if (!which) {
-        err << "vantora: --export takes companies, prospects, clients, sales or activities, not " << list << "\n";
+        err << QCoreApplication::translate("CompanyCsvCommands", "vantora: --export takes companies, prospects, clients, sales or activities, not ") << list << "\n";
         return 2;
     }
     if (fileName.isEmpty()) {
-        err << "vantora: --export needs --csv OUT or --xlsx OUT\n";
+        err << QCoreApplication::translate("CompanyCsvCommands", "vantora: --export needs --csv OUT or --xlsx OUT\n");
         return 2;
     }
     if (SqlStatus s = OpenDatabase(); !s) {
@@ -28,19 +29,20 @@ int RunExportCommand(const QString &list, const QString &csv, const QString &xls
     const ExportResult r =
         ExportListToFile(*which, fileName, {}, xlsx.isEmpty() ? ExportFormat::Csv : ExportFormat::Xlsx);
     if (!r.ok) {
-        err << "vantora: the list was not exported: " << r.error << "\n";
+        err << QCoreApplication::translate("CompanyCsvCommands", "vantora: the list was not exported: ") << r.error << "\n";
         return 1;
     }
-    out << r.rows << " rows written to " << fileName << "\n";
+    out << QCoreApplication::translate("CompanyCsvCommands", "%n rows written to %1", nullptr, int(r.rows)).arg(fileName)
+        << "\n";
     return 0;
 }
 
 namespace {
 // Prints what was listed and, when more were counted, how many more.
-void listed(QTextStream &err, qsizetype shown, qsizetype counted, const char *what)
+void listed(QTextStream &err, qsizetype shown, qsizetype counted, const QString &what)
 {
     if (counted > shown)
-        err << "vantora: and " << (counted - shown) << " more " << what << "\n";
+        err << QCoreApplication::translate("CompanyCsvCommands", "vantora: and ") << (counted - shown) << QCoreApplication::translate("CompanyCsvCommands", " more ") << what << "\n";
 }
 } // namespace
 
@@ -52,9 +54,9 @@ int RunImportCommand(const QString &fileName, bool skipDuplicates, const QString
     if (const ImportFileStatus read = ReadImportFile(fileName, encoding, &text); !read) {
         err << "vantora: " << read.error;
         if (read.encoding)
-            err << "; name its character set with --encoding NAME"
+            err << QCoreApplication::translate("CompanyCsvCommands", "; name its character set with --encoding NAME")
                 << (read.likely.isEmpty() ? QString()
-                                          : QStringLiteral(" (for example --encoding %1)").arg(read.likely));
+                                          : QCoreApplication::translate("CompanyCsvCommands", " (for example --encoding %1)").arg(read.likely));
         err << "\n";
         return 1;
     }
@@ -67,7 +69,7 @@ int RunImportCommand(const QString &fileName, bool skipDuplicates, const QString
     ImportOptions options;
     options.mapping = MatchHeaders(table.headers);
     if (options.mapping.at(ImportFieldIndex(QStringLiteral("CNAME"))) < 0) {
-        err << "vantora: no column of " << fileName << " is headed \"Company Name\"; nothing was stored\n";
+        err << QCoreApplication::translate("CompanyCsvCommands", "vantora: no column of ") << fileName << QCoreApplication::translate("CompanyCsvCommands", " is headed \"Company Name\"; nothing was stored\n");
         return 1;
     }
     if (!match.isEmpty()) {
@@ -87,23 +89,23 @@ int RunImportCommand(const QString &fileName, bool skipDuplicates, const QString
     if (check.invalidCount > 0) {
         for (const ImportProblem &p : check.invalid)
             err << fileName << ":" << p.line << ": " << p.reason << "\n";
-        listed(err, check.invalid.size(), check.invalidCount, "rows cannot be stored");
-        err << "vantora: " << check.invalidCount << " rows cannot be stored; nothing was stored\n";
+        listed(err, check.invalid.size(), check.invalidCount, QCoreApplication::translate("CompanyCsvCommands", "rows cannot be stored"));
+        err << "vantora: " << check.invalidCount << QCoreApplication::translate("CompanyCsvCommands", " rows cannot be stored; nothing was stored\n");
         return 1;
     }
     // What is left out or changed is told before anything is stored.
     int shownColumns = 0;
     for (int c : check.unmatchedColumns)
         if (shownColumns++ < kImportListed)
-            err << fileName << ": column " << (c + 1) << " \"" << table.headers.at(c)
-                << "\" matches no field; it is not imported\n";
-    listed(err, qMin<qsizetype>(shownColumns, kImportListed), check.unmatchedColumns.size(), "columns match no field");
+            err << fileName << QCoreApplication::translate("CompanyCsvCommands", ": column ") << (c + 1) << " \"" << table.headers.at(c)
+                << QCoreApplication::translate("CompanyCsvCommands", "\" matches no field; it is not imported\n");
+    listed(err, qMin<qsizetype>(shownColumns, kImportListed), check.unmatchedColumns.size(), QCoreApplication::translate("CompanyCsvCommands", "columns match no field"));
     for (const ImportChange &c : check.changes)
         err << fileName << ":" << c.line << ": " << ChangeText(c) << "\n";
-    listed(err, check.changes.size(), check.changeCount, "values are changed");
+    listed(err, check.changes.size(), check.changeCount, QCoreApplication::translate("CompanyCsvCommands", "values are changed"));
     for (const ImportProblem &p : check.duplicates)
         err << fileName << ":" << p.line << ": " << p.name << ": " << p.reason
-            << (skipDuplicates ? " (skipped)" : " (imported)") << "\n";
+            << (skipDuplicates ? QCoreApplication::translate("CompanyCsvCommands", " (skipped)") : QCoreApplication::translate("CompanyCsvCommands", " (imported)")) << "\n";
     listed(err, check.duplicates.size(), check.duplicateCount, "duplicates");
     const char *doing = options.onMatch == ImportOnMatch::Update ? " (updated)"
                         : options.onMatch == ImportOnMatch::Skip ? " (skipped)"
@@ -121,15 +123,17 @@ int RunImportCommand(const QString &fileName, bool skipDuplicates, const QString
     err.flush();
     const ImportResult r = WriteImport(table, options, check, skipDuplicates, {}, QFileInfo(fileName).fileName());
     if (!r.ok) {
-        err << "vantora: the file was not imported; nothing was stored: " << r.error << "\n";
+        err << QCoreApplication::translate("CompanyCsvCommands", "vantora: the file was not imported; nothing was stored: ") << r.error << "\n";
         return 1;
     }
     if (options.match == ImportMatch::None)
-        out << check.rows << " rows read, " << r.imported << " imported, " << r.skipped << " duplicates skipped\n";
+        out << check.rows << QCoreApplication::translate("CompanyCsvCommands", " rows read, ") << r.imported
+            << QCoreApplication::translate("CompanyCsvCommands", " imported, ") << r.skipped
+            << QCoreApplication::translate("CompanyCsvCommands", " duplicates skipped\n");
     else
         out << check.rows << " rows read, " << r.imported << " imported, " << r.updated << " updated, "
             << r.unchanged << " unchanged, " << r.skipped << " skipped\n";
-    out << "import " << r.batch << " (vantora --undo-import " << r.batch << " takes it out again)\n";
+    out << QCoreApplication::translate("CompanyCsvCommands", "import ") << r.batch << QCoreApplication::translate("CompanyCsvCommands", " (vantora --undo-import ") << r.batch << QCoreApplication::translate("CompanyCsvCommands", " takes it out again)\n");
     return 0;
 }
 
@@ -142,10 +146,11 @@ int RunUndoImportCommand(const QString &key)
     }
     int trashed = 0, kept = 0, restored = 0;
     if (SqlStatus s = UndoImportBatch(key, true, &trashed, &kept, &restored); !s) {
-        err << "vantora: the import was not undone; nothing was changed: " << s.error << "\n";
+        err << QCoreApplication::translate("CompanyCsvCommands", "vantora: the import was not undone; nothing was changed: ") << s.error << "\n";
         return 1;
     }
-    out << trashed << " companies moved to the trash, " << kept << " changed since the import kept";
+    out << trashed << QCoreApplication::translate("CompanyCsvCommands", " companies moved to the trash, ") << kept
+        << QCoreApplication::translate("CompanyCsvCommands", " changed since the import kept");
     if (restored > 0)
         out << ", " << restored << " updated by it put back as they were";
     out << "\n";

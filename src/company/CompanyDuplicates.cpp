@@ -4,6 +4,7 @@
 #include "base/app/Settings.h"
 
 #include <QSqlRecord>
+#include <QCoreApplication>
 
 SqlStatus CompanyNameStored(const QString &name, bool *stored)
 {
@@ -26,6 +27,6 @@ bool ConfirmCompanyName(const QString &name, const QString &ownId)
     // A failing lookup does not stand in the way of the save.
     if (!CompanyNameStored(name, &stored) || !stored)
         return true;
-    return ShowMessage(QStringLiteral("A company named %1 already exists. Save another one?").arg(name),
+    return ShowMessage(QCoreApplication::translate("CompanyDuplicates", "A company named %1 already exists. Save another one?").arg(name),
                        MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Kelvo System")) == MsgResult::Yes;
 }

@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
+#include <QCoreApplication>
 
 namespace {
 
@@ -246,7 +247,7 @@ ImportFileStatus ReadImportFile(const QString &fileName, const QString &encoding
 {
     ImportFileStatus status;
     auto cannot = [&fileName](const QString &why) {
-        return QStringLiteral("The file %1 cannot be read: %2").arg(QDir::toNativeSeparators(fileName), why);
+        return QCoreApplication::translate("CompanyImport", "The file %1 cannot be read: %2").arg(QDir::toNativeSeparators(fileName), why);
     };
     // Opened as the system opens it, so that every failure, at the opening
     // or in the reading (a folder, a disk that fails), names its cause.
@@ -485,10 +486,10 @@ QString ChangeText(const ImportChange &change)
 {
     const FieldRule &rule = rules().at(change.field);
     if (change.after.isEmpty() && rule.phone)
-        return QStringLiteral("%1 %2 is stored empty, as Company Information empties a number that begins with a "
+        return QCoreApplication::translate("CompanyImport", "%1 %2 is stored empty, as Company Information empties a number that begins with a "
                               "letter")
             .arg(QLatin1String(rule.caption), quoted(change.before));
-    return QStringLiteral("%1 %2 is stored as %3")
+    return QCoreApplication::translate("CompanyImport", "%1 %2 is stored as %3")
         .arg(QLatin1String(rule.caption), quoted(change.before), quoted(change.after));
 }
 
@@ -610,18 +611,18 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
         if (reason.isEmpty()) {
             values = StoredValues(record, options);
             if (values.at(name).isEmpty())
-                reason = QStringLiteral("the company name is empty");
+                reason = QCoreApplication::translate("CompanyImport", "the company name is empty");
             else if (!IsAccountType(values.at(acct)))
                 reason =
-                    QStringLiteral("the account type %1 is not LEAD, PROSPECT or CLIENT").arg(quoted(values.at(acct)));
+                    QCoreApplication::translate("CompanyImport", "the account type %1 is not LEAD, PROSPECT or CLIENT").arg(quoted(values.at(acct)));
             else if (dateSource >= 0 && dateSource < record.fields.size() &&
                      AgreementDateOfText(record.fields.at(dateSource)).isNull())
                 reason =
-                    QStringLiteral("the date of agreement %1 is not a date").arg(quoted(record.fields.at(dateSource)));
+                    QCoreApplication::translate("CompanyImport", "the date of agreement %1 is not a date").arg(quoted(record.fields.at(dateSource)));
         }
         for (int f = 0; reason.isEmpty() && f < values.size(); ++f)
             if (lengths.at(f) > 0 && values.at(f).size() > lengths.at(f))
-                reason = QStringLiteral("the %1 has %2 characters, more than the %3 its column holds")
+                reason = QCoreApplication::translate("CompanyImport", "the %1 has %2 characters, more than the %3 its column holds")
                              .arg(fields.at(f).caption.toLower())
                              .arg(values.at(f).size())
                              .arg(lengths.at(f));
@@ -723,8 +724,8 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
         check->duplicateRows[d.row] = true;
         if (check->duplicates.size() < kImportListed)
             check->duplicates.append({d.line, nameAt(d.position, d.line),
-                                      d.firstLine ? QStringLiteral("the name is also on line %1").arg(d.firstLine)
-                                                  : QStringLiteral("a company of this name is already stored")});
+                                      d.firstLine ? QCoreApplication::translate("CompanyImport", "the name is also on line %1").arg(d.firstLine)
+                                                  : QCoreApplication::translate("CompanyImport", "a company of this name is already stored")});
     }
     return {};
 }

@@ -100,7 +100,7 @@ int MatchIdColumn(const QStringList &headers);
 struct ImportOptions {
     QList<int> mapping;                                // as MatchHeaders gives it
     QString defaultAccountType = DefaultAccountType(); // for rows that give none
-    QStringList businessUnits = BusinessUnitEntries();  // read once, not for each row
+    QStringList businessUnits = StoredBusinessUnitEntries(); // read once, not for each row
     ImportMatch match = ImportMatch::None;
     int idColumn = -1;                                 // the file's ID column, for ImportMatch::Id
     ImportOnMatch onMatch = ImportOnMatch::Update;     // for every matched row...

@@ -20,6 +20,7 @@
 #include "core/Screens.h"
 
 #include <QPointer>
+#include <QCoreApplication>
 
 namespace {
 // A search that comes back starts afresh: an empty box and the full list.
@@ -46,7 +47,7 @@ QString FollowUpsLine()
     int overdue = 0, today = 0;
     if (!CountFollowUps(Session().CurrentUser, Now(), &overdue, &today))
         return QString();
-    return QStringLiteral("%1 follow-ups overdue, %2 today").arg(overdue).arg(today);
+    return QCoreApplication::translate("CompanyScreens", "%1 follow-ups overdue, %2 today").arg(overdue).arg(today);
 }
 
 void SetFollowUpsChangedHandler(std::function<void()> changed)

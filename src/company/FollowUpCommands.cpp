@@ -6,6 +6,7 @@
 #include "report/ReportPrinter.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 
 namespace {
 std::function<void()> g_changed;
@@ -32,10 +33,10 @@ void FillOwnerChoice(QComboBox *owner, bool withAll)
         return;
     }
     if (withAll)
-        owner->addItem(QStringLiteral("(All Users)"), QString());
+        owner->addItem(QCoreApplication::translate("FollowUpCommands", "(All Users)"), QString());
     QList<QSqlRecord> users;
     if (SqlStatus s = ReadRows(QStringLiteral("SELECT UserName FROM sysusers ORDER BY UserName"), {}, &users); !s)
-        ShowError(QStringLiteral("The users cannot be read from the database.\n\n%1").arg(s.error));
+        ShowError(QCoreApplication::translate("FollowUpCommands", "The users cannot be read from the database.\n\n%1").arg(s.error));
     for (const QSqlRecord &u : users)
         owner->addItem(u.value(0).toString(), u.value(0).toString());
     if (owner->findData(me) < 0 && !me.isEmpty())
@@ -61,5 +62,5 @@ void PrintOpenActivities(ReportPrinter &printer, const QString &owner)
         quoted.replace(QLatin1Char('\''), QLatin1String("''"));
         formula += QStringLiteral(" and {activities.owner} = '%1'").arg(quoted);
     }
-    printer.Print(QStringLiteral("Open Activities"), QStringLiteral("activities.rpt"), formula);
+    printer.Print(QCoreApplication::translate("FollowUpCommands", "Open Activities"), QStringLiteral("activities.rpt"), formula);
 }

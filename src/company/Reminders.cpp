@@ -6,6 +6,7 @@
 #include "base/time/Clock.h"
 #include "core/DesktopNotifier.h"
 #include "core/Screens.h"
+#include <QCoreApplication>
 
 namespace {
 // A due time has a time of day: a date alone is no moment to remind.
@@ -76,10 +77,10 @@ void Reminders::fire()
         bool named = false;
         ReadFirstRow(QStringLiteral("SELECT CNAME FROM COMPANY WHERE ID = ?"), {a.companyId}, &company, &named);
         const QString name = named ? company.value(0).toString() : QString();
-        m_texts.insert(actId, QStringLiteral("Due %1: %2 - %3").arg(a.due, name, a.subject));
+        m_texts.insert(actId, QCoreApplication::translate("Reminders", "Due %1: %2 - %3").arg(a.due, name, a.subject));
         m_notifier->notify(name, a.subject,
-                           {QStringLiteral("open"), QStringLiteral("Open"), QStringLiteral("snooze"),
-                            QStringLiteral("Snooze %1 minutes").arg(SnoozeMinutes)},
+                           {QStringLiteral("open"), QCoreApplication::translate("Reminders", "Open"), QStringLiteral("snooze"),
+                            QCoreApplication::translate("Reminders", "Snooze %1 minutes").arg(SnoozeMinutes)},
                            actId);
     }
     Rearm();

@@ -13,12 +13,19 @@
 #include "core/Screens.h"
 
 #include <QHeaderView>
+#include <QCoreApplication>
 
 namespace {
-const QString kTitle = QStringLiteral("Company Activities");
-const QStringList kCaptions{QStringLiteral("Status"),  QStringLiteral("Due"),     QStringLiteral("Kind"),
-                            QStringLiteral("Subject"), QStringLiteral("Contact"), QStringLiteral("Owner"),
-                            QStringLiteral("Done")};
+QString kTitle()
+{
+    return QCoreApplication::translate("frmActivities", "Company Activities");
+}
+QStringList kCaptions()
+{
+    return QStringList{QCoreApplication::translate("frmActivities", "Status"),  QCoreApplication::translate("frmActivities", "Due"),     QCoreApplication::translate("frmActivities", "Kind"),
+                            QCoreApplication::translate("frmActivities", "Subject"), QCoreApplication::translate("frmActivities", "Contact"), QCoreApplication::translate("frmActivities", "Owner"),
+                            QCoreApplication::translate("frmActivities", "Done")};
+}
 } // namespace
 
 frmActivities::frmActivities(QWidget *parent) : QWidget(parent), ui(new Ui::frmActivities)
@@ -76,7 +83,7 @@ void frmActivities::Form_Load()
     // The company's contacts, and the owners the user may choose.
     QList<Contact> contacts;
     if (SqlStatus s = ReadContacts(m_companyId, &contacts); !s)
-        ShowError(QStringLiteral("The contacts cannot be read from the database.\n\n%1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmActivities", "The contacts cannot be read from the database.\n\n%1").arg(s.error));
     ui->cboContact->clear();
     ui->cboContact->addItem(QString(), QString());
     for (const Contact &c : contacts)
@@ -88,24 +95,27 @@ void frmActivities::Form_Load()
 
 void frmActivities::load(int row)
 {
-    QString sql = QStringLiteral("SELECT CASE WHEN a.DONE <> '' THEN 'Done' WHEN a.DUE = '' THEN '' WHEN %1 "
-                                 "THEN '! Overdue' ELSE 'Open' END, a.DUE, a.KIND, a.SUBJECT, "
+    // The status is shown in the user's language.
+    QString sql = QStringLiteral("SELECT CASE WHEN a.DONE <> '' THEN CAST(? AS TEXT) WHEN a.DUE = '' THEN '' WHEN %1 "
+                                 "THEN CAST(? AS TEXT) ELSE CAST(? AS TEXT) END, a.DUE, a.KIND, a.SUBJECT, "
                                  "COALESCE(c.PNAME, ''), a.OWNER, a.DONE, a.ACTID FROM ACTIVITIES a "
                                  "LEFT JOIN CONTACTS c ON c.CONTACTID = a.CONTACTID WHERE a.ID = ?")
                       .arg(OverdueCondition(QStringLiteral("a")));
-    Binds binds = OverdueBinds(Now());
+    Binds binds{QCoreApplication::translate("frmActivities", "Done")};
+    binds << OverdueBinds(Now());
+    binds << QCoreApplication::translate("frmActivities", "! Overdue") << QCoreApplication::translate("frmActivities", "Open");
     binds << m_companyId;
     if (!Session().seesEveryone()) {
         sql += QStringLiteral(" AND a.OWNER = ?");
         binds << Session().CurrentUser;
     }
     sql += QStringLiteral(" ORDER BY a.CREATED DESC, a.ACTID DESC");
-    QStringList captions = kCaptions;
+    QStringList captions = kCaptions();
     captions << QStringLiteral("Key");
     if (SqlStatus s = FillGrid(ui->DG, sql, binds, captions); !s)
-        ShowError(QStringLiteral("The activities cannot be read from the database.\n\n%1").arg(s.error));
-    ui->DG->setColumnHidden(int(kCaptions.size()), true);
-    SizeGridColumns(ui->DG, kCaptions, {10, 18, 9, 28, 14, 15, 16});
+        ShowError(QCoreApplication::translate("frmActivities", "The activities cannot be read from the database.\n\n%1").arg(s.error));
+    ui->DG->setColumnHidden(int(kCaptions().size()), true);
+    SizeGridColumns(ui->DG, kCaptions(), {10, 18, 9, 28, 14, 15, 16});
     ui->DG->setSelectionBehavior(QAbstractItemView::SelectRows);
     if (ui->DG->model()->rowCount() > 0)
         ui->DG->setCurrentIndex(ui->DG->model()->index(qMin(row, ui->DG->model()->rowCount() - 1), 0));
@@ -123,8 +133,8 @@ bool frmActivities::typedDue(QString *due)
 {
     const std::optional<QString> typed = DueFromTypedText(ui->txtDue->text());
     if (!typed) {
-        ShowMessage(QStringLiteral("The due date is not a date. Type it as MM/DD/YYYY, or MM/DD/YYYY HH:MM."),
-                    MsgIcon::Exclamation, MsgButtons::Ok, kTitle);
+        ShowMessage(QCoreApplication::translate("frmActivities", "The due date is not a date. Type it as MM/DD/YYYY, or MM/DD/YYYY HH:MM."),
+                    MsgIcon::Exclamation, MsgButtons::Ok, kTitle());
         ui->txtDue->setFocus();
         ui->txtDue->selectAll();
         return false;
@@ -136,8 +146,8 @@ bool frmActivities::typedDue(QString *due)
 void frmActivities::cmdAdd_Click()
 {
     if (ui->txtSubject->text().trimmed().isEmpty()) {
-        ShowMessage(QStringLiteral("Please enter the subject of the activity."), MsgIcon::Exclamation, MsgButtons::Ok,
-                    kTitle);
+        ShowMessage(QCoreApplication::translate("frmActivities", "Please enter the subject of the activity."), MsgIcon::Exclamation, MsgButtons::Ok,
+                    kTitle());
         ui->txtSubject->setFocus();
         return;
     }
@@ -152,7 +162,7 @@ void frmActivities::cmdAdd_Click()
     a.owner = ChosenOwner(ui->cboOwner);
     a.createdBy = Session().CurrentUser;
     if (SqlStatus s = AddActivity(&a); !s) {
-        ShowError(QStringLiteral("The activity was not added.\n\n%1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmActivities", "The activity was not added.\n\n%1").arg(s.error));
         return;
     }
     ui->txtSubject->clear();
@@ -168,10 +178,10 @@ QString frmActivities::chosenActivity()
 {
     const QModelIndex at = ui->DG->currentIndex();
     if (!at.isValid()) {
-        ShowMessage(QStringLiteral("Please select an activity."), MsgIcon::Information, MsgButtons::Ok, kTitle);
+        ShowMessage(QCoreApplication::translate("frmActivities", "Please select an activity."), MsgIcon::Information, MsgButtons::Ok, kTitle());
         return QString();
     }
-    return ui->DG->model()->index(at.row(), int(kCaptions.size())).data().toString();
+    return ui->DG->model()->index(at.row(), int(kCaptions().size())).data().toString();
 }
 
 void frmActivities::cmdDone_Click()
@@ -181,7 +191,7 @@ void frmActivities::cmdDone_Click()
         return;
     const int row = ui->DG->currentIndex().row();
     if (SqlStatus s = MarkActivityDone(id); !s) {
-        ShowError(QStringLiteral("The activity was not marked done.\n\n%1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmActivities", "The activity was not marked done.\n\n%1").arg(s.error));
         return;
     }
     load(row);
@@ -200,7 +210,7 @@ void frmActivities::cmdReschedule_Click()
         return;
     const int row = ui->DG->currentIndex().row();
     if (SqlStatus s = RescheduleActivity(id, due); !s) {
-        ShowError(QStringLiteral("The activity was not rescheduled.\n\n%1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmActivities", "The activity was not rescheduled.\n\n%1").arg(s.error));
         return;
     }
     ui->txtDue->clear();

@@ -4,6 +4,7 @@
 #include "company/frmLead.h"
 #include "company/frmActivities.h"
 #include "core/Screens.h"
+#include <QCoreApplication>
 
 namespace {
 // Column widths in characters; a caption is never cut.
@@ -58,12 +59,12 @@ void frmClients::mnuSales_Click()
 
 void frmClients::mnuPrint_Click()
 {
-    CrystalReport1.Print(QStringLiteral("Company Clients"), QStringLiteral("clients.rpt"),
+    CrystalReport1.Print(QCoreApplication::translate("frmClients", "Company Clients"), QStringLiteral("clients.rpt"),
                          QStringLiteral("{company.cacct} = 'CLIENT'"));
 }
 
 void frmClients::mnuActivities_Click()
 {
-    if (const auto company = chosenCompany(QStringLiteral("No Record Found!")))
+    if (const auto company = chosenCompany(QCoreApplication::translate("frmClients", "No Record Found!")))
         frmActivities::Show(company->second, company->first);
 }

@@ -11,11 +11,18 @@
 
 #include <QHeaderView>
 #include <QStandardItemModel>
+#include <QCoreApplication>
 
 namespace {
-const QString kTitle = QStringLiteral("Company Contacts");
-const QStringList kCaptions{QStringLiteral("Primary"), QStringLiteral("Name"), QStringLiteral("Position"),
-                            QStringLiteral("Telephone"), QStringLiteral("E-Mail")};
+QString kTitle()
+{
+    return QCoreApplication::translate("frmContacts", "Company Contacts");
+}
+QStringList kCaptions()
+{
+    return QStringList{QCoreApplication::translate("frmContacts", "Primary"), QCoreApplication::translate("frmContacts", "Name"), QCoreApplication::translate("frmContacts", "Position"),
+                            QCoreApplication::translate("frmContacts", "Telephone"), QCoreApplication::translate("frmContacts", "E-Mail")};
+}
 } // namespace
 
 frmContacts::frmContacts(QWidget *parent)
@@ -78,21 +85,21 @@ void frmContacts::Form_Load()
 void frmContacts::load(const QString &current)
 {
     if (SqlStatus s = ReadContacts(m_companyId, &m_contacts); !s)
-        ShowError(QStringLiteral("The contacts cannot be read from the database.\n\n%1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmContacts", "The contacts cannot be read from the database.\n\n%1").arg(s.error));
     m_model->clear();
-    m_model->setHorizontalHeaderLabels(kCaptions);
+    m_model->setHorizontalHeaderLabels(kCaptions());
     int at = m_contacts.isEmpty() ? -1 : 0;
     for (int i = 0; i < m_contacts.size(); ++i) {
         const Contact &c = m_contacts[i];
         QList<QStandardItem *> row;
         for (const QString &text :
-             {c.primary ? QStringLiteral("Yes") : QString(), c.name, c.position, c.telephone, c.email})
+             {c.primary ? QCoreApplication::translate("frmContacts", "Yes") : QString(), c.name, c.position, c.telephone, c.email})
             row << new QStandardItem(text);
         m_model->appendRow(row);
         if (!current.isEmpty() && c.contactId == current)
             at = i;
     }
-    SizeGridColumns(ui->DG, kCaptions, {7, 24, 16, 14, 20});
+    SizeGridColumns(ui->DG, kCaptions(), {7, 24, 16, 14, 20});
     if (at >= 0) {
         ui->DG->setCurrentIndex(m_model->index(at, 1));
         showContact(at);
@@ -133,7 +140,7 @@ void frmContacts::cmdNew_Click()
 void frmContacts::cmdSave_Click()
 {
     if (ui->txtPNAME->text().trimmed().isEmpty()) {
-        ShowMessage(QStringLiteral("Please enter the contact's name."), MsgIcon::Exclamation, MsgButtons::Ok, kTitle);
+        ShowMessage(QCoreApplication::translate("frmContacts", "Please enter the contact's name."), MsgIcon::Exclamation, MsgButtons::Ok, kTitle());
         ui->txtPNAME->setFocus();
         return;
     }
@@ -149,7 +156,7 @@ void frmContacts::cmdSave_Click()
     c.email = ui->txtPMAIL->text();
     c.notes = ui->txtPNOTES->toPlainText();
     if (SqlStatus s = SaveContact(&c); !s) {
-        ShowError(QStringLiteral("The contact was not saved.\n\n%1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmContacts", "The contact was not saved.\n\n%1").arg(s.error));
         return;
     }
     load(c.contactId);
@@ -162,12 +169,12 @@ void frmContacts::cmdPrimary_Click()
 {
     const Contact *c = chosen();
     if (!c || m_editing.isEmpty()) {
-        ShowMessage(QStringLiteral("Please select a contact."), MsgIcon::Information, MsgButtons::Ok, kTitle);
+        ShowMessage(QCoreApplication::translate("frmContacts", "Please select a contact."), MsgIcon::Information, MsgButtons::Ok, kTitle());
         return;
     }
     const QString id = c->contactId;
     if (SqlStatus s = MakePrimaryContact(m_companyId, id); !s) {
-        ShowError(QStringLiteral("The primary contact was not changed.\n\n%1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmContacts", "The primary contact was not changed.\n\n%1").arg(s.error));
         return;
     }
     load(id);
@@ -178,15 +185,15 @@ void frmContacts::cmdDelete_Click()
 {
     const Contact *c = chosen();
     if (!c || m_editing.isEmpty()) {
-        ShowMessage(QStringLiteral("Please select a contact."), MsgIcon::Information, MsgButtons::Ok, kTitle);
+        ShowMessage(QCoreApplication::translate("frmContacts", "Please select a contact."), MsgIcon::Information, MsgButtons::Ok, kTitle());
         return;
     }
-    if (ShowMessage(QStringLiteral("Delete the contact %1?").arg(c->name), MsgIcon::Question, MsgButtons::YesNo,
-                    QStringLiteral("Confirm Deletion")) != MsgResult::Yes)
+    if (ShowMessage(QCoreApplication::translate("frmContacts", "Delete the contact %1?").arg(c->name), MsgIcon::Question, MsgButtons::YesNo,
+                    QCoreApplication::translate("frmContacts", "Confirm Deletion")) != MsgResult::Yes)
         return;
     const bool primary = c->primary;
     if (SqlStatus s = DeleteContact(m_companyId, c->contactId); !s) {
-        ShowError(QStringLiteral("The contact was not deleted.\n\n%1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmContacts", "The contact was not deleted.\n\n%1").arg(s.error));
         return;
     }
     load();

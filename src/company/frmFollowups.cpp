@@ -13,12 +13,19 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QShortcut>
+#include <QCoreApplication>
 
 namespace {
 
-const QString kTitle = QStringLiteral("Follow-ups");
-const QStringList kCaptions{QStringLiteral("Due"), QStringLiteral("Company"), QStringLiteral("Kind"),
-                            QStringLiteral("Subject"), QStringLiteral("Owner")};
+QString kTitle()
+{
+    return QCoreApplication::translate("frmFollowups", "Follow-ups");
+}
+QStringList kCaptions()
+{
+    return QStringList{QCoreApplication::translate("frmFollowups", "Due"), QCoreApplication::translate("frmFollowups", "Company"), QCoreApplication::translate("frmFollowups", "Kind"),
+                            QCoreApplication::translate("frmFollowups", "Subject"), QCoreApplication::translate("frmFollowups", "Owner")};
+}
 enum Role { ActIdRole = Qt::UserRole, CompanyIdRole, DueRole };
 
 // The sign before an overdue activity's due, so that it is told apart
@@ -30,12 +37,12 @@ const QString kOverdueSign = QStringLiteral("! ");
 frmFollowups::frmFollowups(QWidget *parent) : QWidget(parent), ui(new Ui::frmFollowups), m_minute(new QTimer(this))
 {
     ui->setupUi(this);
-    ui->DG->setHeaderLabels(kCaptions);
+    ui->DG->setHeaderLabels(kCaptions());
     ui->DG->setSelectionMode(QAbstractItemView::SingleSelection);
     ui->DG->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->DG->installEventFilter(this);
     const QFontMetrics fm = ui->DG->fontMetrics();
-    for (int c = 0; c < kCaptions.size(); ++c)
+    for (int c = 0; c < kCaptions().size(); ++c)
         ui->DG->setColumnWidth(c, fm.averageCharWidth() * QList<int>{30, 30, 12, 40, 14}[c]);
     ConnectButtons<frmFollowups>(this, {{ui->cmdOpen, &frmFollowups::cmdOpen_Click},
                                         {ui->cmdDone, &frmFollowups::cmdDone_Click},
@@ -99,7 +106,7 @@ void frmFollowups::fillGroup(QTreeWidgetItem *group, const QString &caption, con
     sql += QStringLiteral(" ORDER BY a.DUE, a.ACTID LIMIT %1").arg(GroupRows + 1);
     QList<QSqlRecord> rows;
     if (SqlStatus s = ReadRows(sql, all, &rows); !s)
-        ShowError(QStringLiteral("The follow-ups cannot be read from the database.\n\n%1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmFollowups", "The follow-ups cannot be read from the database.\n\n%1").arg(s.error));
     const bool more = rows.size() > GroupRows;
     if (more)
         rows.removeLast();
@@ -115,13 +122,13 @@ void frmFollowups::fillGroup(QTreeWidgetItem *group, const QString &caption, con
         const QString due = r.value(1).toString();
         const bool overdue = IsOverdue(due, now);
         item->setText(0, (overdue ? kOverdueSign : QString()) + due);
-        for (int c = 1; c < kCaptions.size(); ++c)
+        for (int c = 1; c < kCaptions().size(); ++c)
             item->setText(c, r.value(c + 1).toString());
         item->setData(0, ActIdRole, r.value(0));
         item->setData(0, CompanyIdRole, r.value(6));
         item->setData(0, DueRole, due);
         if (overdue)
-            for (int c = 0; c < kCaptions.size(); ++c)
+            for (int c = 0; c < kCaptions().size(); ++c)
                 item->setForeground(c, QColor(Qt::red).darker(130));
         if (r.value(0).toString() == chosen)
             *found = item;
@@ -150,13 +157,13 @@ void frmFollowups::Refresh()
         Binds binds;
     };
     const QList<Group> groups{
-        {QStringLiteral("Overdue"), QStringLiteral("a.DUE < ? AND a.DUE <> ?"), OverdueBinds(now)},
+        {QCoreApplication::translate("frmFollowups", "Overdue"), QStringLiteral("a.DUE < ? AND a.DUE <> ?"), OverdueBinds(now)},
         // Today's range of the index, less its times before now.
-        {QStringLiteral("Today"),
+        {QCoreApplication::translate("frmFollowups", "Today"),
          QStringLiteral("a.DUE >= ? AND a.DUE < ? AND NOT (a.DUE > ? AND a.DUE < ?)"),
          {today, tomorrow, today, ActivityTimeText(now)}},
-        {QStringLiteral("Next 7 Days"), QStringLiteral("a.DUE >= ? AND a.DUE < ?"), {tomorrow, week}},
-        {QStringLiteral("Later"), QStringLiteral("a.DUE >= ?"), {week}},
+        {QCoreApplication::translate("frmFollowups", "Next 7 Days"), QStringLiteral("a.DUE >= ? AND a.DUE < ?"), {tomorrow, week}},
+        {QCoreApplication::translate("frmFollowups", "Later"), QStringLiteral("a.DUE >= ?"), {week}},
     };
     QTreeWidgetItem *found = nullptr;
     for (const Group &g : groups)
@@ -217,7 +224,7 @@ bool frmFollowups::eventFilter(QObject *watched, QEvent *event)
 namespace {
 void noneChosen()
 {
-    ShowMessage(QStringLiteral("Please select an activity."), MsgIcon::Information, MsgButtons::Ok, kTitle);
+    ShowMessage(QCoreApplication::translate("frmFollowups", "Please select an activity."), MsgIcon::Information, MsgButtons::Ok, kTitle());
 }
 } // namespace
 
@@ -241,7 +248,7 @@ void frmFollowups::cmdDone_Click()
         return;
     }
     if (SqlStatus s = MarkActivityDone(id); !s)
-        ShowError(QStringLiteral("The activity was not marked done.\n\n%1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmFollowups", "The activity was not marked done.\n\n%1").arg(s.error));
     Refresh();
 }
 
@@ -254,7 +261,7 @@ void frmFollowups::moveChosen(int days)
     }
     const QString due = ui->DG->currentItem()->data(0, DueRole).toString();
     if (SqlStatus s = RescheduleActivity(id, DueMovedTo(due, Today().addDays(days))); !s)
-        ShowError(QStringLiteral("The activity was not rescheduled.\n\n%1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmFollowups", "The activity was not rescheduled.\n\n%1").arg(s.error));
     Refresh();
 }
 
@@ -272,8 +279,8 @@ void frmFollowups::cmdNew_Click()
 {
     QString companyId, companyName;
     if (chosenActivity(&companyId, &companyName).isEmpty()) {
-        ShowMessage(QStringLiteral("Please select an activity of the company."), MsgIcon::Information, MsgButtons::Ok,
-                    kTitle);
+        ShowMessage(QCoreApplication::translate("frmFollowups", "Please select an activity of the company."), MsgIcon::Information, MsgButtons::Ok,
+                    kTitle());
         return;
     }
     frmActivities *activities = frmActivities::Show(companyId, companyName);

@@ -23,6 +23,7 @@
 #include <QLocale>
 #include <QProgressDialog>
 #include <QStringListModel>
+#include <QCoreApplication>
 
 namespace {
 const QString kKelvo = QStringLiteral("Kelvo System");
@@ -41,16 +42,22 @@ QString shortened(const QString &value, qsizetype most)
     return out.replace(QLatin1Char('\n'), QChar(0x21B5));
 }
 
+// A field's caption as the lists show it, in the user's language.
+QString shownCaption(const QString &caption)
+{
+    return QCoreApplication::translate("CompanyExport", caption.toUtf8().constData());
+}
+
 // "1 row", "3 rows": a count with its noun.
 QString counted(qsizetype n, const char *one, const char *many)
 {
-    return QLocale::system().toString(static_cast<qlonglong>(n)) + QLatin1Char(' ') +
-           QLatin1String(n == 1 ? one : many);
+    return QLocale().toString(static_cast<qlonglong>(n)) + QLatin1Char(' ') +
+           QCoreApplication::translate("frmImport", n == 1 ? one : many);
 }
 
 QString columnText(const ImportTable &table, int column)
 {
-    return QStringLiteral("Column %1 \"%2\" matches no field; it is not imported")
+    return QCoreApplication::translate("frmImport", "Column %1 \"%2\" matches no field; it is not imported")
         .arg(column + 1)
         .arg(table.headers.at(column));
 }
@@ -63,11 +70,11 @@ frmImport::frmImport(QWidget *parent) : QWidget(parent), ui(new Ui::frmImport)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     const auto &fields = ImportFields();
-    m_columns = new QStringListModel(QStringList{QStringLiteral("(none)")}, this);
+    m_columns = new QStringListModel(QStringList{QCoreApplication::translate("frmImport", "(none)")}, this);
     ui->cboEncoding->addItems(CsvEncodingNames());
     QWidget *previous = ui->cboDefaultAcct;
     for (int f = 0; f < fields.size(); ++f) {
-        auto *label = new QLabel(fields.at(f).caption + QLatin1Char(':'), ui->fraMapping);
+        auto *label = new QLabel(shownCaption(fields.at(f).caption) + QLatin1Char(':'), ui->fraMapping);
         auto *combo = new QComboBox(ui->fraMapping);
         combo->setObjectName(QStringLiteral("cbo") + fields.at(f).column);
         combo->setMinimumContentsLength(18);
@@ -75,7 +82,7 @@ frmImport::frmImport(QWidget *parent) : QWidget(parent), ui(new Ui::frmImport)
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         combo->setModel(m_columns);
         label->setBuddy(combo);
-        combo->setAccessibleName(fields.at(f).caption);
+        combo->setAccessibleName(shownCaption(fields.at(f).caption));
         const int row = f % kMappingRows, col = (f / kMappingRows) * 2;
         ui->layoutMapping->addWidget(label, row, col);
         ui->layoutMapping->addWidget(combo, row, col + 1);
@@ -129,7 +136,7 @@ frmImport::frmImport(QWidget *parent) : QWidget(parent), ui(new Ui::frmImport)
     ui->DGPreview->setColumnCount(static_cast<int>(fields.size()) + 1);
     QStringList captions;
     for (const ImportField &f : fields)
-        captions << f.caption;
+        captions << shownCaption(f.caption);
     captions << tr("Stored company it updates");
     ui->DGPreview->setHorizontalHeaderLabels(captions);
     ui->DGPreview->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -164,7 +171,7 @@ frmImport *frmImport::Show()
 void frmImport::Form_Load()
 {
     SetMainWindowEnabled(false);
-    ui->lblSummary->setText(QStringLiteral("Choose a CSV file whose first line names its columns."));
+    ui->lblSummary->setText(QCoreApplication::translate("frmImport", "Choose a CSV file whose first line names its columns."));
 }
 
 void frmImport::closeEvent(QCloseEvent *event)
@@ -180,9 +187,9 @@ void frmImport::cmdClose_Click()
 
 void frmImport::cmdBrowse_Click()
 {
-    QFileDialog dialog(this, QStringLiteral("Import Companies"),
+    QFileDialog dialog(this, QCoreApplication::translate("frmImport", "Import Companies"),
                        ui->txtFile->text().isEmpty() ? QDir::homePath() : ui->txtFile->text(),
-                       QStringLiteral("CSV files (*.csv *.txt);;All files (*)"));
+                       QCoreApplication::translate("frmImport", "CSV files (*.csv *.txt);;All files (*)"));
     dialog.setObjectName(QStringLiteral("dlgImportFile"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -202,10 +209,10 @@ bool frmImport::OpenFile(const QString &fileName)
         // so that another character set can be chosen for it.
         m_data.clear();
         parse();
-        ui->lblSummary->setText(QStringLiteral("The file cannot be read."));
+        ui->lblSummary->setText(QCoreApplication::translate("frmImport", "The file cannot be read."));
         ShowError(
             read.encoding
-                ? QStringLiteral("%1.\n\nChoose the file's character set under \"Character set\".").arg(read.error)
+                ? QCoreApplication::translate("frmImport", "%1.\n\nChoose the file's character set under \"Character set\".").arg(read.error)
                 : read.error);
         return false;
     }
@@ -217,7 +224,7 @@ bool frmImport::OpenFile(const QString &fileName)
     parse();
     if (text.encoding != ui->cboEncoding->currentText())
         ui->lblSummary->setText(ui->lblSummary->text() +
-                                QStringLiteral(" Read as %1, as its byte order mark says.").arg(text.encoding));
+                                QCoreApplication::translate("frmImport", " Read as %1, as its byte order mark says.").arg(text.encoding));
     return true;
 }
 
@@ -253,17 +260,17 @@ void frmImport::parse()
     m_table = ParseImportTable(m_data, delimiter());
     const QList<int> matched = MatchHeaders(m_table.headers);
     m_filling = true;
-    QStringList columns{QStringLiteral("(none)")};
+    QStringList columns{QCoreApplication::translate("frmImport", "(none)")};
     columns.reserve(m_table.headers.size() + 1);
     for (int h = 0; h < m_table.headers.size(); ++h)
-        columns << (m_table.headers.at(h).isEmpty() ? QStringLiteral("(column %1)").arg(h + 1) : m_table.headers.at(h));
+        columns << (m_table.headers.at(h).isEmpty() ? QCoreApplication::translate("frmImport", "(column %1)").arg(h + 1) : m_table.headers.at(h));
     m_columns->setStringList(columns);
     for (int f = 0; f < cboMap.size(); ++f)
         cboMap.at(f)->setCurrentIndex(matched.at(f) + 1);
     m_matchId->setCurrentIndex(MatchIdColumn(m_table.headers) + 1);
     m_filling = false;
     ui->cmdImport->setEnabled(m_table.rowCount > 0);
-    ui->lblSummary->setText(QStringLiteral("%1 in the file.").arg(counted(m_table.rowCount, "row", "rows")));
+    ui->lblSummary->setText(QCoreApplication::translate("frmImport", "%1 in the file.").arg(counted(m_table.rowCount, QT_TRANSLATE_NOOP("frmImport", "row"), QT_TRANSLATE_NOOP("frmImport", "rows"))));
     showPreview();
 }
 
@@ -318,7 +325,7 @@ void frmImport::showPreview()
             font.setItalic(true);
             item->setFont(font);
             item->setToolTip(shortened(ChangeText(change), kTipChars));
-            ui->lstProblems->addItem(QStringLiteral("Line %1: %2").arg(change.line).arg(ChangeText(change)));
+            ui->lstProblems->addItem(QCoreApplication::translate("frmImport", "Line %1: %2").arg(change.line).arg(ChangeText(change)));
         }
     }
     ui->DGPreview->setVerticalHeaderLabels(lines);
@@ -435,14 +442,14 @@ void frmImport::cmdImport_Click()
 {
     ImportOptions o = options();
     if (o.mapping.value(ImportFieldIndex(QStringLiteral("CNAME")), -1) < 0) {
-        ShowMessage(QStringLiteral("Please choose the column that holds the company name."), MsgIcon::Exclamation,
+        ShowMessage(QCoreApplication::translate("frmImport", "Please choose the column that holds the company name."), MsgIcon::Exclamation,
                     MsgButtons::Ok, kKelvo);
         return;
     }
     ImportCheck check;
     {
         // A long file is checked under a progress window that can stop it.
-        QProgressDialog checking(QStringLiteral("Checking the file..."), QStringLiteral("Cancel"), 0,
+        QProgressDialog checking(QCoreApplication::translate("frmImport", "Checking the file..."), QCoreApplication::translate("frmImport", "Cancel"), 0,
                                  static_cast<int>(m_table.rowCount), this);
         SetUpProgressDialog(checking, QStringLiteral("dlgImportCheck"));
         const SqlStatus s = CheckImport(m_table, o, &check, [&checking](int done, int total) {
@@ -452,11 +459,11 @@ void frmImport::cmdImport_Click()
         });
         checking.close();
         if (!s) {
-            ShowError(QStringLiteral("The file was not imported; nothing was stored.\n\n%1").arg(s.error));
+            ShowError(QCoreApplication::translate("frmImport", "The file was not imported; nothing was stored.\n\n%1").arg(s.error));
             return;
         }
         if (check.cancelled) {
-            ShowMessage(QStringLiteral("The import was cancelled; nothing was stored."), MsgIcon::Information,
+            ShowMessage(QCoreApplication::translate("frmImport", "The import was cancelled; nothing was stored."), MsgIcon::Information,
                         MsgButtons::Ok, kKelvo);
             return;
         }
@@ -464,25 +471,25 @@ void frmImport::cmdImport_Click()
     // Every row that needs a decision, every value a rule changes and every
     // column left out is listed before anything is written.
     QStringList lines;
-    auto more = [&lines](qsizetype shown, qsizetype count, const char *what) {
+    auto more = [&lines](qsizetype shown, qsizetype count, const QString &what) {
         if (count > shown)
-            lines << QStringLiteral("... and %1 more %2")
-                         .arg(QLocale::system().toString(static_cast<qlonglong>(count - shown)))
-                         .arg(QLatin1String(what));
+            lines << QCoreApplication::translate("frmImport", "... and %1 more %2")
+                         .arg(QLocale().toString(static_cast<qlonglong>(count - shown)))
+                         .arg(what);
     };
     const qsizetype columns = qMin<qsizetype>(check.unmatchedColumns.size(), kImportListed);
     for (qsizetype i = 0; i < columns; ++i)
         lines << columnText(m_table, check.unmatchedColumns.at(i));
-    more(columns, check.unmatchedColumns.size(), "columns that match no field");
+    more(columns, check.unmatchedColumns.size(), QCoreApplication::translate("frmImport", "columns that match no field"));
     for (const ImportProblem &p : check.invalid)
-        lines << QStringLiteral("Line %1: %2").arg(p.line).arg(p.reason);
-    more(check.invalid.size(), check.invalidCount, "rows that cannot be stored");
+        lines << QCoreApplication::translate("frmImport", "Line %1: %2").arg(p.line).arg(p.reason);
+    more(check.invalid.size(), check.invalidCount, QCoreApplication::translate("frmImport", "rows that cannot be stored"));
     for (const ImportProblem &p : check.duplicates)
-        lines << QStringLiteral("Line %1: %2: %3").arg(p.line).arg(p.name, p.reason);
-    more(check.duplicates.size(), check.duplicateCount, "duplicate names");
+        lines << QCoreApplication::translate("frmImport", "Line %1: %2: %3").arg(p.line).arg(p.name, p.reason);
+    more(check.duplicates.size(), check.duplicateCount, QCoreApplication::translate("frmImport", "duplicate names"));
     for (const ImportChange &c : check.changes)
-        lines << QStringLiteral("Line %1: %2").arg(c.line).arg(ChangeText(c));
-    more(check.changes.size(), check.changeCount, "values that a rule changes");
+        lines << QCoreApplication::translate("frmImport", "Line %1: %2").arg(c.line).arg(ChangeText(c));
+    more(check.changes.size(), check.changeCount, QCoreApplication::translate("frmImport", "values that a rule changes"));
     ui->lstProblems->clear();
     ui->lstProblems->addItems(lines);
 
@@ -490,15 +497,15 @@ void frmImport::cmdImport_Click()
     if (check.invalidCount > 0) {
         asked = true;
         if (check.storable == 0) {
-            ShowMessage(QStringLiteral("No row of the file can be stored; the reasons are listed."),
+            ShowMessage(QCoreApplication::translate("frmImport", "No row of the file can be stored; the reasons are listed."),
                         MsgIcon::Exclamation, MsgButtons::Ok, kKelvo);
             return;
         }
-        if (ShowMessage(QStringLiteral("%1 cannot be stored; %2 listed with %3 line and reason. Import the other %4?")
-                            .arg(counted(check.invalidCount, "row", "rows"),
-                                 check.invalidCount == 1 ? QStringLiteral("it is") : QStringLiteral("they are"),
+        if (ShowMessage(QCoreApplication::translate("frmImport", "%1 cannot be stored; %2 listed with %3 line and reason. Import the other %4?")
+                            .arg(counted(check.invalidCount, QT_TRANSLATE_NOOP("frmImport", "row"), QT_TRANSLATE_NOOP("frmImport", "rows")),
+                                 check.invalidCount == 1 ? QCoreApplication::translate("frmImport", "it is") : QCoreApplication::translate("frmImport", "they are"),
                                  check.invalidCount == 1 ? QStringLiteral("its") : QStringLiteral("their"),
-                                 counted(check.storable, "row", "rows")),
+                                 counted(check.storable, QT_TRANSLATE_NOOP("frmImport", "row"), QT_TRANSLATE_NOOP("frmImport", "rows"))),
                         MsgIcon::Exclamation, MsgButtons::YesNo, kKelvo) != MsgResult::Yes)
             return;
     }
@@ -512,12 +519,12 @@ void frmImport::cmdImport_Click()
         asked = true;
         const MsgResult answer =
             ShowMessage(check.duplicateCount == 1
-                            ? QStringLiteral("1 row names a company that is already stored or named twice in the "
+                            ? QCoreApplication::translate("frmImport", "1 row names a company that is already stored or named twice in the "
                                              "file; it is listed. Skip it?\n\nYes skips it, No imports it anyway.")
-                            : QStringLiteral("%1 rows name a company that is already stored or named twice in the "
+                            : QCoreApplication::translate("frmImport", "%1 rows name a company that is already stored or named twice in the "
                                              "file; they are listed. Skip them?\n\nYes skips them, No imports them "
                                              "anyway.")
-                                  .arg(QLocale::system().toString(static_cast<qlonglong>(check.duplicateCount))),
+                                  .arg(QLocale().toString(static_cast<qlonglong>(check.duplicateCount))),
                         MsgIcon::Question, MsgButtons::YesNoCancel, kKelvo);
         if (answer == MsgResult::Cancel)
             return;
@@ -526,23 +533,23 @@ void frmImport::cmdImport_Click()
     if (!asked && (check.changeCount > 0 || !check.unmatchedColumns.isEmpty())) {
         QStringList told;
         if (check.changeCount > 0)
-            told << (check.changeCount == 1 ? QStringLiteral("1 value is blanked or changed by a rule")
-                                            : QStringLiteral("%1 are blanked or changed by a rule")
-                                                  .arg(counted(check.changeCount, "value", "values")));
+            told << (check.changeCount == 1 ? QCoreApplication::translate("frmImport", "1 value is blanked or changed by a rule")
+                                            : QCoreApplication::translate("frmImport", "%1 are blanked or changed by a rule")
+                                                  .arg(counted(check.changeCount, QT_TRANSLATE_NOOP("frmImport", "value"), QT_TRANSLATE_NOOP("frmImport", "values"))));
         if (!check.unmatchedColumns.isEmpty())
             told << (check.unmatchedColumns.size() == 1
-                         ? QStringLiteral("1 column matches no field and is left out")
-                         : QStringLiteral("%1 match no field and are left out")
-                               .arg(counted(check.unmatchedColumns.size(), "column", "columns")));
-        if (ShowMessage(QStringLiteral("%1; %2 listed. Import the file?")
+                         ? QCoreApplication::translate("frmImport", "1 column matches no field and is left out")
+                         : QCoreApplication::translate("frmImport", "%1 match no field and are left out")
+                               .arg(counted(check.unmatchedColumns.size(), QT_TRANSLATE_NOOP("frmImport", "column"), QT_TRANSLATE_NOOP("frmImport", "columns"))));
+        if (ShowMessage(QCoreApplication::translate("frmImport", "%1; %2 listed. Import the file?")
                             .arg(told.join(QStringLiteral(" and ")),
-                                 check.changeCount + check.unmatchedColumns.size() == 1 ? QStringLiteral("it is")
-                                                                                        : QStringLiteral("they are")),
+                                 check.changeCount + check.unmatchedColumns.size() == 1 ? QCoreApplication::translate("frmImport", "it is")
+                                                                                        : QCoreApplication::translate("frmImport", "they are")),
                         MsgIcon::Question, MsgButtons::YesNo, kKelvo) != MsgResult::Yes)
             return;
     }
 
-    QProgressDialog progress(QStringLiteral("Importing companies..."), QStringLiteral("Cancel"), 0,
+    QProgressDialog progress(QCoreApplication::translate("frmImport", "Importing companies..."), QCoreApplication::translate("frmImport", "Cancel"), 0,
                              static_cast<int>(check.storable), this);
     SetUpProgressDialog(progress, QStringLiteral("dlgImportProgress"));
     const ImportResult result = WriteImport(m_table, o, check, skip, [&progress](int written, int total) {
@@ -554,25 +561,27 @@ void frmImport::cmdImport_Click()
     RecordModuleAccess(QStringLiteral("IMPORT"), ImportRemarks(result.imported));
 
     if (result.cancelled) {
-        ShowMessage(QStringLiteral("The import was cancelled; nothing was stored."), MsgIcon::Information,
+        ShowMessage(QCoreApplication::translate("frmImport", "The import was cancelled; nothing was stored."), MsgIcon::Information,
                     MsgButtons::Ok, kKelvo);
         return;
     }
     if (!result.ok) {
-        ShowError(QStringLiteral("The file was not imported; nothing was stored.\n\n%1").arg(result.error));
+        ShowError(QCoreApplication::translate("frmImport", "The file was not imported; nothing was stored.\n\n%1").arg(result.error));
         return;
     }
-    QString text = QStringLiteral("%1 imported.").arg(counted(result.imported, "company", "companies"));
+    QString text = QCoreApplication::translate("frmImport", "%1 imported.").arg(counted(result.imported, QT_TRANSLATE_NOOP("frmImport", "company"), QT_TRANSLATE_NOOP("frmImport", "companies")));
     if (o.match != ImportMatch::None)
         text += QLatin1Char(' ') + tr("%1 updated, %2 unchanged.")
-                                       .arg(counted(result.updated, "stored company", "stored companies"))
+                                       .arg(counted(result.updated, QT_TRANSLATE_NOOP("frmImport", "stored company"),
+                                                    QT_TRANSLATE_NOOP("frmImport", "stored companies")))
                                        .arg(QLocale::system().toString(result.unchanged));
     if (result.skipped > 0)
         text += o.match != ImportMatch::None
-                    ? QLatin1Char(' ') + tr("%1 skipped.").arg(counted(result.skipped, "row", "rows"))
-                    : QStringLiteral(" %1 skipped.").arg(counted(result.skipped, "duplicate", "duplicates"));
+                    ? QLatin1Char(' ') + tr("%1 skipped.").arg(counted(result.skipped, QT_TRANSLATE_NOOP("frmImport", "row"),
+                                                                       QT_TRANSLATE_NOOP("frmImport", "rows")))
+                    : QCoreApplication::translate("frmImport", " %1 skipped.").arg(counted(result.skipped, QT_TRANSLATE_NOOP("frmImport", "duplicate"), QT_TRANSLATE_NOOP("frmImport", "duplicates")));
     if (check.invalidCount > 0)
-        text += QStringLiteral(" %1 could not be stored.").arg(counted(check.invalidCount, "row", "rows"));
+        text += QCoreApplication::translate("frmImport", " %1 could not be stored.").arg(counted(check.invalidCount, QT_TRANSLATE_NOOP("frmImport", "row"), QT_TRANSLATE_NOOP("frmImport", "rows")));
     ShowMessage(text, MsgIcon::Information, MsgButtons::Ok, kKelvo);
     close();
 }

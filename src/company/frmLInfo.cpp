@@ -4,6 +4,7 @@
 #include "company/frmLead.h"
 #include "company/frmActivities.h"
 #include "core/Screens.h"
+#include <QCoreApplication>
 
 namespace {
 // Column widths in characters; a caption is never cut.
@@ -48,9 +49,9 @@ void frmLInfo::mnuDelInfo_Click()
 {
     // Another company of the same name stays, and so does the company's
     // sales row.
-    deleteChosen({QStringLiteral("COMPANY"), QString(), QStringLiteral("No Record Found!"),
-                  QStringLiteral("Confirm Deletion."), MsgButtons::YesNo,
-                  QStringLiteral("The company cannot be deleted: %1")});
+    deleteChosen({QStringLiteral("COMPANY"), QString(), QCoreApplication::translate("frmLInfo", "No Record Found!"),
+                  QCoreApplication::translate("frmLInfo", "Confirm Deletion."), MsgButtons::YesNo,
+                  QCoreApplication::translate("frmLInfo", "The company cannot be deleted: %1")});
 }
 
 void frmLInfo::mnuNewInfo_Click()
@@ -67,11 +68,11 @@ void frmLInfo::mnuNewSales_Click()
 
 void frmLInfo::mnuPrint_Click()
 {
-    CrystalReport1.Print(QStringLiteral("All Company"), QStringLiteral("company.rpt"));
+    CrystalReport1.Print(QCoreApplication::translate("frmLInfo", "All Company"), QStringLiteral("company.rpt"));
 }
 
 void frmLInfo::mnuActivities_Click()
 {
-    if (const auto company = chosenCompany(QStringLiteral("No Record Found!")))
+    if (const auto company = chosenCompany(QCoreApplication::translate("frmLInfo", "No Record Found!")))
         frmActivities::Show(company->second, company->first);
 }

@@ -1,6 +1,7 @@
 #include "company/frmLead.h"
 #include "ui_frmLead.h"
 
+#include "base/time/ScreenDates.h"
 #include "base/followups/Contacts.h"
 #include "base/record/CompanyRecord.h"
 #include "company/frmActivities.h"
@@ -19,6 +20,7 @@
 #include <QScopeGuard>
 #include <QStyleOptionFrame>
 #include <map>
+#include <QCoreApplication>
 
 namespace {
 
@@ -62,6 +64,7 @@ private:
 frmLead::frmLead(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmLead)
 {
     ui->setupUi(this);
+    ui->dtpLDATE->setDisplayFormat(PickerDateFormat());
 
     ui->txtCTBU->addItems(BusinessUnitEntries());
     ui->txtCACCT->addItems(AccountTypes());
@@ -143,10 +146,10 @@ frmLead::frmLead(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmLead)
                  ui->Label15,
                  ui->dtpLDATE,
                  {ui->fraProfile, ui->fraContact, ui->fraAccount, ui->txtCSCN, ui->Label17},
-                 QStringLiteral("Company Information was not saved.\n\n%1"),
-                 QStringLiteral("Company Information Saved!"),
-                 QStringLiteral("Company Information was not updated.\n\n%1"),
-                 QStringLiteral("Company Information Updated!"),
+                 QCoreApplication::translate("frmLead", "Company Information was not saved.\n\n%1"),
+                 QCoreApplication::translate("frmLead", "Company Information Saved!"),
+                 QCoreApplication::translate("frmLead", "Company Information was not updated.\n\n%1"),
+                 QCoreApplication::translate("frmLead", "Company Information Updated!"),
                  // The account type comes before the date, which may close its picker.
                  {{"ID", ui->lblID},
                   {"CTBU", ui->txtCTBU},
@@ -166,7 +169,7 @@ frmLead::frmLead(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmLead)
                   {"CPD", ui->txtCPD},
                   {"CSCN", ui->txtCSCN},
                   {"LDATE", ui->dtpLDATE}},
-                 QStringLiteral("Save changes to this company?")});
+                 QCoreApplication::translate("frmLead", "Save changes to this company?")});
     updateFollowUpButtons();
 }
 
@@ -215,8 +218,8 @@ bool frmLead::VIEWDATA(const QString &column, const QString &value)
     // Contacts... and Activities... follow what is shown.
     const auto buttons = qScopeGuard([this] { updateFollowUpButtons(); });
     return showStoredRow(QStringLiteral("COMPANY"), column, value,
-                         QStringLiteral("The company cannot be read from the database.\n\n%1"),
-                         QStringLiteral("Record not found."));
+                         QCoreApplication::translate("frmLead", "The company cannot be read from the database.\n\n%1"),
+                         QCoreApplication::translate("frmLead", "Record not found."));
 }
 
 void frmLead::updateFollowUpButtons()
@@ -253,7 +256,7 @@ bool frmLead::confirmStore(bool update)
     // A company of another account type would show in no list of
     // prospects or clients and in no report of either.
     if (!IsAccountType(ui->txtCACCT->currentText())) {
-        ShowMessage(QStringLiteral("Account Type must be LEAD, PROSPECT or CLIENT."), MsgIcon::Exclamation,
+        ShowMessage(QCoreApplication::translate("frmLead", "Account Type must be LEAD, PROSPECT or CLIENT."), MsgIcon::Exclamation,
                     MsgButtons::Ok, QStringLiteral("Kelvo System"));
         ui->txtCACCT->setFocus();
         return false;
@@ -264,7 +267,7 @@ bool frmLead::confirmStore(bool update)
 void frmLead::recordStored()
 {
     updateFollowUpButtons();
-    if (isClient() && ShowMessage(QStringLiteral("Do you want to view the Company Sales Information?"),
+    if (isClient() && ShowMessage(QCoreApplication::translate("frmLead", "Do you want to view the Company Sales Information?"),
                                   MsgIcon::Question, MsgButtons::YesNo) == MsgResult::Yes)
         showSalesInformation();
 }
@@ -276,7 +279,7 @@ namespace {
 Fields companyFields(const Ui::frmLead *ui)
 {
     return {
-        {QStringLiteral("CTBU"), StoredText(ui->txtCTBU->currentText())},
+        {QStringLiteral("CTBU"), StoredText(StoredBusinessUnit(ui->txtCTBU->currentText()))},
         {QStringLiteral("CNAME"), StoredText(ui->txtCNAME->text())},
         {QStringLiteral("CADD"), StoredText(ui->txtCADD->toPlainText())},
         {QStringLiteral("CTEL"), StoredText(ui->txtCTEL->text())},
@@ -330,7 +333,7 @@ SqlStatus frmLead::changeRows(const QString &id)
         company.append({QStringLiteral("LDATE"), StoredAgreementDate(ui->dtpLDATE->date())});
     if (SqlStatus s =
             ChangeStoredRow(QStringLiteral("COMPANY"), id, company,
-                            QStringLiteral("This company is no longer stored; it may have been deleted meanwhile."));
+                            QCoreApplication::translate("frmLead", "This company is no longer stored; it may have been deleted meanwhile."));
         !s)
         return s;
     if (SqlStatus s = FollowCompanyContact(id, company); !s || !isClient())

@@ -4,6 +4,7 @@
 #include "company/frmLead.h"
 #include "company/frmActivities.h"
 #include "core/Screens.h"
+#include <QCoreApplication>
 
 namespace {
 // Column widths in characters; a caption is never cut.
@@ -45,19 +46,19 @@ void frmProspects::mnuEditInfo_Click()
 void frmProspects::mnuDel_Click()
 {
     // The chosen prospect goes, not a lead or client of the same name.
-    deleteChosen({QStringLiteral("COMPANY"), QStringLiteral("PROSPECT"), QStringLiteral("No Record To Delete!"),
-                  QStringLiteral("Confirm Deletion."), MsgButtons::YesNoCancel,
-                  QStringLiteral("The company cannot be deleted: %1")});
+    deleteChosen({QStringLiteral("COMPANY"), QStringLiteral("PROSPECT"), QCoreApplication::translate("frmProspects", "No Record To Delete!"),
+                  QCoreApplication::translate("frmProspects", "Confirm Deletion."), MsgButtons::YesNoCancel,
+                  QCoreApplication::translate("frmProspects", "The company cannot be deleted: %1")});
 }
 
 void frmProspects::mnuPrint_Click()
 {
-    CrystalReport1.Print(QStringLiteral("Company Prospects"), QStringLiteral("prospects.rpt"),
+    CrystalReport1.Print(QCoreApplication::translate("frmProspects", "Company Prospects"), QStringLiteral("prospects.rpt"),
                          QStringLiteral("{company.cacct} = 'PROSPECT'"));
 }
 
 void frmProspects::mnuActivities_Click()
 {
-    if (const auto company = chosenCompany(QStringLiteral("No Record To Delete!")))
+    if (const auto company = chosenCompany(QCoreApplication::translate("frmProspects", "No Record To Delete!")))
         frmActivities::Show(company->second, company->first);
 }

@@ -15,19 +15,25 @@
 #include <QShortcut>
 
 namespace {
-const QString kTitle = QStringLiteral("Contract Renewals");
-const QStringList kCaptions{QStringLiteral("Company Name"), QStringLiteral("Date of Agreement"),
-                            QStringLiteral("Project Duration"), QStringLiteral("Ends")};
+QString kTitle()
+{
+    return QCoreApplication::translate("frmRenewals", "Contract Renewals");
+}
+QStringList kCaptions()
+{
+    return QStringList{QCoreApplication::translate("frmRenewals", "Company Name"), QCoreApplication::translate("frmRenewals", "Date of Agreement"),
+                            QCoreApplication::translate("frmRenewals", "Project Duration"), QCoreApplication::translate("frmRenewals", "Ends")};
+}
 enum Role { IdRole = Qt::UserRole, EndsRole };
 } // namespace
 
 frmRenewals::frmRenewals(QWidget *parent) : QWidget(parent), ui(new Ui::frmRenewals)
 {
     ui->setupUi(this);
-    ui->DG->setHeaderLabels(kCaptions);
+    ui->DG->setHeaderLabels(kCaptions());
     ui->DG->installEventFilter(this);
     const QFontMetrics fm = ui->DG->fontMetrics();
-    for (int c = 0; c < kCaptions.size(); ++c)
+    for (int c = 0; c < kCaptions().size(); ++c)
         ui->DG->setColumnWidth(c, fm.averageCharWidth() * QList<int>{36, 22, 22, 24}[c]);
     ConnectButtons<frmRenewals>(this, {{ui->cmdOpen, &frmRenewals::cmdOpen_Click},
                                        {ui->cmdFollowUp, &frmRenewals::cmdFollowUp_Click},
@@ -56,8 +62,8 @@ void frmRenewals::Form_Load()
     setFixedSize(sizeHint());
     ui->DG->clear();
     const int days = RenewalDays();
-    m_ending = new QTreeWidgetItem(ui->DG, {QStringLiteral("Ending within %1 days").arg(days)});
-    m_unread = new QTreeWidgetItem(ui->DG, {QStringLiteral("End not known")});
+    m_ending = new QTreeWidgetItem(ui->DG, {QCoreApplication::translate("frmRenewals", "Ending within %1 days").arg(days)});
+    m_unread = new QTreeWidgetItem(ui->DG, {QCoreApplication::translate("frmRenewals", "End not known")});
     for (QTreeWidgetItem *group : {m_ending, m_unread}) {
         group->setFirstColumnSpanned(true);
         QFont bold = group->font(0);
@@ -78,9 +84,9 @@ void frmRenewals::Form_Load()
         return true;
     });
     if (!s)
-        ShowError(QStringLiteral("The clients cannot be read from the database.\n\n%1").arg(s.error));
-    m_ending->setText(0, QStringLiteral("Ending within %1 days (%2)").arg(days).arg(m_ending->childCount()));
-    m_unread->setText(0, QStringLiteral("End not known (%1)").arg(m_unread->childCount()));
+        ShowError(QCoreApplication::translate("frmRenewals", "The clients cannot be read from the database.\n\n%1").arg(s.error));
+    m_ending->setText(0, QCoreApplication::translate("frmRenewals", "Ending within %1 days (%2)").arg(days).arg(m_ending->childCount()));
+    m_unread->setText(0, QCoreApplication::translate("frmRenewals", "End not known (%1)").arg(m_unread->childCount()));
     if (!ui->DG->currentItem())
         ui->DG->setCurrentItem(m_ending);
 }
@@ -100,7 +106,7 @@ const QTreeWidgetItem *frmRenewals::chosenClient() const
     const QTreeWidgetItem *item = ui->DG->currentItem();
     if (item && item->parent())
         return item;
-    ShowMessage(QStringLiteral("Please select a client."), MsgIcon::Information, MsgButtons::Ok, kTitle);
+    ShowMessage(QCoreApplication::translate("frmRenewals", "Please select a client."), MsgIcon::Information, MsgButtons::Ok, kTitle());
     return nullptr;
 }
 
@@ -144,11 +150,11 @@ void frmRenewals::cmdFollowUp_Click()
     a.owner = Session().CurrentUser;
     a.createdBy = Session().CurrentUser;
     if (SqlStatus s = AddActivity(&a); !s) {
-        ShowError(QStringLiteral("The follow-up was not added.\n\n%1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmRenewals", "The follow-up was not added.\n\n%1").arg(s.error));
         return;
     }
     // Said in the window, not in a box: the keyboard stays on the list.
-    ui->lblStatus->setText(QStringLiteral("Follow-up added for %1, due today.").arg(item->text(0)));
+    ui->lblStatus->setText(QCoreApplication::translate("frmRenewals", "Follow-up added for %1, due today.").arg(item->text(0)));
     FollowUpsChanged();
 }
 

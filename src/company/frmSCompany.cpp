@@ -3,6 +3,7 @@
 
 #include "core/KeyTable.h"
 #include "core/Screens.h"
+#include <QCoreApplication>
 
 frmSCompany::frmSCompany(QWidget *parent) : CompanySearch(parent), ui(new Ui::frmSCompany)
 {
@@ -13,7 +14,7 @@ frmSCompany::frmSCompany(QWidget *parent) : CompanySearch(parent), ui(new Ui::fr
                  ui->DG,
                  ui->cmdView,
                  QStringLiteral("CNAME, CACCT"),
-                 {QStringLiteral("Company Name"), QStringLiteral("Account Category")},
+                 {QCoreApplication::translate("frmSCompany", "Company Name"), QCoreApplication::translate("frmSCompany", "Account Category")},
                  &SessionContext::FromCompanySearch});
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/KeyTable.h"
 #include "core/Screens.h"
+#include <QCoreApplication>
 
 frmSContact::frmSContact(QWidget *parent) : CompanySearch(parent), ui(new Ui::frmSContact)
 {
@@ -13,8 +14,8 @@ frmSContact::frmSContact(QWidget *parent) : CompanySearch(parent), ui(new Ui::fr
                  ui->DG,
                  ui->cmdView,
                  QStringLiteral("CNAME, PNAME, PTEL, CACCT"),
-                 {QStringLiteral("Company Name"), QStringLiteral("Contact Person"), QStringLiteral("Contact No."),
-                  QStringLiteral("Account Category")},
+                 {QCoreApplication::translate("frmSContact", "Company Name"), QCoreApplication::translate("frmSContact", "Contact Person"), QCoreApplication::translate("frmSContact", "Contact No."),
+                  QCoreApplication::translate("frmSContact", "Account Category")},
                  &SessionContext::FromContactSearch});
 }
 

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QProgressDialog>
 #include <QStandardPaths>
+#include <QCoreApplication>
 
 namespace {
 int g_progressDelay = 800;
@@ -36,9 +37,9 @@ struct ExportKind {
 ExportKind exportKind(ExportFormat format)
 {
     if (format == ExportFormat::Xlsx)
-        return {QStringLiteral("Export to Excel"), QStringLiteral("Excel files (*.xlsx);;All files (*)"),
+        return {QCoreApplication::translate("ExportCommand", "Export to Excel"), QCoreApplication::translate("ExportCommand", "Excel files (*.xlsx);;All files (*)"),
                 QStringLiteral("xlsx"), QStringLiteral("EXPORT EXCEL ")};
-    return {QStringLiteral("Export to CSV"), QStringLiteral("CSV files (*.csv);;All files (*)"),
+    return {QCoreApplication::translate("ExportCommand", "Export to CSV"), QCoreApplication::translate("ExportCommand", "CSV files (*.csv);;All files (*)"),
             QStringLiteral("csv"), QStringLiteral("EXPORT ")};
 }
 } // namespace
@@ -70,7 +71,7 @@ void ExportList(QWidget *list, CompanyList which, ExportFormat format)
         return;
 
     RecordModuleAccess(kind.trail + def.tag);
-    QProgressDialog progress(QStringLiteral("Exporting %1...").arg(def.name), QStringLiteral("Cancel"), 0, 0, list);
+    QProgressDialog progress(QCoreApplication::translate("ExportCommand", "Exporting %1...").arg(def.name), QCoreApplication::translate("ExportCommand", "Cancel"), 0, 0, list);
     SetUpProgressDialog(progress, QStringLiteral("dlgExportProgress"));
     const ExportResult result = ExportListToFile(
         which, fileName,
@@ -83,13 +84,13 @@ void ExportList(QWidget *list, CompanyList which, ExportFormat format)
     progress.close();
 
     if (result.cancelled)
-        ShowMessage(QStringLiteral("The export was cancelled; no file was written."), MsgIcon::Information);
+        ShowMessage(QCoreApplication::translate("ExportCommand", "The export was cancelled; no file was written."), MsgIcon::Information);
     else if (!result.ok)
-        ShowError(QStringLiteral("The list was not exported.\n\n%1").arg(result.error));
+        ShowError(QCoreApplication::translate("ExportCommand", "The list was not exported.\n\n%1").arg(result.error));
     else
-        ShowMessage(QStringLiteral("%1 %2 written to %3.")
-                        .arg(QLocale::system().toString(result.rows),
-                             result.rows == 1 ? QStringLiteral("row was") : QStringLiteral("rows were"),
+        ShowMessage(QCoreApplication::translate("ExportCommand", "%1 %2 written to %3.")
+                        .arg(QLocale().toString(result.rows),
+                             result.rows == 1 ? QCoreApplication::translate("ExportCommand", "row was") : QCoreApplication::translate("ExportCommand", "rows were"),
                              QDir::toNativeSeparators(fileName)),
                     MsgIcon::Information);
 }
@@ -99,7 +100,7 @@ QString ConfirmedSaveName(const QString &chosen, const QString &suffix)
     const QString name = WithDefaultSuffix(chosen, suffix);
     const QFileInfo target(name);
     if (name != chosen && (target.exists() || target.isSymLink())
-        && ShowMessage(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(name)),
+        && ShowMessage(QCoreApplication::translate("ExportCommand", "%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(name)),
                        MsgIcon::Exclamation, MsgButtons::YesNo) != MsgResult::Yes)
         return QString();
     return name;

@@ -1,5 +1,7 @@
 #include "core/Grid.h"
 
+#include "base/time/ScreenDates.h"
+
 #include "core/GridPainter.h"
 
 #include <QApplication>
@@ -106,12 +108,33 @@ void SetUpGrid(QTableView *grid)
     followCurrentColumn(grid);
 }
 
+namespace {
+// A grid's rows as read, the dates of agreement (LDATE) and of the log's
+// sessions (Date) shown in the user's locale.
+class ScreenQueryModel : public QSqlQueryModel
+{
+public:
+    using QSqlQueryModel::QSqlQueryModel;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override
+    {
+        const QVariant value = QSqlQueryModel::data(index, role);
+        if (role != Qt::DisplayRole || !index.isValid() || KeepsUsDates())
+            return value;
+        const QString name = record().fieldName(index.column());
+        if (name.compare(QLatin1String("LDATE"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0)
+            return ListDateText(value.toString());
+        return value;
+    }
+};
+} // namespace
+
 SqlStatus FillGrid(QTableView *grid, const QString &sql, const Binds &binds, const QStringList &captions)
 {
     SetUpGrid(grid);
     auto *model = qobject_cast<QSqlQueryModel *>(grid->model());
     if (!model) {
-        model = new QSqlQueryModel(grid);
+        model = new ScreenQueryModel(grid);
         grid->setModel(model);
         followCurrentColumn(grid);
         // Rows come as the view needs them; a scroll bar dragged to its end

@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 
 #include <QKeyEvent>
+#include <QCoreApplication>
 
 namespace {
 // Enter on the grid opens its current row.
@@ -39,7 +40,7 @@ bool inFirstColumn(QTableView *grid)
 {
     if (GridCurrentInFirstColumn(grid))
         return true;
-    ShowMessage(QStringLiteral("Please select Company name!"), MsgIcon::Information, MsgButtons::Ok,
+    ShowMessage(QCoreApplication::translate("ListCommands", "Please select Company name!"), MsgIcon::Information, MsgButtons::Ok,
                 QStringLiteral("Kelvo System"));
     return false;
 }
@@ -53,7 +54,7 @@ bool OpenFromGrid(QTableView *grid, bool SessionContext::*flag, bool keepFlagWit
     Session().*flag = true;
     const CurrentCell cell = GridCurrentCell(grid);
     if (cell.state == GridCell::NoRow) {
-        ShowMessage(QStringLiteral("No Record Found!"), MsgIcon::Exclamation);
+        ShowMessage(QCoreApplication::translate("ListCommands", "No Record Found!"), MsgIcon::Exclamation);
         if (!keepFlagWithoutRow)
             Session().*flag = false;
         return false;

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QCoreApplication>
 
 ListScreen::ListScreen(QWidget *parent) : QMainWindow(parent) {}
 
@@ -47,8 +48,12 @@ void ListScreen::Form_Load()
     ListQuery query = list.query;
     if (m_id == IdColumn::Hidden)
         query.columns += QStringLiteral(", ID");
-    FillList(m_grid, query, list.captions);
-    SizeGridColumns(m_grid, list.captions, m_widths);
+    // The captions on screen are translated; an export writes them as stored.
+    QStringList captions;
+    for (const QString &caption : list.captions)
+        captions << QCoreApplication::translate("CompanyExport", caption.toUtf8().constData());
+    FillList(m_grid, query, captions);
+    SizeGridColumns(m_grid, captions, m_widths);
     if (m_id == IdColumn::Hidden)
         m_grid->setColumnHidden(m_idColumn, true);
 }
@@ -89,7 +94,7 @@ void ListScreen::deleteChosen(const DeleteRule &rule)
         return;
     const QVariant id = m_grid->model()->index(m_grid->currentIndex().row(), m_idColumn).data();
     const MsgResult answer =
-        ShowMessage(QStringLiteral("Are you sure you want to delete %1's Company Information?").arg(*name),
+        ShowMessage(QCoreApplication::translate("ListScreen", "Are you sure you want to delete %1's Company Information?").arg(*name),
                     MsgIcon::Exclamation, rule.buttons, rule.confirmTitle);
     if (answer == MsgResult::Cancel)
         return;
@@ -137,8 +142,8 @@ std::optional<QPair<QString, QString>> ListScreen::chosenCompany(const QString &
     bool found = false;
     if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT ID FROM COMPANY WHERE CNAME = ?"), {*name}, &row, &found);
         !s || !found) {
-        ShowMessage(QStringLiteral("Record not found."), MsgIcon::Information, MsgButtons::Ok,
-                    QStringLiteral("Message"));
+        ShowMessage(QCoreApplication::translate("ListScreen", "Record not found."), MsgIcon::Information, MsgButtons::Ok,
+                    QCoreApplication::translate("ListScreen", "Message"));
         return std::nullopt;
     }
     return QPair<QString, QString>{*name, row.value(0).toString()};

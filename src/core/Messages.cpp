@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "core/Screens.h"
+#include <QCoreApplication>
 
 namespace {
 MessageResponder g_responder;
@@ -68,7 +69,7 @@ MsgResult ShowMessage(const QString &text, MsgIcon icon, MsgButtons buttons, con
 
 void ShowError(const QString &reason)
 {
-    ShowMessage(reason, MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error Found!"));
+    ShowMessage(reason, MsgIcon::Critical, MsgButtons::Ok, QCoreApplication::translate("Messages", "Error Found!"));
 }
 
 void SetMessageResponder(MessageResponder responder)

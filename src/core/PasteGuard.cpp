@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QCoreApplication>
 
 namespace {
 
@@ -105,7 +106,7 @@ bool PasteFits(QLineEdit *box, const QString &text, bool replacesSelection)
     if (kept + text.size() <= box->maxLength())
         return true;
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    ShowMessage(QStringLiteral("This field takes at most %1 characters; with the pasted text it would hold %2. "
+    ShowMessage(QCoreApplication::translate("PasteGuard", "This field takes at most %1 characters; with the pasted text it would hold %2. "
                                "Nothing was pasted.")
                     .arg(english.toString(box->maxLength()), english.toString(kept + text.size())),
                 MsgIcon::Exclamation);

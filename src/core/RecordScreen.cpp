@@ -22,6 +22,7 @@
 #include <QHash>
 #include <QSqlRecord>
 #include <QStyle>
+#include <QCoreApplication>
 
 QString StoredText(const QString &text)
 {
@@ -145,7 +146,7 @@ RecordScreen::Mode RecordScreen::mode() const
 void RecordScreen::cmdSave_Click()
 {
     if (mode() == Mode::Edit) {
-        m_parts.save->setText(QStringLiteral("Update"));
+        m_parts.save->setText(QCoreApplication::translate("RecordScreen", "Update"));
         setEditable(true);
         return;
     }
@@ -155,7 +156,7 @@ void RecordScreen::cmdSave_Click()
 bool RecordScreen::storeShown()
 {
     if (m_parts.name->text().isEmpty()) {
-        ShowMessage(QStringLiteral("Please Enter Company Name."), MsgIcon::Exclamation);
+        ShowMessage(QCoreApplication::translate("RecordScreen", "Please Enter Company Name."), MsgIcon::Exclamation);
         return false;
     }
     const bool update = mode() == Mode::Update;
@@ -233,23 +234,23 @@ void RecordScreen::UndoLastSave()
 {
     const QString title = windowTitle();
     if (m_lastSave.isEmpty()) {
-        ShowMessage(QStringLiteral("There is no save in this window to undo."), MsgIcon::Information, MsgButtons::Ok,
+        ShowMessage(QCoreApplication::translate("RecordScreen", "There is no save in this window to undo."), MsgIcon::Information, MsgButtons::Ok,
                     title);
         return;
     }
     if (mode() == Mode::Update) {
-        ShowMessage(QStringLiteral("Update or close the changes you are making before you undo the last save."),
+        ShowMessage(QCoreApplication::translate("RecordScreen", "Update or close the changes you are making before you undo the last save."),
                     MsgIcon::Exclamation, MsgButtons::Ok, title);
         return;
     }
     QList<HistoryLine> lines;
     if (SqlStatus s = ReadChangeLines(m_parts.id->text(), m_lastSave, &lines); !s) {
-        ShowError(QStringLiteral("The last save cannot be undone: %1").arg(s.error));
+        ShowError(QCoreApplication::translate("RecordScreen", "The last save cannot be undone: %1").arg(s.error));
         return;
     }
     lines.removeIf([](const HistoryLine &l) { return l.field == WholeRow; });
     if (lines.isEmpty()) {
-        ShowMessage(QStringLiteral("The last save changed no stored value; there is nothing to undo."),
+        ShowMessage(QCoreApplication::translate("RecordScreen", "The last save changed no stored value; there is nothing to undo."),
                     MsgIcon::Information, MsgButtons::Ok, title);
         return;
     }
@@ -271,16 +272,16 @@ void RecordScreen::UndoLastSave()
                                      .arg(Col(line.field), line.table, LockRowClause()),
                                  {line.id}, &now, &found);
             if (s && !found)
-                s = SqlStatus::failure(QStringLiteral("The record is no longer stored; it may have been deleted."));
+                s = SqlStatus::failure(QCoreApplication::translate("RecordScreen", "The record is no longer stored; it may have been deleted."));
             if (!s)
                 break;
             if ((now.isNull(0) ? QString() : now.value(0).toString()) != line.newValue) {
                 HistoryLine newer;
                 bool known = false;
                 ReadNewestLine(line.table, line.id, line.field, &newer, &known);
-                refusal = QStringLiteral("The last save cannot be undone: %1 has been changed since by %2.")
+                refusal = QCoreApplication::translate("RecordScreen", "The last save cannot be undone: %1 has been changed since by %2.")
                               .arg(line.field, known && !newer.user.isEmpty() ? newer.user
-                                                                              : QStringLiteral("another user"));
+                                                                              : QCoreApplication::translate("RecordScreen", "another user"));
                 break;
             }
             byTable[line.table].append({line.field, line.oldValue});
@@ -295,12 +296,12 @@ void RecordScreen::UndoLastSave()
         return;
     }
     if (!s) {
-        ShowError(QStringLiteral("The last save cannot be undone: %1").arg(s.error));
+        ShowError(QCoreApplication::translate("RecordScreen", "The last save cannot be undone: %1").arg(s.error));
         return;
     }
     m_lastSave.clear();
     showAgain(id);
-    ShowMessage(QStringLiteral("The last save is undone."), MsgIcon::Information, MsgButtons::Ok, title);
+    ShowMessage(QCoreApplication::translate("RecordScreen", "The last save is undone."), MsgIcon::Information, MsgButtons::Ok, title);
 }
 
 bool RecordScreen::confirmStore(bool)
@@ -312,7 +313,7 @@ void RecordScreen::recordStored() {}
 
 void RecordScreen::setViewMode()
 {
-    m_parts.save->setText(QStringLiteral("Edit"));
+    m_parts.save->setText(QCoreApplication::translate("RecordScreen", "Edit"));
     setEditable(false);
 }
 
@@ -359,7 +360,7 @@ bool RecordScreen::showStoredRow(const QString &table, const QString &column, co
         return false;
     }
     if (!found) {
-        ShowMessage(notFound, MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Message"));
+        ShowMessage(notFound, MsgIcon::Information, MsgButtons::Ok, QCoreApplication::translate("RecordScreen", "Message"));
         return false;
     }
     // Every field is set, so that nothing of the record shown before stays on

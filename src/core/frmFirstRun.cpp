@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 
 #include <QDir>
+#include <QCoreApplication>
 
 frmFirstRun::frmFirstRun(QWidget *parent) : QDialog(parent), ui(new Ui::frmFirstRun)
 {
@@ -22,7 +23,7 @@ frmFirstRun::~frmFirstRun()
 void frmFirstRun::cmdCreate_Click()
 {
     if (ui->txtPassword->text() != ui->txtConfirm->text()) {
-        ShowMessage(QStringLiteral("The two passwords differ. Please type them again."), MsgIcon::Exclamation);
+        ShowMessage(QCoreApplication::translate("frmFirstRun", "The two passwords differ. Please type them again."), MsgIcon::Exclamation);
         ui->txtPassword->clear();
         ui->txtConfirm->clear();
         ui->txtPassword->setFocus();

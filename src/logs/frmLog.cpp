@@ -1,6 +1,7 @@
 #include "logs/frmLog.h"
 #include "ui_frmLog.h"
 
+#include "base/time/ScreenDates.h"
 #include "base/time/Clock.h"
 #include "core/Grid.h"
 #include "core/Messages.h"
@@ -12,30 +13,33 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QCoreApplication>
 
 namespace {
 const QString kSystemTitle = QStringLiteral("Kelvo System");
 
 void denyToday()
 {
-    ShowMessage(QStringLiteral("System Logs deletion for the day denied."), MsgIcon::Critical, MsgButtons::Ok,
+    ShowMessage(QCoreApplication::translate("frmLog", "System Logs deletion for the day denied."), MsgIcon::Critical, MsgButtons::Ok,
                 QStringLiteral("Kelvo System Security"));
 }
 
 void askForKey()
 {
-    ShowMessage(QStringLiteral("Please click on the Log Key."), MsgIcon::Information, MsgButtons::Ok);
+    ShowMessage(QCoreApplication::translate("frmLog", "Please click on the Log Key."), MsgIcon::Information, MsgButtons::Ok);
 }
 
 void noRecord()
 {
-    ShowMessage(QStringLiteral("No record to view."), MsgIcon::Exclamation, MsgButtons::Ok);
+    ShowMessage(QCoreApplication::translate("frmLog", "No record to view."), MsgIcon::Exclamation, MsgButtons::Ok);
 }
 } // namespace
 
 frmLog::frmLog(QWidget *parent) : QWidget(parent), ui(new Ui::frmLog)
 {
     ui->setupUi(this);
+    ui->dtpDate->setDisplayFormat(PickerDateFormat());
     MakeResizableWindow(this);
 
     connect(ui->dtpDate, &QDateEdit::dateChanged, this, &frmLog::dtpDate_Change);
@@ -88,12 +92,21 @@ void frmLog::LoadGrid()
         QStringLiteral("SELECT %1, %2, %3, Login, logout, module FROM log WHERE %2 = ? AND State = ? ORDER BY Login")
             .arg(Col(QStringLiteral("Key")), Col(QStringLiteral("Date")), Col(QStringLiteral("User"))),
         {pickedDateText(), QStringLiteral("1")},
-        {QStringLiteral("LOG KEY"), QStringLiteral("DATE"), QStringLiteral("USERNAME"), QStringLiteral("LOGIN TIME"),
-         QStringLiteral("LOGOUT TIME"), QStringLiteral("ACCESSED FILES")});
+        {QCoreApplication::translate("frmLog", "LOG KEY"), QCoreApplication::translate("frmLog", "DATE"), QCoreApplication::translate("frmLog", "USERNAME"), QCoreApplication::translate("frmLog", "LOGIN TIME"),
+         QCoreApplication::translate("frmLog", "LOGOUT TIME"), QCoreApplication::translate("frmLog", "ACCESSED FILES")});
     QHeaderView *header = ui->DataGrid1->horizontalHeader();
     header->setStretchLastSection(true);
-    for (int c = 0; c + 1 < ui->DataGrid1->model()->columnCount(); ++c)
+    const int columns = ui->DataGrid1->model()->columnCount();
+    for (int c = 0; c + 1 < columns; ++c)
         header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    // The grid is at least as wide as every caption, the last one's too,
+    // whatever the language.
+    int width = ui->DataGrid1->verticalHeader()->isVisible() ? ui->DataGrid1->verticalHeader()->width() : 0;
+    ui->DataGrid1->resizeColumnsToContents();
+    for (int c = 0; c < columns; ++c)
+        width += c + 1 < columns ? header->sectionSize(c) : header->sectionSizeHint(c);
+    ui->DataGrid1->setMinimumWidth(width + 2 * ui->DataGrid1->frameWidth() +
+                                   ui->DataGrid1->verticalScrollBar()->sizeHint().width());
 }
 
 void frmLog::dtpDate_Change()
@@ -107,7 +120,7 @@ void frmLog::cmdDelete_Click()
         askForKey();
         return;
     }
-    if (ShowMessage(QStringLiteral("Delete selected log?"), MsgIcon::Exclamation, MsgButtons::YesNo, kSystemTitle) !=
+    if (ShowMessage(QCoreApplication::translate("frmLog", "Delete selected log?"), MsgIcon::Exclamation, MsgButtons::YesNo, kSystemTitle) !=
         MsgResult::Yes)
         return;
     if (pickedDayIsToday()) {
@@ -125,16 +138,16 @@ void frmLog::cmdDelete_Click()
             QStringLiteral("%1 = ? AND %2 = ?").arg(Col(QStringLiteral("Date")), Col(QStringLiteral("Key"))),
             {pickedDateText(), cell.text}, {{QStringLiteral("State"), QStringLiteral("0")}});
         !s) {
-        ShowError(QStringLiteral("The log cannot be marked as deleted: %1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmLog", "The log cannot be marked as deleted: %1").arg(s.error));
         return;
     }
     LoadGrid();
-    ShowMessage(QStringLiteral("Selected system log deleted!"), MsgIcon::Information, MsgButtons::Ok, kSystemTitle);
+    ShowMessage(QCoreApplication::translate("frmLog", "Selected system log deleted!"), MsgIcon::Information, MsgButtons::Ok, kSystemTitle);
 }
 
 void frmLog::cmdDeleteA_Click()
 {
-    if (ShowMessage(QStringLiteral("Delete system logs for the day?"), MsgIcon::Exclamation, MsgButtons::YesNo,
+    if (ShowMessage(QCoreApplication::translate("frmLog", "Delete system logs for the day?"), MsgIcon::Exclamation, MsgButtons::YesNo,
                     kSystemTitle) != MsgResult::Yes)
         return;
     if (pickedDayIsToday()) {
@@ -145,11 +158,11 @@ void frmLog::cmdDeleteA_Click()
     if (SqlStatus s = Exec(QStringLiteral("UPDATE log SET State = ? WHERE %1 = ?").arg(Col(QStringLiteral("Date"))),
                            {QStringLiteral("0"), pickedDateText()});
         !s) {
-        ShowError(QStringLiteral("The logs of the day cannot be marked as deleted: %1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmLog", "The logs of the day cannot be marked as deleted: %1").arg(s.error));
         return;
     }
     LoadGrid();
-    ShowMessage(QStringLiteral("System Logs deleted!"), MsgIcon::Information, MsgButtons::Ok, kSystemTitle);
+    ShowMessage(QCoreApplication::translate("frmLog", "System Logs deleted!"), MsgIcon::Information, MsgButtons::Ok, kSystemTitle);
 }
 
 void frmLog::cmdView_Click()
@@ -173,20 +186,20 @@ void frmLog::cmdView_Click()
 
 void frmLog::cmdPrint_Click()
 {
-    rptLogs.Print(QStringLiteral("System Logs for the day"), QStringLiteral("logs.rpt"),
+    rptLogs.Print(QCoreApplication::translate("frmLog", "System Logs for the day"), QStringLiteral("logs.rpt"),
                   QStringLiteral("{log.date} = '") + pickedDateText() + QStringLiteral("'  and {log.state} = '") +
                       QStringLiteral("1") + QStringLiteral("'"));
 }
 
 void frmLog::cmdPrintAll_Click()
 {
-    rptLogs.Print(QStringLiteral("All System Logs"), QStringLiteral("logS.rpt"),
+    rptLogs.Print(QCoreApplication::translate("frmLog", "All System Logs"), QStringLiteral("logS.rpt"),
                   QStringLiteral("{log.state} = '") + QStringLiteral("1") + QStringLiteral("' "));
 }
 
 void frmLog::cmdViewDel_Click()
 {
-    rptLogs.Print(QStringLiteral("Deleted System Logs"), QStringLiteral("logS.rpt"),
+    rptLogs.Print(QCoreApplication::translate("frmLog", "Deleted System Logs"), QStringLiteral("logS.rpt"),
                   QStringLiteral("{log.state} = '") + QStringLiteral("0") + QStringLiteral("' "));
 }
 

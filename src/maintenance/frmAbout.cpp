@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QStandardPaths>
 #include <QVersionNumber>
+#include <QCoreApplication>
 
 namespace {
 // The program to start: a configured name is looked up on the PATH, a
@@ -29,7 +30,7 @@ QString resolveProgram(const QString &configured)
 QString VersionText()
 {
     const QVersionNumber v = QVersionNumber::fromString(QStringLiteral(VANTORA_VERSION));
-    return QStringLiteral("Version %1.%2.%3").arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion());
+    return QCoreApplication::translate("frmAbout", "Version %1.%2.%3").arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion());
 }
 
 const QStringList &SystemInfoPrograms()
@@ -92,7 +93,7 @@ void frmAbout::StartSysInfo()
     }
     // Started directly, never through a shell, and left to run.
     if (program.isEmpty() || !QProcess::startDetached(program, {}))
-        ShowMessage(QStringLiteral("System Information Is Unavailable At This Time"), MsgIcon::None,
+        ShowMessage(QCoreApplication::translate("frmAbout", "System Information Is Unavailable At This Time"), MsgIcon::None,
                     MsgButtons::Ok);
 }
 

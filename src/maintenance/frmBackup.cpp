@@ -14,12 +14,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QCoreApplication>
 
 namespace {
 void folderOrDatabaseMissing()
 {
-    ShowMessage(QStringLiteral("Backup Folder or Database does not exist!"), MsgIcon::Critical, MsgButtons::Ok,
-                QStringLiteral("Error Found!"));
+    ShowMessage(QCoreApplication::translate("frmBackup", "Backup Folder or Database does not exist!"), MsgIcon::Critical, MsgButtons::Ok,
+                QCoreApplication::translate("frmBackup", "Error Found!"));
 }
 } // namespace
 
@@ -64,12 +65,12 @@ void frmBackup::Form_Load()
 void frmBackup::showFolder()
 {
     // Where the copy goes: the folder that stands for the disk in drive A.
-    ui->lblFolder->setText(QStringLiteral("Backup folder: %1").arg(QDir::toNativeSeparators(BackupFolder())));
+    ui->lblFolder->setText(QCoreApplication::translate("frmBackup", "Backup folder: %1").arg(QDir::toNativeSeparators(BackupFolder())));
 }
 
 void frmBackup::cmdFolder_Click()
 {
-    const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Backup Folder"), BackupFolder());
+    const QString chosen = QFileDialog::getExistingDirectory(this, QCoreApplication::translate("frmBackup", "Backup Folder"), BackupFolder());
     if (chosen.isEmpty())
         return;
     SetSetting(SettingKey::BackupFolder, QDir::toNativeSeparators(chosen));
@@ -93,8 +94,8 @@ void frmBackup::cmdbegin_Click()
     }
     const QFileInfo existing(target);
     if (existing.exists() && existing.size() > 0 &&
-        ShowMessage(QStringLiteral("Filename already exists!Do you want to overwrite it?"), MsgIcon::Information,
-                    MsgButtons::YesNo, QStringLiteral("File Info")) != MsgResult::Yes) {
+        ShowMessage(QCoreApplication::translate("frmBackup", "Filename already exists!Do you want to overwrite it?"), MsgIcon::Information,
+                    MsgButtons::YesNo, QCoreApplication::translate("frmBackup", "File Info")) != MsgResult::Yes) {
         close();
         return;
     }
@@ -107,8 +108,8 @@ void frmBackup::cmdbegin_Click()
         ShowError(s.error);
     else
         ShowMessage(
-            QStringLiteral("Back-up Complete!\n\nThe database was copied to %1.").arg(QDir::toNativeSeparators(target)),
-            MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Back-Up Info"));
+            QCoreApplication::translate("frmBackup", "Back-up Complete!\n\nThe database was copied to %1.").arg(QDir::toNativeSeparators(target)),
+            MsgIcon::Information, MsgButtons::Ok, QCoreApplication::translate("frmBackup", "Back-Up Info"));
     close();
 }
 
@@ -136,7 +137,7 @@ void frmBackup::reopenConnection()
         return;
     m_connectionClosed = false;
     if (SqlStatus s = OpenDatabase(); !s) {
-        ShowError(QStringLiteral("The database cannot be opened again, so the program must close.\n%1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmBackup", "The database cannot be opened again, so the program must close.\n%1").arg(s.error));
         SessionClose();
         EndProgram(1);
     }

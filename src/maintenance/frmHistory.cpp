@@ -8,14 +8,24 @@
 #include "core/Screens.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 
 namespace {
-const QString kTitle = QStringLiteral("History");
-const QString kWholeRecord = QStringLiteral("(whole record)");
+QString kTitle()
+{
+    return QCoreApplication::translate("frmHistory", "History");
+}
+QString kWholeRecord()
+{
+    return QCoreApplication::translate("frmHistory", "(whole record)");
+}
 enum Column { When, User, Source, Table, Field, Old, New };
-const QStringList kCaptions{QStringLiteral("When"),  QStringLiteral("User"),      QStringLiteral("Source"),
-                            QStringLiteral("Table"), QStringLiteral("Field"),     QStringLiteral("Old Value"),
-                            QStringLiteral("New Value")};
+QStringList kCaptions()
+{
+    return QStringList{QCoreApplication::translate("frmHistory", "When"),  QCoreApplication::translate("frmHistory", "User"),      QCoreApplication::translate("frmHistory", "Source"),
+                            QCoreApplication::translate("frmHistory", "Table"), QCoreApplication::translate("frmHistory", "Field"),     QCoreApplication::translate("frmHistory", "Old Value"),
+                            QCoreApplication::translate("frmHistory", "New Value")};
+}
 } // namespace
 
 frmHistory::frmHistory(QWidget *parent) : QWidget(parent), ui(new Ui::frmHistory)
@@ -41,7 +51,7 @@ void frmHistory::displaydata(const QString &id, const QString &name, std::functi
     m_name = name;
     m_changed = std::move(changed);
     ui->lblRecord->setText(QStringLiteral("%1   ID %2").arg(name, id));
-    setWindowTitle(QStringLiteral("History of %1").arg(name));
+    setWindowTitle(QCoreApplication::translate("frmHistory", "History of %1").arg(name));
     SetMainWindowEnabled(false);
     LoadGrid();
 }
@@ -52,9 +62,9 @@ void frmHistory::LoadGrid()
     FillGrid(ui->DG,
              QStringLiteral("SELECT HTIME, HUSER, HSOURCE, HTABLE, CASE HFIELD WHEN '%1' THEN '%2' ELSE HFIELD END, "
                             "HOLD, HNEW FROM HISTORY WHERE RID = ? ORDER BY HTIME DESC, %3 DESC")
-                 .arg(WholeRow, kWholeRecord, RowKeyColumn()),
-             {m_id}, kCaptions);
-    SizeGridColumns(ui->DG, kCaptions, {22, 14, 18, 11, 14, 20, 20});
+                 .arg(WholeRow, kWholeRecord(), RowKeyColumn()),
+             {m_id}, kCaptions());
+    SizeGridColumns(ui->DG, kCaptions(), {22, 14, 18, 11, 14, 20, 20});
 }
 
 void frmHistory::cmdPutBack_Click()
@@ -62,19 +72,19 @@ void frmHistory::cmdPutBack_Click()
     const QModelIndex current = ui->DG->currentIndex();
     QAbstractItemModel *m = ui->DG->model();
     if (!current.isValid() || m->rowCount() == 0) {
-        ShowMessage(QStringLiteral("Please choose a line of the history."), MsgIcon::Exclamation, MsgButtons::Ok,
-                    kTitle);
+        ShowMessage(QCoreApplication::translate("frmHistory", "Please choose a line of the history."), MsgIcon::Exclamation, MsgButtons::Ok,
+                    kTitle());
         return;
     }
     auto cell = [&](int column) { return m->index(current.row(), column).data().toString(); };
     const QString field = cell(Field), table = cell(Table), old = cell(Old);
-    if (field == kWholeRecord) {
-        ShowMessage(QStringLiteral("This line is a whole record stored; choose the line of one field."),
-                    MsgIcon::Exclamation, MsgButtons::Ok, kTitle);
+    if (field == kWholeRecord()) {
+        ShowMessage(QCoreApplication::translate("frmHistory", "This line is a whole record stored; choose the line of one field."),
+                    MsgIcon::Exclamation, MsgButtons::Ok, kTitle());
         return;
     }
-    if (ShowMessage(QStringLiteral("Put back the old value of %1, \"%2\"?").arg(field, old), MsgIcon::Question,
-                    MsgButtons::YesNo, kTitle) != MsgResult::Yes)
+    if (ShowMessage(QCoreApplication::translate("frmHistory", "Put back the old value of %1, \"%2\"?").arg(field, old), MsgIcon::Question,
+                    MsgButtons::YesNo, kTitle()) != MsgResult::Yes)
         return;
     // An edit like any other: the field's line says so.
     ChangeScope scope(ChangeSource::PutBack);
@@ -84,23 +94,23 @@ void frmHistory::cmdPutBack_Click()
     if (s)
         s = ChangeTrackedRow(table, QStringLiteral("ID = ?"), {m_id}, {{field, old}}, &found);
     if (s && !found)
-        s = SqlStatus::failure(QStringLiteral("The record is no longer stored; it may have been deleted meanwhile."));
+        s = SqlStatus::failure(QCoreApplication::translate("frmHistory", "The record is no longer stored; it may have been deleted meanwhile."));
     if (s)
         s = tx.commit();
     if (!s) {
-        ShowError(QStringLiteral("The old value cannot be put back: %1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmHistory", "The old value cannot be put back: %1").arg(s.error));
         return;
     }
     LoadGrid();
     if (m_changed)
         m_changed();
-    ShowMessage(QStringLiteral("The old value of %1 is put back.").arg(field), MsgIcon::Information, MsgButtons::Ok,
-                kTitle);
+    ShowMessage(QCoreApplication::translate("frmHistory", "The old value of %1 is put back.").arg(field), MsgIcon::Information, MsgButtons::Ok,
+                kTitle());
 }
 
 void frmHistory::cmdPrint_Click()
 {
-    rptHistory.Print(QStringLiteral("History of %1").arg(m_name), QStringLiteral("history.rpt"),
+    rptHistory.Print(QCoreApplication::translate("frmHistory", "History of %1").arg(m_name), QStringLiteral("history.rpt"),
                      QStringLiteral("{history.rid} = '%1'").arg(m_id));
 }
 

@@ -11,23 +11,36 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QSqlRecord>
+#include <QCoreApplication>
 
 namespace {
-const QString kTitle = QStringLiteral("Deleted Records");
-const QString kAll = QStringLiteral("All");
+QString kTitle()
+{
+    return QCoreApplication::translate("frmTrash", "Deleted Records");
+}
+QString kAll()
+{
+    return QCoreApplication::translate("frmTrash", "All");
+}
 // The kinds of the Kind filter and the table each stands for.
-const QList<QPair<QString, QString>> kKinds{{QStringLiteral("Companies"), QStringLiteral("COMPANY")},
-                                            {QStringLiteral("Sales records"), QStringLiteral("sales")}};
-const QStringList kCaptions{QStringLiteral("Deleted"), QStringLiteral("By"), QStringLiteral("Kind"),
-                            QStringLiteral("Company Name"), QStringLiteral("ID")};
+QList<QPair<QString, QString>> kKinds()
+{
+    return QList<QPair<QString, QString>>{{QCoreApplication::translate("frmTrash", "Companies"), QStringLiteral("COMPANY")},
+                                            {QCoreApplication::translate("frmTrash", "Sales records"), QStringLiteral("sales")}};
+}
+QStringList kCaptions()
+{
+    return QStringList{QCoreApplication::translate("frmTrash", "Deleted"), QCoreApplication::translate("frmTrash", "By"), QCoreApplication::translate("frmTrash", "Kind"),
+                            QCoreApplication::translate("frmTrash", "Company Name"), QStringLiteral("ID")};
+}
 } // namespace
 
 frmTrash::frmTrash(QWidget *parent) : QWidget(parent), ui(new Ui::frmTrash)
 {
     ui->setupUi(this);
     MakeFixedWindow(this);
-    ui->cboKind->addItem(kAll);
-    for (const auto &kind : kKinds)
+    ui->cboKind->addItem(kAll());
+    for (const auto &kind : kKinds())
         ui->cboKind->addItem(kind.first);
     connect(ui->txtName, &QLineEdit::textChanged, this, &frmTrash::LoadGrid);
     connect(ui->cboKind, &QComboBox::currentIndexChanged, this, &frmTrash::LoadGrid);
@@ -53,7 +66,7 @@ void frmTrash::Form_Load()
         // The users who deleted something; a failing read offers All alone.
         const QSignalBlocker quiet(ui->cboUser);
         ui->cboUser->clear();
-        ui->cboUser->addItem(kAll);
+        ui->cboUser->addItem(kAll());
         QList<QSqlRecord> users;
         ReadRows(QStringLiteral("SELECT DISTINCT DUSER FROM TRASH WHERE TMAIN = '1' ORDER BY DUSER"), {}, &users);
         for (const QSqlRecord &u : users)
@@ -72,7 +85,7 @@ void frmTrash::LoadGrid()
     }
     if (const int kind = ui->cboKind->currentIndex(); kind > 0) {
         where += QStringLiteral(" AND TTABLE = ?");
-        binds << kKinds.at(kind - 1).second;
+        binds << kKinds().at(kind - 1).second;
     }
     if (ui->cboUser->currentIndex() > 0) {
         where += QStringLiteral(" AND DUSER = ?");
@@ -84,19 +97,19 @@ void frmTrash::LoadGrid()
              QStringLiteral("SELECT DTIME, DUSER, CASE TTABLE WHEN 'COMPANY' THEN 'Company' ELSE 'Sales record' END, "
                             "RNAME, RID, TGROUP FROM TRASH WHERE %1 ORDER BY DTIME DESC, %2 DESC")
                  .arg(where, RowKeyColumn()),
-             binds, kCaptions + QStringList{QStringLiteral("Group")});
-    ui->DG->setColumnHidden(int(kCaptions.size()), true);
-    SizeGridColumns(ui->DG, kCaptions, {22, 16, 14, 36, 14});
+             binds, kCaptions() + QStringList{QStringLiteral("Group")});
+    ui->DG->setColumnHidden(int(kCaptions().size()), true);
+    SizeGridColumns(ui->DG, kCaptions(), {22, 16, 14, 36, 14});
 }
 
 bool frmTrash::chosen(QString *group, QString *name) const
 {
     const QModelIndex current = ui->DG->currentIndex();
     if (!current.isValid() || ui->DG->model()->rowCount() == 0) {
-        ShowMessage(QStringLiteral("Please choose a deleted record."), MsgIcon::Exclamation, MsgButtons::Ok, kTitle);
+        ShowMessage(QCoreApplication::translate("frmTrash", "Please choose a deleted record."), MsgIcon::Exclamation, MsgButtons::Ok, kTitle());
         return false;
     }
-    *group = ui->DG->model()->index(current.row(), int(kCaptions.size())).data().toString();
+    *group = ui->DG->model()->index(current.row(), int(kCaptions().size())).data().toString();
     *name = ui->DG->model()->index(current.row(), 3).data().toString();
     return true;
 }
@@ -108,12 +121,12 @@ void frmTrash::cmdRestore_Click()
     if (!chosen(&group, &name))
         return;
     if (SqlStatus s = RestoreGroup(group); !s) {
-        ShowMessage(QStringLiteral("%1 cannot be restored: %2").arg(name, s.error), MsgIcon::Exclamation,
-                    MsgButtons::Ok, kTitle);
+        ShowMessage(QCoreApplication::translate("frmTrash", "%1 cannot be restored: %2").arg(name, s.error), MsgIcon::Exclamation,
+                    MsgButtons::Ok, kTitle());
         return;
     }
     LoadGrid();
-    ShowMessage(QStringLiteral("%1 is restored.").arg(name), MsgIcon::Information, MsgButtons::Ok, kTitle);
+    ShowMessage(QCoreApplication::translate("frmTrash", "%1 is restored.").arg(name), MsgIcon::Information, MsgButtons::Ok, kTitle());
 }
 
 void frmTrash::cmdPurge_Click()
@@ -121,11 +134,11 @@ void frmTrash::cmdPurge_Click()
     QString group, name;
     if (!chosen(&group, &name))
         return;
-    if (ShowMessage(QStringLiteral("Delete %1 for good? It cannot be restored afterwards.").arg(name),
-                    MsgIcon::Exclamation, MsgButtons::YesNo, kTitle) != MsgResult::Yes)
+    if (ShowMessage(QCoreApplication::translate("frmTrash", "Delete %1 for good? It cannot be restored afterwards.").arg(name),
+                    MsgIcon::Exclamation, MsgButtons::YesNo, kTitle()) != MsgResult::Yes)
         return;
     if (SqlStatus s = DeleteGroupForGood(group); !s) {
-        ShowError(QStringLiteral("The deleted record cannot be removed: %1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmTrash", "The deleted record cannot be removed: %1").arg(s.error));
         return;
     }
     LoadGrid();

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <QCoreApplication>
 
 namespace {
 
@@ -26,7 +27,7 @@ bool parseField(const QString &text, ReportField *field)
 
 bool fail(int line, const QString &what, QString *error)
 {
-    *error = QStringLiteral("line %1: %2").arg(line).arg(what);
+    *error = QCoreApplication::translate("ReportDefinition", "line %1: %2").arg(line).arg(what);
     return false;
 }
 
@@ -44,8 +45,7 @@ bool parseSource(const QString &value, ReportDefinition *def, QString *why)
         def->joinColumn = words[4];
         return true;
     }
-    *why = QStringLiteral(
-        "the source is one table (\"COMPANY\") or two joined on a column (\"sales join COMPANY on ID\")");
+    *why = QCoreApplication::translate("ReportDefinition", "the source is one table (\"COMPANY\") or two joined on a column (\"sales join COMPANY on ID\")");
     return false;
 }
 
@@ -56,7 +56,7 @@ bool parseSort(const QString &value, ReportDefinition *def, QString *why)
         QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         ReportSortKey key;
         if (words.isEmpty() || !parseField(words.takeFirst(), &key.field)) {
-            *why = QStringLiteral("each sort key is a field, for example \"CNAME\" or \"log.Date as MM/DD/YYYY desc\"");
+            *why = QCoreApplication::translate("ReportDefinition", "each sort key is a field, for example \"CNAME\" or \"log.Date as MM/DD/YYYY desc\"");
             return false;
         }
         while (!words.isEmpty()) {
@@ -71,7 +71,7 @@ bool parseSort(const QString &value, ReportDefinition *def, QString *why)
                 key.monthDayYear = true;
             } else {
                 *why =
-                    QStringLiteral("unknown word \"%1\" in the sort order (allowed: asc, desc, as MM/DD/YYYY)").arg(w);
+                    QCoreApplication::translate("ReportDefinition", "unknown word \"%1\" in the sort order (allowed: asc, desc, as MM/DD/YYYY)").arg(w);
                 return false;
             }
         }
@@ -85,7 +85,7 @@ bool parseColumn(const QString &value, ReportDefinition *def, QString *why)
     const QStringList parts = value.split(QLatin1Char('|'));
     ReportColumn c;
     if (parts.size() < 3 || parts.size() > 5 || !parseField(parts[0], &c.field)) {
-        *why = QStringLiteral("a column is \"FIELD | Caption | WIDTH [| left, right or center] [| wrap]\"");
+        *why = QCoreApplication::translate("ReportDefinition", "a column is \"FIELD | Caption | WIDTH [| left, right or center] [| wrap]\"");
         return false;
     }
     c.caption = parts[1].trimmed();
@@ -94,7 +94,7 @@ bool parseColumn(const QString &value, ReportDefinition *def, QString *why)
     // nan compares false with every bound: a value that is not a finite
     // number is out of range like any other.
     if (!ok || !std::isfinite(c.width) || c.width <= 0 || c.width > 1000) {
-        *why = QStringLiteral("the width \"%1\" is not a number from 1 to 1000").arg(parts[2].trimmed());
+        *why = QCoreApplication::translate("ReportDefinition", "the width \"%1\" is not a number from 1 to 1000").arg(parts[2].trimmed());
         return false;
     }
     for (int i = 3; i < parts.size(); ++i) {
@@ -110,7 +110,7 @@ bool parseColumn(const QString &value, ReportDefinition *def, QString *why)
         else if (w == QLatin1String("nowrap") || w.isEmpty())
             c.wrap = false;
         else {
-            *why = QStringLiteral("unknown column option \"%1\" (allowed: left, right, center, wrap, nowrap)")
+            *why = QCoreApplication::translate("ReportDefinition", "unknown column option \"%1\" (allowed: left, right, center, wrap, nowrap)")
                        .arg(parts[i].trimmed());
             return false;
         }
@@ -146,7 +146,7 @@ bool ParseReportDefinition(const QString &text, ReportDefinition *definition, QS
             continue;
         const qsizetype colon = trimmed.indexOf(QLatin1Char(':'));
         if (colon <= 0)
-            return fail(no, QStringLiteral("expected \"Key: value\""), error);
+            return fail(no, QCoreApplication::translate("ReportDefinition", "expected \"Key: value\""), error);
         const QString key = trimmed.left(colon).trimmed().toLower();
         const QString value = trimmed.mid(colon + 1).trimmed();
         QString why;
@@ -167,7 +167,7 @@ bool ParseReportDefinition(const QString &text, ReportDefinition *definition, QS
             else if (value.compare(QLatin1String("landscape"), Qt::CaseInsensitive) == 0)
                 def.landscape = true;
             else
-                return fail(no, QStringLiteral("the orientation is portrait or landscape"), error);
+                return fail(no, QCoreApplication::translate("ReportDefinition", "the orientation is portrait or landscape"), error);
         } else if (key == QLatin1String("paper")) {
             static const QStringList papers{QStringLiteral("A4"), QStringLiteral("Letter"), QStringLiteral("Legal")};
             bool known = false;
@@ -177,12 +177,12 @@ bool ParseReportDefinition(const QString &text, ReportDefinition *definition, QS
                     known = true;
                 }
             if (!known)
-                return fail(no, QStringLiteral("the paper is A4, Letter or Legal"), error);
+                return fail(no, QCoreApplication::translate("ReportDefinition", "the paper is A4, Letter or Legal"), error);
         } else if (key == QLatin1String("font size")) {
             bool ok = false;
             def.fontSize = value.toDouble(&ok);
             if (!ok || !std::isfinite(def.fontSize) || def.fontSize < 4 || def.fontSize > 36)
-                return fail(no, QStringLiteral("the font size is a number of points from 4 to 36"), error);
+                return fail(no, QCoreApplication::translate("ReportDefinition", "the font size is a number of points from 4 to 36"), error);
         } else if (key == QLatin1String("header")) {
             if (!headerSet)
                 def.header.clear();
@@ -194,13 +194,13 @@ bool ParseReportDefinition(const QString &text, ReportDefinition *definition, QS
             footerSet = true;
             def.footer << value;
         } else {
-            return fail(no, QStringLiteral("unknown key \"%1\"").arg(trimmed.left(colon).trimmed()), error);
+            return fail(no, QCoreApplication::translate("ReportDefinition", "unknown key \"%1\"").arg(trimmed.left(colon).trimmed()), error);
         }
     }
     if (def.tables.isEmpty())
-        return fail(lines.size(), QStringLiteral("the definition names no source"), error);
+        return fail(lines.size(), QCoreApplication::translate("ReportDefinition", "the definition names no source"), error);
     if (def.columns.isEmpty())
-        return fail(lines.size(), QStringLiteral("the definition has no column"), error);
+        return fail(lines.size(), QCoreApplication::translate("ReportDefinition", "the definition has no column"), error);
     if (!headerSet)
         def.header = DefaultReportHeader();
     if (!footerSet)

@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace {
 
@@ -28,25 +29,25 @@ QString describe(const Token &t)
 {
     switch (t.kind) {
     case Token::Field:
-        return QStringLiteral("the field {%1.%2}").arg(t.a, t.b);
+        return QCoreApplication::translate("ReportFormula", "the field {%1.%2}").arg(t.a, t.b);
     case Token::Text:
-        return QStringLiteral("a quoted text");
+        return QCoreApplication::translate("ReportFormula", "a quoted text");
     case Token::Equal:
         return QStringLiteral("\"=\"");
     case Token::NotEqual:
         return QStringLiteral("\"<>\"");
     case Token::And:
-        return QStringLiteral("\"and\"");
+        return QCoreApplication::translate("ReportFormula", "\"and\"");
     case Token::Or:
-        return QStringLiteral("\"or\"");
+        return QCoreApplication::translate("ReportFormula", "\"or\"");
     case Token::Not:
-        return QStringLiteral("\"not\"");
+        return QCoreApplication::translate("ReportFormula", "\"not\"");
     case Token::Open:
         return QStringLiteral("\"(\"");
     case Token::Close:
         return QStringLiteral("\")\"");
     case Token::End:
-        return QStringLiteral("the end of the formula");
+        return QCoreApplication::translate("ReportFormula", "the end of the formula");
     }
     return {};
 }
@@ -63,7 +64,7 @@ bool tokenize(const QString &f, QList<Token> *out, QString *error)
         } else if (c == QLatin1Char('{')) {
             const qsizetype close = f.indexOf(QLatin1Char('}'), i);
             if (close < 0) {
-                *error = QStringLiteral("The field that starts at position %1 has no closing \"}\".").arg(pos);
+                *error = QCoreApplication::translate("ReportFormula", "The field that starts at position %1 has no closing \"}\".").arg(pos);
                 return false;
             }
             const QString inside = f.mid(i + 1, close - i - 1).trimmed();
@@ -78,7 +79,7 @@ bool tokenize(const QString &f, QList<Token> *out, QString *error)
                 return true;
             };
             if (dot < 0 || !valid(t.a) || !valid(t.b)) {
-                *error = QStringLiteral("The field \"{%1}\" at position %2 is not written as {table.column}.")
+                *error = QCoreApplication::translate("ReportFormula", "The field \"{%1}\" at position %2 is not written as {table.column}.")
                              .arg(inside)
                              .arg(pos);
                 return false;
@@ -103,7 +104,7 @@ bool tokenize(const QString &f, QList<Token> *out, QString *error)
                 text += f[j++];
             }
             if (!closed) {
-                *error = QStringLiteral("The quoted text that starts at position %1 has no closing quote.").arg(pos);
+                *error = QCoreApplication::translate("ReportFormula", "The quoted text that starts at position %1 has no closing quote.").arg(pos);
                 return false;
             }
             out->append({Token::Text, text, QString(), pos});
@@ -133,7 +134,7 @@ bool tokenize(const QString &f, QList<Token> *out, QString *error)
             else if (word.compare(QLatin1String("not"), Qt::CaseInsensitive) == 0)
                 kind = Token::Not;
             else {
-                *error = QStringLiteral("Unknown word \"%1\" at position %2: a formula compares fields such as "
+                *error = QCoreApplication::translate("ReportFormula", "Unknown word \"%1\" at position %2: a formula compares fields such as "
                                         "{company.cacct} with quoted texts, joined by and, or, not.")
                              .arg(word)
                              .arg(pos);
@@ -142,7 +143,7 @@ bool tokenize(const QString &f, QList<Token> *out, QString *error)
             out->append({kind, {}, {}, pos});
             i = j;
         } else {
-            *error = QStringLiteral("Unexpected \"%1\" at position %2.").arg(c).arg(pos);
+            *error = QCoreApplication::translate("ReportFormula", "Unexpected \"%1\" at position %2.").arg(c).arg(pos);
             return false;
         }
     }
@@ -159,7 +160,7 @@ public:
     {
         FormulaTree t = orExpr();
         if (t && peek().kind != Token::End)
-            return unexpected(QStringLiteral("\"and\", \"or\" or the end of the formula"));
+            return unexpected(QCoreApplication::translate("ReportFormula", "\"and\", \"or\" or the end of the formula"));
         return t;
     }
 
@@ -170,7 +171,7 @@ private:
     FormulaTree unexpected(const QString &expected)
     {
         if (m_error->isEmpty())
-            *m_error = QStringLiteral("Expected %1 at position %2, found %3.")
+            *m_error = QCoreApplication::translate("ReportFormula", "Expected %1 at position %2, found %3.")
                            .arg(expected)
                            .arg(peek().pos)
                            .arg(describe(peek()));
@@ -219,7 +220,7 @@ private:
         if (++m_depth <= kMaxDepth)
             return true;
         if (m_error->isEmpty())
-            *m_error = QStringLiteral("The formula is nested more than %1 levels deep at position %2.")
+            *m_error = QCoreApplication::translate("ReportFormula", "The formula is nested more than %1 levels deep at position %2.")
                            .arg(kMaxDepth)
                            .arg(peek().pos);
         return false;
@@ -258,13 +259,13 @@ private:
             return {};
         const Token::Kind op = peek().kind;
         if (op != Token::Equal && op != Token::NotEqual)
-            return unexpected(QStringLiteral("\"=\" or \"<>\""));
+            return unexpected(QCoreApplication::translate("ReportFormula", "\"=\" or \"<>\""));
         take();
         FormulaTree r = operand();
         if (!r)
             return {};
         if (l->kind == FormulaNode::Text && r->kind == FormulaNode::Text) {
-            *m_error = QStringLiteral("The comparison at position %1 compares two texts; one side must be a field "
+            *m_error = QCoreApplication::translate("ReportFormula", "The comparison at position %1 compares two texts; one side must be a field "
                                       "such as {company.cacct}.")
                            .arg(m_tokens[m_pos - 1].pos);
             return {};
@@ -276,7 +277,7 @@ private:
     {
         const Token &t = peek();
         if (t.kind != Token::Field && t.kind != Token::Text)
-            return unexpected(QStringLiteral("a field such as {company.cacct} or a quoted text"));
+            return unexpected(QCoreApplication::translate("ReportFormula", "a field such as {company.cacct} or a quoted text"));
         take();
         auto n = std::make_shared<FormulaNode>();
         if (t.kind == Token::Field) {
@@ -314,7 +315,7 @@ bool operandSql(const FormulaTree &t, const FieldResolver &resolve, QVariantList
     if (t->kind == FormulaNode::Field) {
         const std::optional<QString> expr = resolve(t->table, t->column);
         if (!expr) {
-            *error = QStringLiteral("The report has no field {%1.%2}.").arg(t->table, t->column);
+            *error = QCoreApplication::translate("ReportFormula", "The report has no field {%1.%2}.").arg(t->table, t->column);
             return false;
         }
         *out = QStringLiteral("COALESCE(%1, '')").arg(*expr);
@@ -405,7 +406,7 @@ bool normalize(const FormulaTree &t, bool negated, const FieldResolver &resolve,
     case FormulaNode::Text:
         break;
     }
-    *error = QStringLiteral("The formula is not a condition.");
+    *error = QCoreApplication::translate("ReportFormula", "The formula is not a condition.");
     return false;
 }
 
@@ -459,7 +460,7 @@ bool ParseFormula(const QString &formula, FormulaTree *tree, QString *error)
 {
     tree->reset();
     if (formula.size() > kMaxLength) {
-        *error = QStringLiteral("The formula has %1 characters; a formula may have at most %2.")
+        *error = QCoreApplication::translate("ReportFormula", "The formula has %1 characters; a formula may have at most %2.")
                      .arg(formula.size())
                      .arg(kMaxLength);
         return false;
@@ -526,5 +527,5 @@ QString QuotedFormula(const QString &formula)
     constexpr qsizetype shown = 200;
     if (formula.size() <= shown)
         return QLatin1Char('"') + formula + QLatin1Char('"');
-    return QStringLiteral("\"%1...\" (%2 characters)").arg(formula.left(shown), QLocale::c().toString(formula.size()));
+    return QCoreApplication::translate("ReportFormula", "\"%1...\" (%2 characters)").arg(formula.left(shown), QLocale::c().toString(formula.size()));
 }

@@ -1,5 +1,7 @@
 #include "report/ReportLayout.h"
 
+#include <QCoreApplication>
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
@@ -327,10 +329,10 @@ private:
 QString ReportCountText(qsizetype rows)
 {
     if (rows == 0)
-        return QStringLiteral("This report has no records.");
+        return QCoreApplication::translate("ReportLayout", "This report has no records.");
     if (rows == 1)
-        return QStringLiteral("1 record");
-    return QStringLiteral("%1 records").arg(rows);
+        return QCoreApplication::translate("ReportLayout", "1 record");
+    return QCoreApplication::translate("ReportLayout", "%1 records").arg(rows);
 }
 
 QStringList WrapText(const QString &text, double width, const ReportMetrics &m, bool bold)

@@ -78,7 +78,7 @@ bool openSource(const ReportEnvironment &env, const ReportDefinition &def, Sourc
     QSqlDatabase db = env.connection();
     source->backend = &BackendOf(db);
     if (!db.isOpen()) {
-        *error = QStringLiteral("The database is not open.");
+        *error = QCoreApplication::translate("ReportQuery", "The database is not open.");
         return false;
     }
     const QStringList existing = db.tables(QSql::Tables);
@@ -88,7 +88,7 @@ bool openSource(const ReportEnvironment &env, const ReportDefinition &def, Sourc
             if (t.compare(wanted, Qt::CaseInsensitive) == 0)
                 found = t;
         if (found.isEmpty()) {
-            *error = QStringLiteral("The database has no table %1.").arg(wanted);
+            *error = QCoreApplication::translate("ReportQuery", "The database has no table %1.").arg(wanted);
             return false;
         }
         source->tables << found;
@@ -96,7 +96,7 @@ bool openSource(const ReportEnvironment &env, const ReportDefinition &def, Sourc
     }
     for (int i = 0; i < source->tables.size() && !def.joinColumn.isEmpty(); ++i)
         if (source->column(i, def.joinColumn).isEmpty()) {
-            *error = QStringLiteral("The table %1 has no column %2.").arg(source->tables[i], def.joinColumn);
+            *error = QCoreApplication::translate("ReportQuery", "The table %1 has no column %2.").arg(source->tables[i], def.joinColumn);
             return false;
         }
     return true;
@@ -131,13 +131,13 @@ bool LoadReportDefinition(const QString &path, ReportDefinition *definition, QSt
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("The report file %1 cannot be read: %2")
+        *error = QCoreApplication::translate("ReportQuery", "The report file %1 cannot be read: %2")
                      .arg(QDir::toNativeSeparators(path), f.errorString());
         return false;
     }
     QString why;
     if (!ParseReportDefinition(QString::fromUtf8(f.readAll()), definition, &why)) {
-        *error = QStringLiteral("The report file %1 is not a valid report definition: %2")
+        *error = QCoreApplication::translate("ReportQuery", "The report file %1 is not a valid report definition: %2")
                      .arg(QFileInfo(path).fileName(), why);
         return false;
     }
@@ -150,7 +150,7 @@ bool BuildReportStatement(const ReportEnvironment &env, const ReportDefinition &
     FormulaTree tree;
     QString why;
     if (!ParseFormula(formula, &tree, &why)) {
-        *error = QStringLiteral("The selection formula %1 cannot be read. %2").arg(QuotedFormula(formula), why);
+        *error = QCoreApplication::translate("ReportQuery", "The selection formula %1 cannot be read. %2").arg(QuotedFormula(formula), why);
         return false;
     }
     Source source;
@@ -161,7 +161,7 @@ bool BuildReportStatement(const ReportEnvironment &env, const ReportDefinition &
     for (const ReportColumn &c : def.columns) {
         const std::optional<QString> f = source.field(c.field.table, c.field.column);
         if (!f) {
-            *error = QStringLiteral("The report definition names the field %1, which %2 lacks.")
+            *error = QCoreApplication::translate("ReportQuery", "The report definition names the field %1, which %2 lacks.")
                          .arg(c.field.text(), source.names());
             return false;
         }
@@ -182,7 +182,7 @@ bool BuildReportStatement(const ReportEnvironment &env, const ReportDefinition &
         return source.field(table, column);
     };
     if (!FormulaToSql(tree, resolve, &where, &why)) {
-        *error = QStringLiteral("The selection formula %1 cannot be used. %2 The report's fields come from %3.")
+        *error = QCoreApplication::translate("ReportQuery", "The selection formula %1 cannot be used. %2 The report's fields come from %3.")
                      .arg(QuotedFormula(formula), why, source.names());
         return false;
     }
@@ -193,7 +193,7 @@ bool BuildReportStatement(const ReportEnvironment &env, const ReportDefinition &
     for (const ReportSortKey &k : def.sort) {
         const std::optional<QString> f = source.field(k.field.table, k.field.column);
         if (!f) {
-            *error = QStringLiteral("The report definition sorts by the field %1, which %2 lacks.")
+            *error = QCoreApplication::translate("ReportQuery", "The report definition sorts by the field %1, which %2 lacks.")
                          .arg(k.field.text(), source.names());
             return false;
         }
@@ -216,7 +216,7 @@ bool PrepareReport(const ReportEnvironment &env, const QString &reportFile, cons
 {
     const QString path = FindReportFile(env, reportFile);
     if (path.isEmpty()) {
-        *error = QStringLiteral("The report file %1 was not found.").arg(QDir::toNativeSeparators(reportFile));
+        *error = QCoreApplication::translate("ReportQuery", "The report file %1 was not found.").arg(QDir::toNativeSeparators(reportFile));
         return false;
     }
     ReportContent c;
@@ -249,7 +249,7 @@ bool SqlReportRows::seek(qint64 first, QString *error)
         sql += BackendOf(m_env.connection()).offsetClause(first);
     }
     auto fail = [&] {
-        *error = QStringLiteral("The report's rows cannot be read: %1").arg(m_query->lastError().text());
+        *error = QCoreApplication::translate("ReportQuery", "The report's rows cannot be read: %1").arg(m_query->lastError().text());
         m_query.reset();
         return false;
     };
@@ -268,7 +268,7 @@ bool SqlReportRows::next(QStringList *row)
         return false;
     if (!m_query->next()) {
         if (m_query->lastError().isValid())
-            m_error = QStringLiteral("The report's rows cannot be read: %1").arg(m_query->lastError().text());
+            m_error = QCoreApplication::translate("ReportQuery", "The report's rows cannot be read: %1").arg(m_query->lastError().text());
         m_query.reset();
         return false;
     }

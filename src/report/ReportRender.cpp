@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <utility>
+#include <QCoreApplication>
 
 namespace {
 
@@ -139,7 +140,7 @@ bool WriteReportPdf(const ReportContent &content, ReportRows &rows, const Report
     // one as it was; a device is written into, a link written through.
     FileSave file(pdfPath);
     auto cannotWrite = [&] {
-        *error = QStringLiteral("The PDF file %1 cannot be written: %2").arg(shown, file.errorString());
+        *error = QCoreApplication::translate("ReportRender", "The PDF file %1 cannot be written: %2").arg(shown, file.errorString());
         file.cancel();
         return false;
     };
@@ -165,7 +166,7 @@ bool WriteReportPdf(const ReportContent &content, ReportRows &rows, const Report
             },
             error);
         if (!p.end() && laid) {
-            *error = QStringLiteral("The PDF file %1 could not be finished.").arg(shown);
+            *error = QCoreApplication::translate("ReportRender", "The PDF file %1 could not be finished.").arg(shown);
             file.cancel();
             return false;
         }

@@ -20,6 +20,7 @@
 #include <QScrollBar>
 
 #include <climits>
+#include <QCoreApplication>
 
 namespace {
 constexpr int PageSpacing = 16;
@@ -209,7 +210,7 @@ void ReportWindow::updatePageLabel()
     const int page =
         m_view->pageAt(ui->scrPages->verticalScrollBar()->value() + ui->scrPages->viewport()->height() / 3);
     ui->lblPages->setText(
-        QStringLiteral("Page %1 of %2   %3").arg(page + 1).arg(m_plan.pageCount()).arg(ReportCountText(m_plan.rows)));
+        QCoreApplication::translate("ReportWindow", "Page %1 of %2   %3").arg(page + 1).arg(m_plan.pageCount()).arg(ReportCountText(m_plan.rows)));
 }
 
 void ReportWindow::cboZoom_Change(int index)
@@ -230,7 +231,7 @@ void ReportWindow::cmdPrint_Click()
     printer.setDocName(m_content.title);
     printer.setFromTo(1, m_plan.pageCount());
     QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Print %1").arg(m_content.title));
+    dialog.setWindowTitle(QCoreApplication::translate("ReportWindow", "Print %1").arg(m_content.title));
     dialog.setMinMax(1, m_plan.pageCount());
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -241,7 +242,7 @@ void ReportWindow::cmdPrint_Click()
     }
     QPainter p;
     if (!p.begin(&printer)) {
-        ShowMessage(QStringLiteral("The report cannot be printed: the printer did not start."), MsgIcon::Exclamation);
+        ShowMessage(QCoreApplication::translate("ReportWindow", "The report cannot be printed: the printer did not start."), MsgIcon::Exclamation);
         return;
     }
     const QRectF paper = printer.pageLayout().fullRectPixels(printer.resolution());
@@ -267,14 +268,14 @@ void ReportWindow::cmdSavePdf_Click()
 {
     QString name = m_content.title.isEmpty() ? QStringLiteral("report") : m_content.title;
     name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save PDF"),
+    QString path = QFileDialog::getSaveFileName(this, QCoreApplication::translate("ReportWindow", "Save PDF"),
                                                 QDir(AppFolder()).filePath(name + QStringLiteral(".pdf")),
-                                                QStringLiteral("PDF files (*.pdf)"));
+                                                QCoreApplication::translate("ReportWindow", "PDF files (*.pdf)"));
     if (path.isEmpty())
         return;
     path = ConfirmedSaveName(path, QStringLiteral("pdf"));
     if (!path.isEmpty() && SavePdf(path))
-        ShowMessage(QStringLiteral("The report was saved as %1.").arg(QDir::toNativeSeparators(path)),
+        ShowMessage(QCoreApplication::translate("ReportWindow", "The report was saved as %1.").arg(QDir::toNativeSeparators(path)),
                     MsgIcon::Information);
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/Screens.h"
 #include "sales/frmSale.h"
+#include <QCoreApplication>
 
 namespace {
 // Column widths in characters; a caption is never cut.
@@ -47,9 +48,9 @@ void frmLSales::mnuSales_Click()
 void frmLSales::mnuDelSales_Click()
 {
     // The chosen sales row goes; the company's COMPANY row stays.
-    deleteChosen({QStringLiteral("sales"), QString(), QStringLiteral("No Record Found!"),
-                  QStringLiteral("Confirm Deletion"), MsgButtons::YesNoCancel,
-                  QStringLiteral("The sales record cannot be deleted: %1")});
+    deleteChosen({QStringLiteral("sales"), QString(), QCoreApplication::translate("frmLSales", "No Record Found!"),
+                  QCoreApplication::translate("frmLSales", "Confirm Deletion"), MsgButtons::YesNoCancel,
+                  QCoreApplication::translate("frmLSales", "The sales record cannot be deleted: %1")});
 }
 
 void frmLSales::mnuNewInfo_Click()
@@ -66,6 +67,6 @@ void frmLSales::mnuNewSales_Click()
 
 void frmLSales::mnuPrint_Click()
 {
-    CrystalReport1.Print(QStringLiteral("Company Sales Information Report"), QStringLiteral("sales.rpt"),
+    CrystalReport1.Print(QCoreApplication::translate("frmLSales", "Company Sales Information Report"), QStringLiteral("sales.rpt"),
                          QStringLiteral("{company.cacct} = 'CLIENT'"));
 }

@@ -1,6 +1,7 @@
 #include "sales/frmSale.h"
 #include "ui_frmSale.h"
 
+#include "base/time/ScreenDates.h"
 #include "base/record/CompanyRecord.h"
 #include "base/time/Clock.h"
 #include "base/db/FunctionMod.h"
@@ -10,6 +11,7 @@
 #include "base/session/SessionContext.h"
 #include "base/db/Sql.h"
 #include "base/session/Trail.h"
+#include <QCoreApplication>
 
 namespace {
 
@@ -18,7 +20,7 @@ namespace {
 Fields salesFields(const Ui::frmSale *ui, const QDate &date)
 {
     return {
-        {QStringLiteral("CTBU"), StoredText(ui->txtCTBU->currentText())},
+        {QStringLiteral("CTBU"), StoredText(StoredBusinessUnit(ui->txtCTBU->currentText()))},
         {QStringLiteral("CNAME"), StoredText(ui->txtCNAME->text())},
         {QStringLiteral("CADD"), StoredText(ui->txtCADD->toPlainText())},
         {QStringLiteral("PNAME"), StoredText(ui->txtPNAME->text())},
@@ -35,6 +37,7 @@ Fields salesFields(const Ui::frmSale *ui, const QDate &date)
 frmSale::frmSale(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmSale)
 {
     ui->setupUi(this);
+    ui->dtpLDATE->setDisplayFormat(PickerDateFormat());
 
     ui->txtCTBU->addItems(BusinessUnitEntries());
     ui->txtCTBU->setCompleter(nullptr);
@@ -65,10 +68,10 @@ frmSale::frmSale(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmSale)
                  ui->Label15,
                  ui->dtpLDATE,
                  {ui->Frame1},
-                 QStringLiteral("New Company Sales Information was not saved.\n\n%1"),
-                 QStringLiteral("New Company Sales Information Saved!"),
-                 QStringLiteral("Company Sales Information was not updated.\n\n%1"),
-                 QStringLiteral("Company Sales Information Updated!"),
+                 QCoreApplication::translate("frmSale", "New Company Sales Information was not saved.\n\n%1"),
+                 QCoreApplication::translate("frmSale", "New Company Sales Information Saved!"),
+                 QCoreApplication::translate("frmSale", "Company Sales Information was not updated.\n\n%1"),
+                 QCoreApplication::translate("frmSale", "Company Sales Information Updated!"),
                  {{"CTBU", ui->txtCTBU},
                   {"CNAME", ui->txtCNAME},
                   {"CADD", ui->txtCADD},
@@ -79,7 +82,7 @@ frmSale::frmSale(QWidget *parent) : RecordScreen(parent), ui(new Ui::frmSale)
                   {"SC", ui->txtSC},
                   {"ID", ui->lblID},
                   {"LDATE", ui->dtpLDATE}},
-                 QStringLiteral("Save changes to this sales record?")});
+                 QCoreApplication::translate("frmSale", "Save changes to this sales record?")});
 }
 
 frmSale::~frmSale()
@@ -94,18 +97,18 @@ frmSale *frmSale::Show()
 
 bool frmSale::VIEWDATA(const QString &column, const QString &value)
 {
-    return viewRow(column, value, QStringLiteral("Record not found."));
+    return viewRow(column, value, QCoreApplication::translate("frmSale", "Record not found."));
 }
 
 bool frmSale::VIEWDATA0(const QString &column, const QString &value)
 {
-    return viewRow(column, value, QStringLiteral("Record not found!"));
+    return viewRow(column, value, QCoreApplication::translate("frmSale", "Record not found!"));
 }
 
 bool frmSale::viewRow(const QString &column, const QString &value, const QString &notFound)
 {
     return showStoredRow(QStringLiteral("sales"), column, value,
-                         QStringLiteral("The sales record cannot be read from the database.\n\n%1"), notFound);
+                         QCoreApplication::translate("frmSale", "The sales record cannot be read from the database.\n\n%1"), notFound);
 }
 
 SqlStatus frmSale::addRows(const QString &id)
@@ -125,12 +128,12 @@ SqlStatus frmSale::changeRows(const QString &id)
 {
     const Fields fields = salesFields(ui, pickerEnabled() ? ui->dtpLDATE->date() : QDate());
     if (SqlStatus s = ChangeStoredRow(QStringLiteral("sales"), id, fields,
-                                      QStringLiteral("The sales record of this company is no longer stored; it may "
+                                      QCoreApplication::translate("frmSale", "The sales record of this company is no longer stored; it may "
                                                      "have been deleted meanwhile."));
         !s)
         return s;
     return ChangeStoredRow(QStringLiteral("COMPANY"), id, CompanyFieldsOfSale(fields),
-                           QStringLiteral("The company of this sales record is no longer stored; it may have been "
+                           QCoreApplication::translate("frmSale", "The company of this sales record is no longer stored; it may have been "
                                           "deleted meanwhile."));
 }
 

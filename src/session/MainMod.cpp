@@ -7,6 +7,7 @@
 #include "core/KeyTable.h"
 #include "core/Messages.h"
 #include "report/ReportPrinter.h"
+#include "base/app/Language.h"
 #include "base/app/Settings.h"
 #include "base/search/SearchIndex.h"
 #include "core/frmFirstRun.h"
@@ -27,6 +28,7 @@
 #include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <QCoreApplication>
 
 namespace {
 
@@ -44,7 +46,7 @@ bool readPasswordFile(const QString &name, QString *password, QString *error)
     bool ok = name == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly)
                                          : (f.setFileName(name), f.open(QIODevice::ReadOnly));
     if (!ok) {
-        *error = QStringLiteral("The password file %1 cannot be read: %2").arg(name, f.errorString());
+        *error = QCoreApplication::translate("MainMod", "The password file %1 cannot be read: %2").arg(name, f.errorString());
         return false;
     }
     QString text = QString::fromUtf8(f.readAll());
@@ -53,7 +55,7 @@ bool readPasswordFile(const QString &name, QString *password, QString *error)
     if (password->endsWith(QLatin1Char('\r')))
         password->chop(1);
     if (password->size() > 8) {
-        *error = QStringLiteral("The password of ADMINISTRATOR may have at most 8 characters.");
+        *error = QCoreApplication::translate("MainMod", "The password of ADMINISTRATOR may have at most 8 characters.");
         return false;
     }
     return true;
@@ -80,6 +82,7 @@ int showHelpOrVersion(QCoreApplication &app)
 // the version and a command line that is wrong (the reason is printed).
 int runHeadless(int argc, char *argv[], const CommandLine &c)
 {
+    const QStringList raw = rawArguments(argc, argv);
     const bool report = c.action == CommandLine::Action::PrintReport;
     if (report && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -87,9 +90,13 @@ int runHeadless(int argc, char *argv[], const CommandLine &c)
     QCoreApplication::setApplicationName(QStringLiteral("vantora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VANTORA_VERSION));
     QTextStream out(stdout), err(stderr);
+    applyAppFolder(c);
+    InstallLanguage();
     switch (c.action) {
     case CommandLine::Action::Error:
-        err << "vantora: " << c.error << "\n";
+        // Read again now that the translator is installed, for the reason in
+        // the user's language.
+        err << "vantora: " << ParseCommandLine(raw).error << "\n";
         return c.exitCode;
     case CommandLine::Action::Help:
     case CommandLine::Action::Version:
@@ -97,7 +104,6 @@ int runHeadless(int argc, char *argv[], const CommandLine &c)
     default:
         break;
     }
-    applyAppFolder(c);
 
     if (c.action == CommandLine::Action::CreateDatabase)
         return CreateDatabaseCommand(c.adminPasswordFile, out, err);
@@ -200,6 +206,7 @@ int Main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationVersion(QStringLiteral(VANTORA_VERSION));
     applyAppFolder(c);
+    InstallLanguage();
     InstallAppIdentity();
     InstallDesktopConventions();
     quitOnSignals();
@@ -214,7 +221,7 @@ int Main(int argc, char *argv[])
     std::unique_ptr<QProgressDialog> progress;
     SetSearchIndexProgress([&progress](int done, int total) {
         if (!progress) {
-            progress = std::make_unique<QProgressDialog>(QStringLiteral("Preparing the company searches..."), QString(),
+            progress = std::make_unique<QProgressDialog>(QCoreApplication::translate("MainMod", "Preparing the company searches..."), QString(),
                                                          0, total);
             progress->setWindowTitle(AppTitle);
             progress->setWindowModality(Qt::ApplicationModal);

@@ -1,6 +1,8 @@
 #include "session/frmProfile.h"
 #include "ui_frmProfile.h"
 
+#include "base/time/ScreenDates.h"
+
 #include "base/time/Clock.h"
 #include "base/db/FunctionMod.h"
 #include "core/Messages.h"
@@ -12,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QScreen>
+#include <QCoreApplication>
 
 frmProfile::frmProfile(QWidget *parent) : QDialog(parent), ui(new Ui::frmProfile)
 {
@@ -55,10 +58,9 @@ frmProfile::~frmProfile()
 
 void frmProfile::showDateAndTime()
 {
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
     const QDateTime now = Now();
-    ui->lblDate->setText(english.toString(now.date(), QStringLiteral("dddd - MMMM dd, yyyy")));
-    ui->lblTime->setText(english.toString(now.time(), QStringLiteral("hh:mm:ss AP")));
+    ui->lblDate->setText(ClockDateText(now.date()));
+    ui->lblTime->setText(ClockTimeText(now.time()));
 }
 
 void frmProfile::Form_Load()
@@ -66,7 +68,7 @@ void frmProfile::Form_Load()
     showDateAndTime();
     QList<QSqlRecord> rows;
     if (SqlStatus s = ReadRows(QStringLiteral("SELECT UserName FROM sysusers ORDER BY UserName"), {}, &rows); !s)
-        ShowError(QStringLiteral("The list of users cannot be read: %1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmProfile", "The list of users cannot be read: %1").arg(s.error));
     ui->List1->blockSignals(true);
     for (const QSqlRecord &r : rows)
         ui->List1->addItem(r.value(0).toString());
@@ -169,8 +171,8 @@ bool frmProfile::eventFilter(QObject *watched, QEvent *event)
 void frmProfile::failedAttempt()
 {
     if (--LoginAttemptsLeft <= 0) {
-        ShowMessage(QStringLiteral("User not found. Closing application..."), MsgIcon::Critical, MsgButtons::Ok,
-                    QStringLiteral("Security"));
+        ShowMessage(QCoreApplication::translate("frmProfile", "User not found. Closing application..."), MsgIcon::Critical, MsgButtons::Ok,
+                    QCoreApplication::translate("frmProfile", "Security"));
         EndProgram(0);
     }
 }
@@ -184,12 +186,12 @@ void frmProfile::cmdOk_Click()
     bool found = false;
     if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT * FROM sysusers WHERE UserName = ?"), {name}, &row, &found);
         !s) {
-        ShowError(QStringLiteral("The user cannot be looked up: %1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmProfile", "The user cannot be looked up: %1").arg(s.error));
         return;
     }
     if (!found) {
-        ShowMessage(QStringLiteral("Please select username."), MsgIcon::Information, MsgButtons::Ok,
-                    QStringLiteral("Security"));
+        ShowMessage(QCoreApplication::translate("frmProfile", "Please select username."), MsgIcon::Information, MsgButtons::Ok,
+                    QCoreApplication::translate("frmProfile", "Security"));
         ui->List1->setFocus();
         failedAttempt();
         return;
@@ -197,8 +199,8 @@ void frmProfile::cmdOk_Click()
     const QString stored = row.value(QStringLiteral("UserPass")).toString();
     bool legacy = false;
     if (!VerifyPassword(stored, ui->txtPassword->text(), &legacy)) {
-        ShowMessage(QStringLiteral("Invalid password."), MsgIcon::Exclamation, MsgButtons::Ok,
-                    QStringLiteral("Security"));
+        ShowMessage(QCoreApplication::translate("frmProfile", "Invalid password."), MsgIcon::Exclamation, MsgButtons::Ok,
+                    QCoreApplication::translate("frmProfile", "Security"));
         ui->txtPassword->clear();
         ui->txtPassword->setFocus();
         failedAttempt();
@@ -210,12 +212,12 @@ void frmProfile::cmdOk_Click()
     if (storedLevel != QLatin1String("ADMINISTRATOR")) {
         bool taken = false;
         if (SqlStatus s = TakeSessionLock(name, &taken); !s) {
-            ShowError(QStringLiteral("The login cannot be checked: %1").arg(s.error));
+            ShowError(QCoreApplication::translate("frmProfile", "The login cannot be checked: %1").arg(s.error));
             return;
         }
         if (!taken) {
             ShowMessage(
-                QStringLiteral("The username is currently on use. Only one access is assigned to this username."),
+                QCoreApplication::translate("frmProfile", "The username is currently on use. Only one access is assigned to this username."),
                 MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Kelvo System Security"));
             return;
         }
@@ -250,7 +252,7 @@ void frmProfile::cmdOk_Click()
             s = tx.commit();
         if (!s) {
             ReleaseSessionLock();
-            ShowError(QStringLiteral("The login cannot be recorded: %1").arg(s.error));
+            ShowError(QCoreApplication::translate("frmProfile", "The login cannot be recorded: %1").arg(s.error));
             return;
         }
     }

@@ -23,6 +23,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QCoreApplication>
 
 mdiMain::mdiMain(QWidget *parent) : QMainWindow(parent), ui(new Ui::mdiMain)
 {
@@ -131,7 +132,7 @@ void mdiMain::refreshFollowUpsLine()
 void mdiMain::applyLevel(const QString &level)
 {
     const bool encoder = level == QLatin1String("ENCODER");
-    setWindowTitle(encoder ? QStringLiteral("Vantora - Encoder") : QStringLiteral("Vantora - Administrator"));
+    setWindowTitle(encoder ? QCoreApplication::translate("mdiMain", "Vantora - Encoder") : QCoreApplication::translate("mdiMain", "Vantora - Administrator"));
     // A hidden item is also disabled, so neither its access key nor a
     // shortcut reaches it.
     for (QAction *a : {ui->mnuTools->menuAction(), ui->mnuLog, ui->mnuBackup, ui->mnuUser, ui->mnuDelUser}) {
@@ -160,7 +161,7 @@ void mdiMain::mnuUndoSave_Click()
 
 void mdiMain::mnuLogOff_Click()
 {
-    if (ShowMessage(QStringLiteral("Are you sure you want to log off?"), MsgIcon::Question, MsgButtons::YesNo) !=
+    if (ShowMessage(QCoreApplication::translate("mdiMain", "Are you sure you want to log off?"), MsgIcon::Question, MsgButtons::YesNo) !=
         MsgResult::Yes)
         return;
     if (!closeRecordScreens())
@@ -184,7 +185,7 @@ void mdiMain::mnuLogOff_Click()
 
 void mdiMain::mnuExit_Click()
 {
-    if (ShowMessage(QStringLiteral("Are you sure you want to close the program?"), MsgIcon::Question,
+    if (ShowMessage(QCoreApplication::translate("mdiMain", "Are you sure you want to close the program?"), MsgIcon::Question,
                     MsgButtons::YesNo) != MsgResult::Yes)
         return;
     if (!closeRecordScreens())

@@ -61,7 +61,7 @@ std::optional<bool> CheckPasswordInUse(const QString &plain)
     const SqlStatus checked = PasswordInUse(plain, &inUse);
     QApplication::restoreOverrideCursor();
     if (!checked) {
-        ShowError(QStringLiteral("The passwords cannot be checked: %1").arg(checked.error));
+        ShowError(QCoreApplication::translate("UserRules", "The passwords cannot be checked: %1").arg(checked.error));
         return std::nullopt;
     }
     return inUse;

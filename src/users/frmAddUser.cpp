@@ -11,6 +11,7 @@
 #include "users/UserScreens.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 
 namespace {
 const QString Title = QStringLiteral("Kelvo System");
@@ -43,7 +44,7 @@ void frmAddUser::Form_Load()
     SetMainWindowEnabled(false);
     QList<QSqlRecord> rows;
     if (SqlStatus s = ReadRows(QStringLiteral("SELECT UserLevel FROM UserAccess ORDER BY UserLevel"), {}, &rows); !s)
-        ShowError(QStringLiteral("The user levels cannot be read: %1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmAddUser", "The user levels cannot be read: %1").arg(s.error));
     for (const QSqlRecord &r : rows)
         ui->cboULevel->addItem(r.value(0).toString());
     // ENCODER is the level a new user starts with; without it, the first one.
@@ -58,12 +59,12 @@ void frmAddUser::cmdOK_Click()
     const QString name = ui->txtUname->text();
     const QString password = ui->txtPass->text();
     if (name.isEmpty()) {
-        ShowMessage(QStringLiteral("Please type a username."), MsgIcon::Critical, MsgButtons::Ok, Title);
+        ShowMessage(QCoreApplication::translate("frmAddUser", "Please type a username."), MsgIcon::Critical, MsgButtons::Ok, Title);
         ui->txtUname->setFocus();
         return;
     }
     if (password != ui->txtPassC->text()) {
-        ShowMessage(QStringLiteral("The passwords you typed don't match. Please type and confirm the password again."),
+        ShowMessage(QCoreApplication::translate("frmAddUser", "The passwords you typed don't match. Please type and confirm the password again."),
                     MsgIcon::Critical, MsgButtons::Ok, Title);
         ui->txtPass->clear();
         ui->txtPassC->clear();
@@ -72,10 +73,10 @@ void frmAddUser::cmdOK_Click()
     }
 
     std::optional<StoredUser> sameName;
-    if (!LookUpUser(name, &sameName, QStringLiteral("The user names cannot be checked: %1")))
+    if (!LookUpUser(name, &sameName, QCoreApplication::translate("frmAddUser", "The user names cannot be checked: %1")))
         return;
     if (sameName) {
-        ShowMessage(QStringLiteral("Username already used. Please input another username."), MsgIcon::Information,
+        ShowMessage(QCoreApplication::translate("frmAddUser", "Username already used. Please input another username."), MsgIcon::Information,
                     MsgButtons::Ok, Title);
         return;
     }
@@ -84,19 +85,19 @@ void frmAddUser::cmdOK_Click()
     if (!passwordTaken)
         return;
     if (*passwordTaken) {
-        ShowMessage(QStringLiteral("Password already used. Please input another password."), MsgIcon::Information,
+        ShowMessage(QCoreApplication::translate("frmAddUser", "Password already used. Please input another password."), MsgIcon::Information,
                     MsgButtons::Ok, Title);
         return;
     }
 
     const QString level = ui->cboULevel->currentText();
     if (level.isEmpty()) {
-        ShowError(QStringLiteral("The new user cannot be added: no user level is defined."));
+        ShowError(QCoreApplication::translate("frmAddUser", "The new user cannot be added: no user level is defined."));
         return;
     }
     const QString hash = HashPassword(password);
     if (hash.isEmpty()) {
-        ShowError(QStringLiteral("The new user cannot be added: the password could not be encrypted."));
+        ShowError(QCoreApplication::translate("frmAddUser", "The new user cannot be added: the password could not be encrypted."));
         return;
     }
     if (SqlStatus s = AddRow(QStringLiteral("sysusers"), {{QStringLiteral("UserName"), name},
@@ -104,12 +105,12 @@ void frmAddUser::cmdOK_Click()
                                                           {QStringLiteral("UserLevel"), level},
                                                           {QStringLiteral("State"), 0}});
         !s) {
-        ShowError(QStringLiteral("The new user cannot be added: %1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmAddUser", "The new user cannot be added: %1").arg(s.error));
         return;
     }
     close();
-    ShowMessage(QStringLiteral("New user added succesfully."), MsgIcon::Information, MsgButtons::Ok,
-                QStringLiteral("Message"));
+    ShowMessage(QCoreApplication::translate("frmAddUser", "New user added succesfully."), MsgIcon::Information, MsgButtons::Ok,
+                QCoreApplication::translate("frmAddUser", "Message"));
 }
 
 void frmAddUser::cmdCancel_Click()

@@ -12,10 +12,17 @@
 #include "users/UserScreens.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 
 namespace {
-const QString Security = QStringLiteral("Security");
-const QString UserSettings = QStringLiteral("User Settings");
+QString Security()
+{
+    return QCoreApplication::translate("frmChangePass", "Security");
+}
+QString UserSettings()
+{
+    return QCoreApplication::translate("frmChangePass", "User Settings");
+}
 
 // How often a session may be told that a new password is someone's already:
 // each answer tells an encoder that some user has that password, so after
@@ -75,9 +82,9 @@ void frmChangePass::cmdOK_Click()
 {
     if (passwordGuesses() >= PasswordGuessLimit) {
         RecordModuleAccess(QStringLiteral("PASSWORD GUESS"));
-        ShowMessage(QStringLiteral("Too many new passwords were already used. Your password can be changed again "
+        ShowMessage(QCoreApplication::translate("frmChangePass", "Too many new passwords were already used. Your password can be changed again "
                                    "after your next login."),
-                    MsgIcon::Critical, MsgButtons::Ok, Security);
+                    MsgIcon::Critical, MsgButtons::Ok, Security());
         ui->txtProfpass->clear();
         ui->txtNew->clear();
         ui->txtConfirm->clear();
@@ -89,11 +96,11 @@ void frmChangePass::cmdOK_Click()
     if (!LookUpUser(user, &stored))
         return;
     if (!stored) {
-        ShowMessage(QStringLiteral("User not found!"), MsgIcon::Critical, MsgButtons::Ok, Security);
+        ShowMessage(QCoreApplication::translate("frmChangePass", "User not found!"), MsgIcon::Critical, MsgButtons::Ok, Security());
         return;
     }
     if (!VerifyPassword(stored->password, ui->txtProfpass->text())) {
-        ShowMessage(QStringLiteral("Invalid password!"), MsgIcon::Critical, MsgButtons::Ok, Security);
+        ShowMessage(QCoreApplication::translate("frmChangePass", "Invalid password!"), MsgIcon::Critical, MsgButtons::Ok, Security());
         ui->txtProfpass->clear();
         ui->txtNew->clear();
         ui->txtConfirm->clear();
@@ -103,8 +110,8 @@ void frmChangePass::cmdOK_Click()
     const QString password = ui->txtNew->text();
     if (password != ui->txtConfirm->text()) {
         ShowMessage(
-            QStringLiteral("The new passwords you typed don't match. Please type and confirm the password again."),
-            MsgIcon::Critical, MsgButtons::Ok, UserSettings);
+            QCoreApplication::translate("frmChangePass", "The new passwords you typed don't match. Please type and confirm the password again."),
+            MsgIcon::Critical, MsgButtons::Ok, UserSettings());
         clearNewPasswords();
         return;
     }
@@ -115,22 +122,22 @@ void frmChangePass::cmdOK_Click()
         return;
     if (*taken) {
         ++passwordGuesses();
-        ShowMessage(QStringLiteral("New Password already used. Please input another password."), MsgIcon::Information,
-                    MsgButtons::Ok, UserSettings);
+        ShowMessage(QCoreApplication::translate("frmChangePass", "New Password already used. Please input another password."), MsgIcon::Information,
+                    MsgButtons::Ok, UserSettings());
         clearNewPasswords();
         return;
     }
 
     const QString hash = HashPassword(password);
     if (hash.isEmpty()) {
-        ShowError(QStringLiteral("The password cannot be changed: it could not be encrypted."));
+        ShowError(QCoreApplication::translate("frmChangePass", "The password cannot be changed: it could not be encrypted."));
         return;
     }
     bool changed = false;
     if (SqlStatus s = ChangeFirstRow(QStringLiteral("sysusers"), QStringLiteral("UserName = ?"), {user},
                                      {{QStringLiteral("UserPass"), hash}}, &changed);
         !s) {
-        ShowError(QStringLiteral("The password cannot be changed: %1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmChangePass", "The password cannot be changed: %1").arg(s.error));
         return;
     }
     if (!changed) {
@@ -138,8 +145,8 @@ void frmChangePass::cmdOK_Click()
         close();
         return;
     }
-    ShowMessage(QStringLiteral("Password updated succesfully."), MsgIcon::Exclamation, MsgButtons::Ok,
-                QStringLiteral("Password Update"));
+    ShowMessage(QCoreApplication::translate("frmChangePass", "Password updated succesfully."), MsgIcon::Exclamation, MsgButtons::Ok,
+                QCoreApplication::translate("frmChangePass", "Password Update"));
     close();
 }
 

@@ -11,6 +11,7 @@
 #include "users/UserScreens.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 
 namespace {
 const QString Title = QStringLiteral("Kelvo System");
@@ -46,11 +47,11 @@ void frmDelUser::PopComboBox()
     ui->cboUsers->clear();
     QList<QSqlRecord> levels, users;
     if (SqlStatus s = ReadRows(QStringLiteral("SELECT UserLevel FROM UserAccess"), {}, &levels); !s)
-        ShowError(QStringLiteral("The user levels cannot be read: %1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmDelUser", "The user levels cannot be read: %1").arg(s.error));
     for (const QSqlRecord &r : levels)
         ui->cboLevel->addItem(r.value(0).toString());
     if (SqlStatus s = ReadRows(QStringLiteral("SELECT UserName FROM sysusers ORDER BY UserName"), {}, &users); !s)
-        ShowError(QStringLiteral("The list of users cannot be read: %1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmDelUser", "The list of users cannot be read: %1").arg(s.error));
     for (const QSqlRecord &r : users)
         ui->cboUsers->addItem(r.value(0).toString());
     ui->cboUsers->setCurrentIndex(ui->cboUsers->count() > 0 ? 0 : -1);
@@ -91,11 +92,11 @@ void frmDelUser::cmdDelete_Click()
     RecordModuleAccess(QStringLiteral("DELETE USER"));
 
     if (ui->cboUsers->count() < 2) {
-        ShowMessage(QStringLiteral("At least a single user must exist. Deletion will not proceed."),
+        ShowMessage(QCoreApplication::translate("frmDelUser", "At least a single user must exist. Deletion will not proceed."),
                     MsgIcon::Exclamation, MsgButtons::Ok, Title);
         return;
     }
-    if (ShowMessage(QStringLiteral("Delete selected user?"), MsgIcon::Question, MsgButtons::YesNo, Title) !=
+    if (ShowMessage(QCoreApplication::translate("frmDelUser", "Delete selected user?"), MsgIcon::Question, MsgButtons::YesNo, Title) !=
         MsgResult::Yes)
         return;
 
@@ -104,30 +105,30 @@ void frmDelUser::cmdDelete_Click()
     if (!LookUpUser(name, &user))
         return;
     if (!user) {
-        ShowMessage(QStringLiteral("User not found!"), MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Security"));
+        ShowMessage(QCoreApplication::translate("frmDelUser", "User not found!"), MsgIcon::Critical, MsgButtons::Ok, QCoreApplication::translate("frmDelUser", "Security"));
         PopComboBox();
         return;
     }
     if (user->name == Administrator) {
-        ShowMessage(QStringLiteral("You cannot delete the Administrator!"), MsgIcon::Critical, MsgButtons::Ok,
-                    QStringLiteral("Security"));
+        ShowMessage(QCoreApplication::translate("frmDelUser", "You cannot delete the Administrator!"), MsgIcon::Critical, MsgButtons::Ok,
+                    QCoreApplication::translate("frmDelUser", "Security"));
         return;
     }
     // The user's open activities go to the one chosen, with the delete.
     int open = 0;
     if (SqlStatus s = CountOpenActivities(name, &open); !s) {
-        ShowError(QStringLiteral("The user's activities cannot be read: %1").arg(s.error));
+        ShowError(QCoreApplication::translate("frmDelUser", "The user's activities cannot be read: %1").arg(s.error));
         return;
     }
     const QString takeOver = ui->cboTakeOver->currentText();
     if (open > 0) {
         if (takeOver.isEmpty() || takeOver == name) {
-            ShowMessage(QStringLiteral("Please choose who takes over the open activities."), MsgIcon::Exclamation,
+            ShowMessage(QCoreApplication::translate("frmDelUser", "Please choose who takes over the open activities."), MsgIcon::Exclamation,
                         MsgButtons::Ok, Title);
             return;
         }
         if (ShowMessage(
-                QStringLiteral("%1 has %2 open activities. Hand them over to %3?").arg(name).arg(open).arg(takeOver),
+                QCoreApplication::translate("frmDelUser", "%1 has %2 open activities. Hand them over to %3?").arg(name).arg(open).arg(takeOver),
                 MsgIcon::Question, MsgButtons::YesNo, Title) != MsgResult::Yes)
             return;
     }
@@ -142,17 +143,17 @@ void frmDelUser::cmdDelete_Click()
         if (s && deleted > 0)
             s = tx.commit();
         if (!s) {
-            ShowError(QStringLiteral("The user cannot be deleted: %1").arg(s.error));
+            ShowError(QCoreApplication::translate("frmDelUser", "The user cannot be deleted: %1").arg(s.error));
             return;
         }
     }
     if (deleted == 0) {
         // The row went away since it was looked up.
-        ShowMessage(QStringLiteral("User not found!"), MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Security"));
+        ShowMessage(QCoreApplication::translate("frmDelUser", "User not found!"), MsgIcon::Critical, MsgButtons::Ok, QCoreApplication::translate("frmDelUser", "Security"));
         PopComboBox();
         return;
     }
-    ShowMessage(QStringLiteral("User has been deleted succesfully."), MsgIcon::Information, MsgButtons::Ok, Title);
+    ShowMessage(QCoreApplication::translate("frmDelUser", "User has been deleted succesfully."), MsgIcon::Information, MsgButtons::Ok, Title);
     PopComboBox();
 }
 

@@ -1,45 +1,45 @@
 #include "base/app/CommandLine.h"
+#include <QCoreApplication>
 
 void AddCommandLineOptions(QCommandLineParser &p)
 {
     p.setApplicationDescription(
-        QStringLiteral("Vantora keeps a sales team's companies, prospects, clients and sales records."));
+        QCoreApplication::translate("CommandLine", "Vantora keeps a sales team's companies, prospects, clients and sales records."));
     p.addHelpOption();
     p.addVersionOption();
     p.addOption({QStringLiteral("app-dir"),
-                 QStringLiteral("The folder of the database, vantora.ini and the reports (default: VANTORA_APP_DIR, "
+                 QCoreApplication::translate("CommandLine", "The folder of the database, vantora.ini and the reports (default: VANTORA_APP_DIR, "
                                 "else the program's folder when it holds Pardo.mdb or vantora.ini, "
                                 "else ~/.local/share/vantora)."),
                  QStringLiteral("DIR")});
     p.addOption(
-        {QStringLiteral("create-database"), QStringLiteral("Create a new database without a window and exit.")});
+        {QStringLiteral("create-database"), QCoreApplication::translate("CommandLine", "Create a new database without a window and exit.")});
     p.addOption(
         {QStringLiteral("admin-password-file"),
-         QStringLiteral(
-             "With --create-database: the file holding the password of ADMINISTRATOR (- reads standard input)."),
+         QCoreApplication::translate("CommandLine", "With --create-database: the file holding the password of ADMINISTRATOR (- reads standard input)."),
          QStringLiteral("FILE")});
     p.addOption({QStringLiteral("print-report"),
-                 QStringLiteral("Render a report file to PDF without a window and exit."), QStringLiteral("FILE")});
+                 QCoreApplication::translate("CommandLine", "Render a report file to PDF without a window and exit."), QStringLiteral("FILE")});
     p.addOption(
-        {QStringLiteral("title"), QStringLiteral("With --print-report: the report's title."), QStringLiteral("TEXT")});
-    p.addOption({QStringLiteral("formula"), QStringLiteral("With --print-report: the selection formula."),
+        {QStringLiteral("title"), QCoreApplication::translate("CommandLine", "With --print-report: the report's title."), QStringLiteral("TEXT")});
+    p.addOption({QStringLiteral("formula"), QCoreApplication::translate("CommandLine", "With --print-report: the selection formula."),
                  QStringLiteral("TEXT")});
     p.addOption(
-        {QStringLiteral("pdf"), QStringLiteral("With --print-report: the PDF file to write."), QStringLiteral("OUT")});
+        {QStringLiteral("pdf"), QCoreApplication::translate("CommandLine", "With --print-report: the PDF file to write."), QStringLiteral("OUT")});
     p.addOption({QStringLiteral("export"),
-                 QStringLiteral("Write a list (companies, prospects, clients, sales or activities) to CSV or Excel and exit."),
+                 QCoreApplication::translate("CommandLine", "Write a list (companies, prospects, clients, sales or activities) to CSV or Excel and exit."),
                  QStringLiteral("LIST")});
     p.addOption(
-        {QStringLiteral("csv"), QStringLiteral("With --export: the CSV file to write."), QStringLiteral("OUT")});
+        {QStringLiteral("csv"), QCoreApplication::translate("CommandLine", "With --export: the CSV file to write."), QStringLiteral("OUT")});
     p.addOption({QStringLiteral("xlsx"),
-                 QStringLiteral("With --export: the Excel file (.xlsx) to write, every cell as text."),
+                 QCoreApplication::translate("CommandLine", "With --export: the Excel file (.xlsx) to write, every cell as text."),
                  QStringLiteral("OUT")});
     p.addOption({QStringLiteral("import-companies"),
-                 QStringLiteral("Import companies from a CSV file, all or none, and exit."), QStringLiteral("FILE")});
+                 QCoreApplication::translate("CommandLine", "Import companies from a CSV file, all or none, and exit."), QStringLiteral("FILE")});
     p.addOption({QStringLiteral("skip-duplicates"),
-                 QStringLiteral("With --import-companies: skip rows of names already stored or named twice.")});
+                 QCoreApplication::translate("CommandLine", "With --import-companies: skip rows of names already stored or named twice.")});
     p.addOption({QStringLiteral("encoding"),
-                 QStringLiteral("With --import-companies: the character set of a file without a byte order mark "
+                 QCoreApplication::translate("CommandLine", "With --import-companies: the character set of a file without a byte order mark "
                                 "(UTF-8, the default; Windows-1252, ISO-8859-1, UTF-16LE, UTF-16BE, UTF-32LE, "
                                 "UTF-32BE)."),
                  QStringLiteral("NAME")});
@@ -53,7 +53,7 @@ void AddCommandLineOptions(QCommandLineParser &p)
                                 "fields are written over the company's), skip, or add (a company of its own)."),
                  QStringLiteral("WHAT")});
     p.addOption({QStringLiteral("undo-import"),
-                 QStringLiteral("Move the companies of an import to the trash, keeping those changed since, and exit."),
+                 QCoreApplication::translate("CommandLine", "Move the companies of an import to the trash, keeping those changed since, and exit."),
                  QStringLiteral("KEY")});
 }
 
@@ -97,15 +97,16 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     };
     if (!p.parse(arguments.isEmpty() ? QStringList{QStringLiteral("vantora")} : WithoutToolkitOptions(arguments)))
         return refuse(p.errorText(), 1);
+    // Read first: the settings there choose the language of the help.
+    if (p.isSet(QStringLiteral("app-dir")))
+        c.appDir = p.value(QStringLiteral("app-dir"));
     if (p.isSet(QStringLiteral("version")) || p.isSet(QStringLiteral("help")) || p.isSet(QStringLiteral("help-all"))) {
         c.action = p.isSet(QStringLiteral("version")) ? CommandLine::Action::Version : CommandLine::Action::Help;
         return c;
     }
-    if (p.isSet(QStringLiteral("app-dir")))
-        c.appDir = p.value(QStringLiteral("app-dir"));
     if (p.isSet(QStringLiteral("create-database"))) {
         if (!p.isSet(QStringLiteral("admin-password-file")))
-            return refuse(QStringLiteral("--create-database needs --admin-password-file FILE"), 2);
+            return refuse(QCoreApplication::translate("CommandLine", "--create-database needs --admin-password-file FILE"), 2);
         c.action = CommandLine::Action::CreateDatabase;
         c.adminPasswordFile = p.value(QStringLiteral("admin-password-file"));
         return c;
@@ -116,7 +117,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         c.csv = p.value(QStringLiteral("csv"));
         c.xlsx = p.value(QStringLiteral("xlsx"));
         if (p.isSet(QStringLiteral("csv")) && p.isSet(QStringLiteral("xlsx")))
-            return refuse(QStringLiteral("--export writes one file: --csv OUT or --xlsx OUT, not both"), 1);
+            return refuse(QCoreApplication::translate("CommandLine", "--export writes one file: --csv OUT or --xlsx OUT, not both"), 1);
         return c;
     }
     if (p.isSet(QStringLiteral("import-companies"))) {
@@ -145,7 +146,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     }
     if (p.isSet(QStringLiteral("print-report"))) {
         if (!p.isSet(QStringLiteral("pdf")))
-            return refuse(QStringLiteral("--print-report needs --pdf OUT"), 2);
+            return refuse(QCoreApplication::translate("CommandLine", "--print-report needs --pdf OUT"), 2);
         c.action = CommandLine::Action::PrintReport;
         c.reportFile = p.value(QStringLiteral("print-report"));
         c.title = p.value(QStringLiteral("title"));
@@ -169,8 +170,7 @@ bool WindowSystemAvailable(const QStringList &arguments)
 
 QString NoWindowSystemMessage()
 {
-    return QStringLiteral(
-        "vantora: the program's windows need a graphical session, and none was found (neither DISPLAY nor "
+    return QCoreApplication::translate("CommandLine", "vantora: the program's windows need a graphical session, and none was found (neither DISPLAY nor "
         "WAYLAND_DISPLAY is set). Without one these work: --create-database, --print-report, --export, "
         "--import-companies, --help and --version.");
 }

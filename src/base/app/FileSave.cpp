@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
 
 namespace {
 
@@ -257,7 +258,7 @@ QString WithDefaultSuffix(const QString &fileName, const QString &suffix)
 bool ReadWholeFile(const QString &fileName, QByteArray *data, QString *error)
 {
     auto failed = [&](int why) {
-        *error = QStringLiteral("The file %1 cannot be read: %2").arg(QDir::toNativeSeparators(fileName), SystemErrorText(why));
+        *error = QCoreApplication::translate("FileSave", "The file %1 cannot be read: %2").arg(QDir::toNativeSeparators(fileName), SystemErrorText(why));
         return false;
     };
     const int fd = ::open(encoded(fileName).constData(), O_RDONLY | O_CLOEXEC);

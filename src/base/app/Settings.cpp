@@ -27,6 +27,8 @@ QVariant defaultFor(const QString &key)
         return QString();
     if (key == QLatin1String(SettingKey::RenewalDays))
         return 60;
+    if (key == QLatin1String(SettingKey::Language))
+        return QStringLiteral("system");
     if (key == QLatin1String(SettingKey::BusinessUnits))
         return QStringList{QStringLiteral("(ITS) Information Technology Solutions"),
                            QStringLiteral("(BPO) Business Process Outsourcing"),

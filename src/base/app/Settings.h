@@ -21,6 +21,7 @@ inline constexpr const char *BackupFolder = "Backup/Folder";
 inline constexpr const char *SystemInfoTool = "Tools/SystemInfo";
 inline constexpr const char *TrashKeepDays = "Trash/KeepDays";     // deleted rows kept so many days
 inline constexpr const char *HistoryKeepDays = "History/KeepDays"; // empty: the history is kept for good
+inline constexpr const char *Language = "Display/Language"; // "system" or a language code (de, en, ...)
 inline constexpr const char *RenewalDays = "Renewals/Days"; // Contract Renewals lists contracts ending this soon
 } // namespace SettingKey
 

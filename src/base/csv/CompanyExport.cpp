@@ -11,18 +11,19 @@
 #include <QSqlRecord>
 
 #include <memory>
+#include <QCoreApplication>
 
 namespace {
 
-const QStringList kCompanyCaptions{QStringLiteral("Company Name"),     QStringLiteral("Company Address"),
-                                   QStringLiteral("Telephone"),        QStringLiteral("Fax Number"),
-                                   QStringLiteral("Website"),          QStringLiteral("E-mail Address"),
-                                   QStringLiteral("Contact Person"),   QStringLiteral("Company Position"),
-                                   QStringLiteral("Contact Number"),   QStringLiteral("E-mail Address"),
-                                   QStringLiteral("Type of Industry"), QStringLiteral("Type of Business Unit"),
-                                   QStringLiteral("Account Type"),     QStringLiteral("Contract Price"),
-                                   QStringLiteral("Project Duration"), QStringLiteral("Sales Consultant Notes"),
-                                   QStringLiteral("Company ID"),       QStringLiteral("Date of Agreement")};
+const QStringList kCompanyCaptions{QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Company Name")),     QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Company Address")),
+                                   QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Telephone")),        QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Fax Number")),
+                                   QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Website")),          QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "E-mail Address")),
+                                   QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Contact Person")),   QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Company Position")),
+                                   QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Contact Number")),   QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "E-mail Address")),
+                                   QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Type of Industry")), QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Type of Business Unit")),
+                                   QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Account Type")),     QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Contract Price")),
+                                   QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Project Duration")), QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Sales Consultant Notes")),
+                                   QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Company ID")),       QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Date of Agreement"))};
 
 } // namespace
 
@@ -32,7 +33,7 @@ CompanyListDefinition ListDefinition(CompanyList list)
     case CompanyList::Companies:
         return {QStringLiteral("Lists of Company Information"),
                 QStringLiteral("COMPANY INFO"),
-                {QStringLiteral("Company Name"), QStringLiteral("Account Category")},
+                {QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Company Name")), QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Account Category"))},
                 {QStringLiteral("CNAME, CACCT"), QStringLiteral("COMPANY"), {}, {}, QStringLiteral("CNAME"), true}};
     case CompanyList::Prospects:
         return {
@@ -49,10 +50,10 @@ CompanyListDefinition ListDefinition(CompanyList list)
     case CompanyList::Clients:
         return {QStringLiteral("Clients"),
                 QStringLiteral("CLIENTS"),
-                {QStringLiteral("Company Name"), QStringLiteral("Company Address"), QStringLiteral("Contact Person"),
-                 QStringLiteral("Company Position"), QStringLiteral("Type of Business Unit"),
-                 QStringLiteral("Company ID"), QStringLiteral("Date of Agreement"), QStringLiteral("Amount"),
-                 QStringLiteral("Sales Consultant"), QStringLiteral("Type of Company Service")},
+                {QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Company Name")), QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Company Address")), QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Contact Person")),
+                 QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Company Position")), QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Type of Business Unit")),
+                 QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Company ID")), QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Date of Agreement")), QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Amount")),
+                 QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Sales Consultant")), QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Type of Company Service"))},
                 {QStringLiteral("CNAME, CADD, PNAME, PPOS, CTBU, ID, LDATE, AMOUNT, SC, TOS"),
                  QStringLiteral("sales"),
                  {},
@@ -62,9 +63,9 @@ CompanyListDefinition ListDefinition(CompanyList list)
     case CompanyList::Sales:
         return {QStringLiteral("Lists of Company Sales Information"),
                 QStringLiteral("VIEW ALL COMPANY SALES INFO"),
-                {QStringLiteral("Company Name"), QStringLiteral("Type of Business Unit"),
-                 QStringLiteral("Date of Agreement"), QStringLiteral("Contract Price"),
-                 QStringLiteral("Sales Consultant")},
+                {QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Company Name")), QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Type of Business Unit")),
+                 QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Date of Agreement")), QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Contract Price")),
+                 QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Sales Consultant"))},
                 {QStringLiteral("CNAME, CTBU, LDATE, AMOUNT, SC"),
                  QStringLiteral("sales"),
                  {},
@@ -88,10 +89,10 @@ CompanyListDefinition ListDefinition(CompanyList list)
         }
         return {QStringLiteral("Activities"),
                 QStringLiteral("ACTIVITIES"),
-                {QStringLiteral("Company Name"), QStringLiteral("Kind"), QStringLiteral("Subject"),
-                 QStringLiteral("Contact"), QStringLiteral("Due"), QStringLiteral("Done"), QStringLiteral("Owner"),
-                 QStringLiteral("Created By"), QStringLiteral("Created"), QStringLiteral("Notes"),
-                 QStringLiteral("Company ID")},
+                {QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Company Name")), QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Kind")), QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Subject")),
+                 QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Contact")), QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Due")), QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Done")), QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Owner")),
+                 QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Created By")), QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Created")), QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Notes")),
+                 QStringLiteral(QT_TRANSLATE_NOOP("CompanyExport", "Company ID"))},
                 query};
     }
     }
@@ -193,7 +194,7 @@ ExportResult ExportListToFile(CompanyList list, const QString &fileName, const E
     ExportResult result;
     const CompanyListDefinition def = ListDefinition(list);
     if (!DbConnection().isOpen()) {
-        result.error = QStringLiteral("The database is not open.");
+        result.error = QCoreApplication::translate("CompanyExport", "The database is not open.");
         return result;
     }
 
@@ -217,7 +218,7 @@ ExportResult ExportListToFile(CompanyList list, const QString &fileName, const E
         sink = std::make_unique<CsvSink>();
     auto cannotWrite = [&] {
         const QString why = sink->error.isEmpty() ? file.errorString() : sink->error;
-        result.error = QStringLiteral("The file %1 cannot be written: %2").arg(fileName, why);
+        result.error = QCoreApplication::translate("CompanyExport", "The file %1 cannot be written: %2").arg(fileName, why);
         sink.reset();
         file.cancel();
         return result;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <QCoreApplication>
 
 namespace {
 
@@ -127,7 +128,7 @@ bool CsvReader::next(CsvRecord *record, bool decodeFields)
         utf8.resetState();
         QString text = utf8.decode(QByteArrayView(from, size));
         if (utf8.hasError() && record->error.isEmpty())
-            record->error = QStringLiteral("the line holds bytes that are not UTF-8 text");
+            record->error = QCoreApplication::translate("Csv", "the line holds bytes that are not UTF-8 text");
         return text;
     };
     // Skips the rest of a physical line after an error.
@@ -157,14 +158,14 @@ bool CsvReader::next(CsvRecord *record, bool decodeFields)
                 quoted.append(c);
             }
             if (!closed) {
-                record->error = QStringLiteral("a quoted field is not closed");
+                record->error = QCoreApplication::translate("Csv", "a quoted field is not closed");
                 m_pos = n;
                 return true;
             }
             record->fields.append(decode(quoted.constData(), quoted.size()));
             if (m_pos < n && d[m_pos] != m_delimiter && d[m_pos] != '\n' && d[m_pos] != '\r') {
                 if (record->error.isEmpty())
-                    record->error = QStringLiteral("text follows a closing quote");
+                    record->error = QCoreApplication::translate("Csv", "text follows a closing quote");
                 skipLine();
             }
         } else {
@@ -237,19 +238,19 @@ qsizetype CsvControlCharacter(const QString &text)
 QString CsvRecordProblem(const CsvRecord &record, const QStringList &headers)
 {
     if (record.fields.size() > headers.size())
-        return QStringLiteral("the row has %1 fields, more than the %2 that the first line names")
+        return QCoreApplication::translate("Csv", "the row has %1 fields, more than the %2 that the first line names")
             .arg(record.fields.size())
-            .arg(headers.size() == 1 ? QStringLiteral("1 column") : QStringLiteral("%1 columns").arg(headers.size()));
+            .arg(headers.size() == 1 ? QCoreApplication::translate("Csv", "1 column") : QCoreApplication::translate("Csv", "%1 columns").arg(headers.size()));
     auto column = [&headers](qsizetype i) {
-        return headers.at(i).isEmpty() ? QStringLiteral("column %1").arg(i + 1)
-                                       : QStringLiteral("\"%1\" (column %2)").arg(headers.at(i)).arg(i + 1);
+        return headers.at(i).isEmpty() ? QCoreApplication::translate("Csv", "column %1").arg(i + 1)
+                                       : QCoreApplication::translate("Csv", "\"%1\" (column %2)").arg(headers.at(i)).arg(i + 1);
     };
     for (qsizetype i = 0; i < record.fields.size(); ++i) {
         const QString &field = record.fields.at(i);
         if (!field.isEmpty() && headers.at(i).trimmed().isEmpty())
-            return QStringLiteral("the row holds data under column %1, which has no heading").arg(i + 1);
+            return QCoreApplication::translate("Csv", "the row holds data under column %1, which has no heading").arg(i + 1);
         if (const qsizetype at = CsvControlCharacter(field); at >= 0)
-            return QStringLiteral("the field under %1 holds the control character U+%2, which no field can hold")
+            return QCoreApplication::translate("Csv", "the field under %1 holds the control character U+%2, which no field can hold")
                 .arg(column(i), QString::number(field.at(at).unicode(), 16).toUpper().rightJustified(4, u'0'));
     }
     return {};
@@ -410,7 +411,7 @@ CsvTextStatus ReadCsvText(QIODevice *device, const QString &encoding, CsvText *t
     if (!encoding.isEmpty()) {
         charset = charsetByName(encoding);
         if (!charset)
-            return refuse(QStringLiteral("the character set \"%1\" is not known (known are %2)")
+            return refuse(QCoreApplication::translate("Csv", "the character set \"%1\" is not known (known are %2)")
                               .arg(encoding, CsvEncodingNames().join(QStringLiteral(", "))),
                           true);
     }
@@ -487,11 +488,11 @@ CsvTextStatus ReadCsvText(QIODevice *device, const QString &encoding, CsvText *t
     if (cs == Charset::Utf8) {
         if (!mark && encoding.isEmpty())
             if (const std::optional<Charset> wide = looksWide(text->utf8))
-                return refuse(QStringLiteral("it holds the NUL bytes of %1 text but no byte order mark that says so")
+                return refuse(QCoreApplication::translate("Csv", "it holds the NUL bytes of %1 text but no byte order mark that says so")
                                   .arg(charsetName(*wide)),
                               true, charsetName(*wide));
         if (!text->utf8.isValidUtf8())
-            return refuse(QStringLiteral("it is not UTF-8 text: line %1 holds bytes that are not UTF-8")
+            return refuse(QCoreApplication::translate("Csv", "it is not UTF-8 text: line %1 holds bytes that are not UTF-8")
                               .arg(firstLineNotUtf8(text->utf8)),
                           true, charsetName(Charset::Windows1252));
         return status;
@@ -500,6 +501,6 @@ CsvTextStatus ReadCsvText(QIODevice *device, const QString &encoding, CsvText *t
                      : cs == Charset::Utf32LE || cs == Charset::Utf32BE ? 4
                                                                         : 1;
     if ((decoder && decoder->hasError()) || bytes % unit != 0 || lone || !pending.isEmpty())
-        return refuse(QStringLiteral("it holds bytes that are not %1 text").arg(text->encoding), true);
+        return refuse(QCoreApplication::translate("Csv", "it holds bytes that are not %1 text").arg(text->encoding), true);
     return status;
 }

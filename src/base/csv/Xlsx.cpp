@@ -7,6 +7,7 @@
 #include <xlsxwriter.h>
 
 #include <cerrno>
+#include <QCoreApplication>
 
 namespace {
 
@@ -54,7 +55,7 @@ bool XlsxWriter::open(const QString &path, const QString &sheetName, const QStri
     options.use_zip64 = LXW_TRUE;
     m_book = workbook_new_opt(path.toUtf8().constData(), &options);
     if (!m_book) {
-        m_error = QStringLiteral("the workbook cannot be made (%1)").arg(SystemErrorText(errno ? errno : ENOMEM));
+        m_error = QCoreApplication::translate("Xlsx", "the workbook cannot be made (%1)").arg(SystemErrorText(errno ? errno : ENOMEM));
         return false;
     }
     m_text = workbook_add_format(m_book);
@@ -76,7 +77,7 @@ bool XlsxWriter::addSheet()
         m_sheets == 1 ? m_sheetName : m_sheetName.left(25) + QStringLiteral(" (%1)").arg(m_sheets);
     m_sheet = workbook_add_worksheet(m_book, name.toUtf8().constData());
     if (!m_sheet) {
-        m_error = QStringLiteral("the sheet \"%1\" cannot be added").arg(name);
+        m_error = QCoreApplication::translate("Xlsx", "the sheet \"%1\" cannot be added").arg(name);
         return false;
     }
     for (int c = 0; c < m_captions.size(); ++c)
@@ -92,7 +93,7 @@ bool XlsxWriter::writeCells(const QStringList &fields)
     for (int c = 0; c < fields.size(); ++c) {
         const QString &field = fields.at(c);
         if (field.size() > MaxCellCharacters) {
-            m_error = QStringLiteral("row %1 holds in \"%2\" %3 characters; a spreadsheet's cell holds at most %4")
+            m_error = QCoreApplication::translate("Xlsx", "row %1 holds in \"%2\" %3 characters; a spreadsheet's cell holds at most %4")
                           .arg(m_rowsWritten + 1)
                           .arg(m_captions.value(c))
                           .arg(field.size())

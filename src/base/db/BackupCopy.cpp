@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <QCoreApplication>
 
 namespace {
 
@@ -36,20 +37,20 @@ SqlStatus checkDatabase(const QString &path)
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
         if (!db.open()) {
             result = SqlStatus::failure(
-                QStringLiteral("the copy cannot be opened as a database: %1").arg(db.lastError().text()));
+                QCoreApplication::translate("BackupCopy", "the copy cannot be opened as a database: %1").arg(db.lastError().text()));
         } else {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next() ||
                 q.value(0).toString() != QLatin1String("ok"))
                 result = SqlStatus::failure(
-                    QStringLiteral("the copy is damaged: %1")
+                    QCoreApplication::translate("BackupCopy", "the copy is damaged: %1")
                         .arg(q.lastError().isValid() ? q.lastError().text() : q.value(0).toString()));
             for (const QString &table : backupTables()) {
                 if (!result)
                     break;
                 QSqlQuery count(db);
                 if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)) || !count.next())
-                    result = SqlStatus::failure(QStringLiteral("the table %1 cannot be read in the copy: %2")
+                    result = SqlStatus::failure(QCoreApplication::translate("BackupCopy", "the table %1 cannot be read in the copy: %2")
                                                     .arg(table, count.lastError().text()));
             }
             db.close();
@@ -78,12 +79,12 @@ SqlStatus setLogMode(const QString &path)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         if (!db.open()) {
-            result = SqlStatus::failure(QStringLiteral("the copy cannot be written: %1").arg(copyError(db.lastError())));
+            result = SqlStatus::failure(QCoreApplication::translate("BackupCopy", "the copy cannot be written: %1").arg(copyError(db.lastError())));
         } else {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next() ||
                 q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-                result = SqlStatus::failure(QStringLiteral("the copy cannot be written: %1").arg(copyError(q.lastError())));
+                result = SqlStatus::failure(QCoreApplication::translate("BackupCopy", "the copy cannot be written: %1").arg(copyError(q.lastError())));
             q.finish();
             db.close();
         }
@@ -106,7 +107,7 @@ SqlStatus copySnapshot(const QString &source, const QString &into)
         db.setDatabaseName(source);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY"));
         if (!db.open()) {
-            result = SqlStatus::failure(QStringLiteral("the database cannot be read: %1").arg(db.lastError().text()));
+            result = SqlStatus::failure(QCoreApplication::translate("BackupCopy", "the database cannot be read: %1").arg(db.lastError().text()));
         } else {
             QSqlQuery q(db);
             const bool wal = q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next() &&
@@ -115,7 +116,7 @@ SqlStatus copySnapshot(const QString &source, const QString &into)
             q.prepare(QStringLiteral("VACUUM INTO ?"));
             q.addBindValue(into);
             if (!q.exec())
-                result = SqlStatus::failure(QStringLiteral("the copy cannot be written: %1").arg(copyError(q.lastError())));
+                result = SqlStatus::failure(QCoreApplication::translate("BackupCopy", "the copy cannot be written: %1").arg(copyError(q.lastError())));
             q.finish();
             db.close();
             // A copy put back in the database's place works as the database
@@ -141,12 +142,12 @@ SqlStatus WriteBackupCopy(const QString &source, const QString &target)
 {
     const QString where = QDir::toNativeSeparators(target);
     auto fail = [&where](const QString &reason) {
-        return SqlStatus::failure(QStringLiteral("The backup %1 could not be written: %2").arg(where, reason));
+        return SqlStatus::failure(QCoreApplication::translate("BackupCopy", "The backup %1 could not be written: %2").arg(where, reason));
     };
 
     struct stat st = {};
     if (::stat(QFile::encodeName(source).constData(), &st) != 0)
-        return fail(QStringLiteral("the database cannot be read: %1").arg(SystemErrorText(errno)));
+        return fail(QCoreApplication::translate("BackupCopy", "the database cannot be read: %1").arg(SystemErrorText(errno)));
 
     // Written whole or not at all (base/FileSave.h): the copy is made under
     // a temporary name and takes the target's name only when it is whole; a

@@ -83,7 +83,7 @@ std::optional<SqlStatus> databaseIsFolder()
     if (file.isEmpty() || !QFileInfo(file).isDir())
         return std::nullopt;
     return SqlStatus::failure(
-        QStringLiteral("The database %1 is a folder, not a database file.").arg(databaseLabel()));
+        QCoreApplication::translate("FunctionMod", "The database %1 is a folder, not a database file.").arg(databaseLabel()));
 }
 } // namespace
 
@@ -102,7 +102,7 @@ SqlStatus OpenDatabase()
     StopSearches();
     StopListSamples();
     if (!DatabaseExists())
-        return SqlStatus::failure(QStringLiteral("The database %1 does not exist.").arg(databaseLabel()));
+        return SqlStatus::failure(QCoreApplication::translate("FunctionMod", "The database %1 does not exist.").arg(databaseLabel()));
     if (std::optional<SqlStatus> folder = databaseIsFolder())
         return *folder;
     if (const QString file = DatabaseFilePath(); !file.isEmpty())
@@ -110,11 +110,11 @@ SqlStatus OpenDatabase()
             return s;
     QSqlDatabase db = configuredConnection();
     if (!db.isValid())
-        return SqlStatus::failure(QStringLiteral("The database driver %1 is not available.")
+        return SqlStatus::failure(QCoreApplication::translate("FunctionMod", "The database driver %1 is not available.")
                                       .arg(Setting(SettingKey::DatabaseDriver).toString()));
     if (!db.open())
         return SqlStatus::failure(
-            QStringLiteral("The database %1 cannot be opened: %2").arg(databaseLabel(), db.lastError().text()));
+            QCoreApplication::translate("FunctionMod", "The database %1 cannot be opened: %2").arg(databaseLabel(), db.lastError().text()));
     if (SqlStatus s = CheckSchema(db, databaseLabel()); !s) {
         db.close();
         return s;
@@ -153,12 +153,12 @@ SqlStatus CreateDatabase(const QString &adminPassword)
         return *folder;
     if (DatabaseExists() && !DatabaseFilePath().isEmpty())
         return SqlStatus::failure(
-            QStringLiteral("The database %1 exists already; nothing was changed.").arg(databaseLabel()));
+            QCoreApplication::translate("FunctionMod", "The database %1 exists already; nothing was changed.").arg(databaseLabel()));
     // A password that cannot be hashed creates no database: an empty UserPass
     // would open the account with no password at all.
     const QString hash = HashPassword(adminPassword);
     if (hash.isEmpty())
-        return SqlStatus::failure(QStringLiteral("The database %1 cannot be created: the password of ADMINISTRATOR "
+        return SqlStatus::failure(QCoreApplication::translate("FunctionMod", "The database %1 cannot be created: the password of ADMINISTRATOR "
                                                  "could not be encrypted (not enough memory); nothing was changed.")
                                       .arg(databaseLabel()));
     if (!DatabaseFilePath().isEmpty()) {
@@ -166,7 +166,7 @@ SqlStatus CreateDatabase(const QString &adminPassword)
         // The engine gives its journal and log the mode of the file.
         if (QString error; !CreatePrivateFile(DatabaseFilePath(), &error))
             return SqlStatus::failure(
-                QStringLiteral("The database %1 cannot be created: %2").arg(databaseLabel(), error));
+                QCoreApplication::translate("FunctionMod", "The database %1 cannot be created: %2").arg(databaseLabel(), error));
     }
 
     QSqlDatabase db = configuredConnection();
@@ -174,12 +174,12 @@ SqlStatus CreateDatabase(const QString &adminPassword)
         if (!DatabaseFilePath().isEmpty())
             QFile::remove(DatabaseFilePath());
         return SqlStatus::failure(
-            QStringLiteral("The database %1 cannot be created: %2").arg(databaseLabel(), db.lastError().text()));
+            QCoreApplication::translate("FunctionMod", "The database %1 cannot be created: %2").arg(databaseLabel(), db.lastError().text()));
     }
 
     const QStringList statements = SchemaStatements();
     if (statements.isEmpty())
-        return SqlStatus::failure(QStringLiteral("The schema of a new database is missing from the program."));
+        return SqlStatus::failure(QCoreApplication::translate("FunctionMod", "The schema of a new database is missing from the program."));
 
     if (DatabaseFilePath().isEmpty()) {
         // A server database exists already when it holds any of the tables.
@@ -187,7 +187,7 @@ SqlStatus CreateDatabase(const QString &adminPassword)
             if (RequiredTableNames().contains(t, Qt::CaseInsensitive)) {
                 db.close();
                 return SqlStatus::failure(
-                    QStringLiteral("The database %1 exists already; nothing was changed.").arg(databaseLabel()));
+                    QCoreApplication::translate("FunctionMod", "The database %1 exists already; nothing was changed.").arg(databaseLabel()));
             }
     }
 
@@ -197,7 +197,7 @@ SqlStatus CreateDatabase(const QString &adminPassword)
         QSqlDatabase::removeDatabase(DbConnectionName);
         if (!DatabaseFilePath().isEmpty())
             QFile::remove(DatabaseFilePath());
-        return SqlStatus::failure(QStringLiteral("The database %1 cannot be created: %2").arg(databaseLabel(), reason));
+        return SqlStatus::failure(QCoreApplication::translate("FunctionMod", "The database %1 cannot be created: %2").arg(databaseLabel(), reason));
     };
 
     BackendOf(db).prepareNew(db);

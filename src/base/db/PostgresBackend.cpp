@@ -9,6 +9,7 @@
 
 #ifdef VANTORA_PG_CANCEL
 #include <libpq-fe.h>
+#include <QCoreApplication>
 #endif
 
 namespace {
@@ -373,5 +374,5 @@ SqlStatus PostgresBackend::writeBackup(const QString &target) const
 {
     Q_UNUSED(target);
     return SqlStatus::failure(
-        QStringLiteral("The database is kept on a database server; it is backed up with the server's own tools."));
+        QCoreApplication::translate("PostgresBackend", "The database is kept on a database server; it is backed up with the server's own tools."));
 }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
+#include <QCoreApplication>
 
 static void initSchemaResource()
 {
@@ -124,20 +125,20 @@ SqlStatus CheckDatabaseFile(const QString &path, const QString &label)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return SqlStatus::failure(QStringLiteral("The database %1 cannot be read: %2").arg(label, f.errorString()));
+        return SqlStatus::failure(QCoreApplication::translate("SchemaCheck", "The database %1 cannot be read: %2").arg(label, f.errorString()));
     static const QByteArray header("SQLite format 3\0", 16);
     const QByteArray start = f.read(header.size());
     f.close();
     if (start != header)
-        return SqlStatus::failure(QStringLiteral("The file %1 is not a database%2.")
-                                      .arg(label, start.isEmpty() ? QStringLiteral(": it is empty") : QString()));
+        return SqlStatus::failure(QCoreApplication::translate("SchemaCheck", "The file %1 is not a database%2.")
+                                      .arg(label, start.isEmpty() ? QCoreApplication::translate("SchemaCheck", ": it is empty") : QString()));
     const QByteArray file = QFile::encodeName(path);
     if (::access(file.constData(), W_OK) != 0)
-        return SqlStatus::failure(QStringLiteral("The database %1 cannot be written: %2").arg(label, systemError()));
+        return SqlStatus::failure(QCoreApplication::translate("SchemaCheck", "The database %1 cannot be written: %2").arg(label, systemError()));
     // The engine keeps its journal beside the file while it writes.
     const QString folder = QFileInfo(path).absolutePath();
     if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
-        return SqlStatus::failure(QStringLiteral("The database %1 cannot be written: its folder %2: %3")
+        return SqlStatus::failure(QCoreApplication::translate("SchemaCheck", "The database %1 cannot be written: its folder %2: %3")
                                       .arg(label, QDir::toNativeSeparators(folder), systemError()));
     return {};
 }
@@ -149,17 +150,17 @@ SqlStatus CheckSchema(const QSqlDatabase &db, const QString &label)
     QHash<QString, QSet<QString>> present;
     if (QSqlError e; !backend.readCatalogue(db, RequiredTableNames(), &present, &e)) {
         if (backend.notADatabase(e))
-            return SqlStatus::failure(QStringLiteral("The file %1 is not a database.").arg(label));
-        return SqlStatus::failure(QStringLiteral("The database %1 cannot be read: %2").arg(label, e.text()));
+            return SqlStatus::failure(QCoreApplication::translate("SchemaCheck", "The file %1 is not a database.").arg(label));
+        return SqlStatus::failure(QCoreApplication::translate("SchemaCheck", "The database %1 cannot be read: %2").arg(label, e.text()));
     }
     for (const auto &[table, columns] : RequiredSchema()) {
         const auto found = present.constFind(table.toLower());
         if (found == present.constEnd())
-            return SqlStatus::failure(QStringLiteral("The database %1 lacks table %2.").arg(label, table));
+            return SqlStatus::failure(QCoreApplication::translate("SchemaCheck", "The database %1 lacks table %2.").arg(label, table));
         for (const QString &column : columns)
             if (!found->contains(column.toLower()))
                 return SqlStatus::failure(
-                    QStringLiteral("The database %1 lacks column %2 in %3.").arg(label, column, table));
+                    QCoreApplication::translate("SchemaCheck", "The database %1 lacks column %2 in %3.").arg(label, column, table));
     }
     return {};
 }

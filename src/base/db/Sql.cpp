@@ -61,8 +61,8 @@ bool reconnect(QSqlDatabase db)
 QString notOpen()
 {
     if (g_lost)
-        return QStringLiteral("The database server cannot be reached: %1").arg(g_lostReason);
-    return QStringLiteral("The database is not open.");
+        return QCoreApplication::translate("Sql", "The database server cannot be reached: %1").arg(g_lostReason);
+    return QCoreApplication::translate("Sql", "The database is not open.");
 }
 
 bool isRead(const QString &sql)
@@ -83,7 +83,7 @@ QString describe(const QSqlQuery &q)
     const QSqlError e = q.lastError();
     QString text = e.text().trimmed();
     if (text.isEmpty())
-        text = QStringLiteral("The database did not run the statement.");
+        text = QCoreApplication::translate("Sql", "The database did not run the statement.");
     return text;
 }
 
@@ -114,7 +114,7 @@ SqlStatus run(QSqlQuery &q, const QString &sql, const Binds &binds)
         q.setForwardOnly(forwardOnly);
         return runOnce(q, sql, binds);
     }
-    return SqlStatus::failure(QStringLiteral("The connection to the database server was lost: %1").arg(s.error));
+    return SqlStatus::failure(QCoreApplication::translate("Sql", "The connection to the database server was lost: %1").arg(s.error));
 }
 
 } // namespace

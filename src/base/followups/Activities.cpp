@@ -3,6 +3,7 @@
 #include "base/time/Clock.h"
 
 #include <QUuid>
+#include <QCoreApplication>
 
 namespace {
 
@@ -25,7 +26,7 @@ SqlStatus changeActivity(const QString &actId, const Fields &fields)
         return s;
     if (!found)
         return SqlStatus::failure(
-            QStringLiteral("This activity is no longer stored; it may have been deleted meanwhile."));
+            QCoreApplication::translate("Activities", "This activity is no longer stored; it may have been deleted meanwhile."));
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "base/followups/Contacts.h"
 
 #include <QUuid>
+#include <QCoreApplication>
 
 namespace {
 
@@ -59,7 +60,7 @@ SqlStatus writeCompanyPerson(const QString &companyId, const Contact &c)
         return s;
     if (!found)
         return SqlStatus::failure(
-            QStringLiteral("This company is no longer stored; it may have been deleted meanwhile."));
+            QCoreApplication::translate("Contacts", "This company is no longer stored; it may have been deleted meanwhile."));
     return Exec(QStringLiteral("UPDATE sales SET PNAME = ?, PPOS = ? WHERE ID = ?"),
                 {stored(c.name), stored(c.position), companyId});
 }
@@ -193,7 +194,7 @@ SqlStatus SaveContact(Contact *contact)
                 return s;
             if (!found)
                 return SqlStatus::failure(
-                    QStringLiteral("This contact is no longer stored; it may have been deleted meanwhile."));
+                    QCoreApplication::translate("Contacts", "This contact is no longer stored; it may have been deleted meanwhile."));
         }
         return contact->primary ? writeCompanyPerson(contact->companyId, *contact) : SqlStatus{};
     });
@@ -210,7 +211,7 @@ SqlStatus MakePrimaryContact(const QString &companyId, const QString &contactId)
             return s;
         if (!found)
             return SqlStatus::failure(
-                QStringLiteral("This contact is no longer stored; it may have been deleted meanwhile."));
+                QCoreApplication::translate("Contacts", "This contact is no longer stored; it may have been deleted meanwhile."));
         if (SqlStatus s = Exec(QStringLiteral("UPDATE CONTACTS SET ISPRIMARY = ? WHERE ID = ?"), {kOther, companyId});
             !s)
             return s;

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QCoreApplication>
 
 namespace {
 
@@ -104,9 +105,9 @@ SqlStatus ReadRenewals(const QDate &today, int days, const std::function<bool(co
         const QDate start = AgreementDateFromText(r.agreement);
         const std::optional<Duration> duration = ReadDuration(r.duration);
         if (!start.isValid())
-            r.reason = QStringLiteral("no date of agreement");
+            r.reason = QCoreApplication::translate("Renewals", "no date of agreement");
         else if (!duration)
-            r.reason = QStringLiteral("the duration is not read");
+            r.reason = QCoreApplication::translate("Renewals", "the duration is not read");
         else
             r.ends = duration->after(start);
         if (!r.reason.isEmpty() || (r.ends >= today && r.ends <= last))

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QCoreApplication>
 
 ImportBatch::ImportBatch(const QString &file)
     : m_key(NewChangeKey()), m_file(file), m_time(StoredTimeText(Now())),
@@ -95,10 +96,10 @@ SqlStatus UndoImportBatch(const QString &key, bool keepChanged, int *trashed, in
         !s)
         return s;
     if (!found)
-        return SqlStatus::failure(QStringLiteral("There is no import %1.").arg(key));
+        return SqlStatus::failure(QCoreApplication::translate("ImportBatch", "There is no import %1.").arg(key));
     if (!batch.value(0).toString().isEmpty())
         return SqlStatus::failure(
-            QStringLiteral("The import %1 was undone already, on %2.").arg(key, batch.value(0).toString()));
+            QCoreApplication::translate("ImportBatch", "The import %1 was undone already, on %2.").arg(key, batch.value(0).toString()));
     ImportCompanies companies;
     if (SqlStatus s = ReadImportCompanies(key, &companies); !s)
         return s;

@@ -12,6 +12,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QCoreApplication>
 
 namespace {
 
@@ -191,7 +192,7 @@ SqlStatus RestoreGroup(const QString &group)
         !s)
         return s;
     if (rows.isEmpty())
-        return SqlStatus::failure(QStringLiteral("These rows are no longer in the trash."));
+        return SqlStatus::failure(QCoreApplication::translate("Trash", "These rows are no longer in the trash."));
     ChangeScope scope(ChangeSource::Restore);
     for (const QSqlRecord &row : rows) {
         const QString table = row.value(QStringLiteral("TTABLE")).toString();
@@ -204,7 +205,7 @@ SqlStatus RestoreGroup(const QString &group)
                 !s)
                 return s;
             if (taken)
-                return SqlStatus::failure(QStringLiteral("The ID %1 has been given to %2 meanwhile; the deleted "
+                return SqlStatus::failure(QCoreApplication::translate("Trash", "The ID %1 has been given to %2 meanwhile; the deleted "
                                                          "record cannot take it back.")
                                               .arg(id.toString(), textOf(holder.value(0))));
         }

@@ -1,5 +1,7 @@
 #include "base/models/ListModel.h"
 
+#include "base/time/ScreenDates.h"
+
 #include "base/db/Backend.h"
 #include "base/db/RowCounts.h"
 #include "base/models/ListSample.h"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <QCoreApplication>
 
 namespace {
 
@@ -73,17 +76,22 @@ SqlStatus ListModel::setQuery(const ListQuery &query, const QStringList &caption
         forgetRows();
         endResetModel();
         const QString text = error.trimmed();
-        return SqlStatus::failure(text.isEmpty() ? QStringLiteral("The database did not run the statement.") : text);
+        return SqlStatus::failure(text.isEmpty() ? QCoreApplication::translate("ListModel", "The database did not run the statement.") : text);
     };
     QSqlDatabase db = DbConnection();
     if (!db.isOpen())
-        return fail(QStringLiteral("The database is not open."));
+        return fail(QCoreApplication::translate("ListModel", "The database is not open."));
     // The columns, from a statement that reads no row.
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(query.columns, query.table)) || !q.exec())
         return fail(q.lastError().text());
     const int columns = q.record().count();
+    // The dates of agreement are shown in the user's locale.
+    m_dateColumns.clear();
+    for (int c = 0; c < columns; ++c)
+        if (q.record().fieldName(c).compare(QLatin1String("LDATE"), Qt::CaseInsensitive) == 0)
+            m_dateColumns.append(c);
     // The row count, and how many rows lack a value in the sort column: from
     // the counts the database keeps, else counted.
     qint64 counts[2] = {0, 0};
@@ -203,6 +211,8 @@ QVariant ListModel::data(const QModelIndex &index, int role) const
     const QVariantList *values = row(index.row());
     if (!values || index.column() >= values->size())
         return {};
+    if (role == Qt::DisplayRole && m_dateColumns.contains(index.column()))
+        return ListDateText(values->at(index.column()).toString());
     return values->at(index.column());
 }
 

@@ -87,6 +87,7 @@ private:
 
     ListQuery m_query;
     QStringList m_captions;
+    QList<int> m_dateColumns; // LDATE, shown in the user's locale
     int m_columns = 0;
     QList<Part> m_parts;
     qint64 m_rows = 0;

@@ -5,6 +5,7 @@
 #include "base/app/Settings.h"
 
 #include <QRegularExpression>
+#include <QCoreApplication>
 
 namespace {
 
@@ -84,24 +85,42 @@ QString PhoneText(const QString &text)
     return PhoneTextWiped(text) ? QString::fromLatin1("") : text;
 }
 
+namespace {
+// The entry for a unit of no list, stored as such in any language.
+const char *const kOtherUnit = QT_TRANSLATE_NOOP("CompanyRecord", "Other..");
+} // namespace
+
 QStringList BusinessUnitEntries()
 {
-    return BusinessUnits() << QStringLiteral("Other..");
+    return BusinessUnits() << QCoreApplication::translate("CompanyRecord", kOtherUnit);
 }
 
 QString BusinessUnitAsChosen(const QString &text)
 {
-    return BusinessUnitAsChosen(text, BusinessUnitEntries());
+    return BusinessUnitAsChosen(text, StoredBusinessUnitEntries());
+}
+
+QStringList StoredBusinessUnitEntries()
+{
+    return BusinessUnits() << QString::fromLatin1(kOtherUnit);
 }
 
 QString BusinessUnitAsChosen(const QString &text, const QStringList &entries)
 {
-    // So that the business-unit search finds it.
+    // So that the business-unit search finds it; the list shows "Other.." in
+    // the user's language, the column keeps it as stored.
     const QString trimmed = text.trimmed();
+    if (trimmed.compare(QCoreApplication::translate("CompanyRecord", kOtherUnit), Qt::CaseInsensitive) == 0)
+        return QString::fromLatin1(kOtherUnit);
     for (const QString &entry : entries)
         if (trimmed.compare(entry, Qt::CaseInsensitive) == 0)
             return entry;
     return UpperAsTyped(text);
+}
+
+QString StoredBusinessUnit(const QString &shown)
+{
+    return shown == QCoreApplication::translate("CompanyRecord", kOtherUnit) ? QString::fromLatin1(kOtherUnit) : shown;
 }
 
 QString StoredAgreementDate(const QDate &date)

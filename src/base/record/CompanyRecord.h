@@ -40,8 +40,13 @@ QStringList BusinessUnitEntries();
 // letter case, blanks around it aside) it is that entry, as choosing it
 // stores it; any other text as typing it would.
 QString BusinessUnitAsChosen(const QString &text);
-// The same with the entries read before (many texts at once).
+// The same with the entries as stored (StoredBusinessUnitEntries), read
+// before (many texts at once).
 QString BusinessUnitAsChosen(const QString &text, const QStringList &entries);
+QStringList StoredBusinessUnitEntries();
+// The business unit of the list's text as stored: "Other.." in the user's
+// language is stored as "Other..", any other text as it is.
+QString StoredBusinessUnit(const QString &shown);
 
 // The LDATE of a record: the date as "M/D/YY", or the empty text for no
 // (an invalid) date.

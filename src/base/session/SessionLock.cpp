@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <QCoreApplication>
 
 namespace {
 
@@ -77,8 +78,8 @@ QString lockFailure(const QString &file, QLockFile::LockError error)
     const QString path = QDir::toNativeSeparators(file);
     const QFileInfo folder(QFileInfo(file).absolutePath());
     if (error == QLockFile::PermissionError || !folder.isWritable())
-        return QStringLiteral("The sign-in lock %1 cannot be written: its folder is not writable.").arg(path);
-    return QStringLiteral("The sign-in lock %1 cannot be taken.").arg(path);
+        return QCoreApplication::translate("SessionLock", "The sign-in lock %1 cannot be written: its folder is not writable.").arg(path);
+    return QCoreApplication::translate("SessionLock", "The sign-in lock %1 cannot be taken.").arg(path);
 }
 
 } // namespace
