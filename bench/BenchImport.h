@@ -64,50 +64,45 @@ inline ImportFigures ImportThroughWindow(const QString &fileName)
     return f;
 }
 
-// The statements of an import of `rows` companies, raw, rolled back: the
-// name look-ups 200 at a time, and for each row the ID check and the
-// inserts (a client's sales row too).
+// The inserts of the rows of WriteImportFile(rows) as the import stores
+// them, raw: one prepared statement for the companies and one for the
+// clients' sales rows, a row to a statement, in one committed transaction.
+// Their IDs are made before the clock starts.
 inline double RawImportStatements(int rows)
 {
+    QStringList ids;
+    ids.reserve(rows);
+    for (int i = 0; i < rows; ++i)
+        ids << QStringLiteral("09-%1").arg(i, 7, 10, QLatin1Char('0'));
     const double start = ElapsedMs();
     QSqlDatabase c = DbConnection();
     c.transaction();
-    QSqlQuery names(c), idCheck(c), company(c), sale(c);
-    QStringList marks;
-    for (int i = 0; i < 200; ++i)
-        marks << QStringLiteral("?");
-    names.prepare(QStringLiteral("SELECT DISTINCT CNAME FROM COMPANY WHERE CNAME IN (%1)").arg(marks.join(',')));
-    for (int first = 0; first < rows; first += 200) {
-        for (int i = 0; i < 200; ++i)
-            names.addBindValue(QStringLiteral("RAW COMPANY %1").arg(first + i));
-        names.exec();
-        while (names.next()) {
-        }
-    }
-    idCheck.prepare(QStringLiteral("SELECT ID FROM COMPANY WHERE ID = ?"));
+    QSqlQuery company(c), sale(c);
     company.prepare(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CADD, CTEL, CFAX, CWEB, CMAIL, PNAME, PPOS, "
                                    "PTEL, PMAIL, CIND, CTBU, CACCT, CCP, CPD, CSCN, LDATE) VALUES "
                                    "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    sale.prepare(QStringLiteral("INSERT INTO sales (ID, CNAME, CTBU, CADD, PPOS, PNAME, LDATE, AMOUNT, TOS) VALUES "
-                                "(?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    sale.prepare(QStringLiteral("INSERT INTO sales (ID, CNAME, CTBU, CADD, PPOS, PNAME, LDATE, AMOUNT, TOS, SC) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    const QString empty = QString::fromLatin1("");
     for (int i = 0; i < rows; ++i) {
-        const QString id = QStringLiteral("09-%1").arg(i, 7, 10, QLatin1Char('0'));
-        idCheck.addBindValue(id);
-        idCheck.exec();
-        idCheck.next();
-        const QString name = QStringLiteral("RAW COMPANY %1").arg(i);
-        if (i % 3 == 0) {
-            for (const QString &v : {id, name, QString(), QString(), QString(), QString(), QStringLiteral("2/11/04"),
-                                     QString::number(i), QStringLiteral("FOOD")})
+        const QString &id = ids.at(i);
+        const QString name = QStringLiteral("IMPORTED COMPANY %1").arg(i);
+        const QString address = QStringLiteral("%1 NEW ROAD\nCITY").arg(i);
+        const QString person = QStringLiteral("PERSON %1").arg(i);
+        const bool client = i % 3 == 0;
+        if (client) {
+            for (const QString &v : {id, name, empty, address, empty, person, QStringLiteral("2/11/04"),
+                                     QString::number(i), QStringLiteral("FOOD"), empty})
                 sale.addBindValue(v);
             sale.exec();
         }
-        company.addBindValue(id);
-        company.addBindValue(name);
-        for (int col = 2; col < 18; ++col)
-            company.addBindValue(QStringLiteral("X"));
+        for (const QString &v : {id, name, address, QStringLiteral("02-%1").arg(i), empty, empty, empty, person, empty,
+                                 empty, empty, QStringLiteral("FOOD"), empty,
+                                 client ? QStringLiteral("CLIENT") : QStringLiteral("LEAD"), QString::number(i), empty,
+                                 empty, QStringLiteral("2/11/04")})
+            company.addBindValue(v);
         company.exec();
     }
-    c.rollback();
+    c.commit();
     return ElapsedMs() - start;
 }

@@ -2,13 +2,15 @@
 // each size given (default 200,000 and 1,000,000 rows), each into a fresh
 // database: the time to open the file (read, rows counted, preview painted)
 // and to import it, and the peak memory over what the process held before,
-// beside the file's size and the same statements run raw, as a ratio. Then
+// beside the file's size and the inserts of the same rows run raw (in a
+// fresh database of their own), as a ratio, with the machine's load. Then
 // two long lines: a header of 100,000 columns (10 MB) and a field of 10 MB,
 // each opened and imported.
 #include "BenchData.h"
 #include "BenchImport.h"
 #include "core/KeyTable.h"
 #include "core/Messages.h"
+#include "company/CompanyImport.h"
 
 #include <QApplication>
 #include <QFile>
@@ -23,6 +25,13 @@ qint64 companies()
     QSqlQuery count(DbConnection());
     count.exec(QStringLiteral("SELECT COUNT(*) FROM COMPANY"));
     return count.next() ? count.value(0).toLongLong() : -1;
+}
+
+// The machine's load average over the last minute, as /proc/loadavg gives it.
+QByteArray load()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0) : QByteArray("?");
 }
 
 double fileMb(const QString &name)
@@ -43,6 +52,57 @@ void longLine(const char *what, const QByteArray &data)
                 what, fileMb(file), f.openMs, f.importMs, f.peakMb, companies());
 }
 
+// An import without the window, checked and written; its time in ms.
+double importNow(const QString &file, ImportMatch match, ImportResult *result)
+{
+    const double start = ElapsedMs();
+    CsvText text;
+    ReadImportFile(file, QString(), &text);
+    const ImportTable table = ParseImportTable(text.utf8, ',');
+    ImportOptions options;
+    options.mapping = MatchHeaders(table.headers);
+    options.match = match;
+    options.idColumn = MatchIdColumn(table.headers);
+    ImportCheck check;
+    CheckImport(table, options, &check);
+    *result = WriteImport(table, options, check, false, {}, QStringLiteral("bench.csv"));
+    return ElapsedMs() - start;
+}
+
+// The updating import: the file of new companies imported, then a file that
+// names each of them by its ID with a new telephone, imported with the ID as
+// its match key and Update, beside the adding import.
+void updatingImport(int rows)
+{
+    BenchDatabase db;
+    const QString adding = db.dir.filePath(QStringLiteral("add.csv"));
+    WriteImportFile(adding, rows);
+    ImportResult added;
+    const double addMs = importNow(adding, ImportMatch::None, &added);
+    const QString updating = db.dir.filePath(QStringLiteral("update.csv"));
+    {
+        QFile out(updating);
+        out.open(QIODevice::WriteOnly);
+        CsvWriter csv(&out);
+        csv.writeRecord({QStringLiteral("Company ID"), QStringLiteral("Company Name"), QStringLiteral("Telephone")});
+        QSqlQuery q(DbConnection());
+        q.exec(QStringLiteral("SELECT ID, CNAME FROM COMPANY"));
+        int i = 0;
+        while (q.next())
+            csv.writeRecord({q.value(0).toString(), q.value(1).toString(), QStringLiteral("03-%1").arg(i++)});
+        csv.flush();
+    }
+    ImportResult updated;
+    const double updMs = importNow(updating, ImportMatch::Id, &updated);
+    ImportResult again;
+    const double againMs = importNow(updating, ImportMatch::Id, &again);
+    std::printf("updating import %s rows: adding %.0f ms (%d added), updating by ID %.0f ms (%d updated), ratio %.2f "
+                "(target 2); the same file again %.0f ms (%d unchanged); load %s\n",
+                qPrintable(BenchSizeLabel(rows)), addMs, added.imported, updMs, updated.updated,
+                updMs / std::max(addMs, 1.0), againMs, again.unchanged, load().constData());
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -61,19 +121,27 @@ int main(int argc, char **argv)
         sizes = {200000, 1000000};
 
     for (int rows : sizes) {
+        // The raw inserts first, in a database of their own.
+        double raw = 0;
+        {
+            BenchDatabase rawDb;
+            raw = RawImportStatements(rows);
+        }
         BenchDatabase db;
         const QString file = db.dir.filePath(QStringLiteral("import.csv"));
         WriteImportFile(file, rows);
         const ImportFigures f = ImportThroughWindow(file);
         const qint64 stored = companies();
-        const double raw = RawImportStatements(rows);
         std::printf("import %s rows (file %.1f MB): opened in %.0f ms, imported in %.0f ms, raw statements %.0f ms, "
                     "ratio %.2f; peak memory +%.1f MB over %.0f MB (target under 100 MB + the file); %lld companies "
-                    "stored\n",
+                    "stored; load %s\n",
                     qPrintable(BenchSizeLabel(rows)), fileMb(file), f.openMs, f.importMs, raw,
-                    (f.openMs + f.importMs) / std::max(raw, 1.0), f.peakMb, f.beforeMb, stored);
+                    (f.openMs + f.importMs) / std::max(raw, 1.0), f.peakMb, f.beforeMb, stored, load().constData());
         std::fflush(stdout);
     }
+
+    for (int rows : sizes)
+        updatingImport(rows);
 
     QByteArray wide;
     for (int i = 0; i < 100000; ++i)

@@ -46,7 +46,8 @@ void listed(QTextStream &err, qsizetype shown, qsizetype counted, const QString 
 }
 } // namespace
 
-int RunImportCommand(const QString &fileName, bool skipDuplicates, const QString &encoding)
+int RunImportCommand(const QString &fileName, bool skipDuplicates, const QString &encoding, const QString &match,
+                     const QString &onMatch)
 {
     QTextStream out(stdout), err(stderr);
     CsvText text;
@@ -70,6 +71,15 @@ int RunImportCommand(const QString &fileName, bool skipDuplicates, const QString
     if (options.mapping.at(ImportFieldIndex(QStringLiteral("CNAME"))) < 0) {
         err << QCoreApplication::translate("CompanyCsvCommands", "vantora: no column of ") << fileName << QCoreApplication::translate("CompanyCsvCommands", " is headed \"Company Name\"; nothing was stored\n");
         return 1;
+    }
+    if (!match.isEmpty()) {
+        options.match = ImportMatchOfName(match).value_or(ImportMatch::None);
+        options.onMatch = ImportOnMatchOfName(onMatch).value_or(ImportOnMatch::Update);
+        options.idColumn = MatchIdColumn(table.headers);
+        if (options.match == ImportMatch::Id && options.idColumn < 0) {
+            err << "vantora: no column of " << fileName << " is headed \"ID\" or \"Company ID\"; nothing was stored\n";
+            return 1;
+        }
     }
     ImportCheck check;
     if (SqlStatus s = CheckImport(table, options, &check); !s) {
@@ -97,13 +107,32 @@ int RunImportCommand(const QString &fileName, bool skipDuplicates, const QString
         err << fileName << ":" << p.line << ": " << p.name << ": " << p.reason
             << (skipDuplicates ? QCoreApplication::translate("CompanyCsvCommands", " (skipped)") : QCoreApplication::translate("CompanyCsvCommands", " (imported)")) << "\n";
     listed(err, check.duplicates.size(), check.duplicateCount, "duplicates");
+    const char *doing = options.onMatch == ImportOnMatch::Update ? " (updated)"
+                        : options.onMatch == ImportOnMatch::Skip ? " (skipped)"
+                                                                 : " (added as a company of its own)";
+    for (const ImportMatchRow &m : check.matches) {
+        QStringList changes;
+        for (const ImportChange &c : m.changes)
+            changes << QStringLiteral("%1 %2 -> %3")
+                           .arg(ImportFields().at(c.field).caption, c.before.left(200), c.after.left(200));
+        err << fileName << ":" << m.line << ": matches " << m.id << " " << m.stored
+            << (m.reason.isEmpty() ? QString() : QStringLiteral(" by ") + m.reason) << ": "
+            << (changes.isEmpty() ? QStringLiteral("no change") : changes.join(QStringLiteral("; "))) << doing << "\n";
+    }
+    listed(err, check.matches.size(), check.matchedIds.size(), "rows match a stored company");
     err.flush();
     const ImportResult r = WriteImport(table, options, check, skipDuplicates, {}, QFileInfo(fileName).fileName());
     if (!r.ok) {
         err << QCoreApplication::translate("CompanyCsvCommands", "vantora: the file was not imported; nothing was stored: ") << r.error << "\n";
         return 1;
     }
-    out << check.rows << QCoreApplication::translate("CompanyCsvCommands", " rows read, ") << r.imported << QCoreApplication::translate("CompanyCsvCommands", " imported, ") << r.skipped << QCoreApplication::translate("CompanyCsvCommands", " duplicates skipped\n");
+    if (options.match == ImportMatch::None)
+        out << check.rows << QCoreApplication::translate("CompanyCsvCommands", " rows read, ") << r.imported
+            << QCoreApplication::translate("CompanyCsvCommands", " imported, ") << r.skipped
+            << QCoreApplication::translate("CompanyCsvCommands", " duplicates skipped\n");
+    else
+        out << check.rows << " rows read, " << r.imported << " imported, " << r.updated << " updated, "
+            << r.unchanged << " unchanged, " << r.skipped << " skipped\n";
     out << QCoreApplication::translate("CompanyCsvCommands", "import ") << r.batch << QCoreApplication::translate("CompanyCsvCommands", " (vantora --undo-import ") << r.batch << QCoreApplication::translate("CompanyCsvCommands", " takes it out again)\n");
     return 0;
 }
@@ -115,11 +144,15 @@ int RunUndoImportCommand(const QString &key)
         err << "vantora: " << s.error << "\n";
         return 1;
     }
-    int trashed = 0, kept = 0;
-    if (SqlStatus s = UndoImportBatch(key, true, &trashed, &kept); !s) {
+    int trashed = 0, kept = 0, restored = 0;
+    if (SqlStatus s = UndoImportBatch(key, true, &trashed, &kept, &restored); !s) {
         err << QCoreApplication::translate("CompanyCsvCommands", "vantora: the import was not undone; nothing was changed: ") << s.error << "\n";
         return 1;
     }
-    out << trashed << QCoreApplication::translate("CompanyCsvCommands", " companies moved to the trash, ") << kept << QCoreApplication::translate("CompanyCsvCommands", " changed since the import kept\n");
+    out << trashed << QCoreApplication::translate("CompanyCsvCommands", " companies moved to the trash, ") << kept
+        << QCoreApplication::translate("CompanyCsvCommands", " changed since the import kept");
+    if (restored > 0)
+        out << ", " << restored << " updated by it put back as they were";
+    out << "\n";
     return 0;
 }

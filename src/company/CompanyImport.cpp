@@ -1,9 +1,11 @@
 #include "company/CompanyImport.h"
 
 #include "base/app/FileSave.h"
+#include "base/history/History.h"
 #include "base/history/ImportBatch.h"
 #include "base/db/FunctionMod.h"
 #include "base/record/CompanyRecord.h"
+#include "base/record/SameCompany.h"
 
 #include <QDir>
 #include <QFile>
@@ -342,6 +344,101 @@ QList<int> UnmatchedColumns(const QStringList &headers, const QList<int> &mappin
     return out;
 }
 
+std::optional<ImportMatch> ImportMatchOfName(const QString &name)
+{
+    if (name == QLatin1String("none"))
+        return ImportMatch::None;
+    if (name == QLatin1String("id"))
+        return ImportMatch::Id;
+    if (name == QLatin1String("same-company"))
+        return ImportMatch::SameCompany;
+    return std::nullopt;
+}
+
+std::optional<ImportOnMatch> ImportOnMatchOfName(const QString &name)
+{
+    if (name == QLatin1String("update"))
+        return ImportOnMatch::Update;
+    if (name == QLatin1String("skip"))
+        return ImportOnMatch::Skip;
+    if (name == QLatin1String("add"))
+        return ImportOnMatch::Add;
+    return std::nullopt;
+}
+
+int MatchIdColumn(const QStringList &headers)
+{
+    for (int h = 0; h < headers.size(); ++h) {
+        const QString n = normalized(headers.at(h));
+        if (n == QLatin1String("id") || n == QLatin1String("companyid"))
+            return h;
+    }
+    return -1;
+}
+
+Fields UpdateFields(const CsvRecord &record, const ImportOptions &options, const QStringList &values)
+{
+    Fields out;
+    const auto &fields = ImportFields();
+    for (int f = 0; f < fields.size() && f < values.size(); ++f) {
+        const int source = options.mapping.value(f, -1);
+        if (source < 0 || source >= record.fields.size() || record.fields.at(source).trimmed().isEmpty() ||
+            values.at(f).isEmpty())
+            continue;
+        out.append({fields.at(f).column, values.at(f)});
+    }
+    return out;
+}
+
+namespace {
+// The ID a row names in the file's ID column, as stored IDs are written.
+QString rowId(const CsvRecord &record, const ImportOptions &options)
+{
+    if (options.match != ImportMatch::Id || options.idColumn < 0 || options.idColumn >= record.fields.size())
+        return QString();
+    return CsvReader::unprotect(record.fields.at(options.idColumn)).trimmed();
+}
+
+// The stored companies of some IDs, by ID (the first row of each): their
+// row key as "vantora_row" and every column.
+SqlStatus readStored(const QStringList &ids, QHash<QString, QSqlRecord> *stored)
+{
+    if (ids.isEmpty())
+        return {};
+    QStringList marks;
+    Binds binds;
+    for (const QString &id : ids) {
+        marks << QStringLiteral("?");
+        binds << id;
+    }
+    QList<QSqlRecord> rows;
+    if (SqlStatus s = ReadRows(QStringLiteral("SELECT %1 AS vantora_row, * FROM COMPANY WHERE ID IN (%2)")
+                                   .arg(RowKeyColumn(), marks.join(QLatin1Char(','))),
+                               binds, &rows);
+        !s)
+        return s;
+    for (const QSqlRecord &r : rows) {
+        const QString id = r.value(QStringLiteral("ID")).toString();
+        if (!stored->contains(id))
+            stored->insert(id, r);
+    }
+    return {};
+}
+
+// What an update writes over a stored company: the fields whose value
+// differs from the stored one.
+Fields changedFields(const Fields &update, const QSqlRecord &stored)
+{
+    Fields out;
+    for (const auto &[column, value] : update) {
+        const QVariant now = stored.value(column);
+        if ((now.isNull() ? QString() : now.toString()) != value.toString())
+            out.append({column, value});
+    }
+    return out;
+}
+} // namespace
+
 QStringList StoredValues(const CsvRecord &record, const ImportOptions &options)
 {
     const auto &r = rules();
@@ -352,7 +449,7 @@ QStringList StoredValues(const CsvRecord &record, const ImportOptions &options)
         QString v = source >= 0 && source < record.fields.size() ? CsvReader::unprotect(record.fields.at(source))
                                                                  : QString::fromLatin1("");
         if (QLatin1String(r.at(f).column) == QLatin1String("CTBU"))
-            v = BusinessUnitAsChosen(v);
+            v = BusinessUnitAsChosen(v, options.businessUnits);
         else if (r.at(f).upper)
             v = UpperAsTyped(v);
         if (r.at(f).phone)
@@ -397,16 +494,21 @@ QString ChangeText(const ImportChange &change)
 }
 
 SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, ImportCheck *check,
-                      const ImportProgress &progress)
+                      const ImportProgress &progress, int rowLimit)
 {
     *check = ImportCheck{};
     const int name = ImportFieldIndex(QStringLiteral("CNAME"));
     const int acct = ImportFieldIndex(QStringLiteral("CACCT"));
     const int date = ImportFieldIndex(QStringLiteral("LDATE"));
+    const int tel = ImportFieldIndex(QStringLiteral("CTEL"));
+    const int mail = ImportFieldIndex(QStringLiteral("CMAIL"));
+    const int web = ImportFieldIndex(QStringLiteral("CWEB"));
     const QList<int> lengths = columnLengths();
     const auto &fields = ImportFields();
     const int dateSource = options.mapping.value(date, -1);
     check->unmatchedColumns = UnmatchedColumns(table.headers, options.mapping);
+    if (options.match == ImportMatch::Id)
+        check->unmatchedColumns.removeAll(options.idColumn); // it finds the stored company
 
     // What the duplicate check needs of each storable row: the hash of its
     // name, where it lies in the file, and whether the name is stored.
@@ -451,11 +553,49 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
         return {};
     };
 
+    // The rows that name a company's ID: looked up many at a time.
+    struct PendingMatch {
+        int row, line;
+        QString id, name;
+        Fields update;
+        QString reason;
+    };
+    QList<PendingMatch> pendingMatches;
+    const int cname = name;
+    auto matchUp = [&pendingMatches, check, cname, &fields]() -> SqlStatus {
+        if (pendingMatches.isEmpty())
+            return {};
+        QStringList ids;
+        for (const PendingMatch &p : pendingMatches)
+            ids << p.id;
+        QHash<QString, QSqlRecord> stored;
+        if (SqlStatus s = readStored(ids, &stored); !s)
+            return s;
+        for (const PendingMatch &p : pendingMatches) {
+            const auto it = stored.constFind(p.id);
+            if (it == stored.constEnd())
+                continue;
+            check->matchedIds.insert(p.row, p.id);
+            const Fields changed = changedFields(p.update, it.value());
+            if (!changed.isEmpty())
+                ++check->changingCount;
+            if (check->matches.size() >= kImportListed)
+                continue;
+            ImportMatchRow m{p.line, p.row, p.id, it.value().value(fields.at(cname).column).toString(), p.reason, {}};
+            for (const auto &[column, value] : changed)
+                m.changes.append({p.line, ImportFieldIndex(column), it.value().value(column).toString(),
+                                  value.toString()});
+            check->matches.append(m);
+        }
+        pendingMatches.clear();
+        return {};
+    };
+
     ImportRows rows(table);
     CsvRecord record;
     int row = -1;
     const int total = static_cast<int>(table.rowCount);
-    while (rows.next(&record)) {
+    while ((rowLimit < 0 || row + 1 < rowLimit) && rows.next(&record)) {
         ++row;
         if (progress && row % 500 == 0 && !progress(row, total)) {
             check->cancelled = true;
@@ -501,9 +641,34 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
         if (pending.size() == kChunk)
             if (SqlStatus s = lookUp(); !s)
                 return s;
+        QString matchId = rowId(record, options), matchReason;
+        if (options.match == ImportMatch::SameCompany) {
+            SameCompany same;
+            if (SqlStatus s = findSameCompany(DbConnection(), values.at(name), values.at(tel), values.at(mail),
+                                              values.at(web), QString(), &same);
+                !s)
+                return s;
+            if (same.found()) {
+                matchId = same.id;
+                matchReason = same.reason == SameReason::Name        ? QStringLiteral("the name %1").arg(same.key)
+                              : same.reason == SameReason::Telephone ? QStringLiteral("the telephone %1").arg(same.key)
+                                                                     : QStringLiteral("the domain %1").arg(same.key);
+            }
+        }
+        if (!matchId.isEmpty()) {
+            pendingMatches.append(
+                {row, record.line, matchId, values.at(name), UpdateFields(record, options, values), matchReason});
+            if (pendingMatches.size() == kChunk)
+                if (SqlStatus s = matchUp(); !s)
+                    return s;
+        }
     }
     if (SqlStatus s = lookUp(); !s)
         return s;
+    if (SqlStatus s = matchUp(); !s)
+        return s;
+    std::sort(check->matches.begin(), check->matches.end(),
+              [](const ImportMatchRow &a, const ImportMatchRow &b) { return a.line < b.line; });
     check->rows = row + 1;
 
     // The name of a row, read again from the file.
@@ -525,6 +690,8 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
         int firstLine; // 0: the name is stored
     };
     std::vector<Duplicate> duplicates;
+    // A row that matches a stored company stands for it: it is no duplicate.
+    std::erase_if(entries, [check](const Entry &e) { return check->matchedIds.contains(e.row); });
     for (size_t i = 0; i < entries.size();) {
         size_t end = i + 1;
         while (end < entries.size() && entries[end].hash == entries[i].hash)
@@ -584,86 +751,144 @@ ImportResult WriteImport(const ImportTable &table, const ImportOptions &options,
         result.error = transaction.status().error;
         return result;
     }
-    ImportBatch batch(file);
-    QStringList columns{QStringLiteral("ID")}, marks{QStringLiteral("?")};
-    for (const ImportField &f : fields) {
-        columns << f.column;
-        marks << QStringLiteral("?");
-    }
-    QStringList salesColumns{QStringLiteral("ID")}, salesMarks{QStringLiteral("?")};
-    for (const auto &field : salesRow({})) {
-        salesColumns << field.first;
-        salesMarks << QStringLiteral("?");
-    }
-    QSqlQuery company(DbConnection()), sale(DbConnection());
-    if (!company.prepare(QStringLiteral("INSERT INTO COMPANY (%1) VALUES (%2)")
-                             .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))) ||
-        !sale.prepare(QStringLiteral("INSERT INTO sales (%1) VALUES (%2)")
-                          .arg(salesColumns.join(QStringLiteral(", ")), salesMarks.join(QStringLiteral(", "))))) {
-        result.error = company.lastError().isValid() ? company.lastError().text() : sale.lastError().text();
+    // Other copies' companies wait until the commit, so that an ID found
+    // free stays free.
+    if (SqlStatus s = HoldWrites(QStringLiteral("COMPANY")); !s) {
+        result.error = s.error;
         return result;
     }
+    ImportBatch batch(file);
+    QStringList columns{QStringLiteral("ID")};
+    for (const ImportField &f : fields)
+        columns << f.column;
+    QStringList salesColumns{QStringLiteral("ID")};
+    for (const auto &field : salesRow({}))
+        salesColumns << field.first;
+    RowInserter company(QStringLiteral("COMPANY"), columns), sale(QStringLiteral("sales"), salesColumns);
 
     const int total = static_cast<int>(check.storable - (skipDuplicates ? check.duplicateCount : 0));
     // Nothing counts as imported until the transaction is committed.
     int written = 0;
+    CompanyIdSource idSource;
+    QStringList ids;
+    qsizetype nextId = 0;
+    auto fail = [&result](const SqlStatus &s) {
+        result.error = s.error;
+        return result;
+    };
     ImportRows rows(table);
     CsvRecord record;
+    Binds binds;
+    // An update of a stored company: its history lines under the import's
+    // key, and a client's sales row kept in step as Company Information keeps it.
+    auto update = [&](const QString &id, const Fields &fields) -> SqlStatus {
+        QHash<QString, QSqlRecord> stored;
+        if (SqlStatus s = readStored({id}, &stored); !s)
+            return s;
+        if (!stored.contains(id))
+            return SqlStatus::failure(
+                QStringLiteral("the company %1 is no longer stored; it may have been deleted meanwhile").arg(id));
+        const QSqlRecord &now = stored.value(id);
+        const Fields changed = changedFields(fields, now);
+        if (changed.isEmpty()) {
+            ++result.unchanged;
+            return {};
+        }
+        ChangeScope scope(ChangeSource::Import, batch.key());
+        if (SqlStatus s = ChangeTrackedRow(QStringLiteral("COMPANY"), QStringLiteral("%1 = ?").arg(RowKeyColumn()),
+                                           {now.value(QStringLiteral("vantora_row"))}, changed);
+            !s)
+            return s;
+        ++result.updated;
+        Fields after;
+        for (const ImportField &f : ImportFields()) {
+            QVariant value = now.value(f.column);
+            for (const auto &[column, v] : changed)
+                if (column == f.column)
+                    value = v;
+            after.append({f.column, value.isNull() ? QString::fromLatin1("") : value.toString()});
+        }
+        if (!IsClient(after.at(cacct).second.toString()))
+            return {};
+        const Fields salesChange = SalesFieldsOfCompany(changed);
+        bool found = false;
+        if (!salesChange.isEmpty()) {
+            if (SqlStatus s = ChangeTrackedRow(QStringLiteral("sales"), QStringLiteral("ID = ?"), {id}, salesChange,
+                                               &found);
+                !s || found)
+                return s;
+        } else {
+            QSqlRecord sales;
+            if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT ID FROM sales WHERE ID = ?"), {id}, &sales, &found);
+                !s || found)
+                return s;
+        }
+        Fields sale{{QStringLiteral("ID"), id}};
+        sale << SalesFieldsOfCompany(after) << NewSalesRowOnly();
+        return AddTrackedRow(QStringLiteral("sales"), sale);
+    };
+
     for (int i = 0; rows.next(&record); ++i) {
         if (i >= check.invalidRows.size() || check.invalidRows.at(i))
             continue;
-        if (skipDuplicates && check.duplicateRows.at(i)) {
+        const auto matched = check.matchedIds.constFind(i);
+        const ImportOnMatch choice =
+            matched == check.matchedIds.constEnd() ? ImportOnMatch::Add : options.rowChoices.value(i, options.onMatch);
+        if (choice == ImportOnMatch::Skip ||
+            (matched == check.matchedIds.constEnd() && skipDuplicates && check.duplicateRows.at(i))) {
             ++result.skipped;
             continue;
         }
         const QStringList v = StoredValues(record, options);
-        QString id;
-        if (SqlStatus s = GenerateCompanyID(&id); !s) {
-            result.error = s.error;
-            return result;
+        if (choice == ImportOnMatch::Update) {
+            if (SqlStatus s = update(matched.value(), UpdateFields(record, options, v)); !s)
+                return fail(s);
+            continue;
         }
+        if (nextId == ids.size()) {
+            ids.clear();
+            nextId = 0;
+            if (SqlStatus s = idSource.take(std::clamp(total - written, 1, 250), &ids); !s)
+                return fail(s);
+        }
+        const QString id = ids.at(nextId++);
         if (IsClient(v.at(cacct))) {
-            sale.addBindValue(id);
+            binds.clear();
+            binds << id;
             for (const auto &field : salesRow(v))
-                sale.addBindValue(field.second);
-            if (!sale.exec()) {
-                result.error = sale.lastError().text();
-                return result;
-            }
-            if (SqlStatus s = batch.added(QStringLiteral("sales"), id); !s) {
-                result.error = s.error;
-                return result;
-            }
+                binds << field.second;
+            if (SqlStatus s = sale.add(binds); !s)
+                return fail(s);
+            if (SqlStatus s = batch.added(QStringLiteral("sales"), id); !s)
+                return fail(s);
         }
-        company.addBindValue(id);
+        binds.clear();
+        binds << id;
         for (const QString &value : v)
-            company.addBindValue(value);
-        if (!company.exec()) {
-            result.error = company.lastError().text();
-            return result;
-        }
-        if (SqlStatus s = batch.added(QStringLiteral("COMPANY"), id); !s) {
-            result.error = s.error;
-            return result;
-        }
+            binds << value;
+        if (SqlStatus s = company.add(binds); !s)
+            return fail(s);
+        if (SqlStatus s = batch.added(QStringLiteral("COMPANY"), id); !s)
+            return fail(s);
         ++written;
         if (progress && written % 500 == 0 && !progress(written, total)) {
             result.cancelled = true;
             return result;
         }
     }
+    if (SqlStatus s = sale.flush(); !s)
+        return fail(s);
+    if (SqlStatus s = company.flush(); !s)
+        return fail(s);
     if (progress && !progress(written, total)) {
         result.cancelled = true;
         return result;
     }
-    if (SqlStatus s = batch.finish(written, result.skipped); !s) {
-        result.error = s.error;
-        return result;
-    }
-    if (SqlStatus s = transaction.commit(); !s) {
-        result.error = s.error;
-        return result;
-    }
+    if (SqlStatus s = batch.finish(written + result.updated, result.skipped); !s)
+        return fail(s);
+    // The one place where an import's rows become stored.
+    if (SqlStatus s = transaction.commit(); !s)
+        return fail(s);
     result.batch = batch.key();
     result.imported = written;
     result.ok = true;

@@ -10,8 +10,10 @@
 
 #include <QList>
 #include <QString>
+#include <QHash>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // The company fields that an import fills, in the order of the Prospects
 // list (the company ID is always a new one).
@@ -79,9 +81,30 @@ QList<int> MatchHeaders(const QStringList &headers);
 // The columns (indexes into headers) with a heading that no field takes.
 QList<int> UnmatchedColumns(const QStringList &headers, const QList<int> &mapping);
 
+// How a row finds the stored company it stands for: by none (every row is
+// added), by the company's ID in a column of the file, or as the same
+// company (findSameCompany: its normalised name, telephone or domain).
+enum class ImportMatch { None, Id, SameCompany };
+// What becomes of a row that matches a stored company: its mapped, non-empty
+// fields are written over the company's; it is left out; it is added as a
+// company of its own.
+enum class ImportOnMatch { Update, Skip, Add };
+// "id" and "update", ... as the command line names them; nullopt for a
+// name it does not know.
+std::optional<ImportMatch> ImportMatchOfName(const QString &name);
+std::optional<ImportOnMatch> ImportOnMatchOfName(const QString &name);
+// The file column headed "ID" or "Company ID" (case, blanks and punctuation
+// aside), or -1.
+int MatchIdColumn(const QStringList &headers);
+
 struct ImportOptions {
     QList<int> mapping;                                // as MatchHeaders gives it
     QString defaultAccountType = DefaultAccountType(); // for rows that give none
+    QStringList businessUnits = StoredBusinessUnitEntries(); // read once, not for each row
+    ImportMatch match = ImportMatch::None;
+    int idColumn = -1;                                 // the file's ID column, for ImportMatch::Id
+    ImportOnMatch onMatch = ImportOnMatch::Update;     // for every matched row...
+    QHash<int, ImportOnMatch> rowChoices;              // ...but those chosen apart, by row below the header
 };
 
 // A record's values as they would be stored, in the order of ImportFields():
@@ -101,6 +124,19 @@ struct ImportChange {
 QList<ImportChange> ChangedValues(const CsvRecord &record, const ImportOptions &options, const QStringList &values);
 // "Telephone \"ab-123\" is stored empty: ...", without the line.
 QString ChangeText(const ImportChange &change);
+
+// A row that matches a stored company, and what an update would change.
+struct ImportMatchRow {
+    int line = 0;
+    int row = 0;     // below the header
+    QString id;      // the stored company's
+    QString stored;  // its name
+    QString reason;  // for the same company: what matched ("the name ACME", ...)
+    QList<ImportChange> changes; // field, the stored value (before), the row's (after)
+};
+// The fields an update of a stored company by a row writes: the mapped
+// fields whose value in the row is not empty.
+Fields UpdateFields(const CsvRecord &record, const ImportOptions &options, const QStringList &values);
 
 struct ImportProblem {
     int line = 0;
@@ -123,6 +159,11 @@ struct ImportCheck {
     // By the row's index below the header: a row that cannot be stored, a
     // storable row that is a duplicate.
     QList<bool> invalidRows, duplicateRows;
+    // The stored company each matched row stands for, by row; of them the
+    // first kImportListed with what an update changes, by line.
+    QHash<int, QString> matchedIds;
+    QList<ImportMatchRow> matches;
+    qsizetype changingCount = 0; // the matched rows whose update changes something
     bool cancelled = false;
 };
 // Called now and then with the rows done so far; false cancels.
@@ -130,22 +171,29 @@ using ImportProgress = std::function<bool(int done, int total)>;
 // Reads every row of the table and checks it against the database: what
 // cannot be stored, the duplicate names, the values changed by a rule.
 // Holds per row only its name's hash, its place in the file and three flags.
-// A cancel (progress returned false) leaves check->cancelled set.
+// A cancel (progress returned false) leaves check->cancelled set. A
+// rowLimit of 0 or more checks only the first so many rows (a preview).
 SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, ImportCheck *check,
-                      const ImportProgress &progress = {});
+                      const ImportProgress &progress = {}, int rowLimit = -1);
 
 struct ImportResult {
     bool ok = false;
     bool cancelled = false;
-    int imported = 0;
+    int imported = 0; // the companies added
+    int updated = 0;  // the stored companies changed
+    int unchanged = 0; // the rows that matched and would change nothing
     int skipped = 0;
     QString error;
     QString batch; // the key of the import's batch (base/history/ImportBatch.h)
 };
 // Reads the table again and writes the rows that the check found storable
-// (without the duplicates when skipDuplicates) in one transaction: every row
+// (without the duplicates when skipDuplicates; a matched row as its choice
+// says, its update with a history line for each field it changes, under the
+// batch's key) in one transaction: every row
 // or, after a cancel or a failure, none. Each company gets a new ID from
-// GenerateCompanyID; a client also gets its sales row. The import is a
+// GenerateCompanyID's rule (CompanyIdSource, a look-up for a few hundred
+// rows, none given twice, other copies' companies held until the commit);
+// a client also gets its sales row. The import is a
 // batch of its own, under the file's name, that can be undone.
 ImportResult WriteImport(const ImportTable &table, const ImportOptions &options, const ImportCheck &check,
                          bool skipDuplicates, const ImportProgress &progress = {},

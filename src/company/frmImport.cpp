@@ -9,6 +9,12 @@
 #include <QFileInfo>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -92,15 +98,50 @@ frmImport::frmImport(QWidget *parent) : QWidget(parent), ui(new Ui::frmImport)
         previous = combo;
         cboMap << combo;
     }
+    // How rows find the stored companies they stand for, and what a matched
+    // row does.
+    auto *matchRow = new QHBoxLayout;
+    auto addLabelled = [this, matchRow](const QString &label, const char *name, const QStringList &items) {
+        auto *text = new QLabel(label, this);
+        auto *combo = new QComboBox(this);
+        combo->setObjectName(QLatin1String(name));
+        combo->addItems(items);
+        text->setBuddy(combo);
+        matchRow->addWidget(text);
+        matchRow->addWidget(combo);
+        return combo;
+    };
+    m_match = addLabelled(tr("&Match rows to stored companies by:"), "cboMatch",
+                          {tr("None: add every row"), tr("Company ID"), tr("The same company")});
+    m_matchId = addLabelled(tr("ID col&umn:"), "cboMatchID", {});
+    m_matchId->setModel(m_columns);
+    m_matchId->setMinimumContentsLength(18);
+    m_matchId->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_onMatch = addLabelled(tr("A matched ro&w:"), "cboOnMatch", {tr("Update"), tr("Skip"), tr("Add anyway")});
+    m_onMatch->setToolTip(tr("Update writes the row's mapped, non-empty fields over the stored company's; each row "
+                             "can be chosen apart when you press Import"));
+    matchRow->addStretch();
+    ui->layoutMain->insertLayout(2, matchRow);
+    cboMatch_Click(0);
+    connect(m_match, &QComboBox::currentIndexChanged, this, &frmImport::cboMatch_Click);
+    connect(m_matchId, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_filling)
+            showPreview();
+    });
+    setTabOrder(ui->cboDefaultAcct, m_match);
+    setTabOrder(m_match, m_matchId);
+    setTabOrder(m_matchId, m_onMatch);
+    setTabOrder(m_onMatch, cboMap.constFirst());
     setTabOrder(previous, ui->DGPreview);
     setTabOrder(ui->DGPreview, ui->lstProblems);
     setTabOrder(ui->lstProblems, ui->cmdImport);
     setTabOrder(ui->cmdImport, ui->cmdClose);
 
-    ui->DGPreview->setColumnCount(static_cast<int>(fields.size()));
+    ui->DGPreview->setColumnCount(static_cast<int>(fields.size()) + 1);
     QStringList captions;
     for (const ImportField &f : fields)
         captions << shownCaption(f.caption);
+    captions << tr("Stored company it updates");
     ui->DGPreview->setHorizontalHeaderLabels(captions);
     ui->DGPreview->setSelectionMode(QAbstractItemView::SingleSelection);
     ui->DGPreview->setWordWrap(false);
@@ -209,6 +250,15 @@ void frmImport::cboEncoding_Click(int)
         OpenFile(m_fileName);
 }
 
+void frmImport::cboMatch_Click(int)
+{
+    const bool matching = m_match->currentIndex() > 0;
+    m_matchId->setEnabled(m_match->currentIndex() == 1);
+    m_onMatch->setEnabled(matching);
+    ui->DGPreview->setColumnHidden(static_cast<int>(ImportFields().size()), !matching);
+    showPreview();
+}
+
 void frmImport::parse()
 {
     m_table = ParseImportTable(m_data, delimiter());
@@ -221,6 +271,7 @@ void frmImport::parse()
     m_columns->setStringList(columns);
     for (int f = 0; f < cboMap.size(); ++f)
         cboMap.at(f)->setCurrentIndex(matched.at(f) + 1);
+    m_matchId->setCurrentIndex(MatchIdColumn(m_table.headers) + 1);
     m_filling = false;
     ui->cmdImport->setEnabled(m_table.rowCount > 0);
     ui->lblSummary->setText(QCoreApplication::translate("frmImport", "%1 in the file.").arg(counted(m_table.rowCount, QT_TRANSLATE_NOOP("frmImport", "row"), QT_TRANSLATE_NOOP("frmImport", "rows"))));
@@ -234,18 +285,27 @@ ImportOptions frmImport::options() const
     for (QComboBox *combo : cboMap)
         o.mapping << combo->currentIndex() - 1;
     o.defaultAccountType = ui->cboDefaultAcct->currentText();
+    if (m_match && m_match->currentIndex() > 0) {
+        o.match = m_match->currentIndex() == 1 ? ImportMatch::Id : ImportMatch::SameCompany;
+        o.idColumn = m_matchId->currentIndex() - 1;
+        o.onMatch = static_cast<ImportOnMatch>(m_onMatch->currentIndex());
+    }
     return o;
 }
 
 void frmImport::showPreview()
 {
+    if (!m_match)
+        return; // still being built
     const ImportOptions o = options();
     const int rows = static_cast<int>(qMin<qsizetype>(kPreviewRows, m_table.rowCount));
     ui->DGPreview->setRowCount(rows);
     ui->lstProblems->clear();
     // The columns left out, and the values of these rows that a rule
     // changes; the import lists those of every row before it stores any.
-    const QList<int> unmatched = UnmatchedColumns(m_table.headers, o.mapping);
+    QList<int> unmatched = UnmatchedColumns(m_table.headers, o.mapping);
+    if (o.match == ImportMatch::Id)
+        unmatched.removeAll(o.idColumn); // it finds the stored company
     QStringList listed;
     for (qsizetype i = 0; i < unmatched.size() && i < kImportListed; ++i)
         listed << columnText(m_table, unmatched.at(i));
@@ -273,12 +333,118 @@ void frmImport::showPreview()
         }
     }
     ui->DGPreview->setVerticalHeaderLabels(lines);
+    // The stored company each of these rows updates, and what changes.
+    if (o.match != ImportMatch::None && rows > 0) {
+        ImportCheck shown;
+        if (CheckImport(m_table, o, &shown, {}, rows)) {
+            const int column = static_cast<int>(ImportFields().size());
+            for (const ImportMatchRow &m : shown.matches) {
+                QStringList changed;
+                for (const ImportChange &c : m.changes)
+                    changed << ImportFields().at(c.field).caption;
+                const QString text = tr("%1 %2: %3")
+                                         .arg(m.id, m.stored,
+                                              changed.isEmpty() ? tr("no change") : changed.join(QStringLiteral(", ")));
+                auto *item = new QTableWidgetItem(shortened(text, kPreviewChars));
+                QStringList tip;
+                for (const ImportChange &c : m.changes)
+                    tip << tr("%1: %2 becomes %3")
+                               .arg(ImportFields().at(c.field).caption, shortened(c.before, kPreviewChars),
+                                    shortened(c.after, kPreviewChars));
+                item->setToolTip(tip.isEmpty() ? text : tip.join(QLatin1Char('\n')));
+                ui->DGPreview->setItem(m.row, column, item);
+            }
+        }
+    }
     ui->DGPreview->resizeColumnsToContents();
+}
+
+bool frmImport::chooseMatches(const ImportCheck &check, ImportOptions *o)
+{
+    const QStringList names{tr("Update"), tr("Skip"), tr("Add anyway")};
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("dlgImportMatches"));
+    dialog.setWindowTitle(tr("Rows that match stored companies"));
+    auto *layout = new QVBoxLayout(&dialog);
+    QString intro = tr("%1 match a stored company; %2 would change it. Choose what each row does, then "
+                       "press Import.")
+                        .arg(counted(check.matchedIds.size(), "row", "rows"))
+                        .arg(QLocale::system().toString(static_cast<qlonglong>(check.changingCount)));
+    if (check.matchedIds.size() > check.matches.size())
+        intro += QLatin1Char(' ') + tr("The first %1 are listed; the others do as \"A matched row\" says (%2).")
+                                        .arg(check.matches.size())
+                                        .arg(names.at(static_cast<int>(o->onMatch)));
+    auto *label = new QLabel(intro, &dialog);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto *rowsLabel = new QLabel(tr("Matched &rows:"), &dialog);
+    layout->addWidget(rowsLabel);
+    auto *table = new QTableWidget(static_cast<int>(check.matches.size()), 4, &dialog);
+    table->setObjectName(QStringLiteral("DGMatches"));
+    table->setHorizontalHeaderLabels({tr("Line"), tr("Stored company"), tr("What an update changes"), tr("Choice")});
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setWordWrap(false);
+    table->verticalHeader()->hide();
+    table->setMinimumSize(760, 260);
+    rowsLabel->setBuddy(table);
+    QList<ImportOnMatch> choices(check.matches.size(), o->onMatch);
+    for (int r = 0; r < check.matches.size(); ++r) {
+        const ImportMatchRow &m = check.matches.at(r);
+        QStringList changes;
+        for (const ImportChange &c : m.changes)
+            changes << tr("%1: %2 becomes %3")
+                           .arg(ImportFields().at(c.field).caption, shortened(c.before, 60), shortened(c.after, 60));
+        table->setItem(r, 0, new QTableWidgetItem(QString::number(m.line)));
+        table->setItem(r, 1, new QTableWidgetItem(m.id + QLatin1Char(' ') + shortened(m.stored, kPreviewChars) +
+                                                  (m.reason.isEmpty() ? QString() : tr(" (by %1)").arg(m.reason))));
+        auto *what = new QTableWidgetItem(changes.isEmpty() ? tr("no change") : changes.join(QStringLiteral("; ")));
+        what->setToolTip(changes.join(QLatin1Char('\n')));
+        table->setItem(r, 2, what);
+        table->setItem(r, 3, new QTableWidgetItem(names.at(static_cast<int>(o->onMatch))));
+    }
+    table->resizeColumnsToContents();
+    if (table->rowCount() > 0)
+        table->selectRow(0);
+    layout->addWidget(table);
+    auto *buttons = new QHBoxLayout;
+    const QStringList captions{tr("&Update"), tr("&Skip"), tr("&Add anyway")};
+    const char *objects[] = {"cmdMatchUpdate", "cmdMatchSkip", "cmdMatchAdd"};
+    for (int c = 0; c < 3; ++c) {
+        auto *button = new QPushButton(captions.at(c), &dialog);
+        button->setObjectName(QLatin1String(objects[c]));
+        button->setToolTip(tr("Sets the selected rows' choice"));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, &dialog, [table, &choices, &names, c] {
+            for (const QModelIndex &index : table->selectionModel()->selectedRows()) {
+                choices[index.row()] = static_cast<ImportOnMatch>(c);
+                table->item(index.row(), 3)->setText(names.at(c));
+            }
+            table->setFocus();
+        });
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    auto *box = new QDialogButtonBox(&dialog);
+    QPushButton *go = box->addButton(tr("&Import"), QDialogButtonBox::AcceptRole);
+    go->setObjectName(QStringLiteral("cmdMatchImport"));
+    box->addButton(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cmdMatchCancel"));
+    connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    buttons->addWidget(box);
+    layout->addLayout(buttons);
+    table->setFocus();
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    for (int r = 0; r < check.matches.size(); ++r)
+        o->rowChoices.insert(check.matches.at(r).row, choices.at(r));
+    return true;
 }
 
 void frmImport::cmdImport_Click()
 {
-    const ImportOptions o = options();
+    ImportOptions o = options();
     if (o.mapping.value(ImportFieldIndex(QStringLiteral("CNAME")), -1) < 0) {
         ShowMessage(QCoreApplication::translate("frmImport", "Please choose the column that holds the company name."), MsgIcon::Exclamation,
                     MsgButtons::Ok, kKelvo);
@@ -347,6 +513,11 @@ void frmImport::cmdImport_Click()
                         MsgIcon::Exclamation, MsgButtons::YesNo, kKelvo) != MsgResult::Yes)
             return;
     }
+    if (o.match != ImportMatch::None && !check.matchedIds.isEmpty()) {
+        asked = true;
+        if (!chooseMatches(check, &o))
+            return;
+    }
     bool skip = false;
     if (check.duplicateCount > 0) {
         asked = true;
@@ -403,8 +574,16 @@ void frmImport::cmdImport_Click()
         return;
     }
     QString text = QCoreApplication::translate("frmImport", "%1 imported.").arg(counted(result.imported, QT_TRANSLATE_NOOP("frmImport", "company"), QT_TRANSLATE_NOOP("frmImport", "companies")));
+    if (o.match != ImportMatch::None)
+        text += QLatin1Char(' ') + tr("%1 updated, %2 unchanged.")
+                                       .arg(counted(result.updated, QT_TRANSLATE_NOOP("frmImport", "stored company"),
+                                                    QT_TRANSLATE_NOOP("frmImport", "stored companies")))
+                                       .arg(QLocale::system().toString(result.unchanged));
     if (result.skipped > 0)
-        text += QCoreApplication::translate("frmImport", " %1 skipped.").arg(counted(result.skipped, QT_TRANSLATE_NOOP("frmImport", "duplicate"), QT_TRANSLATE_NOOP("frmImport", "duplicates")));
+        text += o.match != ImportMatch::None
+                    ? QLatin1Char(' ') + tr("%1 skipped.").arg(counted(result.skipped, QT_TRANSLATE_NOOP("frmImport", "row"),
+                                                                       QT_TRANSLATE_NOOP("frmImport", "rows")))
+                    : QCoreApplication::translate("frmImport", " %1 skipped.").arg(counted(result.skipped, QT_TRANSLATE_NOOP("frmImport", "duplicate"), QT_TRANSLATE_NOOP("frmImport", "duplicates")));
     if (check.invalidCount > 0)
         text += QCoreApplication::translate("frmImport", " %1 could not be stored.").arg(counted(check.invalidCount, QT_TRANSLATE_NOOP("frmImport", "row"), QT_TRANSLATE_NOOP("frmImport", "rows")));
     ShowMessage(text, MsgIcon::Information, MsgButtons::Ok, kKelvo);

@@ -43,6 +43,10 @@ private:
     void cmdClose_Click();
     void cboDelimiter_Click(int index);
     void cboEncoding_Click(int index);
+    void cboMatch_Click(int index);
+    // The matched rows, what each changes and the choice for each; false
+    // when the user cancels.
+    bool chooseMatches(const ImportCheck &check, ImportOptions *options);
     char delimiter() const;
     ImportOptions options() const;
     void parse();
@@ -53,4 +57,5 @@ private:
     // The file's headings after "(none)", shared by every field's combo box.
     QStringListModel *m_columns = nullptr;
     bool m_filling = false;
+    QComboBox *m_match = nullptr, *m_matchId = nullptr, *m_onMatch = nullptr;
 };

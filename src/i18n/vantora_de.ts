@@ -2034,6 +2034,126 @@ Die Datenbank wurde nach %1 kopiert.</translation>
 <context>
     <name>frmImport</name>
     <message>
+        <source>Stored company it updates</source>
+        <translation>Gespeichertes Unternehmen, das sie ändert</translation>
+    </message>
+    <message>
+        <source>&amp;Match rows to stored companies by:</source>
+        <translation>Zeilen gespeicherten Unternehmen zuordnen &amp;nach:</translation>
+    </message>
+    <message>
+        <source>None: add every row</source>
+        <translation>Keine: jede Zeile hinzufügen</translation>
+    </message>
+    <message>
+        <source>Company ID</source>
+        <translation>Unternehmens-ID</translation>
+    </message>
+    <message>
+        <source>The same company</source>
+        <translation>Dasselbe Unternehmen</translation>
+    </message>
+    <message>
+        <source>ID col&amp;umn:</source>
+        <translation>ID-Sp&amp;alte:</translation>
+    </message>
+    <message>
+        <source>A matched ro&amp;w:</source>
+        <translation>Eine zugeordnete &amp;Zeile:</translation>
+    </message>
+    <message>
+        <source>Update writes the row&apos;s mapped, non-empty fields over the stored company&apos;s; each row can be chosen apart when you press Import</source>
+        <translation>Aktualisieren schreibt die zugeordneten, nicht leeren Felder der Zeile über die des gespeicherten Unternehmens; beim Importieren lässt sich jede Zeile einzeln wählen</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Überspringen</translation>
+    </message>
+    <message>
+        <source>Add anyway</source>
+        <translation>Trotzdem hinzufügen</translation>
+    </message>
+    <message>
+        <source>%1 %2: %3</source>
+        <translation>%1 %2: %3</translation>
+    </message>
+    <message>
+        <source>no change</source>
+        <translation>keine Änderung</translation>
+    </message>
+    <message>
+        <source>%1: %2 becomes %3</source>
+        <translation>%1: %2 wird zu %3</translation>
+    </message>
+    <message>
+        <source>Rows that match stored companies</source>
+        <translation>Zeilen, die gespeicherten Unternehmen entsprechen</translation>
+    </message>
+    <message>
+        <source>%1 match a stored company; %2 would change it. Choose what each row does, then press Import.</source>
+        <translation>%1 entsprechen einem gespeicherten Unternehmen; %2 würden es ändern. Wählen Sie für jede Zeile, was geschieht, und drücken Sie dann Importieren.</translation>
+    </message>
+    <message>
+        <source>The first %1 are listed; the others do as &quot;A matched row&quot; says (%2).</source>
+        <translation>Die ersten %1 sind aufgeführt; die übrigen folgen „Eine zugeordnete Zeile“ (%2).</translation>
+    </message>
+    <message>
+        <source>Matched &amp;rows:</source>
+        <translation>Zugeordnete &amp;Zeilen:</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Zeile</translation>
+    </message>
+    <message>
+        <source>Stored company</source>
+        <translation>Gespeichertes Unternehmen</translation>
+    </message>
+    <message>
+        <source>What an update changes</source>
+        <translation>Was eine Aktualisierung ändert</translation>
+    </message>
+    <message>
+        <source>Choice</source>
+        <translation>Wahl</translation>
+    </message>
+    <message>
+        <source> (by %1)</source>
+        <translation> (nach %1)</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>&amp;Aktualisieren</translation>
+    </message>
+    <message>
+        <source>&amp;Skip</source>
+        <translation>Über&amp;springen</translation>
+    </message>
+    <message>
+        <source>&amp;Add anyway</source>
+        <translation>&amp;Trotzdem hinzufügen</translation>
+    </message>
+    <message>
+        <source>Sets the selected rows&apos; choice</source>
+        <translation>Setzt die Wahl der ausgewählten Zeilen</translation>
+    </message>
+    <message>
+        <source>&amp;Import</source>
+        <translation>&amp;Importieren</translation>
+    </message>
+    <message>
+        <source>%1 updated, %2 unchanged.</source>
+        <translation>%1 aktualisiert, %2 unverändert.</translation>
+    </message>
+    <message>
+        <source>%1 skipped.</source>
+        <translation>%1 übersprungen.</translation>
+    </message>
+    <message>
         <source>Import Companies</source>
         <translation>Unternehmen importieren</translation>
     </message>

@@ -114,7 +114,7 @@ int runHeadless(int argc, char *argv[], const CommandLine &c)
     if (c.action == CommandLine::Action::Export)
         return RunExportCommand(c.exportList, c.csv, c.xlsx);
     if (c.action == CommandLine::Action::ImportCompanies)
-        return RunImportCommand(c.importFile, c.skipDuplicates, c.encoding);
+        return RunImportCommand(c.importFile, c.skipDuplicates, c.encoding, c.match, c.onMatch);
     if (c.action == CommandLine::Action::UndoImport)
         return RunUndoImportCommand(c.importKey);
 

@@ -18,10 +18,15 @@
 #include "core/Screens.h"
 #include "base/session/SessionContext.h"
 #include "base/app/Settings.h"
+#include "base/db/FunctionMod.h"
+#include "base/history/ImportBatch.h"
+#include "base/time/Clock.h"
 #include "sales/frmLSales.h"
 #include "session/mdiMain.h"
 
 #include <QComboBox>
+#include <QDialog>
+
 #include <algorithm>
 #include <QDir>
 #include <QFile>
@@ -64,6 +69,12 @@ private slots:
     void import_duplicates();
     void import_oneOfEachSaysSo();
     void import_clientGetsSalesRow();
+    void import_idsApartFromAnotherCopy();
+    void import_matchById_data();
+    void import_matchById();
+    void import_matchChoicesByRow();
+    void import_matchSameCompany();
+    void commandLine_match();
     void import_byKeyboardFromMenu();
     void commandLine();
     void commandLine_hostileFiles_data();
@@ -617,6 +628,350 @@ void tst_csv::import_clientGetsSalesRow()
     QCOMPARE(s.value(8).toString(), QStringLiteral("FOOD"));
     QCOMPARE(s.value(9).toString(), QString());
     QVERIFY(!s.value(9).isNull());
+}
+
+void tst_csv::import_idsApartFromAnotherCopy()
+{
+    TestEnv env;
+    // The generator draws the numbers 1, 1, 2, 2, 3, 3, ... in turn.
+    int draws = 0;
+    SetRandomSource([&draws] { return (draws++ / 2 + 1 + 0.5) / 9999999.0; });
+    const QString prefix = QStringLiteral("0") + QString::number(Today().year() - 2000) + QStringLiteral("-");
+    auto idOf = [&prefix](int n) { return prefix + QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')); };
+    QByteArray data("Company Name,Account Type\n");
+    constexpr int kRows = 600;
+    for (int i = 0; i < kRows; ++i)
+        data += "ROW " + QByteArray::number(i) + (i % 3 ? ",LEAD\n" : ",CLIENT\n");
+    const ImportTable table = ParseImportTable(data, ',');
+    ImportOptions options;
+    options.mapping = MatchHeaders(table.headers);
+
+    // Another copy, on a connection of its own, that waits a moment at most.
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(DbConnection(), QStringLiteral("OtherCopy"));
+        if (!OnServer())
+            other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"));
+        QVERIFY2(other.open(), qPrintable(other.lastError().text()));
+        QSqlQuery q(other);
+        if (OnServer())
+            QVERIFY(q.exec(QStringLiteral("SET lock_timeout = '200ms'")));
+        auto save = [&q](const QString &id, const QString &name) {
+            q.prepare(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES (?, ?, 'LEAD')"));
+            q.addBindValue(id);
+            q.addBindValue(name);
+            return q.exec();
+        };
+        // Between the check and the writing, the other copy stores the
+        // first IDs the import would draw.
+        ImportCheck check;
+        QVERIFY(CheckImport(table, options, &check));
+        QVERIFY(save(idOf(1), QStringLiteral("OTHER 1")) && save(idOf(3), QStringLiteral("OTHER 3")));
+        // While the import writes, the other copy cannot store a company
+        // until the import is committed.
+        bool tried = false, waited = false;
+        const ImportResult r = WriteImport(table, options, check, false, [&](int done, int total) {
+            if (done == total && !tried) {
+                tried = true;
+                waited = !save(idOf(kRows + 10), QStringLiteral("OTHER LATE"));
+            }
+            return true;
+        });
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY(tried);
+        QVERIFY(waited);
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("OtherCopy"));
+    SetRandomSource({});
+
+    QCOMPARE(companyCount(env), kRows + 2);
+    QCOMPARE(env.value(QStringLiteral("SELECT COUNT(DISTINCT ID) FROM COMPANY")).toInt(), kRows + 2);
+    const auto rows = env.rows(QStringLiteral("SELECT ID FROM COMPANY WHERE CNAME LIKE 'ROW %'"));
+    QCOMPARE(rows.size(), kRows);
+    const QRegularExpression rule(QStringLiteral("^0\\d{2,}-\\d{7}$"));
+    for (const QSqlRecord &row : rows) {
+        const QString id = row.value(0).toString();
+        QVERIFY2(rule.match(id).hasMatch(), qPrintable(id));
+        QVERIFY(id != idOf(1) && id != idOf(3));
+    }
+    // Each client's sales row carries its own company's ID.
+    QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM sales s JOIN COMPANY c ON c.ID = s.ID AND c.CNAME = "
+                                      "s.CNAME"))
+                 .toInt(),
+             kRows / 3);
+}
+
+namespace {
+// Two stored companies, one a client with its sales row, and a file that
+// names them by ID (a changed address and telephone, an empty field that
+// keeps the stored value) beside a new company and an ID stored nowhere.
+void addMatchFixture(TestEnv &env, QString *file)
+{
+    addCompany(env, QStringLiteral("04-0000001"), QStringLiteral("ACME"), QStringLiteral("CLIENT"),
+               {{QStringLiteral("CADD"), QStringLiteral("OLD ROAD")}, {QStringLiteral("CTEL"), QStringLiteral("111")},
+                {QStringLiteral("PNAME"), QStringLiteral("ANA")}});
+    env.exec(QStringLiteral("INSERT INTO sales (ID, CNAME, CADD, PNAME) VALUES ('04-0000001', 'ACME', 'OLD ROAD', "
+                            "'ANA')"));
+    addCompany(env, QStringLiteral("04-0000002"), QStringLiteral("BETA"), QStringLiteral("LEAD"),
+               {{QStringLiteral("CTEL"), QStringLiteral("222")}});
+    *file = env.dir.filePath(QStringLiteral("match.csv"));
+    WriteFileBytes(*file, "Company ID,Company Name,Address,Telephone,Contact Person\n"
+                          "04-0000001,acme,new road,999,\n"
+                          "04-0000002,beta,,222,ben\n"
+                          ",gamma,,,\n"
+                          "04-0000099,delta,,,\n");
+}
+
+QList<QStringList> companiesNow(TestEnv &env)
+{
+    QList<QStringList> out;
+    for (const QSqlRecord &r : env.rows(QStringLiteral("SELECT ID, CNAME, CADD, CTEL, PNAME FROM COMPANY ORDER BY "
+                                                       "CNAME, ID")))
+        out << QStringList{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
+                           r.value(3).toString(), r.value(4).toString()};
+    return out;
+}
+
+ImportResult importWith(const QString &file, ImportOnMatch onMatch, const QHash<int, ImportOnMatch> &rows = {},
+                        ImportCheck *checked = nullptr)
+{
+    const QByteArray data = ReadFileBytes(file);
+    const ImportTable table = ParseImportTable(data, ',');
+    ImportOptions options;
+    options.mapping = MatchHeaders(table.headers);
+    options.match = ImportMatch::Id;
+    options.idColumn = MatchIdColumn(table.headers);
+    options.onMatch = onMatch;
+    options.rowChoices = rows;
+    ImportCheck check;
+    if (!CheckImport(table, options, &check))
+        return {};
+    if (checked)
+        *checked = check;
+    return WriteImport(table, options, check, false, {}, QStringLiteral("match.csv"));
+}
+} // namespace
+
+void tst_csv::import_matchById_data()
+{
+    QTest::addColumn<int>("onMatch");
+    QTest::addColumn<int>("added");   // the first import's
+    QTest::addColumn<int>("updated");
+    QTest::addColumn<int>("companies");
+    QTest::newRow("update") << int(ImportOnMatch::Update) << 2 << 2 << 4;
+    QTest::newRow("skip") << int(ImportOnMatch::Skip) << 2 << 0 << 4;
+    QTest::newRow("add") << int(ImportOnMatch::Add) << 4 << 0 << 6;
+}
+
+void tst_csv::import_matchById()
+{
+    QFETCH(int, onMatch);
+    QFETCH(int, added);
+    QFETCH(int, updated);
+    QFETCH(int, companies);
+    TestEnv env;
+    QString file;
+    addMatchFixture(env, &file);
+    const QList<QStringList> before = companiesNow(env);
+    ImportCheck check;
+    const ImportResult r = importWith(file, ImportOnMatch(onMatch), {}, &check);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    // The check names the stored company of each matched row and what changes.
+    QCOMPARE(check.matchedIds.size(), 2);
+    QCOMPARE(check.matches.size(), 2);
+    QCOMPARE(check.matches.at(0).stored, QStringLiteral("ACME"));
+    QCOMPARE(check.matches.at(0).changes.size(), 2);
+    QCOMPARE(check.matches.at(0).changes.at(0).before, QStringLiteral("OLD ROAD"));
+    QCOMPARE(check.matches.at(0).changes.at(0).after, QStringLiteral("NEW ROAD"));
+    QCOMPARE(check.matches.at(1).changes.size(), 1); // BEN; the telephone is the same
+    QCOMPARE(check.duplicateCount, 0);
+    QCOMPARE(r.imported, added);
+    QCOMPARE(r.updated, updated);
+    QCOMPARE(companyCount(env), companies);
+    const QList<QStringList> after = companiesNow(env);
+    if (onMatch == int(ImportOnMatch::Update)) {
+        QCOMPARE(after.at(0), (QStringList{"04-0000001", "ACME", "NEW ROAD", "999", "ANA"}));
+        QCOMPARE(after.at(1), (QStringList{"04-0000002", "BETA", "", "222", "BEN"}));
+        // The client's sales row follows; the history keeps each field's change.
+        QCOMPARE(env.value(QStringLiteral("SELECT CADD FROM sales WHERE ID = '04-0000001'")).toString(),
+                 QStringLiteral("NEW ROAD"));
+        QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM HISTORY WHERE HSAVE = ? AND HSOURCE = 'IMPORT' AND "
+                                          "HFIELD <> '*'"),
+                           {r.batch})
+                     .toInt(),
+                 4);
+    } else {
+        for (const QStringList &c : before)
+            QVERIFY(after.contains(c));
+    }
+    // The same file again changes nothing when it updates or skips.
+    const QList<QStringList> once = companiesNow(env);
+    const ImportResult again = importWith(file, ImportOnMatch(onMatch));
+    QVERIFY2(again.ok, qPrintable(again.error));
+    QCOMPARE(again.updated, 0);
+    if (onMatch == int(ImportOnMatch::Update))
+        QCOMPARE(again.unchanged, 2);
+    if (onMatch != int(ImportOnMatch::Add)) {
+        // Only the rows without a stored ID come in a second time.
+        QCOMPARE(again.imported, 2);
+        QList<QStringList> now = companiesNow(env);
+        for (const QStringList &c : once)
+            QVERIFY(now.removeOne(c));
+        QCOMPARE(now.size(), 2);
+    }
+    // Undo Import puts the updated companies back as they were.
+    int trashed = 0, kept = 0, restored = 0;
+    QVERIFY(UndoImportBatch(r.batch, true, &trashed, &kept, &restored));
+    QCOMPARE(trashed, added);
+    QCOMPARE(restored, updated);
+    QList<QStringList> undone = companiesNow(env);
+    for (const QStringList &c : before)
+        QVERIFY2(undone.contains(c), qPrintable(c.join(',')));
+    QCOMPARE(env.value(QStringLiteral("SELECT CADD FROM sales WHERE ID = '04-0000001'")).toString(),
+             QStringLiteral("OLD ROAD"));
+}
+
+void tst_csv::import_matchChoicesByRow()
+{
+    TestEnv env;
+    QString file;
+    addMatchFixture(env, &file);
+    QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
+    frmImport *w = openImport(file);
+    auto *match = Ctl<QComboBox>(w, "cboMatch");
+    match->setCurrentIndex(1);
+    emit match->activated(1);
+    QCOMPARE(Ctl<QComboBox>(w, "cboMatchID")->currentText(), QStringLiteral("Company ID"));
+    // The preview names the company each row updates and what changes.
+    auto *preview = Ctl<QTableWidget>(w, "DGPreview");
+    const int column = static_cast<int>(ImportFields().size());
+    QVERIFY(!preview->isColumnHidden(column));
+    QCOMPARE(preview->item(0, column)->text(),
+             QStringLiteral("04-0000001 ACME: Company Address, Telephone"));
+    QVERIFY(!preview->item(2, column));
+    // At Import, each matched row gets its choice by keyboard: the first
+    // row Skip, the second Add anyway.
+    bool shown = false;
+    QTimer::singleShot(50, [&shown] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog && dialog->objectName() == QLatin1String("dlgImportMatches"));
+        shown = true;
+        auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("DGMatches"));
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->item(0, 2)->text(),
+                 QStringLiteral("Company Address: OLD ROAD becomes NEW ROAD; Telephone: 111 becomes 999"));
+        // Never left open by a failed check.
+        struct Closer {
+            QDialog *d;
+            ~Closer()
+            {
+                if (d->isVisible())
+                    d->reject();
+            }
+        } closer{dialog};
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        table->setFocus();
+        // Row 1 is selected first; Alt+S, Down, Alt+A.
+        // A button pressed by its access key clicks as it is let go.
+        QTest::keyClick(table, Qt::Key_S, Qt::AltModifier);
+        QTest::qWait(150);
+        QTest::keyClick(table, Qt::Key_Down);
+        QTest::keyClick(table, Qt::Key_A, Qt::AltModifier);
+        QTest::qWait(150);
+        const QString first = table->item(0, 3)->text(), second = table->item(1, 3)->text();
+        QTest::keyClick(table, Qt::Key_I, Qt::AltModifier);
+        QTest::qWait(150);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(first, QStringLiteral("Skip"));
+        QCOMPARE(second, QStringLiteral("Add anyway"));
+    });
+    Ctl<QPushButton>(w, "cmdImport")->click();
+    Settle();
+    QVERIFY(shown);
+    QCOMPARE(companiesNow(env).size(), 5); // BETA again, GAMMA and DELTA
+    QCOMPARE(env.value(QStringLiteral("SELECT CADD FROM COMPANY WHERE ID = '04-0000001'")).toString(),
+             QStringLiteral("OLD ROAD"));
+    QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM COMPANY WHERE CNAME = 'BETA'")).toInt(), 2);
+}
+
+void tst_csv::import_matchSameCompany()
+{
+    TestEnv env;
+    addCompany(env, QStringLiteral("04-0000001"), QStringLiteral("ACME"), QStringLiteral("LEAD"));
+    addCompany(env, QStringLiteral("04-0000002"), QStringLiteral("BETA CORP"), QStringLiteral("LEAD"),
+               {{QStringLiteral("CTEL"), QStringLiteral("(02) 8812-3456")}});
+    const QString file = env.dir.filePath(QStringLiteral("same.csv"));
+    WriteFileBytes(file, "Company Name,Telephone\n"
+                         "\"Acme, Inc.\",555 0101\n"
+                         "beta trading,+63 2 8812 3456\n"
+                         "new firm,\n");
+    const QString dir = env.folder();
+    const QStringList args{"--app-dir", dir, "--import-companies", file, "--match", "same-company", "--on-match",
+                           "update"};
+    ProgramRun r = RunVantora(args);
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out.section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("3 rows read, 1 imported, 2 updated, 0 unchanged, 0 skipped"));
+    QVERIFY2(r.err.contains(QStringLiteral(":2: matches 04-0000001 ACME by the name ACME: Company Name ACME -> ACME, "
+                                           "INC.; Telephone  -> 555 0101 (updated)")),
+             qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral(":3: matches 04-0000002 BETA CORP by the telephone 88123456")),
+             qPrintable(r.err));
+    QCOMPARE(env.value(QStringLiteral("SELECT CNAME FROM COMPANY WHERE ID = '04-0000002'")).toString(),
+             QStringLiteral("BETA TRADING"));
+    // The same file again finds every row stored and changes nothing.
+    const QList<QStringList> once = companiesNow(env);
+    r = RunVantora(args);
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out.section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("3 rows read, 0 imported, 0 updated, 3 unchanged, 0 skipped"));
+    QCOMPARE(companiesNow(env), once);
+}
+
+void tst_csv::commandLine_match()
+{
+    TestEnv env;
+    QString file;
+    addMatchFixture(env, &file);
+    const QString dir = env.folder();
+    ProgramRun r = RunVantora({"--app-dir", dir, "--import-companies", file, "--match", "id", "--on-match", "update"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out.section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("4 rows read, 2 imported, 2 updated, 0 unchanged, 0 skipped"));
+    QVERIFY2(r.err.contains(QStringLiteral(":2: matches 04-0000001 ACME: Company Address OLD ROAD -> NEW ROAD; "
+                                           "Telephone 111 -> 999 (updated)")),
+             qPrintable(r.err));
+    QCOMPARE(env.value(QStringLiteral("SELECT CTEL FROM COMPANY WHERE ID = '04-0000001'")).toString(),
+             QStringLiteral("999"));
+    r = RunVantora({"--app-dir", dir, "--import-companies", file, "--match", "id", "--on-match", "skip"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out.section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("4 rows read, 2 imported, 0 updated, 0 unchanged, 2 skipped"));
+    QCOMPARE(companyCount(env), 6);
+    // Wrong and lone options store nothing.
+    const struct {
+        QStringList args;
+        int code;
+        const char *said;
+    } wrong[] = {
+        {{"--match", "name", "--on-match", "update"}, 1, "--match takes id or same-company, not name"},
+        {{"--match", "id", "--on-match", "merge"}, 1, "--on-match takes update, skip or add, not merge"},
+        {{"--match", "id"}, 2, "--match needs --on-match update|skip|add"},
+        {{"--on-match", "skip"}, 2, "--on-match needs --match id"},
+    };
+    for (const auto &w : wrong) {
+        r = RunVantora(QStringList{"--app-dir", dir, "--import-companies", file} + w.args);
+        QCOMPARE(r.code, w.code);
+        QVERIFY2(r.err.contains(QLatin1String(w.said)), qPrintable(r.err));
+    }
+    const QString noId = env.dir.filePath(QStringLiteral("noid.csv"));
+    WriteFileBytes(noId, "Company Name\nOMEGA\n");
+    r = RunVantora({"--app-dir", dir, "--import-companies", noId, "--match", "id", "--on-match", "update"});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.contains(QStringLiteral("is headed \"ID\" or \"Company ID\"; nothing was stored")));
+    QCOMPARE(companyCount(env), 6);
 }
 
 void tst_csv::import_byKeyboardFromMenu()

@@ -43,6 +43,15 @@ void AddCommandLineOptions(QCommandLineParser &p)
                                 "(UTF-8, the default; Windows-1252, ISO-8859-1, UTF-16LE, UTF-16BE, UTF-32LE, "
                                 "UTF-32BE)."),
                  QStringLiteral("NAME")});
+    p.addOption({QStringLiteral("match"),
+                 QStringLiteral("With --import-companies: find the stored company each row stands for by its ID "
+                                "(id), the file's column \"ID\" or \"Company ID\", or as the same company "
+                                "(same-company: the same normalised name, telephone or domain)."),
+                 QStringLiteral("KEY")});
+    p.addOption({QStringLiteral("on-match"),
+                 QStringLiteral("With --match: what a row that matches a stored company does: update (its non-empty "
+                                "fields are written over the company's), skip, or add (a company of its own)."),
+                 QStringLiteral("WHAT")});
     p.addOption({QStringLiteral("undo-import"),
                  QCoreApplication::translate("CommandLine", "Move the companies of an import to the trash, keeping those changed since, and exit."),
                  QStringLiteral("KEY")});
@@ -116,6 +125,18 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         c.importFile = p.value(QStringLiteral("import-companies"));
         c.skipDuplicates = p.isSet(QStringLiteral("skip-duplicates"));
         c.encoding = p.value(QStringLiteral("encoding"));
+        c.match = p.value(QStringLiteral("match"));
+        c.onMatch = p.value(QStringLiteral("on-match"));
+        if (p.isSet(QStringLiteral("match")) && c.match != QLatin1String("id") &&
+            c.match != QLatin1String("same-company"))
+            return refuse(QStringLiteral("--match takes id or same-company, not %1").arg(c.match), 1);
+        if (p.isSet(QStringLiteral("on-match")) && c.onMatch != QLatin1String("update") &&
+            c.onMatch != QLatin1String("skip") && c.onMatch != QLatin1String("add"))
+            return refuse(QStringLiteral("--on-match takes update, skip or add, not %1").arg(c.onMatch), 1);
+        if (p.isSet(QStringLiteral("match")) != p.isSet(QStringLiteral("on-match")))
+            return refuse(p.isSet(QStringLiteral("match")) ? QStringLiteral("--match needs --on-match update|skip|add")
+                                                          : QStringLiteral("--on-match needs --match id|same-company"),
+                          2);
         return c;
     }
     if (p.isSet(QStringLiteral("undo-import"))) {

@@ -17,6 +17,7 @@ struct CommandLine {
     QString importFile;          // Action::ImportCompanies
     bool skipDuplicates = false; // Action::ImportCompanies
     QString encoding;            // Action::ImportCompanies: the file's character set, or empty
+    QString match, onMatch;      // Action::ImportCompanies: "id" and "update", "skip" or "add", or empty
     QString importKey;           // Action::UndoImport
     QString error;               // Action::Error: the message
     int exitCode = 0;            // Action::Error: the exit code

@@ -108,6 +108,9 @@ public:
     // other writers until the commit (SQLite holds the whole file once the
     // transaction writes, and refuses a commit over another's change).
     virtual QString lockRowClause() const { return QString(); }
+    // A statement that, run in a transaction, holds every other connection's
+    // changes of a table until the commit (empty: none is needed).
+    virtual QString holdWritesSql(const QString &table) const { Q_UNUSED(table); return QString(); }
 
     // --- The connection
     // The database file the settings name (empty for a server database).

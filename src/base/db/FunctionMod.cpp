@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -260,12 +261,17 @@ SqlStatus GenerateLogKey(QString *key)
     }
 }
 
-SqlStatus GenerateCompanyID(QString *id)
+QString DrawCompanyID()
 {
     const QString prefix = QStringLiteral("0") + QString::number(Today().year() - 2000);
+    const auto n = static_cast<qint64>(drawUniform() * 9999999.0);
+    return prefix + QStringLiteral("-%1").arg(n, 7, 10, QLatin1Char('0'));
+}
+
+SqlStatus GenerateCompanyID(QString *id)
+{
     for (;;) {
-        const auto n = static_cast<qint64>(drawUniform() * 9999999.0);
-        const QString candidate = prefix + QStringLiteral("-%1").arg(n, 7, 10, QLatin1Char('0'));
+        const QString candidate = DrawCompanyID();
         bool taken = false;
         QSqlRecord row;
         if (SqlStatus s =
@@ -278,6 +284,61 @@ SqlStatus GenerateCompanyID(QString *id)
         }
         QCoreApplication::processEvents();
     }
+}
+
+bool CompanyIdSource::given(const QString &id, bool mark)
+{
+    const qsizetype dash = id.indexOf(QLatin1Char('-'));
+    QBitArray &bits = m_given[id.left(dash)];
+    if (bits.isEmpty())
+        bits.resize(10000000);
+    const int n = QStringView(id).mid(dash + 1).toInt();
+    const bool was = bits.testBit(n);
+    if (mark)
+        bits.setBit(n);
+    return was;
+}
+
+SqlStatus CompanyIdSource::take(int count, QStringList *ids)
+{
+    constexpr int kChunk = 250;
+    QSqlQuery look(DbConnection());
+    QStringList marks;
+    for (int i = 0; i < kChunk; ++i)
+        marks << QStringLiteral("?");
+    if (!look.prepare(QStringLiteral("SELECT ID FROM COMPANY WHERE ID IN (%1)").arg(marks.join(QLatin1Char(',')))))
+        return SqlStatus::failure(look.lastError().text());
+    while (count > 0) {
+        QStringList candidates;
+        QSet<QString> drawn;
+        while (candidates.size() < kChunk) {
+            const QString c = DrawCompanyID();
+            if (!given(c, false) && !drawn.contains(c)) {
+                drawn.insert(c);
+                candidates << c;
+            }
+        }
+        for (const QString &c : candidates)
+            look.addBindValue(c);
+        if (!look.exec())
+            return SqlStatus::failure(look.lastError().text());
+        QSet<QString> taken;
+        while (look.next())
+            taken.insert(look.value(0).toString());
+        look.finish();
+        for (const QString &c : candidates) {
+            if (count == 0)
+                break;
+            if (taken.contains(c))
+                continue;
+            given(c, true);
+            *ids << c;
+            --count;
+        }
+        if (!taken.isEmpty())
+            QCoreApplication::processEvents();
+    }
+    return {};
 }
 
 void SetRandomSource(std::function<double()> source)

@@ -3,7 +3,10 @@
 // the key filter and the password routines. Nothing here needs a window.
 #include "base/db/Sql.h"
 
+#include <QBitArray>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Opens the shared connection from the settings. A database that is missing,
@@ -37,6 +40,20 @@ SqlStatus GenerateLogKey(QString *key);
 // A company ID ("0", year minus 2000, "-", seven digits) that no row of
 // COMPANY has yet.
 SqlStatus GenerateCompanyID(QString *id);
+// A company ID drawn by that rule, not yet tested against the database.
+QString DrawCompanyID();
+// Company IDs by the same rule for many rows stored together (an import):
+// none held by a row of COMPANY, none given twice. The candidates are tested
+// a few hundred to a look-up; what was given is kept as one bit a number.
+class CompanyIdSource
+{
+public:
+    SqlStatus take(int count, QStringList *ids);
+
+private:
+    QHash<QString, QBitArray> m_given; // by the part before "-"
+    bool given(const QString &id, bool mark);
+};
 // Replaces the source of uniform numbers in [0, 1) that the generators draw
 // from (tests); an empty function restores the system's generator.
 void SetRandomSource(std::function<double()> source);

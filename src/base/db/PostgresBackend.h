@@ -13,6 +13,11 @@ public:
     QString likeOperator() const override { return QStringLiteral("ILIKE"); }
     bool nullsSortLast() const override { return true; }
     QString lockRowClause() const override { return QStringLiteral(" FOR UPDATE"); }
+    // Reads go on; other inserts, changes and deletes of the table wait.
+    QString holdWritesSql(const QString &table) const override
+    {
+        return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table);
+    }
     QString asciiUpper(const QString &text) const override
     {
         return QStringLiteral("translate(%1, 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')").arg(text);

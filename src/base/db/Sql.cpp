@@ -4,6 +4,7 @@
 #include "base/db/DataChanges.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -157,6 +158,18 @@ QString RowKeyColumn()
     return SharedBackend().rowKeyColumn();
 }
 
+SqlStatus HoldWrites(const QString &table)
+{
+    const QString sql = SharedBackend().holdWritesSql(table);
+    if (sql.isEmpty())
+        return {};
+    // Run as it is: a server does not prepare a LOCK.
+    QSqlQuery q(DbConnection());
+    if (!q.exec(sql))
+        return SqlStatus::failure(q.lastError().text());
+    return {};
+}
+
 QString LockRowClause()
 {
     return SharedBackend().lockRowClause();
@@ -202,6 +215,66 @@ SqlStatus AddRow(const QString &table, const Fields &fields)
     return Exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                     .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                 values);
+}
+
+RowInserter::RowInserter(const QString &table, const QStringList &columns)
+    : m_table(table), m_columns(columns),
+      // Under the smallest limit of bound values a statement may take (999).
+      m_group(std::max<int>(1, static_cast<int>(900 / std::max<qsizetype>(1, columns.size()))))
+{
+    m_values.reserve(m_group * columns.size());
+}
+
+RowInserter::~RowInserter() = default;
+
+SqlStatus RowInserter::add(const Binds &values)
+{
+    m_values << values;
+    if (m_values.size() >= m_group * m_columns.size())
+        return write(m_group);
+    return {};
+}
+
+SqlStatus RowInserter::flush()
+{
+    return m_values.isEmpty() ? SqlStatus{} : write(static_cast<int>(m_values.size() / m_columns.size()));
+}
+
+SqlStatus RowInserter::write(int rows)
+{
+    auto statement = [this](int n) {
+        QStringList cols, marks, row;
+        for (const QString &c : m_columns) {
+            cols << Col(c);
+            marks << QStringLiteral("?");
+        }
+        const QString one = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        for (int i = 0; i < n; ++i)
+            row << one;
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+            .arg(m_table, cols.join(QStringLiteral(", ")), row.join(QLatin1Char(',')));
+    };
+    QSqlQuery partial(DbConnection());
+    QSqlQuery *q = &partial;
+    if (rows == m_group) {
+        if (!m_full) {
+            m_full = std::make_unique<QSqlQuery>(DbConnection());
+            if (!m_full->prepare(statement(rows))) {
+                const QString error = m_full->lastError().text();
+                m_full.reset();
+                return SqlStatus::failure(error);
+            }
+        }
+        q = m_full.get();
+    } else if (!partial.prepare(statement(rows))) {
+        return SqlStatus::failure(partial.lastError().text());
+    }
+    for (const QVariant &v : std::as_const(m_values))
+        q->addBindValue(v);
+    m_values.clear();
+    if (!q->exec())
+        return SqlStatus::failure(q->lastError().text());
+    return {};
 }
 
 SqlStatus ChangeFirstRow(const QString &table, const QString &where, const Binds &binds, const Fields &fields,

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 // The shared connection's name.
 inline const QString DbConnectionName = QStringLiteral("DbConnection");
@@ -45,6 +46,31 @@ SqlStatus DeleteFirstRow(const QString &table, const QString &where, const Binds
 // Runs one statement; *rowsAffected receives the count where asked.
 SqlStatus Exec(const QString &sql, const Binds &binds, int *rowsAffected = nullptr);
 
+class QSqlQuery;
+// Rows added to one table many to a statement, for the rows that one
+// command stores together (an import): add() gathers a row's values, and
+// each full group and, at flush(), the rest are written. Run it in a
+// Transaction and flush() before the commit.
+class RowInserter
+{
+public:
+    RowInserter(const QString &table, const QStringList &columns);
+    ~RowInserter();
+    RowInserter(const RowInserter &) = delete;
+    RowInserter &operator=(const RowInserter &) = delete;
+    // One value a column, in the columns' order.
+    SqlStatus add(const Binds &values);
+    SqlStatus flush();
+
+private:
+    SqlStatus write(int rows);
+    QString m_table;
+    QStringList m_columns;
+    int m_group; // the rows of a full statement
+    Binds m_values;
+    std::unique_ptr<QSqlQuery> m_full;
+};
+
 class Backend;
 // The backend of the shared connection's database.
 const Backend &SharedBackend();
@@ -63,6 +89,10 @@ QString LockRowClause();
 // The column that tells the rows of a table apart on the shared connection's
 // database (its row address), for an order that has no ties.
 QString RowKeyColumn();
+
+// Inside a Transaction: every other connection's changes of the table wait
+// until it ends, so that what it reads of the table stays true.
+SqlStatus HoldWrites(const QString &table);
 
 // Whether a Transaction is open on the shared connection.
 bool InTransaction();

@@ -9,6 +9,12 @@ public:
 
     QString rowKeyColumn() const override { return QStringLiteral("rowid"); }
     QString offsetClause(int first) const override;
+    // A change of no row takes the file's one write lock at once, before the
+    // transaction reads anything another writer could make stale.
+    QString holdWritesSql(const QString &table) const override
+    {
+        return QStringLiteral("UPDATE %1 SET rowid = rowid WHERE 1 = 0").arg(table);
+    }
     bool nullsSortLast() const override { return false; }
 
     QString databaseFile() const override;

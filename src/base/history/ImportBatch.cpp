@@ -6,33 +6,30 @@
 #include "base/time/Clock.h"
 
 #include <QSet>
+#include <QHash>
+#include <algorithm>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QCoreApplication>
 
 ImportBatch::ImportBatch(const QString &file)
-    : m_key(NewChangeKey()), m_file(file), m_time(StoredTimeText(Now())), m_line(DbConnection())
+    : m_key(NewChangeKey()), m_file(file), m_time(StoredTimeText(Now())),
+      m_lines(QStringLiteral("HISTORY"), {QStringLiteral("HTABLE"), QStringLiteral("RID"), QStringLiteral("HFIELD"),
+                                          QStringLiteral("HOLD"), QStringLiteral("HNEW"), QStringLiteral("HUSER"),
+                                          QStringLiteral("HTIME"), QStringLiteral("HSOURCE"), QStringLiteral("HSAVE")})
 {
 }
 
 SqlStatus ImportBatch::added(const QString &table, const QString &id)
 {
-    if (!m_prepared) {
-        if (!m_line.prepare(QStringLiteral("INSERT INTO HISTORY (HTABLE, RID, HFIELD, HOLD, HNEW, HUSER, HTIME, "
-                                           "HSOURCE, HSAVE) VALUES (?, ?, ?, '', '', ?, ?, ?, ?)")))
-            return SqlStatus::failure(m_line.lastError().text());
-        m_prepared = true;
-    }
-    for (const QVariant &v : {QVariant(table), QVariant(id), QVariant(WholeRow), QVariant(Session().CurrentUser),
-                              QVariant(m_time), QVariant(ChangeSource::Import), QVariant(m_key)})
-        m_line.addBindValue(v);
-    if (!m_line.exec())
-        return SqlStatus::failure(m_line.lastError().text());
-    return {};
+    return m_lines.add({table, id, WholeRow, QString::fromLatin1(""), QString::fromLatin1(""), Session().CurrentUser,
+                        m_time, ChangeSource::Import, m_key});
 }
 
 SqlStatus ImportBatch::finish(int imported, int skipped)
 {
+    if (SqlStatus s = m_lines.flush(); !s)
+        return s;
     return AddRow(QStringLiteral("IMPORTS"), {{QStringLiteral("IKEY"), m_key},
                                               {QStringLiteral("IFILE"), m_file},
                                               {QStringLiteral("IROWS"), QString::number(imported)},
@@ -84,9 +81,12 @@ SqlStatus ReadImportCompanies(const QString &key, ImportCompanies *companies)
     return {};
 }
 
-SqlStatus UndoImportBatch(const QString &key, bool keepChanged, int *trashed, int *kept)
+SqlStatus UndoImportBatch(const QString &key, bool keepChanged, int *trashed, int *kept, int *restored)
 {
     *trashed = *kept = 0;
+    int put = 0;
+    if (restored)
+        *restored = 0;
     Transaction tx;
     if (!tx.status())
         return tx.status();
@@ -117,6 +117,59 @@ SqlStatus UndoImportBatch(const QString &key, bool keepChanged, int *trashed, in
             return s;
         *trashed += found ? 1 : 0;
     }
+    // The stored companies it updated: each field back to the value it had
+    // before, the oldest line of the batch for it.
+    QList<QSqlRecord> lines;
+    if (SqlStatus s = ReadRows(QStringLiteral("SELECT h.HTABLE, h.RID, h.HFIELD, h.HOLD, h.HTIME, EXISTS (SELECT 1 FROM "
+                                              "HISTORY o WHERE o.RID = h.RID AND o.HSAVE <> h.HSAVE AND o.HTIME >= "
+                                              "h.HTIME) FROM HISTORY h WHERE h.HSAVE = ? AND h.HFIELD <> ? ORDER BY "
+                                              "h.%1")
+                                   .arg(RowKeyColumn()),
+                               {key, WholeRow}, &lines);
+        !s)
+        return s;
+    struct Put {
+        QString table, id;
+        Fields fields;
+        bool changedSince = false;
+    };
+    QList<Put> puts;
+    QHash<QString, qsizetype> putOf; // by table and ID
+    for (const QSqlRecord &l : lines) {
+        const QString table = l.value(0).toString(), id = l.value(1).toString(), field = l.value(2).toString();
+        const QString at = table + QLatin1Char('\n') + id;
+        auto it = putOf.find(at);
+        if (it == putOf.end()) {
+            it = putOf.insert(at, puts.size());
+            puts.append({table, id, {}, false});
+        }
+        Put &p = puts[it.value()];
+        p.changedSince = p.changedSince || l.value(5).toBool();
+        if (std::none_of(p.fields.cbegin(), p.fields.cend(), [&field](const auto &f) { return f.first == field; }))
+            p.fields.append({field, l.value(3).toString()});
+    }
+    // A company changed since keeps its sales row as it is too.
+    QSet<QString> keptIds;
+    for (const Put &p : puts)
+        if (keepChanged && p.changedSince)
+            keptIds.insert(p.id);
+    ChangeScope scope(ChangeSource::UndoImport);
+    QSet<QString> putIds;
+    for (const Put &p : puts) {
+        if (keptIds.contains(p.id))
+            continue;
+        bool found = false;
+        if (SqlStatus s = ChangeTrackedRow(p.table, QStringLiteral("ID = ?"), {p.id}, p.fields, &found); !s)
+            return s;
+        if (found && p.table == QLatin1String("COMPANY"))
+            putIds.insert(p.id);
+    }
+    for (const QString &id : keptIds)
+        if (!changed.contains(id))
+            ++*kept;
+    put = static_cast<int>(putIds.size());
+    if (restored)
+        *restored = put;
     if (SqlStatus s = Exec(QStringLiteral("UPDATE IMPORTS SET IUNDONE = ? WHERE IKEY = ?"),
                            {StoredTimeText(Now()), key});
         !s)

@@ -6,7 +6,6 @@
 #include "base/db/Sql.h"
 
 #include <QList>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -16,15 +15,15 @@ public:
     // A batch with a new key; nothing is written yet.
     explicit ImportBatch(const QString &file);
     const QString &key() const { return m_key; }
-    // For each row the import stores (in its transaction).
+    // For each row the import stores (in its transaction); the lines are
+    // written many at a time, the last of them by finish().
     SqlStatus added(const QString &table, const QString &id);
     // Once every row is stored, before the import commits.
     SqlStatus finish(int imported, int skipped);
 
 private:
     QString m_key, m_file, m_time;
-    QSqlQuery m_line;
-    bool m_prepared = false;
+    RowInserter m_lines;
 };
 
 struct ImportBatchRow {
@@ -41,8 +40,10 @@ struct ImportCompanies {
 };
 SqlStatus ReadImportCompanies(const QString &key, ImportCompanies *companies);
 
-// Moves the batch's companies (with their sales rows) to the trash, in one
-// transaction, and marks the batch undone; keepChanged leaves the companies
-// changed since the import where they are. *trashed and *kept receive the
-// counts. A batch undone before, or unknown, is refused.
-SqlStatus UndoImportBatch(const QString &key, bool keepChanged, int *trashed, int *kept);
+// Moves the batch's companies (with their sales rows) to the trash, and
+// gives the stored companies it updated (with their sales rows) their values
+// from before it, in one transaction, and marks the batch undone;
+// keepChanged leaves the companies changed since the import as they are.
+// *trashed, *kept and *restored receive the counts. A batch undone before,
+// or unknown, is refused.
+SqlStatus UndoImportBatch(const QString &key, bool keepChanged, int *trashed, int *kept, int *restored = nullptr);

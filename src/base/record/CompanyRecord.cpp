@@ -97,14 +97,22 @@ QStringList BusinessUnitEntries()
 
 QString BusinessUnitAsChosen(const QString &text)
 {
+    return BusinessUnitAsChosen(text, StoredBusinessUnitEntries());
+}
+
+QStringList StoredBusinessUnitEntries()
+{
+    return BusinessUnits() << QString::fromLatin1(kOtherUnit);
+}
+
+QString BusinessUnitAsChosen(const QString &text, const QStringList &entries)
+{
     // So that the business-unit search finds it; the list shows "Other.." in
     // the user's language, the column keeps it as stored.
     const QString trimmed = text.trimmed();
     if (trimmed.compare(QCoreApplication::translate("CompanyRecord", kOtherUnit), Qt::CaseInsensitive) == 0)
         return QString::fromLatin1(kOtherUnit);
-    QStringList entries = BusinessUnits();
-    entries << QString::fromLatin1(kOtherUnit);
-    for (const QString &entry : std::as_const(entries))
+    for (const QString &entry : entries)
         if (trimmed.compare(entry, Qt::CaseInsensitive) == 0)
             return entry;
     return UpperAsTyped(text);

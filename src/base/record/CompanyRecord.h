@@ -40,6 +40,10 @@ QStringList BusinessUnitEntries();
 // letter case, blanks around it aside) it is that entry, as choosing it
 // stores it; any other text as typing it would.
 QString BusinessUnitAsChosen(const QString &text);
+// The same with the entries as stored (StoredBusinessUnitEntries), read
+// before (many texts at once).
+QString BusinessUnitAsChosen(const QString &text, const QStringList &entries);
+QStringList StoredBusinessUnitEntries();
 // The business unit of the list's text as stored: "Other.." in the user's
 // language is stored as "Other..", any other text as it is.
 QString StoredBusinessUnit(const QString &shown);
