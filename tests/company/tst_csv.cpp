@@ -26,8 +26,6 @@
 
 #include <QComboBox>
 #include <QDialog>
-
-#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -48,6 +46,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 class tst_csv : public QObject
 {
