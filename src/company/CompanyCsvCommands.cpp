@@ -152,7 +152,8 @@ int RunUndoImportCommand(const QString &key)
     out << trashed << QCoreApplication::translate("CompanyCsvCommands", " companies moved to the trash, ") << kept
         << QCoreApplication::translate("CompanyCsvCommands", " changed since the import kept");
     if (restored > 0)
-        out << ", " << restored << " updated by it put back as they were";
+        out << ", " << restored
+            << QCoreApplication::translate("CompanyCsvCommands", " updated by it put back as they were");
     out << "\n";
     return 0;
 }

@@ -232,12 +232,6 @@
         <source> companies moved to the trash, </source>
         <translation> Unternehmen in den Papierkorb verschoben, </translation>
     </message>
-    <message>
-        <source> changed since the import kept
-</source>
-        <translation> seit dem Import geänderte behalten
-</translation>
-    </message>
     <message numerus="yes">
         <source>%n rows written to %1</source>
         <translation>
@@ -245,12 +239,32 @@
             <numerusform>%n Zeilen geschrieben nach %1</numerusform>
         </translation>
     </message>
+    <message>
+        <source> changed since the import kept</source>
+        <translation> seit dem Import geändert und behalten</translation>
+    </message>
+    <message>
+        <source> updated by it put back as they were</source>
+        <translation> durch ihn aktualisiert und wiederhergestellt</translation>
+    </message>
 </context>
 <context>
     <name>CompanyDuplicates</name>
     <message>
         <source>A company named %1 already exists. Save another one?</source>
         <translation>Ein Unternehmen namens %1 ist bereits vorhanden. Trotzdem ein weiteres speichern?</translation>
+    </message>
+    <message>
+        <source>The same name (%1) as %2, ID %3.</source>
+        <translation>Derselbe Name (%1) wie %2, ID %3.</translation>
+    </message>
+    <message>
+        <source>The same telephone (%1) as %2, ID %3.</source>
+        <translation>Dieselbe Telefonnummer (%1) wie %2, ID %3.</translation>
+    </message>
+    <message>
+        <source>The same domain (%1) as %2, ID %3.</source>
+        <translation>Dieselbe Domain (%1) wie %2, ID %3.</translation>
     </message>
 </context>
 <context>
@@ -710,6 +724,25 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>Same name</source>
+        <translation>Gleicher Name</translation>
+    </message>
+    <message>
+        <source>Same telephone</source>
+        <translation>Gleiche Telefonnummer</translation>
+    </message>
+    <message>
+        <source>Same domain</source>
+        <translation>Gleiche Domain</translation>
+    </message>
+    <message>
+        <source>&amp;Open It Instead</source>
+        <translation>Stattdessen ö&amp;ffnen</translation>
+    </message>
+</context>
+<context>
     <name>RecordScreen</name>
     <message>
         <source>Update</source>
@@ -758,6 +791,10 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <source>Message</source>
         <translation>Meldung</translation>
+    </message>
+    <message>
+        <source>Enable %1</source>
+        <translation>%1 aktivieren</translation>
     </message>
 </context>
 <context>
@@ -1001,8 +1038,8 @@ Möchten Sie die Datei ersetzen?</translation>
         <translation>Die PDF-Datei %1 kann nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <source>The PDF file %1 could not be finished.</source>
-        <translation>Die PDF-Datei %1 konnte nicht fertiggestellt werden.</translation>
+        <source>The PDF file %1 could not be finished: %2</source>
+        <translation>Die PDF-Datei %1 konnte nicht fertiggestellt werden: %2</translation>
     </message>
 </context>
 <context>
@@ -1799,6 +1836,104 @@ Die Datenbank wurde nach %1 kopiert.</translation>
     </message>
 </context>
 <context>
+    <name>frmDuplicates</name>
+    <message>
+        <source>Find Duplicates</source>
+        <translation>Dubletten suchen</translation>
+    </message>
+    <message>
+        <source>Likely &amp;duplicates, the largest groups first:</source>
+        <translation>Wahrscheinliche &amp;Dubletten, die größten Gruppen zuerst:</translation>
+    </message>
+    <message>
+        <source>Each group with the reason its companies match; Space or Enter opens a group</source>
+        <translation>Jede Gruppe mit dem Grund, aus dem ihre Unternehmen übereinstimmen; Leertaste oder Eingabe öffnet eine Gruppe</translation>
+    </message>
+    <message>
+        <source>Reason / ID</source>
+        <translation>Grund / ID</translation>
+    </message>
+    <message>
+        <source>Key / Company Name</source>
+        <translation>Schlüssel / Firmenname</translation>
+    </message>
+    <message>
+        <source>Companies</source>
+        <translation>Unternehmen</translation>
+    </message>
+    <message>
+        <source>&amp;Scan</source>
+        <translation>Such&amp;lauf</translation>
+    </message>
+    <message>
+        <source>Reads the whole database into groups of likely duplicates</source>
+        <translation>Liest die ganze Datenbank in Gruppen wahrscheinlicher Dubletten ein</translation>
+    </message>
+    <message>
+        <source>C&amp;ancel</source>
+        <translation>A&amp;bbrechen</translation>
+    </message>
+    <message>
+        <source>Stops the scan</source>
+        <translation>Hält die Suche an</translation>
+    </message>
+    <message>
+        <source>&amp;Not Duplicates</source>
+        <translation>&amp;Keine Dubletten</translation>
+    </message>
+    <message>
+        <source>Marks the chosen group as not duplicates: it is not shown again</source>
+        <translation>Markiert die gewählte Gruppe als keine Dubletten: Sie wird nicht mehr angezeigt</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>Press Scan to read the database.</source>
+        <translation>Klicken Sie auf „Suchlauf“, um die Datenbank zu lesen.</translation>
+    </message>
+    <message>
+        <source>Scan progress</source>
+        <translation>Fortschritt der Suche</translation>
+    </message>
+    <message>
+        <source>Reading the companies...</source>
+        <translation>Die Unternehmen werden gelesen...</translation>
+    </message>
+    <message>
+        <source>The scan failed.</source>
+        <translation>Die Suche ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>The companies cannot be read: %1</source>
+        <translation>Die Unternehmen können nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The scan was cancelled.</source>
+        <translation>Die Suche wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>No likely duplicates were found.</source>
+        <translation>Es wurden keine wahrscheinlichen Dubletten gefunden.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n group(s) of likely duplicates.</source>
+        <translation>
+            <numerusform>%n Gruppe wahrscheinlicher Dubletten.</numerusform>
+            <numerusform>%n Gruppen wahrscheinlicher Dubletten.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Please choose a group.</source>
+        <translation>Bitte wählen Sie eine Gruppe.</translation>
+    </message>
+    <message>
+        <source>The group cannot be marked: %1</source>
+        <translation>Die Gruppe kann nicht markiert werden: %1</translation>
+    </message>
+</context>
+<context>
     <name>frmFirstRun</name>
     <message>
         <source>Vantora - New Database</source>
@@ -2210,10 +2345,6 @@ Die Datenbank wurde nach %1 kopiert.</translation>
         <translation>&amp;Nicht speicherbare Zeilen, doppelte Namen, durch eine Regel geänderte Werte, ausgelassene Spalten:</translation>
     </message>
     <message>
-        <source>&amp;Import</source>
-        <translation>&amp;Importieren</translation>
-    </message>
-    <message>
         <source>&amp;Close</source>
         <translation>&amp;Schließen</translation>
     </message>
@@ -2416,6 +2547,22 @@ Ja überspringt sie, Nein importiert sie trotzdem.</translation>
     <message>
         <source>(none)</source>
         <translation>(keine)</translation>
+    </message>
+    <message>
+        <source>Company E-Mail Address</source>
+        <translation>E-Mail-Adresse des Unternehmens</translation>
+    </message>
+    <message>
+        <source>Contact E-Mail Address</source>
+        <translation>E-Mail-Adresse des Ansprechpartners</translation>
+    </message>
+    <message>
+        <source>stored company</source>
+        <translation>gespeichertes Unternehmen</translation>
+    </message>
+    <message>
+        <source>stored companies</source>
+        <translation>gespeicherte Unternehmen</translation>
     </message>
 </context>
 <context>
@@ -2800,6 +2947,14 @@ Ja entfernt sie mit den anderen, Nein behält sie.</translation>
     <message>
         <source>This company is no longer stored; it may have been deleted meanwhile.</source>
         <translation>Dieses Unternehmen ist nicht mehr gespeichert; es wurde möglicherweise inzwischen gelöscht.</translation>
+    </message>
+    <message>
+        <source>Company E-Mail Address</source>
+        <translation>E-Mail-Adresse des Unternehmens</translation>
+    </message>
+    <message>
+        <source>Contact E-Mail Address</source>
+        <translation>E-Mail-Adresse des Ansprechpartners</translation>
     </message>
 </context>
 <context>

@@ -161,7 +161,7 @@ void tst_access::everyWindowNamed_data()
     QTest::addColumn<QString>("button"); // then a button of the screen it opened
     for (const char *item :
          {"mnuLead", "mnuSales", "mnuCompany", "mnuContact", "mnuIndustry", "mnuProspects", "mnuClients",
-          "mnuListInfo", "mnuListSale", "mnuFollowUps", "mnuRenewals", "mnuLog", "mnuBackup", "mnuTrash",
+          "mnuListInfo", "mnuListSale", "mnuFollowUps", "mnuRenewals", "mnuLog", "mnuBackup", "mnuTrash", "mnuDuplicates",
           "mnuImports", "mnuUser", "mnuChangePass", "mnuDelUser", "mnuAbout"})
         QTest::newRow(item) << QString::fromLatin1(item) << QString();
     for (const char *button : {"cmdContacts", "cmdActivities", "cmdHistory"})

@@ -186,7 +186,8 @@ void tst_language::initTestCase()
             for (const QString &w : words(xml.readElementText()))
                 english.insert(w);
         else if (xml.name() == QLatin1String("translation") && !commandLine)
-            for (const QString &w : words(xml.readElementText()))
+            // A plural's forms are elements of their own.
+            for (const QString &w : words(xml.readElementText(QXmlStreamReader::IncludeChildElements)))
                 german.insert(w);
     }
     QVERIFY(!xml.hasError());
@@ -211,7 +212,7 @@ void tst_language::everyWindowInGerman_data()
     QTest::addColumn<QString>("item");
     for (const char *item :
          {"main", "mnuLead", "mnuSales", "mnuListInfo", "mnuProspects", "mnuClients", "mnuListSale", "mnuCompany",
-          "mnuContact", "mnuIndustry", "mnuFollowUps", "mnuRenewals", "mnuLog", "mnuBackup", "mnuTrash", "mnuImports",
+          "mnuContact", "mnuIndustry", "mnuFollowUps", "mnuRenewals", "mnuLog", "mnuBackup", "mnuTrash", "mnuDuplicates", "mnuImports",
           "mnuImport", "mnuUser", "mnuChangePass", "mnuDelUser", "mnuAbout", "contacts", "activities", "history",
           "viewer", "report"})
         QTest::newRow(item) << QString::fromLatin1(item);
