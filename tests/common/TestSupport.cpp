@@ -163,8 +163,11 @@ TestEnv::~TestEnv()
         if (w->isVisible())
             w->close();
     Settle();
+    // Only the windows nothing owns: a combo box's popup is a window of its
+    // own, and deleting it apart from its box leaves the box pointing at it.
     for (QWidget *w : QApplication::topLevelWidgets())
-        w->deleteLater();
+        if (!w->parentWidget())
+            w->deleteLater();
     Settle();
     SetMessageResponder({});
     SetEndProgramHook({});
