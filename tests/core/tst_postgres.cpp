@@ -29,7 +29,9 @@ namespace {
 // Stops or starts the private test server (scripts/postgres.sh says where it is).
 bool serverControl(const QString &what)
 {
-    QStringList args{QStringLiteral("-D"), qEnvironmentVariable("VANTORA_TEST_PG_DATA"), QStringLiteral("-w")};
+    QStringList args{QStringLiteral("-D"), qEnvironmentVariable("VANTORA_TEST_PG_DATA"), QStringLiteral("-w"),
+                     // A loaded machine can take longer than pg_ctl's own minute.
+                     QStringLiteral("-t"), QStringLiteral("240")};
     if (what == QLatin1String("stop"))
         args << QStringLiteral("-m") << QStringLiteral("fast");
     else
@@ -42,7 +44,7 @@ bool serverControl(const QString &what)
     }
     QProcess ctl;
     ctl.start(program, args);
-    return ctl.waitForFinished(60000) && ctl.exitStatus() == QProcess::NormalExit && ctl.exitCode() == 0;
+    return ctl.waitForFinished(250000) && ctl.exitStatus() == QProcess::NormalExit && ctl.exitCode() == 0;
 }
 
 frmLead *saveLead(TestEnv &env, const QString &name, const QString &account = QStringLiteral("LEAD"))
