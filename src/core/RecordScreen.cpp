@@ -141,15 +141,13 @@ void RecordScreen::Form_Load()
 
 RecordScreen::Mode RecordScreen::mode() const
 {
-    const QString text = m_parts.save->text();
-    if (text == QLatin1String("Edit"))
-        return Mode::Edit;
-    return text == QLatin1String("Update") ? Mode::Update : Mode::Save;
+    return m_mode;
 }
 
 void RecordScreen::cmdSave_Click()
 {
     if (mode() == Mode::Edit) {
+        m_mode = Mode::Update;
         m_parts.save->setText(QCoreApplication::translate("RecordScreen", "Update"));
         setEditable(true);
         return;
@@ -317,6 +315,7 @@ void RecordScreen::recordStored() {}
 
 void RecordScreen::setViewMode()
 {
+    m_mode = Mode::Edit;
     m_parts.save->setText(QCoreApplication::translate("RecordScreen", "Edit"));
     setEditable(false);
 }

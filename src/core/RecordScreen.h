@@ -160,4 +160,7 @@ private:
     QSize m_fittedSize;
     // The key of the last save made in this window, for Undo Last Save.
     QString m_lastSave;
+    // What the save button does now; its caption is translated, so the mode
+    // is kept apart from it.
+    Mode m_mode = Mode::Save;
 };

@@ -39,6 +39,7 @@ private slots:
     void settingChoosesLanguage();
     void datesOnScreenFollowLocale();
     void storedTextsSameInGerman();
+    void editAndUpdateInGerman();
 };
 
 namespace {
@@ -433,6 +434,34 @@ void tst_language::storedTextsSameInGerman()
     QVERIFY2(english.join(QLatin1Char('\n')).contains(QLatin1String("CTBU=Other..")), qPrintable(english.join(QLatin1Char('\n'))));
     QVERIFY(english.join(QLatin1Char('\n')).contains(QLatin1String("LDATE=2/11/04")));
     QVERIFY(english.join(QLatin1Char('\n')).contains(QLatin1String("CACCT=CLIENT")));
+}
+
+void tst_language::editAndUpdateInGerman()
+{
+    // A stored company shown, Edit ("Bearbeiten"), a change and Update
+    // ("Aktualisieren"): the buttons act by what they do, not by their
+    // captions.
+    TestEnv env;
+    mdiMain *main = signIn(env);
+    QVERIFY(main);
+    Ctl<QAction>(main, "mnuLead")->trigger();
+    Settle();
+    auto *lead = ExistingInstance<frmLead>();
+    Ctl<QLineEdit>(lead, "txtCNAME")->setText(QStringLiteral("ACME"));
+    Ctl<QPushButton>(lead, "cmdSave")->click();
+    Settle();
+    QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM COMPANY")).toInt(), 1);
+    QVERIFY(lead->VIEWDATA(QStringLiteral("CNAME"), QStringLiteral("ACME")));
+    for (const char *button : {"cmdContacts", "cmdActivities", "cmdHistory"})
+        QVERIFY2(Ctl<QPushButton>(lead, button)->isEnabled(), button);
+    QVERIFY(!Ctl<QLineEdit>(lead, "txtCIND")->isEnabled() || Ctl<QLineEdit>(lead, "txtCIND")->isReadOnly());
+    Ctl<QPushButton>(lead, "cmdSave")->click();
+    Settle();
+    Ctl<QLineEdit>(lead, "txtCIND")->setText(QStringLiteral("WIDGETS"));
+    Ctl<QPushButton>(lead, "cmdSave")->click();
+    Settle();
+    QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM COMPANY")).toInt(), 1);
+    QCOMPARE(env.value(QStringLiteral("SELECT CIND FROM COMPANY")).toString(), QStringLiteral("WIDGETS"));
 }
 
 QTEST_MAIN(tst_language)
