@@ -44,11 +44,62 @@ QStringList MissingTables(QSqlDatabase db)
     return missing;
 }
 
+namespace {
+
+// Indexes of an added table made anew in another form: a database that holds
+// the table with the old index gets the new one in its place.
+struct ReplacedIndex {
+    const char *table, *index, *replaces;
+};
+constexpr ReplacedIndex kReplacedIndexes[] = {
+    // The open activities in due order, of every owner: only the open rows.
+    {"ACTIVITIES", "ACTIVITIES_OPEN_DUE", "ACTIVITIES_DUE"},
+};
+
+// The schema's statement that makes an index.
+QString indexStatement(const QString &index)
+{
+    static const QRegularExpression name(QStringLiteral(R"re(^\s*CREATE\s+(?:UNIQUE\s+)?INDEX\s+(\w+)\s)re"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (const QString &statement : SchemaStatements())
+        if (const auto m = name.match(statement); m.hasMatch() && m.captured(1).compare(index, Qt::CaseInsensitive) == 0)
+            return statement;
+    return QString();
+}
+
+SqlStatus replaceIndexes(QSqlDatabase db)
+{
+    const Backend &backend = BackendOf(db);
+    const QStringList tables = db.tables();
+    for (const ReplacedIndex &r : kReplacedIndexes) {
+        const QString index = QString::fromLatin1(r.index), old = QString::fromLatin1(r.replaces);
+        if (!present(tables, QString::fromLatin1(r.table)) || backend.hasIndex(db, index))
+            continue;
+        if (!db.transaction())
+            return SqlStatus::failure(db.lastError().text());
+        QSqlQuery q(db);
+        if ((backend.hasIndex(db, old) && !q.exec(backend.schemaStatement(QStringLiteral("DROP INDEX ") + old))) ||
+            !q.exec(backend.schemaStatement(indexStatement(index)))) {
+            const QString error = q.lastError().text();
+            db.rollback();
+            return SqlStatus::failure(error);
+        }
+        if (!db.commit()) {
+            const QString error = db.lastError().text();
+            db.rollback();
+            return SqlStatus::failure(error);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 SqlStatus AddMissingTables(QSqlDatabase db)
 {
     const QStringList missing = MissingTables(db);
     if (missing.isEmpty())
-        return {};
+        return replaceIndexes(db);
     if (!db.transaction())
         return SqlStatus::failure(db.lastError().text());
     for (const QString &statement : SchemaStatements()) {
@@ -67,5 +118,5 @@ SqlStatus AddMissingTables(QSqlDatabase db)
         db.rollback();
         return SqlStatus::failure(error);
     }
-    return {};
+    return replaceIndexes(db);
 }
