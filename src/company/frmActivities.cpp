@@ -120,7 +120,8 @@ void frmActivities::load(int row)
     if (SqlStatus s = FillPagedGrid(ui->DG, sql, binds, captions, {{1, shown}, {6, shown}}); !s)
         ShowError(QCoreApplication::translate("frmActivities", "The activities cannot be read from the database.\n\n%1").arg(s.error));
     ui->DG->setColumnHidden(int(kCaptions().size()), true);
-    SizeGridColumns(ui->DG, kCaptions(), {10, 18, 9, 28, 14, 15, 16});
+    // Due is wide enough for a date and a time in any language.
+    SizeGridColumns(ui->DG, kCaptions(), {10, 21, 9, 25, 14, 15, 16});
     ui->DG->setSelectionBehavior(QAbstractItemView::SelectRows);
     QAbstractItemModel *model = ui->DG->model();
     // The row chosen before stays chosen, though it lies past the first page.
