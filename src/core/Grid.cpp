@@ -285,19 +285,27 @@ private:
     }
 };
 
+// The grid's model of a statement's rows, made and shown the first time.
+template <class Model, class Made = Model>
+Model *statementModel(QTableView *grid)
+{
+    SetUpGrid(grid);
+    auto *model = dynamic_cast<Model *>(grid->model());
+    if (!model) {
+        model = new Made(grid);
+        grid->setModel(model);
+        followCurrentColumn(grid);
+        readAllOnDragToEnd(grid);
+    }
+    return model;
+}
+
 } // namespace
 
 SqlStatus FillPagedGrid(QTableView *grid, const QString &sql, const Binds &binds, const QStringList &captions,
                         const QHash<int, ScreenText> &shown)
 {
-    SetUpGrid(grid);
-    auto *model = dynamic_cast<PagedQueryModel *>(grid->model());
-    if (!model) {
-        model = new PagedQueryModel(grid);
-        grid->setModel(model);
-        followCurrentColumn(grid);
-        readAllOnDragToEnd(grid);
-    }
+    auto *model = statementModel<PagedQueryModel>(grid);
     const int keepColumn = keptColumn(grid);
     const SqlStatus s = model->setQuery(sql, binds, captions, shown);
     startAtFirstRow(grid, model, keepColumn);
@@ -306,14 +314,7 @@ SqlStatus FillPagedGrid(QTableView *grid, const QString &sql, const Binds &binds
 
 SqlStatus FillGrid(QTableView *grid, const QString &sql, const Binds &binds, const QStringList &captions)
 {
-    SetUpGrid(grid);
-    auto *model = qobject_cast<QSqlQueryModel *>(grid->model());
-    if (!model) {
-        model = new ScreenQueryModel(grid);
-        grid->setModel(model);
-        followCurrentColumn(grid);
-        readAllOnDragToEnd(grid);
-    }
+    auto *model = statementModel<QSqlQueryModel, ScreenQueryModel>(grid);
     const int keepColumn = keptColumn(grid);
     QSqlQuery q(DbConnection());
     auto run = [&] {
