@@ -10,6 +10,7 @@
 #include "company/frmDuplicates.h"
 #include "company/frmMerge.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -239,7 +240,7 @@ void tst_merge::choiceByKeyboard()
     QCOMPARE(open->text(), QStringLiteral("&Merge..."));
     QTest::keyClick(open, Qt::Key_Space);
     Settle();
-    auto *merge = FindScreen<frmMerge>();
+    QPointer<frmMerge> merge = FindScreen<frmMerge>();
     QVERIFY2(merge, qPrintable(env.texts().join(QLatin1Char('\n'))));
     auto *grid = Ctl<QTableWidget>(merge, "DG");
     QApplication::setActiveWindow(merge);
@@ -278,7 +279,8 @@ void tst_merge::choiceByKeyboard()
     QCOMPARE(env.value(QStringLiteral("SELECT CNAME || ' ' || CACCT FROM COMPANY WHERE ID = ?"), {A}).toString(),
              QStringLiteral("ACME INC CLIENT"));
     QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM COMPANY")).toInt(), 2);
-    QVERIFY(!merge->isVisible() || !FindScreen<frmMerge>());
+    // The window closes (and deletes itself).
+    QVERIFY(!merge || !merge->isVisible());
     QVERIFY(Session().AccessedModules.contains(QStringLiteral("MERGE")));
     // Find Duplicates no longer shows the group merged.
     for (int g = 0; g < tree->topLevelItemCount(); ++g)
