@@ -5,6 +5,7 @@
 #include "core/GridPainter.h"
 
 #include "base/db/DataChanges.h"
+#include "base/models/PagedQueryModel.h"
 #include "base/models/SearchModel.h"
 
 #include <QApplication>
@@ -157,6 +158,21 @@ void SetUpGrid(QTableView *grid)
 namespace {
 // A grid's rows as read, the dates of agreement (LDATE) and of the log's
 // sessions (Date) shown in the user's locale.
+// Rows come as the view needs them; a scroll bar dragged to its end reads
+// the rest, so the end of a long list is one move away.
+void readRestAtEnd(QTableView *grid, QAbstractItemModel *model)
+{
+    QObject::connect(grid->verticalScrollBar(), &QScrollBar::sliderReleased, grid, [grid, model] {
+        QScrollBar *bar = grid->verticalScrollBar();
+        if (bar->value() < bar->maximum() || !model->canFetchMore({}))
+            return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        while (model->canFetchMore({}))
+            model->fetchMore({});
+        QApplication::restoreOverrideCursor();
+    });
+}
+
 class ScreenQueryModel : public QSqlQueryModel
 {
 public:
@@ -183,17 +199,7 @@ SqlStatus FillGrid(QTableView *grid, const QString &sql, const Binds &binds, con
         model = new ScreenQueryModel(grid);
         grid->setModel(model);
         followCurrentColumn(grid);
-        // Rows come as the view needs them; a scroll bar dragged to its end
-        // reads the rest, so the end of a long list is one move away.
-        QObject::connect(grid->verticalScrollBar(), &QScrollBar::sliderReleased, grid, [grid, model] {
-            QScrollBar *bar = grid->verticalScrollBar();
-            if (bar->value() < bar->maximum() || !model->canFetchMore())
-                return;
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            while (model->canFetchMore())
-                model->fetchMore();
-            QApplication::restoreOverrideCursor();
-        });
+        readRestAtEnd(grid, model);
     }
     const int keepColumn = keptColumn(grid);
     QSqlQuery q(DbConnection());
@@ -221,6 +227,22 @@ SqlStatus FillGrid(QTableView *grid, const QString &sql, const Binds &binds, con
         model->setHeaderData(i, Qt::Horizontal, captions.at(i));
     startAtFirstRow(grid, model, keepColumn);
     return {};
+}
+
+SqlStatus FillPagedGrid(QTableView *grid, const QString &sql, const Binds &binds, const QStringList &captions)
+{
+    SetUpGrid(grid);
+    auto *model = qobject_cast<PagedQueryModel *>(grid->model());
+    if (!model) {
+        model = new PagedQueryModel(grid);
+        grid->setModel(model);
+        followCurrentColumn(grid);
+        readRestAtEnd(grid, model);
+    }
+    const int keepColumn = keptColumn(grid);
+    const SqlStatus s = model->setQuery(sql, binds, captions);
+    startAtFirstRow(grid, model, keepColumn);
+    return s;
 }
 
 SqlStatus FillList(QTableView *grid, const ListQuery &query, const QStringList &captions)

@@ -20,6 +20,11 @@ void SetUpGrid(QTableView *grid);
 // captions name the columns in order.
 SqlStatus FillGrid(QTableView *grid, const QString &sql, const Binds &binds, const QStringList &captions);
 
+// Fills the grid from a statement that orders its rows with no ties, read a
+// page at a time (PagedQueryModel): the first page at once, the next ones as
+// the view scrolls to them.
+SqlStatus FillPagedGrid(QTableView *grid, const QString &sql, const Binds &binds, const QStringList &captions);
+
 // Fills a list grid; captions name the columns in order. The current cell
 // goes to the first row, in the column the user was in.
 SqlStatus FillList(QTableView *grid, const ListQuery &query, const QStringList &captions);

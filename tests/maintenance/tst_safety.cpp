@@ -763,6 +763,29 @@ void tst_safety::history_putBackAndReport()
     Ctl<QPushButton>(history, "cmdPutBack")->click();
     QCOMPARE(env.texts(), QStringList{"This line is a whole record stored; choose the line of one field."});
 
+    // A long history is read from its newest lines a page at a time, the
+    // older ones as the grid scrolls to them, in the same order.
+    const int more = 300;
+    for (int i = 0; i < more; ++i)
+        env.exec(QStringLiteral("INSERT INTO HISTORY (HTABLE, RID, HFIELD, HOLD, HNEW, HUSER, HTIME, HSOURCE, HSAVE) "
+                                "VALUES ('COMPANY', ?, 'CTEL', ?, ?, 'ADMINISTRATOR', '2000-01-01 00:00:00', 'OLD', ?)"),
+                 {id, QString::number(i), QString::number(i + 1), QStringLiteral("k%1").arg(i)});
+    history->LoadGrid();
+    QAbstractItemModel *lines = Grid(history)->model();
+    QVERIFY(lines->rowCount() < more);
+    QCOMPARE(lines->index(2, 4).data().toString(), QStringLiteral("(whole record)"));
+    QTest::keyClick(Grid(history), Qt::Key_End, Qt::ControlModifier);
+    while (lines->canFetchMore({})) {
+        QTest::keyClick(Grid(history), Qt::Key_End, Qt::ControlModifier);
+        Settle();
+    }
+    QCOMPARE(lines->rowCount(), more + 3);
+    // Lines of one time in the order they were written, newest first.
+    for (int row = 3; row < more + 3; ++row)
+        QCOMPARE(lines->index(row, 5).data().toString(), QString::number(more + 2 - row));
+    QTest::keyClick(Grid(history), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(Grid(history)->currentIndex().row(), more + 2);
+
     Ctl<QPushButton>(history, "cmdPrint")->click();
     QCOMPARE(env.reports.size(), 1);
     QVERIFY(env.reports.first().ReportFileName.endsWith(QStringLiteral("/history.rpt")));
