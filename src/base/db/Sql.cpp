@@ -84,13 +84,17 @@ QString firstRowCondition(const QString &table, const QString &where)
     return QStringLiteral("%1 IN (SELECT %1 FROM %2 WHERE %3 LIMIT 1)").arg(rowKey, table, where);
 }
 
-QString describe(const QSqlQuery &q)
+QString describe(const QString &error)
 {
-    const QSqlError e = q.lastError();
-    QString text = e.text().trimmed();
+    QString text = error.trimmed();
     if (text.isEmpty())
         text = QCoreApplication::translate("Sql", "The database did not run the statement.");
     return text;
+}
+
+QString describe(const QSqlQuery &q)
+{
+    return describe(q.lastError().text());
 }
 
 // The statements worth keeping prepared: those that read and change rows.
@@ -127,7 +131,21 @@ SqlStatus runOnce(const QString &sql, const Binds &binds, const Use &use)
     if (keptPrepared(sql)) {
         StatementLease q(db, sql);
         if (!q)
-            return SqlStatus::failure(q.error().trimmed().isEmpty() ? describe(*q) : q.error().trimmed());
+            return SqlStatus::failure(describe(q.error()));
+        SqlStatus s = bindAndRun(*q, binds, use);
+        if (s || !q.kept() || connectionLost(db))
+            return s;
+        // A statement prepared before may no longer fit the database (a
+        // table changed under it). Outside a transaction it is prepared
+        // afresh and run once more, and a statement that the database
+        // refuses now says why as its preparing does; inside one, what
+        // failed stands, and the next run prepares it anew.
+        if (InTransaction()) {
+            q.drop();
+            return s;
+        }
+        if (!q.renew())
+            return SqlStatus::failure(describe(q.error()));
         return bindAndRun(*q, binds, use);
     }
     QSqlQuery q(db);

@@ -158,3 +158,39 @@ StatementLease::~StatementLease()
     // The set was emptied while the statement was lent: it is this lease's.
     delete m_query;
 }
+
+void StatementLease::drop()
+{
+    if (!m_kept)
+        return;
+    auto set = sets().find(m_db.connectionName());
+    if (set != sets().end()) {
+        auto it = set->second.entries.find(m_sql);
+        if (it != set->second.entries.end() && it->second.query.get() == m_query) {
+            // The lease keeps the query until it ends.
+            m_own = std::move(*it->second.query);
+            set->second.entries.erase(it);
+            m_query = &m_own;
+            m_kept = false;
+            return;
+        }
+    }
+    // The set was emptied while the statement was lent: it is this lease's.
+    m_own = std::move(*m_query);
+    delete m_query;
+    m_query = &m_own;
+    m_kept = false;
+}
+
+bool StatementLease::renew()
+{
+    drop();
+    m_own = QSqlQuery(m_db);
+    m_own.setForwardOnly(true);
+    if (!m_own.prepare(m_sql)) {
+        m_error = m_own.lastError().text();
+        return false;
+    }
+    m_query = &m_own;
+    return true;
+}

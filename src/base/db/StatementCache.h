@@ -49,6 +49,12 @@ public:
     QSqlQuery &operator*() const { return *m_query; }
     // Whether it is the kept statement (not a fresh one).
     bool kept() const { return m_kept; }
+    // The kept statement failed: it may no longer fit the database (a table
+    // changed under it), so the set lets it go. renew() then prepares it
+    // afresh (false, with error(), when that fails); drop() only lets it go,
+    // for the next lease to prepare.
+    bool renew();
+    void drop();
 
 private:
     QSqlDatabase m_db;
