@@ -5,7 +5,7 @@
 //   without them and the raw UPDATE;
 // - a delete with its trash copy, beside a plain delete and the raw DELETE;
 // - the History window of a company with 10,000 changes, shown and painted,
-//   beside its first page read raw;
+//   beside its first page read raw and a bare window of its size;
 // - Undo Import of the imported companies, beside the import itself.
 #include "BenchCommon.h"
 #include "BenchData.h"
@@ -15,6 +15,7 @@
 #include "base/history/History.h"
 #include "base/history/ImportBatch.h"
 #include "base/history/Trash.h"
+#include "base/models/PagedQueryModel.h"
 #include "base/session/SessionContext.h"
 #include "company/CompanyImport.h"
 #include "core/KeyTable.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QTableView>
 
+#include <array>
 #include <cstdlib>
 
 namespace {
@@ -52,23 +54,14 @@ void check(const SqlStatus &s)
         qFatal("%s", qPrintable(s.error));
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+void run(bool server, int companies, int importRows, const QString &part)
 {
-    QApplication app(argc, argv);
-    InstallDesktopConventions();
-    const int companies = BenchSize(argc, argv, 100000);
-    const int importRows = argc > 2 ? QByteArray(argv[2]).toInt() : 100000;
-    // VANTORA_BENCH_PART=save, delete, history or import measures that alone.
-    const QString part = qEnvironmentVariable("VANTORA_BENCH_PART");
-    SetMessageResponder(
-        [](const ShownMessage &m) { return m.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes; });
-    BenchDatabase db;
+    std::printf("\n===== %s =====\n", server ? "PostgreSQL server" : "SQLite");
+    BenchDatabase db(server);
     db.addCompanies(companies);
     Session().CurrentUser = QStringLiteral("ADMINISTRATOR");
     QSqlDatabase raw = RawConnection();
-    std::printf("%s companies\n", qPrintable(BenchSizeLabel(companies)));
+    std::printf("%s companies, %s\n", qPrintable(BenchSizeLabel(companies)), server ? "PostgreSQL server" : "SQLite");
 
     const auto measured = [&part](const char *name) { return part.isEmpty() || part == QLatin1String(name); };
     // Updates: two fields of a company, one transaction each.
@@ -206,10 +199,10 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents();
             plain << timed([&] {
                 QSqlQuery q(raw);
-                q.prepare(RecordHistorySql());
+                q.prepare(RecordHistorySql() + QStringLiteral(" LIMIT %1").arg(PagedQueryModel::FirstPageRows));
                 q.addBindValue(id);
                 q.exec();
-                for (int n = 0; n < 256 && q.next(); ++n)
+                for (int n = 0; n < PagedQueryModel::FirstPageRows && q.next(); ++n)
                     for (int c = 0; c < 7; ++c)
                         (void)q.value(c);
             });
@@ -256,5 +249,36 @@ int main(int argc, char **argv)
     std::printf("load: ");
     std::fflush(stdout);
     std::system("uptime");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    InstallDesktopConventions();
+    // bench_safety [COMPANIES] [ROWS] [--server]: with VANTORA_TEST_PG set the
+    // same run follows on that server (--server: that run alone).
+    QList<QByteArray> sizes;
+    bool serverOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--server") == 0)
+            serverOnly = true;
+        else
+            sizes << QByteArray(argv[i]);
+    }
+    std::array<char *, 2> first{argv[0], sizes.isEmpty() ? argv[0] : sizes[0].data()};
+    const int companies = BenchSize(sizes.isEmpty() ? 1 : 2, first.data(), 100000);
+    const int importRows = sizes.size() > 1 ? sizes[1].toInt() : 100000;
+    // VANTORA_BENCH_PART=save, delete, history or import measures that alone.
+    const QString part = qEnvironmentVariable("VANTORA_BENCH_PART");
+    SetMessageResponder(
+        [](const ShownMessage &m) { return m.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes; });
+    if (!serverOnly)
+        run(false, companies, importRows, part);
+    if (ServerConfigured())
+        run(true, companies, importRows, part);
+    else if (serverOnly)
+        std::printf("--server: VANTORA_TEST_PG names no server\n");
     return 0;
 }

@@ -22,12 +22,10 @@ void SetUpGrid(QTableView *grid);
 // captions name the columns in order.
 SqlStatus FillGrid(QTableView *grid, const QString &sql, const Binds &binds, const QStringList &captions);
 
-// How a column's stored text is shown (a date in the user's locale).
-using ScreenText = std::function<QString(const QString &)>;
 // Fills the grid from a statement ordered so that each row has one place,
-// without a LIMIT of its own: its first page at once, each next page as the
-// view scrolls to it (all the rest when the scroll bar is dragged to its
-// end). `shown` gives the columns whose stored text the screen shows in
+// without a LIMIT of its own, read a page at a time (PagedQueryModel): its
+// first page at once, each next page as the view scrolls to it (all the rest
+// when the scroll bar is dragged to its end). `shown` gives the columns whose stored text the screen shows in
 // another form; the model's edit role keeps the stored value.
 SqlStatus FillPagedGrid(QTableView *grid, const QString &sql, const Binds &binds, const QStringList &captions,
                         const QHash<int, ScreenText> &shown = {});

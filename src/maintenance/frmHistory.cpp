@@ -58,8 +58,9 @@ void frmHistory::displaydata(const QString &id, const QString &name, std::functi
 
 void frmHistory::LoadGrid()
 {
-    // A failing read leaves the grid empty.
-    FillGrid(ui->DG,
+    // A failing read leaves the grid empty. The newest lines are read first,
+    // the older ones as the grid scrolls to them.
+    FillPagedGrid(ui->DG,
              QStringLiteral("SELECT HTIME, HUSER, HSOURCE, HTABLE, CASE HFIELD WHEN '%1' THEN '%2' ELSE HFIELD END, "
                             "HOLD, HNEW FROM HISTORY WHERE RID = ? ORDER BY HTIME DESC, %3 DESC")
                  .arg(WholeRow, kWholeRecord(), RowKeyColumn()),
