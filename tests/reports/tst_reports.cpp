@@ -166,6 +166,7 @@ private slots:
     void pagesLaidAloneMatchTheWhole_data();
     void pagesLaidAloneMatchTheWhole();
     void spooledRowsReadTheSourceOnce();
+    void pdfWithCharactersTheFontLacks();
 };
 
 void tst_reports::definitionErrors_data()
@@ -867,6 +868,39 @@ void tst_reports::spooledRowsReadTheSourceOnce()
     failing.m_error.clear();
     QCOMPARE(readFrom(broken, 10), all.mid(10));
     QCOMPARE(failing.seeks, 2);
+}
+
+// Texts with characters the report's font lacks (here no font has them, one
+// beyond the 16-bit range among them) are written on the drawing thread by
+// their fall-back path; the rest of each text is kept.
+void tst_reports::pdfWithCharactersTheFontLacks()
+{
+    NO_DATABASE();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ReportContent content;
+    QString error;
+    QVERIFY2(ParseReportDefinition(QStringLiteral("Source: COMPANY\nColumn: CNAME | Company Name | 30 | left | wrap\n"
+                                                  "Column: CTEL | Telephone | 14\n"),
+                                   &content.definition, &error),
+             qPrintable(error));
+    content.title = QStringLiteral("Lacking");
+    content.printed = PrintedAt;
+    QList<QStringList> all;
+    for (int i = 0; i < 200; ++i)
+        all << QStringList{QStringLiteral("PLAIN NAME %1").arg(i), QStringLiteral("02-000-%1").arg(i, 4, 10, QLatin1Char('0'))};
+    all[3][0] = QStringLiteral("TOKYO \u6771\u4eac TRADING");
+    all[150][0] = QStringLiteral("SMILE ") + QString::fromUcs4(U"\U0001F600") + QStringLiteral(" FOODS");
+    ReportRowList rows(all);
+    ReportPlan plan;
+    QVERIFY2(PlanReportPages(content, rows, &plan, &error), qPrintable(error));
+    QVERIFY(plan.pageCount() >= 3);
+    const QString pdf = QDir(dir.path()).filePath(QStringLiteral("lacking.pdf"));
+    QVERIFY2(WriteReportPdf(content, rows, plan, pdf, &error), qPrintable(error));
+    const QString text = pdfText(pdf);
+    for (const QString &expected : {QStringLiteral("TOKYO"), QStringLiteral("TRADING"), QStringLiteral("FOODS"),
+                                    QStringLiteral("PLAIN NAME 199"), QStringLiteral("200 records")})
+        QVERIFY2(text.contains(expected), qPrintable(expected));
 }
 
 QTEST_MAIN(tst_reports)
