@@ -8,7 +8,8 @@
 //   - the report window: from the print command until its first page is
 //     painted, and from a move to the last page until that one is painted;
 // each beside the report's statement run raw on a second connection (the
-// writer reads it twice, once a pass), as a ratio. With VANTORA_TEST_PG set,
+// writer runs it once and reads the rows again from a file of its own), as a
+// ratio. With VANTORA_TEST_PG set,
 // the same again on the PostgreSQL test server.
 #include "BenchCommon.h"
 #include "BenchData.h"
@@ -32,6 +33,14 @@
 #include <sys/resource.h>
 
 namespace {
+
+// The largest peak resident memory of the ended child processes, in MB.
+double ChildrenPeakRssMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return u.ru_maxrss / 1024.0;
+}
 
 // The processor time of the ended child processes.
 double ChildrenCpuMs()
@@ -83,7 +92,9 @@ bool Measure(const char *where, const QString &folder, bool process)
     ResetPeakRss();
     const double before = RssMb();
     const double start = ElapsedMs(), cpuStart = CpuMs();
-    SqlReportRows rows(ProgramReportEnvironment(), statement);
+    // As the command reads them: the statement once, then from its file.
+    SqlReportRows statementRows(ProgramReportEnvironment(), statement);
+    SpooledReportRows rows(statementRows);
     ReportPlan plan;
     if (!PlanReportPages(content, rows, &plan, &error)) {
         std::printf("report failed: %s\n", qPrintable(error));
@@ -107,8 +118,9 @@ bool Measure(const char *where, const QString &folder, bool process)
     std::printf("  processor time to PDF             %9.1f ms   (first pass %.1f ms)\n", cpu, plannedCpu);
     std::printf("  peak resident memory              %9.1f MB   (%.1f MB before)\n", PeakRssMb(), before);
 
-    // The toolkit's writer, the same pages.
-    {
+    // The toolkit's writer, the same pages (up to 100,000 rows: beyond, it
+    // takes minutes and the ratio is the same).
+    if (plan.rows <= 100000) {
         const QString qtPdf = QDir(folder).filePath(QStringLiteral("company-qt.pdf"));
         const double q0 = ElapsedMs(), qc0 = CpuMs();
         if (!WriteWithToolkit(content, rows, plan, qtPdf)) {
@@ -124,7 +136,8 @@ bool Measure(const char *where, const QString &folder, bool process)
     // The whole command, as a script runs it: a process of its own.
     if (process) {
         QList<double> runs, cpus;
-        for (int i = 0; i < 3; ++i) {
+        const int times = plan.rows <= 100000 ? 3 : 1;
+        for (int i = 0; i < times; ++i) {
             QProcess p;
             const double p0 = ElapsedMs(), c0 = ChildrenCpuMs();
             p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../src/vantora"),
@@ -139,8 +152,8 @@ bool Measure(const char *where, const QString &folder, bool process)
         }
         if (!runs.isEmpty())
             std::printf("  vantora --print-report, whole     %9.1f ms   ratio to raw %6.2f   (median of %lld; processor "
-                        "time %.1f ms)\n",
-                        Median(runs), Median(runs) / rawMs, runs.size(), Median(cpus));
+                        "time %.1f ms; peak resident memory %.1f MB)\n",
+                        Median(runs), Median(runs) / rawMs, runs.size(), Median(cpus), ChildrenPeakRssMb());
     }
 
     // The report window, as the print command opens it.
@@ -192,6 +205,12 @@ int main(int argc, char *argv[])
     const double t0 = ElapsedMs();
     db.addCompanies(companies);
     std::printf("%d companies written in %.0f ms\n", companies, ElapsedMs() - t0);
+    // With VANTORA_BENCH_KEEP set the folder stays, for profiling the command
+    // by hand: vantora --app-dir FOLDER --print-report company.rpt --pdf OUT.
+    if (qEnvironmentVariableIsSet("VANTORA_BENCH_KEEP")) {
+        db.dir.setAutoRemove(false);
+        std::printf("the database stays in %s\n", qPrintable(db.dir.path()));
+    }
     if (!Measure("SQLite", db.dir.path(), true))
         return 1;
     if (ServerConfigured()) {

@@ -1,6 +1,8 @@
 #include "report/ReportLayout.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
+#include <QTemporaryFile>
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -451,4 +453,109 @@ QString ReportAsText(const LaidReport &report)
         pages << out;
     }
     return pages.join(QStringLiteral("\f\n"));
+}
+
+// The file holds the rows one after the other, each a list of texts as the
+// data stream writes it; the place of every RowsAMark-th row is noted, so
+// that a read from a given row skips at most that many.
+struct SpooledReportRows::Spool {
+    static constexpr qint64 RowsAMark = 256;
+    QTemporaryFile file;
+    QDataStream stream;
+    QList<qint64> marks; // the file position of rows 0, RowsAMark, 2 * RowsAMark, ...
+    qint64 rows = 0;     // written, or to be read
+    qint64 read = 0;     // rows read from the file
+    bool writing = false, whole = false, broken = false;
+};
+
+SpooledReportRows::SpooledReportRows(ReportRows &source) : m_source(source), m_spool(std::make_unique<Spool>())
+{
+    m_spool->stream.setByteOrder(QDataStream::LittleEndian);
+}
+
+SpooledReportRows::~SpooledReportRows() = default;
+
+bool SpooledReportRows::seek(qint64 first, QString *error)
+{
+    Spool &s = *m_spool;
+    if (s.whole && !s.broken && s.marks.isEmpty()) {
+        s.writing = false;
+        s.read = 0;
+        return true;
+    }
+    if (s.whole && !s.broken) {
+        // From the mark at or before the row, then row by row.
+        const qint64 mark = std::min<qint64>(first / Spool::RowsAMark, s.marks.size() - 1);
+        s.writing = false;
+        if (mark >= 0 && s.file.seek(s.marks.at(mark))) {
+            s.stream.resetStatus();
+            s.read = mark * Spool::RowsAMark;
+            QStringList skipped;
+            while (s.read < first && s.read < s.rows) {
+                s.stream >> skipped;
+                ++s.read;
+            }
+            if (s.stream.status() == QDataStream::Ok)
+                return true;
+        }
+        s.broken = true;
+    }
+    if (!m_source.seek(first, error))
+        return false;
+    // Rows read from the first are kept, once.
+    s.writing = first == 0 && !s.whole && !s.broken;
+    if (s.writing) {
+        if ((s.file.isOpen() || s.file.open()) && s.file.resize(0) && s.file.seek(0)) {
+            s.stream.setDevice(&s.file);
+            s.stream.resetStatus();
+            s.marks.clear();
+            s.rows = 0;
+        } else {
+            s.writing = false;
+            s.broken = true;
+        }
+    }
+    return true;
+}
+
+bool SpooledReportRows::next(QStringList *row)
+{
+    Spool &s = *m_spool;
+    if (s.whole && !s.broken && !s.writing && s.stream.device()) {
+        if (s.read >= s.rows)
+            return false;
+        s.stream >> *row;
+        ++s.read;
+        if (s.stream.status() == QDataStream::Ok)
+            return true;
+        // The file failed under us: the rest from the source.
+        s.broken = true;
+        QString ignored;
+        return m_source.seek(s.read - 1, &ignored) && m_source.next(row);
+    }
+    if (!m_source.next(row)) {
+        if (s.writing && m_source.error().isEmpty()) {
+            s.file.flush();
+            s.whole = s.stream.status() == QDataStream::Ok && s.file.error() == QFileDevice::NoError;
+            s.broken = !s.whole;
+        }
+        s.writing = false;
+        return false;
+    }
+    if (s.writing) {
+        if (s.rows % Spool::RowsAMark == 0)
+            s.marks << s.file.pos();
+        s.stream << *row;
+        ++s.rows;
+        if (s.stream.status() != QDataStream::Ok) {
+            s.writing = false;
+            s.broken = true;
+        }
+    }
+    return true;
+}
+
+QString SpooledReportRows::error() const
+{
+    return m_source.error();
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 // What a report shows besides its rows: its definition, its title and when
 // it was printed.
@@ -55,6 +56,29 @@ public:
 private:
     QList<QStringList> m_rows;
     qint64 m_next = 0;
+};
+
+// The rows of another ReportRows, kept in a temporary file as they are read
+// from the first: once they have been read to the end, reading them again,
+// from any row, comes from the file and not from the source. For a report
+// read twice (once to count its pages, once to lay them out) on the
+// statement's cost once. Where no file can be written, every read goes to
+// the source.
+class SpooledReportRows : public ReportRows
+{
+public:
+    explicit SpooledReportRows(ReportRows &source);
+    ~SpooledReportRows() override;
+    SpooledReportRows(const SpooledReportRows &) = delete;
+    SpooledReportRows &operator=(const SpooledReportRows &) = delete;
+    bool seek(qint64 first, QString *error) override;
+    bool next(QStringList *row) override;
+    QString error() const override;
+
+private:
+    struct Spool;
+    ReportRows &m_source;
+    std::unique_ptr<Spool> m_spool;
 };
 
 class ReportMetrics

@@ -76,7 +76,10 @@ bool PrintReportToPdf(const QString &reportFile, const QString &title, const QSt
     ReportStatement statement;
     if (!PrepareReport(ProgramReportEnvironment(), reportFile, title, formula, &content, &statement, error))
         return false;
-    SqlReportRows rows(ProgramReportEnvironment(), statement);
+    // The statement runs once: the rows it gave the count of the pages are
+    // read again from a file of their own to lay the pages out.
+    SqlReportRows statementRows(ProgramReportEnvironment(), statement);
+    SpooledReportRows rows(statementRows);
     ReportPlan plan;
     if (!PlanReportPages(content, rows, &plan, error))
         return false;

@@ -16,6 +16,10 @@
 
 #include <array>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -232,28 +236,62 @@ private:
         m_current = family;
     }
 
-    bool covered(const QString &text, int bold) const
+    // A character's glyph in the report's font and its advance, looked up
+    // through the font once and kept; `lacks` when the font has none.
+    struct Glyph {
+        unsigned long index = 0;
+        double advance = 0;
+        enum : unsigned char { Unknown, Has, Lacks } state = Unknown;
+    };
+    const Glyph &glyphOf(char16_t c, int bold)
     {
-        for (const char32_t c : text.toUcs4())
-            if (!m_raw[bold].supportsCharacter(c))
-                return false;
-        return true;
+        std::vector<Glyph> &known = m_known[bold];
+        if (known.empty())
+            known.resize(0x10000);
+        Glyph &g = known[c];
+        if (g.state != Glyph::Unknown)
+            return g;
+        g.state = Glyph::Lacks;
+        if (QChar::isSurrogate(c) || !m_raw[bold].supportsCharacter(char32_t(c)))
+            return g;
+        const QByteArray utf8 = QString(QChar(c)).toUtf8();
+        cairo_glyph_t *glyphs = nullptr;
+        int count = 0;
+        if (cairo_scaled_font_text_to_glyphs(m_scaled[bold], 0, 0, utf8.constData(), int(utf8.size()), &glyphs, &count,
+                                             nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+            count == 1) {
+            cairo_text_extents_t extents;
+            cairo_scaled_font_glyph_extents(m_scaled[bold], glyphs, 1, &extents);
+            g.index = glyphs[0].index;
+            g.advance = extents.x_advance;
+            g.state = Glyph::Has;
+        }
+        cairo_glyph_free(glyphs);
+        return g;
     }
 
     void addText(const LaidText &t)
     {
         const int bold = t.bold ? 1 : 0;
         const double y = t.y + m_baseline;
-        if (covered(t.text, bold)) {
-            const QByteArray utf8 = t.text.toUtf8();
-            cairo_glyph_t *glyphs = nullptr;
-            int count = 0;
-            if (cairo_scaled_font_text_to_glyphs(m_scaled[bold], t.x, y, utf8.constData(), int(utf8.size()), &glyphs,
-                                                 &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS)
-                m_glyphs[bold].insert(m_glyphs[bold].end(), glyphs, glyphs + count);
-            cairo_glyph_free(glyphs);
-            return;
+        // Most texts are of characters the font has: their glyphs go on the
+        // page's run, each at the end of the one before.
+        std::vector<cairo_glyph_t> &run = m_glyphs[bold];
+        const size_t start = run.size();
+        double x = t.x;
+        bool whole = true;
+        for (const QChar ch : t.text) {
+            const Glyph &g = glyphOf(ch.unicode(), bold);
+            if (g.state != Glyph::Has) {
+                whole = false;
+                break;
+            }
+            run.push_back(cairo_glyph_t{g.index, x, y});
+            x += g.advance;
         }
+        if (whole)
+            return;
+        run.resize(start);
         // Runs of the characters the report's font has, and of those it
         // lacks, each at the place the text before it ends.
         const QFontMetricsF metrics(m_font[bold]);
@@ -287,6 +325,7 @@ private:
     QByteArray m_family[2];
     cairo_scaled_font_t *m_scaled[2] = {};
     std::vector<cairo_glyph_t> m_glyphs[2];
+    std::vector<Glyph> m_known[2];
     double m_baseline = 0;
     QByteArray m_current;
     int m_bold = -1;
@@ -325,14 +364,48 @@ bool WriteReportPdf(const ReportContent &content, ReportRows &rows, const Report
     cairo_scale(cr, points, points);
     bool laid = false;
     {
-        PdfPainter painter(cr, content.definition, plan);
+        // The pages are laid out here, with the rows read on this thread's
+        // connection, and drawn on the surface by a thread of its own
+        // meanwhile, with fonts of its own; a few pages wait between the
+        // two, never more.
+        std::mutex lock;
+        std::condition_variable changed;
+        std::deque<LaidPage> waiting;
+        bool allLaid = false;
+        constexpr size_t MostWaiting = 4;
+        std::thread drawing([&] {
+            PdfPainter painter(cr, content.definition, plan);
+            for (;;) {
+                LaidPage page;
+                {
+                    std::unique_lock<std::mutex> hold(lock);
+                    changed.wait(hold, [&] { return !waiting.empty() || allLaid; });
+                    if (waiting.empty())
+                        return;
+                    page = std::move(waiting.front());
+                    waiting.pop_front();
+                }
+                changed.notify_all();
+                painter.paint(page);
+                cairo_show_page(cr);
+            }
+        });
         laid = LayOutReportPages(
             content, rows, plan, 0, plan.pageCount() - 1,
             [&](int, const LaidPage &laidPage) {
-                painter.paint(laidPage);
-                cairo_show_page(cr);
+                std::unique_lock<std::mutex> hold(lock);
+                changed.wait(hold, [&] { return waiting.size() < MostWaiting; });
+                waiting.push_back(laidPage);
+                hold.unlock();
+                changed.notify_all();
             },
             error);
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            allLaid = true;
+        }
+        changed.notify_all();
+        drawing.join();
     }
     cairo_destroy(cr);
     cairo_surface_finish(surface);

@@ -165,6 +165,8 @@ private slots:
     void reportWindowScrollsToTheLastOfManyPages();
     void pagesLaidAloneMatchTheWhole_data();
     void pagesLaidAloneMatchTheWhole();
+    void spooledRowsReadTheSourceOnce();
+    void pdfWithCharactersTheFontLacks();
 };
 
 void tst_reports::definitionErrors_data()
@@ -760,7 +762,10 @@ void tst_reports::pagesLaidAloneMatchTheWhole()
     page.height = height;
     page.margin = 1;
     page.gap = 1;
-    SqlReportRows source(ProgramReportEnvironment(), statement);
+    // The rows as the PDF command reads them: the statement once, then
+    // again from their file.
+    SqlReportRows statementRows(ProgramReportEnvironment(), statement);
+    SpooledReportRows source(statementRows);
     ReportPlan plan;
     QVERIFY2(PlanReport(content, source, CharacterMetrics(), page, &plan, &error), qPrintable(error));
     QCOMPARE(plan.rows, qint64(rows));
@@ -786,6 +791,116 @@ void tst_reports::pagesLaidAloneMatchTheWhole()
         QCOMPARE(text.contains(QStringLiteral("%1 records").arg(rows)), p == plan.pageCount() - 1);
     }
     QCOMPARE(rowOverPages, file == QLatin1String("logs.rpt"));
+}
+
+namespace {
+// Rows in memory that count how often they are read from the start, and can
+// fail after a given row.
+class CountedRows : public ReportRowList
+{
+public:
+    using ReportRowList::ReportRowList;
+    bool seek(qint64 first, QString *error) override
+    {
+        ++seeks;
+        read = first;
+        return ReportRowList::seek(first, error);
+    }
+    bool next(QStringList *row) override
+    {
+        if (read == failAt) {
+            m_error = QStringLiteral("disk I/O error");
+            return false;
+        }
+        if (!ReportRowList::next(row))
+            return false;
+        ++read;
+        ++rowsRead;
+        return true;
+    }
+    QString error() const override { return m_error; }
+    int seeks = 0;
+    qint64 read = 0, rowsRead = 0, failAt = -1;
+    QString m_error;
+};
+} // namespace
+
+void tst_reports::spooledRowsReadTheSourceOnce()
+{
+    NO_DATABASE();
+    QList<QStringList> all;
+    for (int i = 0; i < 1000; ++i)
+        all << QStringList{QStringLiteral("NAME %1 ÄΩ\n€").arg(i), i % 3 ? QStringLiteral("x") : QString(), QString(i % 5, QLatin1Char(' '))};
+    auto readFrom = [](ReportRows &rows, qint64 first) {
+        QList<QStringList> got;
+        QString error;
+        if (!rows.seek(first, &error))
+            return got;
+        QStringList row;
+        while (rows.next(&row))
+            got << row;
+        return got;
+    };
+
+    CountedRows source(all);
+    SpooledReportRows spooled(source);
+    QCOMPARE(readFrom(spooled, 0), all);
+    QCOMPARE(source.rowsRead, qint64(1000));
+    // Then from any row (the ones about a mark, the last, past the end), the
+    // file and not the source; null texts stay null.
+    for (const qint64 first : {0, 1, 255, 256, 257, 511, 512, 999, 1000, 1500}) {
+        const QList<QStringList> got = readFrom(spooled, first);
+        QCOMPARE(got, all.mid(std::min<qint64>(first, 1000)));
+        if (!got.isEmpty())
+            QVERIFY(got.first().at(1).isNull() == all.at(first).at(1).isNull());
+    }
+    QCOMPARE(source.seeks, 1);
+    QCOMPARE(source.rowsRead, qint64(1000));
+
+    // A first pass that fails is not kept: the next reads come from the
+    // source again, and its reason is told.
+    CountedRows failing(all);
+    failing.failAt = 600;
+    SpooledReportRows broken(failing);
+    QCOMPARE(readFrom(broken, 0).size(), 600);
+    QCOMPARE(broken.error(), QStringLiteral("disk I/O error"));
+    failing.failAt = -1;
+    failing.m_error.clear();
+    QCOMPARE(readFrom(broken, 10), all.mid(10));
+    QCOMPARE(failing.seeks, 2);
+}
+
+// Texts with characters the report's font lacks (here no font has them, one
+// beyond the 16-bit range among them) are written on the drawing thread by
+// their fall-back path; the rest of each text is kept.
+void tst_reports::pdfWithCharactersTheFontLacks()
+{
+    NO_DATABASE();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ReportContent content;
+    QString error;
+    QVERIFY2(ParseReportDefinition(QStringLiteral("Source: COMPANY\nColumn: CNAME | Company Name | 30 | left | wrap\n"
+                                                  "Column: CTEL | Telephone | 14\n"),
+                                   &content.definition, &error),
+             qPrintable(error));
+    content.title = QStringLiteral("Lacking");
+    content.printed = PrintedAt;
+    QList<QStringList> all;
+    for (int i = 0; i < 200; ++i)
+        all << QStringList{QStringLiteral("PLAIN NAME %1").arg(i), QStringLiteral("02-000-%1").arg(i, 4, 10, QLatin1Char('0'))};
+    all[3][0] = QStringLiteral("TOKYO \u6771\u4eac TRADING");
+    all[150][0] = QStringLiteral("SMILE ") + QString::fromUcs4(U"\U0001F600") + QStringLiteral(" FOODS");
+    ReportRowList rows(all);
+    ReportPlan plan;
+    QVERIFY2(PlanReportPages(content, rows, &plan, &error), qPrintable(error));
+    QVERIFY(plan.pageCount() >= 3);
+    const QString pdf = QDir(dir.path()).filePath(QStringLiteral("lacking.pdf"));
+    QVERIFY2(WriteReportPdf(content, rows, plan, pdf, &error), qPrintable(error));
+    const QString text = pdfText(pdf);
+    for (const QString &expected : {QStringLiteral("TOKYO"), QStringLiteral("TRADING"), QStringLiteral("FOODS"),
+                                    QStringLiteral("PLAIN NAME 199"), QStringLiteral("200 records")})
+        QVERIFY2(text.contains(expected), qPrintable(expected));
 }
 
 QTEST_MAIN(tst_reports)
