@@ -36,6 +36,7 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <cstdio>
 #include <functional>
@@ -443,6 +444,26 @@ int main(int argc, char **argv)
     g_repeat = qEnvironmentVariableIntValue("VANTORA_BENCH_REPEAT") > 0
                    ? qEnvironmentVariableIntValue("VANTORA_BENCH_REPEAT")
                    : 5;
+    // --reuse: the lists over the rows already on the server (as bench_server
+    // leaves them), without making any.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--reuse"))) {
+        if (!ServerConfigured()) {
+            std::printf("--reuse needs the server: source scripts/postgres.sh; vantora_start_postgres\n");
+            return 1;
+        }
+        QTemporaryDir folder;
+        SetAppFolder(folder.path());
+        SetSetting(SettingKey::ScrambleKey, QStringLiteral("B3nchK3y0000"));
+        PointAtBenchServer();
+        if (SqlStatus s = OpenDatabase(); !s)
+            qFatal("%s", qPrintable(s.error));
+        PrintLoad();
+        std::printf("the rows on the server as they are; medians of %d runs\n", g_repeat);
+        MeasureLists("PostgreSQL server");
+        PrintLoad();
+        CloseDatabase();
+        return 0;
+    }
     BenchDatabase db;
     const double t0 = ElapsedMs();
     db.addCompanies(n);
