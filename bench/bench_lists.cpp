@@ -347,16 +347,21 @@ void MeasureLists(const char *where)
             QList<double> walk, walkRaw, seek, seekRaw, sampleMs;
             int walkSkip = 0, seekSkip = 0;
             qint64 keys = 0;
+            // VANTORA_BENCH_SAMPLED_ONLY=1 leaves out the walked drag, which
+            // takes seconds a move at ten million rows.
+            const bool walked = qEnvironmentVariableIntValue("VANTORA_BENCH_SAMPLED_ONLY") == 0;
             for (int i = 0; i < g_repeat; ++i) {
-                Opened o = OpenList(l);
-                auto *model = qobject_cast<ListModel *>(o.grid->model());
-                DropListSample(model);
-                if (model->sampled())
-                    std::printf("  (the sample came before it was dropped)\n");
-                DragThroughMiddle(o, raw, &walk, &walkRaw, &walkSkip);
+                if (walked) {
+                    Opened o = OpenList(l);
+                    auto *model = qobject_cast<ListModel *>(o.grid->model());
+                    DropListSample(model);
+                    if (model->sampled())
+                        std::printf("  (the sample came before it was dropped)\n");
+                    DragThroughMiddle(o, raw, &walk, &walkRaw, &walkSkip);
+                }
                 const double opened = ElapsedMs();
                 Opened again = OpenList(l);
-                model = qobject_cast<ListModel *>(again.grid->model());
+                auto *model = qobject_cast<ListModel *>(again.grid->model());
                 WaitForListSamples(120000);
                 sampleMs << ElapsedMs() - opened - again.ms;
                 keys = model->sampledKeys();
@@ -364,9 +369,11 @@ void MeasureLists(const char *where)
                     std::printf("  (the sample never came)\n");
                 DragThroughMiddle(again, raw, &seek, &seekRaw, &seekSkip);
             }
-            Line(l.name, "drag move, walked", Median(walk), Median(walkRaw));
-            std::printf("%-10s   the slowest move %.2f ms; the most rows a page skipped %d\n", l.name, Max(walk),
-                        walkSkip);
+            if (walked) {
+                Line(l.name, "drag move, walked", Median(walk), Median(walkRaw));
+                std::printf("%-10s   the slowest move %.2f ms; the most rows a page skipped %d\n", l.name, Max(walk),
+                            walkSkip);
+            }
             Line(l.name, "drag move, sampled", Median(seek), Median(seekRaw));
             std::printf("%-10s   the slowest move %.2f ms; the most rows a page skipped %d; %lld keys sampled in "
                         "%.0f ms after the list showed\n",

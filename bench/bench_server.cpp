@@ -407,7 +407,10 @@ int main(int argc, char *argv[])
             moves << ElapsedMs() - s;
             const ListModel::PageRead last = model.lastRead();
             skipped = std::max(skipped, last.skipped);
-            raws << rawMs(raw, last.sql, last.binds);
+            // Once: a walked page at ten million rows takes seconds.
+            const double r0 = ElapsedMs();
+            RunRaw(raw, last.sql, last.binds);
+            raws << ElapsedMs() - r0;
         }
         figure(what, Median(moves), Median(raws));
         std::printf("    slowest move %.1f ms; the most rows a page skipped %lld\n",
