@@ -36,6 +36,7 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <cstdio>
 #include <functional>
@@ -346,16 +347,21 @@ void MeasureLists(const char *where)
             QList<double> walk, walkRaw, seek, seekRaw, sampleMs;
             int walkSkip = 0, seekSkip = 0;
             qint64 keys = 0;
+            // VANTORA_BENCH_SAMPLED_ONLY=1 leaves out the walked drag, which
+            // takes seconds a move at ten million rows.
+            const bool walked = qEnvironmentVariableIntValue("VANTORA_BENCH_SAMPLED_ONLY") == 0;
             for (int i = 0; i < g_repeat; ++i) {
-                Opened o = OpenList(l);
-                auto *model = qobject_cast<ListModel *>(o.grid->model());
-                DropListSample(model);
-                if (model->sampled())
-                    std::printf("  (the sample came before it was dropped)\n");
-                DragThroughMiddle(o, raw, &walk, &walkRaw, &walkSkip);
+                if (walked) {
+                    Opened o = OpenList(l);
+                    auto *model = qobject_cast<ListModel *>(o.grid->model());
+                    DropListSample(model);
+                    if (model->sampled())
+                        std::printf("  (the sample came before it was dropped)\n");
+                    DragThroughMiddle(o, raw, &walk, &walkRaw, &walkSkip);
+                }
                 const double opened = ElapsedMs();
                 Opened again = OpenList(l);
-                model = qobject_cast<ListModel *>(again.grid->model());
+                auto *model = qobject_cast<ListModel *>(again.grid->model());
                 WaitForListSamples(120000);
                 sampleMs << ElapsedMs() - opened - again.ms;
                 keys = model->sampledKeys();
@@ -363,9 +369,11 @@ void MeasureLists(const char *where)
                     std::printf("  (the sample never came)\n");
                 DragThroughMiddle(again, raw, &seek, &seekRaw, &seekSkip);
             }
-            Line(l.name, "drag move, walked", Median(walk), Median(walkRaw));
-            std::printf("%-10s   the slowest move %.2f ms; the most rows a page skipped %d\n", l.name, Max(walk),
-                        walkSkip);
+            if (walked) {
+                Line(l.name, "drag move, walked", Median(walk), Median(walkRaw));
+                std::printf("%-10s   the slowest move %.2f ms; the most rows a page skipped %d\n", l.name, Max(walk),
+                            walkSkip);
+            }
             Line(l.name, "drag move, sampled", Median(seek), Median(seekRaw));
             std::printf("%-10s   the slowest move %.2f ms; the most rows a page skipped %d; %lld keys sampled in "
                         "%.0f ms after the list showed\n",
@@ -443,6 +451,26 @@ int main(int argc, char **argv)
     g_repeat = qEnvironmentVariableIntValue("VANTORA_BENCH_REPEAT") > 0
                    ? qEnvironmentVariableIntValue("VANTORA_BENCH_REPEAT")
                    : 5;
+    // --reuse: the lists over the rows already on the server (as bench_server
+    // leaves them), without making any.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--reuse"))) {
+        if (!ServerConfigured()) {
+            std::printf("--reuse needs the server: source scripts/postgres.sh; vantora_start_postgres\n");
+            return 1;
+        }
+        QTemporaryDir folder;
+        SetAppFolder(folder.path());
+        SetSetting(SettingKey::ScrambleKey, QStringLiteral("B3nchK3y0000"));
+        PointAtBenchServer();
+        if (SqlStatus s = OpenDatabase(); !s)
+            qFatal("%s", qPrintable(s.error));
+        PrintLoad();
+        std::printf("the rows on the server as they are; medians of %d runs\n", g_repeat);
+        MeasureLists("PostgreSQL server");
+        PrintLoad();
+        CloseDatabase();
+        return 0;
+    }
     BenchDatabase db;
     const double t0 = ElapsedMs();
     db.addCompanies(n);

@@ -14,9 +14,12 @@
 #include "BenchCommon.h"
 #include "BenchData.h"
 
+#include "base/app/Settings.h"
 #include "base/csv/CompanyExport.h"
 #include "base/db/FunctionMod.h"
+#include "base/db/RowCounts.h"
 #include "base/db/Sql.h"
+#include "base/models/ListSample.h"
 #include "base/models/ListModel.h"
 #include "base/search/SearchPlan.h"
 #include "report/ReportPrinter.h"
@@ -27,11 +30,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <libpq-fe.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -223,6 +229,52 @@ void figure(const char *what, double ms, double raw)
     std::printf("  %-44s %9.1f ms   raw %9.1f ms   ratio %6.2f\n", what, ms, raw, ms / std::max(0.01, raw));
 }
 
+// The server's memory (the resident set of its processes, shared pages
+// counted once each by their proportional share) and its data folder's
+// size on disk.
+void printSizes()
+{
+    const QString data = qEnvironmentVariable("VANTORA_TEST_PG_DATA");
+    if (data.isEmpty())
+        return;
+    QFile pidFile(QDir(data).filePath(QStringLiteral("postmaster.pid")));
+    qint64 postmaster = 0;
+    if (pidFile.open(QIODevice::ReadOnly))
+        postmaster = pidFile.readLine().trimmed().toLongLong();
+    double rssKb = 0, pssKb = 0;
+    int processes = 0;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (pid != postmaster && fields.value(1).toLongLong() != postmaster)
+            continue;
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+        if (!rollup.open(QIODevice::ReadOnly))
+            continue;
+        ++processes;
+        for (const QByteArray &l : rollup.readAll().split('\n')) {
+            const QList<QByteArray> parts = l.simplified().split(' ');
+            if (parts.value(0) == "Rss:")
+                rssKb += parts.value(1).toDouble();
+            else if (parts.value(0) == "Pss:")
+                pssKb += parts.value(1).toDouble();
+        }
+    }
+    QProcess du;
+    du.start(QStringLiteral("du"), {QStringLiteral("-sb"), data});
+    du.waitForFinished(600000);
+    const double bytes = QString::fromUtf8(du.readAllStandardOutput()).section(QLatin1Char('\t'), 0, 0).toDouble();
+    std::printf("server: %d processes, resident %.1f MB (proportional %.1f MB); data folder (du) %.2f GB\n",
+                processes, rssKb / 1024, pssKb / 1024, bytes / (1 << 30));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -235,70 +287,143 @@ int main(int argc, char *argv[])
         return 1;
     }
     const qint64 companies = BenchSize(argc, argv, 10000000);
+    // --reuse: measure the rows an earlier run left on the server, without
+    // making them again.
+    const bool reuse = QCoreApplication::arguments().contains(QStringLiteral("--reuse"));
     PrintLoad();
-    BenchDatabase db(true);
-    makeData(companies);
-    CloseDatabase();
-    const double o0 = ElapsedMs();
-    if (SqlStatus s = OpenDatabase(); !s)
-        qFatal("%s", qPrintable(s.error));
-    QSqlQuery(DbConnection()).exec(QStringLiteral("VACUUM ANALYZE"));
-    std::printf("the program's opening (its search indexes) and the tables analysed: %.1f s\n",
-                (ElapsedMs() - o0) / 1000);
+    std::unique_ptr<BenchDatabase> db;
+    QTemporaryDir folder;
+    if (reuse) {
+        SetAppFolder(folder.path());
+        SetSetting(SettingKey::ScrambleKey, QStringLiteral("B3nchK3y0000"));
+        PointAtBenchServer();
+        if (SqlStatus s = OpenDatabase(); !s)
+            qFatal("%s", qPrintable(s.error));
+        std::printf("the rows of the earlier run, as they are\n");
+    } else {
+        db = std::make_unique<BenchDatabase>(true);
+        makeData(companies);
+        CloseDatabase();
+        const double o0 = ElapsedMs();
+        if (SqlStatus s = OpenDatabase(); !s)
+            qFatal("%s", qPrintable(s.error));
+        QSqlQuery(DbConnection()).exec(QStringLiteral("VACUUM ANALYZE"));
+        std::printf("the program's opening (its search indexes) and the tables analysed: %.1f s\n",
+                    (ElapsedMs() - o0) / 1000);
+    }
+    const QString folderPath = db ? db->dir.path() : folder.path();
     PrintLoad();
+    printSizes();
     QSqlDatabase raw = RawConnection();
 
     std::printf("\nsearches, first rows (medians of five)\n");
-    for (const QString &word : {BenchCommonLetter, BenchWordInFive, BenchOnePercent, BenchRareWord, BenchNoMatch}) {
-        const SearchQuery query{SearchQuery::Kind::Name, word, QStringLiteral("CNAME, CACCT, CTBU")};
+    // On a connection of their own, as the search screens run them: a search
+    // steers its connection's planner towards the index it walks, which is
+    // not what the list's pages want.
+    QSqlDatabase searchDb = QSqlDatabase::cloneDatabase(DbConnection(), QStringLiteral("BenchSearch"));
+    if (!searchDb.open())
+        qFatal("the search connection does not open: %s", qPrintable(searchDb.lastError().text()));
+    BackendOf(searchDb).tuneSearchConnection(searchDb);
+    // The two name searches, with the columns their screens show.
+    const struct {
+        const char *name;
+        SearchQuery::Kind kind;
+        QString columns;
+    } searches[] = {{"company name", SearchQuery::Kind::Name, QStringLiteral("CNAME, CACCT")},
+                    {"contact person", SearchQuery::Kind::Person, QStringLiteral("CNAME, PNAME, PTEL, CACCT")}};
+    for (const auto &search : searches)
+        for (const QString &word : {BenchCommonLetter, BenchWordInFive, BenchOnePercent, BenchRareWord, BenchNoMatch}) {
+            const QString &shown = search.columns;
+            const SearchQuery query{search.kind, word, shown};
+            QList<double> runs;
+            qsizetype found = 0;
+            for (int i = 0; i < 5; ++i) {
+                QList<QStringList> rows;
+                QString why;
+                const double t = ElapsedMs();
+                RunSearchQuery(searchDb, query, 0, SearchFirstPage, &rows, &why);
+                runs << ElapsedMs() - t;
+                if (!why.isEmpty())
+                    qFatal("the search failed: %s", qPrintable(why));
+                found = rows.size();
+            }
+            const double plain = rawMs(
+                raw,
+                QStringLiteral("SELECT %1 FROM COMPANY WHERE ID IS NOT NULL AND CNAME ILIKE ? ORDER BY CNAME, %2 LIMIT %3")
+                    .arg(shown, RowKeyColumn())
+                    .arg(SearchFirstPage),
+                {QStringLiteral("%") + word + QStringLiteral("%")});
+            figure(qPrintable(QStringLiteral("%1 \"%2\", %3 rows").arg(search.name, word).arg(found)), Median(runs),
+                   plain);
+        }
+
+    searchDb.close();
+    std::printf("(raw: the plain ILIKE of the name)\n");
+
+    std::printf("\nthe company list (the model alone; bench_lists --reuse paints it)\n");
+    const CompanyListDefinition list = ListDefinition(CompanyList::Companies);
+    // The list's own statements, raw: its columns, its kept counts and its
+    // first page.
+    const auto rawFirst = [&] {
         QList<double> runs;
         for (int i = 0; i < 5; ++i) {
-            QList<QStringList> rows;
-            QString why;
             const double t = ElapsedMs();
-            RunSearchQuery(DbConnection(), query, 0, SearchFirstPage, &rows, &why);
+            RunRaw(raw, QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(list.query.columns, list.query.table));
+            Binds binds;
+            RunRaw(raw, KeptCountsSql(list.query, &binds), binds);
+            RunRaw(raw,
+                   QStringLiteral("SELECT %1, CNAME, %2 FROM %3 WHERE CNAME IS NOT NULL ORDER BY CNAME, %2 LIMIT %4")
+                       .arg(list.query.columns, RowKeyColumn(), list.query.table)
+                       .arg(ListModel::PageRows));
             runs << ElapsedMs() - t;
         }
-        const double plain =
-            rawMs(raw, QStringLiteral("SELECT CNAME, CACCT, CTBU FROM COMPANY WHERE ID IS NOT NULL AND CNAME ILIKE ? "
-                                      "ORDER BY CNAME, %1 LIMIT %2")
-                           .arg(RowKeyColumn())
-                           .arg(SearchFirstPage),
-                  {QStringLiteral("%") + word + QStringLiteral("%")});
-        figure(qPrintable(QStringLiteral("\"%1\"").arg(word)), Median(runs), plain);
+        return Median(runs);
+    }();
+    QList<double> opens;
+    for (int i = 0; i < 5; ++i) {
+        ListModel fresh;
+        const double t = ElapsedMs();
+        fresh.setQuery(list.query, list.captions);
+        fresh.data(fresh.index(0, 0));
+        opens << ElapsedMs() - t;
+        DropListSample(&fresh);
     }
-
-    std::printf("\nthe company list\n");
-    const CompanyListDefinition list = ListDefinition(CompanyList::Companies);
+    std::printf("  the first open %.1f ms\n", opens.first());
+    figure("first page (opened afresh)", Median(opens), rawFirst);
     ListModel model;
-    double t = ElapsedMs();
     model.setQuery(list.query, list.captions);
     model.data(model.index(0, 0));
-    const double first = ElapsedMs() - t;
-    figure("first page", first,
-           rawMs(raw, ListSelectSql(list.query) + QStringLiteral(" LIMIT %1").arg(ListModel::PageRows)));
-    // The drag: pages through the middle, first walked to, then from the
-    // sampled keys once they are read.
+    // Pages through the middle, as a drag asks for them: first walked to,
+    // then from the sampled keys once they are read. The raw figure of each
+    // is the statement of the page read, run raw.
     auto drag = [&](const char *what, double from) {
-        QList<double> moves;
+        QList<double> moves, raws;
+        qint64 skipped = 0;
         const int rows = model.rowCount();
         for (int m = 0; m < 8; ++m) {
             const int row = int(rows * (from + 0.2 * m / 7.0));
             const double s = ElapsedMs();
             model.data(model.index(row, 0));
             moves << ElapsedMs() - s;
+            const ListModel::PageRead last = model.lastRead();
+            skipped = std::max(skipped, last.skipped);
+            // Once: a walked page at ten million rows takes seconds.
+            const double r0 = ElapsedMs();
+            RunRaw(raw, last.sql, last.binds);
+            raws << ElapsedMs() - r0;
         }
-        const qint64 skip = rows / 2;
-        figure(what, Median(moves),
-               rawMs(raw, ListSelectSql(list.query) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(ListModel::PageRows).arg(skip)));
-        std::printf("    slowest move %.1f ms\n", *std::max_element(moves.begin(), moves.end()));
+        figure(what, Median(moves), Median(raws));
+        std::printf("    slowest move %.1f ms; the most rows a page skipped %lld\n",
+                    *std::max_element(moves.begin(), moves.end()), skipped);
     };
-    drag("a drag's page, walked to (raw: OFFSET)", 0.4);
+    DropListSample(&model);
+    drag("a drag's page, walked to", 0.4);
+    model.setQuery(list.query, list.captions);
     const double s0 = ElapsedMs();
-    while (!model.sampled() && ElapsedMs() - s0 < 600000)
+    while (!model.sampled() && ElapsedMs() - s0 < 1200000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     std::printf("  %lld keys sampled in %.1f s\n", model.sampledKeys(), (ElapsedMs() - s0) / 1000);
-    drag("a drag's page, from the sampled keys (raw: OFFSET)", 0.41);
+    drag("a drag's page, from the sampled keys", 0.41);
 
     std::printf("\nthe report of one unit's clients\n");
     ReportContent content;
@@ -310,12 +435,13 @@ int main(int argc, char *argv[])
                        &statement, &error))
         qFatal("%s", qPrintable(error));
     const double reportRaw = rawMs(raw, statement.sql, statement.binds);
+    std::printf("  this process's peak memory before the report %.1f MB\n", PeakRssMb());
     ResetPeakRss();
-    t = ElapsedMs();
+    double t = ElapsedMs();
     SqlReportRows rows(ProgramReportEnvironment(), statement);
     ReportPlan plan;
     if (!PlanReportPages(content, rows, &plan, &error) ||
-        !WriteReportPdf(content, rows, plan, QDir(db.dir.path()).filePath(QStringLiteral("report.pdf")), &error))
+        !WriteReportPdf(content, rows, plan, QDir(folderPath).filePath(QStringLiteral("report.pdf")), &error))
         qFatal("%s", qPrintable(error));
     std::printf("  %lld rows, %d pages\n", plan.rows, plan.pageCount());
     figure("to PDF (the statement runs once a pass)", ElapsedMs() - t, reportRaw);
@@ -324,8 +450,9 @@ int main(int argc, char *argv[])
     QSqlQuery size(raw);
     size.exec(QStringLiteral("SELECT pg_database_size(current_database())"));
     size.next();
-    std::printf("\ndatabase on disk: %.2f GB; this process's memory now %.1f MB\n",
-                size.value(0).toDouble() / (1 << 30), RssMb());
+    std::printf("\ndatabase on disk: %.2f GB (pg_database_size)\n", size.value(0).toDouble() / (1 << 30));
+    printSizes();
+    std::printf("this process: %.1f MB now, peak %.1f MB since the report began\n", RssMb(), PeakRssMb());
     PrintLoad();
     raw.close();
     return 0;
