@@ -8,10 +8,10 @@
 // drawn as one line of text cut with "…" when it is too wide (GridPainter).
 #include "base/db/Sql.h"
 #include "base/models/ListModel.h"
+#include "base/models/PagedQueryModel.h"
 
 #include <QHash>
 #include <QStringList>
-#include <functional>
 #include <QTableView>
 
 // Sets a grid up as every list and search shows it. Running it again on the
