@@ -32,9 +32,12 @@ void run(bool server, int n)
     QSqlDatabase db = DbConnection();
     // The fill above writes its rows without the triggers: the keys are made
     // as an older database gets them.
+    // (Run unprepared: the server prepares no DROP.)
     for (const char *kind : {"AI", "AU", "AD"})
-        RunRaw(db, QStringLiteral("DROP TRIGGER IF EXISTS COMPANY_KEYS_%1%2")
-                       .arg(QLatin1String(kind), data.server ? QStringLiteral(" ON COMPANY") : QString()));
+        if (QSqlQuery drop(db); !drop.exec(QStringLiteral("DROP TRIGGER IF EXISTS COMPANY_KEYS_%1%2")
+                                               .arg(QLatin1String(kind), data.server ? QStringLiteral(" ON COMPANY")
+                                                                                     : QString())))
+            qFatal("the triggers cannot be dropped: %s", qPrintable(drop.lastError().text()));
     const double keyed = ElapsedMs();
     if (SqlStatus s = AddCompanyKeys(db); !s)
         qFatal("the keys cannot be made: %s", qPrintable(s.error));

@@ -7,6 +7,7 @@
 #include "base/session/SessionContext.h"
 #include "base/session/Trail.h"
 #include "base/time/Clock.h"
+#include "company/frmMerge.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
 
@@ -28,6 +29,10 @@ frmDuplicates::frmDuplicates(QWidget *parent)
     connect(ui->cmdCancel, &QPushButton::clicked, this, &frmDuplicates::cmdCancel_Click);
     connect(ui->cmdNotDuplicates, &QPushButton::clicked, this, &frmDuplicates::cmdNotDuplicates_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &frmDuplicates::cmdClose_Click);
+    // Merge takes the chosen group, or the companies chosen in it (Shift or
+    // Ctrl with the arrow keys, Space or a click).
+    ui->DG->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(ui->cmdMerge, &QPushButton::clicked, this, &frmDuplicates::cmdMerge_Click);
     // Enter or Space on a group opens or closes it, as a click on its arrow.
     connect(ui->DG, &QTreeView::activated, this, &frmDuplicates::openOrClose);
     ui->DG->installEventFilter(this);
@@ -45,6 +50,7 @@ void frmDuplicates::Form_Load()
 {
     RecordModuleAccess(QStringLiteral("FIND DUPLICATES"));
     ui->cmdNotDuplicates->setEnabled(false);
+    ui->cmdMerge->setEnabled(false);
     ui->cmdScan->setFocus();
 }
 
@@ -56,6 +62,7 @@ void frmDuplicates::cmdScan_Click()
     m_cancel = false;
     ui->cmdScan->setEnabled(false);
     ui->cmdNotDuplicates->setEnabled(false);
+    ui->cmdMerge->setEnabled(false);
     ui->cmdCancel->setEnabled(true);
     ui->cmdCancel->setFocus();
     m_model->setGroups({});
@@ -106,6 +113,7 @@ void frmDuplicates::showCount()
     ui->lblStatus->setText(n == 0 ? tr("No likely duplicates were found.")
                                   : tr("%n group(s) of likely duplicates.", nullptr, int(n)));
     ui->cmdNotDuplicates->setEnabled(n > 0);
+    ui->cmdMerge->setEnabled(n > 0);
 }
 
 void frmDuplicates::fillTree()
@@ -166,6 +174,41 @@ void frmDuplicates::cmdNotDuplicates_Click()
     m_model->removeGroup(chosen);
     showCount();
     if (const qsizetype n = m_model->groups().size(); n > 0)
+        ui->DG->setCurrentIndex(m_model->groupIndex(int(std::min<qsizetype>(chosen, n - 1))));
+}
+
+void frmDuplicates::cmdMerge_Click()
+{
+    const int chosen = chosenGroup();
+    if (chosen < 0 || chosen >= m_model->groups().size()) {
+        ShowMessage(tr("Please choose a group."), MsgIcon::Exclamation, MsgButtons::Ok, tr("Find Duplicates"));
+        return;
+    }
+    // The companies chosen in the group, else the whole group.
+    QStringList ids;
+    for (const QModelIndex &index : ui->DG->selectionModel()->selectedRows())
+        if (const int company = m_model->companyOf(index); company >= 0 && m_model->groupOf(index) == chosen)
+            ids << m_model->groups().id(chosen, company);
+    if (ids.size() < 2)
+        ids = m_model->groups().ids(chosen);
+    if (ids.size() > MaxMergedCompanies) {
+        ShowMessage(tr("A merge takes two to four companies: choose them in the group (Shift or Ctrl with the arrow "
+                       "keys and Space, or with a click)."),
+                    MsgIcon::Exclamation, MsgButtons::Ok, tr("Find Duplicates"));
+        return;
+    }
+    if (frmMerge *merge = frmMerge::Show(ids))
+        connect(merge, &frmMerge::merged, this, &frmDuplicates::companiesMerged);
+}
+
+void frmDuplicates::companiesMerged(const QString &kept, const QString &, const QStringList &away)
+{
+    // The names are read again as the groups open: the kept company's is
+    // the merged one's now.
+    const int chosen = chosenGroup();
+    m_model->mergeCompanies(kept, away);
+    fillTree();
+    if (const qsizetype n = m_model->groups().size(); n > 0 && chosen >= 0)
         ui->DG->setCurrentIndex(m_model->groupIndex(int(std::min<qsizetype>(chosen, n - 1))));
 }
 

@@ -324,6 +324,16 @@ void tst_duplicates::scan_groupsAndMarks()
     QStringList names;
     QVERIFY(ReadCompanyNames(DbConnection(), groups.ids(0), &names));
     QCOMPARE(names, (QStringList{"ACME INC", "Acme, Inc.", "ACME CORPORATION"}));
+    // After a merge the merged-away companies are the kept one, once in a
+    // group; a group left with one company goes, the others keep their
+    // order.
+    DuplicateGroups merged = groups;
+    merged.mergeCompanies(QStringLiteral("04-0000001"), {QStringLiteral("04-0000004"), QStringLiteral("04-0000002")});
+    QCOMPARE(Described(merged), (QStringList{
+                                    "Same name ACME: 04-0000001,04-0000003",
+                                    "Same name OMEGA: 04-0000010,04-0000011",
+                                    "Same domain gamma.com: 04-0000005,04-0000006",
+                                }));
     // The mark is kept in the database: after a reopening the group, for
     // any reason, stays hidden; one that gains a company shows again.
     QVERIFY(MarkNotDuplicates(DbConnection(), groups.at(1), QStringLiteral("ADMINISTRATOR"),

@@ -53,6 +53,14 @@ QStringList DuplicateGroupModel::names(int group) const
     return read;
 }
 
+void DuplicateGroupModel::mergeCompanies(const QString &kept, const QStringList &away)
+{
+    beginResetModel();
+    m_groups.mergeCompanies(kept, away);
+    m_names.clear();
+    endResetModel();
+}
+
 int DuplicateGroupModel::groupOf(const QModelIndex &index) const
 {
     if (!index.isValid() || index.model() != this)

@@ -24,6 +24,9 @@ public:
     const DuplicateGroups &groups() const { return m_groups; }
     // Takes a group out of the view.
     void removeGroup(int group);
+    // Shows the groups as they are after a merge (DuplicateGroups::
+    // mergeCompanies).
+    void mergeCompanies(const QString &kept, const QStringList &away);
     // The names of a group's companies, in the order of its IDs (read once,
     // then kept while the group is shown; empty names when they cannot be
     // read).

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -49,6 +50,52 @@ QStringList DuplicateGroups::ids(qsizetype row) const
     for (int i = 0; i < companyCount(row); ++i)
         out << id(row, i);
     return out;
+}
+
+void DuplicateGroups::mergeCompanies(const QString &kept, const QStringList &away)
+{
+    QByteArray text;
+    QList<quint32> ends{0};
+    QList<Group> groups;
+    text.reserve(m_text.size());
+    ends.reserve(m_ends.size());
+    groups.reserve(m_groups.size());
+    const QByteArray keptId = kept.toUtf8();
+    QSet<QByteArray> merged;
+    for (const QString &id : away)
+        merged.insert(id.toUtf8());
+    merged.insert(keptId);
+    auto add = [&](QByteArrayView t) {
+        text.append(t.data(), t.size());
+        ends << quint32(text.size());
+    };
+    for (const Group &g : std::as_const(m_groups)) {
+        const Group out{quint32(ends.size() - 1), 0, g.reason};
+        add(QByteArrayView(m_text.constData() + m_ends[g.first], m_ends[g.first + 1] - m_ends[g.first]));
+        bool keptIn = false;
+        quint32 count = 0;
+        for (quint32 i = 0; i < g.count; ++i) {
+            const quint32 x = g.first + 1 + i;
+            QByteArrayView id(m_text.constData() + m_ends[x], m_ends[x + 1] - m_ends[x]);
+            if (merged.contains(id.toByteArray())) {
+                if (keptIn)
+                    continue;
+                keptIn = true;
+                id = keptId;
+            }
+            add(id);
+            ++count;
+        }
+        if (count > 1) {
+            groups << Group{out.first, count, g.reason};
+        } else {
+            ends.resize(out.first + 1);
+            text.truncate(ends.last());
+        }
+    }
+    m_text = std::move(text);
+    m_ends = std::move(ends);
+    m_groups = std::move(groups);
 }
 
 QString DuplicateScanSql(QSqlDatabase db, SameReason reason)

@@ -47,6 +47,10 @@ public:
     quint32 tag(qsizetype row) const { return m_groups.at(row).first; }
     // Takes the group at `row` out (the later ones move up).
     void removeAt(qsizetype row) { m_groups.removeAt(row); }
+    // After a merge: the merged-away companies are the kept one now (once in
+    // a group), and a group left with fewer than two companies goes. The
+    // groups stay in their order; their tags change.
+    void mergeCompanies(const QString &kept, const QStringList &away);
 
 private:
     friend SqlStatus ScanDuplicates(QSqlDatabase, DuplicateGroups *, const std::function<bool(qint64, qint64)> &,
