@@ -3,6 +3,7 @@
 
 #include "base/db/Sql.h"
 #include "base/history/History.h"
+#include "base/models/DuplicateGroupModel.h"
 #include "base/session/SessionContext.h"
 #include "base/session/Trail.h"
 #include "base/time/Clock.h"
@@ -13,13 +14,16 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
-#include <QTreeWidgetItem>
+#include <QKeyEvent>
+#include <QTreeView>
 
-frmDuplicates::frmDuplicates(QWidget *parent) : QWidget(parent), ui(new Ui::frmDuplicates)
+frmDuplicates::frmDuplicates(QWidget *parent)
+    : QWidget(parent), ui(new Ui::frmDuplicates), m_model(new DuplicateGroupModel(this))
 {
     ui->setupUi(this);
     MakeResizableWindow(this);
-    ui->DG->setAlternatingRowColors(true);
+    m_model->setCaptions({tr("Reason / ID"), tr("Key / Company Name"), tr("Companies")});
+    ui->DG->setModel(m_model);
     ui->DG->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     connect(ui->cmdScan, &QPushButton::clicked, this, &frmDuplicates::cmdScan_Click);
     connect(ui->cmdCancel, &QPushButton::clicked, this, &frmDuplicates::cmdCancel_Click);
@@ -30,10 +34,10 @@ frmDuplicates::frmDuplicates(QWidget *parent) : QWidget(parent), ui(new Ui::frmD
     ui->DG->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(ui->cmdMerge, &QPushButton::clicked, this, &frmDuplicates::cmdMerge_Click);
     // Enter or Space on a group opens or closes it, as a click on its arrow.
-    connect(ui->DG, &QTreeWidget::itemActivated, this,
-            [](QTreeWidgetItem *item) { item->setExpanded(!item->isExpanded()); });
+    connect(ui->DG, &QTreeView::activated, this, &frmDuplicates::openOrClose);
+    ui->DG->installEventFilter(this);
     // An opened group's IDs are shown whole.
-    connect(ui->DG, &QTreeWidget::itemExpanded, this, [this] { ui->DG->resizeColumnToContents(0); });
+    connect(ui->DG, &QTreeView::expanded, this, [this] { ui->DG->resizeColumnToContents(0); });
     Form_Load();
 }
 
@@ -61,12 +65,12 @@ void frmDuplicates::cmdScan_Click()
     ui->cmdMerge->setEnabled(false);
     ui->cmdCancel->setEnabled(true);
     ui->cmdCancel->setFocus();
-    ui->DG->clear();
+    m_model->setGroups({});
     ui->prgScan->setRange(0, 1000);
     ui->prgScan->setValue(0);
     ui->lblStatus->setText(tr("Reading the companies..."));
     bool cancelled = false;
-    QList<DuplicateGroup> found;
+    DuplicateGroups found;
     const SqlStatus s = ScanDuplicates(
         DbConnection(), &found,
         [this](qint64 done, qint64 total) {
@@ -88,32 +92,36 @@ void frmDuplicates::cmdScan_Click()
         return;
     }
     if (cancelled) {
-        m_groups.clear();
         ui->prgScan->setValue(0);
         ui->lblStatus->setText(tr("The scan was cancelled."));
         ui->cmdScan->setFocus();
         return;
     }
-    m_groups = found;
+    m_model->setGroups(std::move(found));
     ui->prgScan->setValue(ui->prgScan->maximum());
     fillTree();
 }
 
+const DuplicateGroups &frmDuplicates::groups() const
+{
+    return m_model->groups();
+}
+
+void frmDuplicates::showCount()
+{
+    const qsizetype n = m_model->groups().size();
+    ui->lblStatus->setText(n == 0 ? tr("No likely duplicates were found.")
+                                  : tr("%n group(s) of likely duplicates.", nullptr, int(n)));
+    ui->cmdNotDuplicates->setEnabled(n > 0);
+    ui->cmdMerge->setEnabled(n > 0);
+}
+
 void frmDuplicates::fillTree()
 {
-    ui->DG->clear();
-    for (const DuplicateGroup &g : std::as_const(m_groups)) {
-        auto *top = new QTreeWidgetItem(ui->DG, {SameReasonText(g.reason), g.key, QString::number(g.ids.size())});
-        for (qsizetype i = 0; i < g.ids.size(); ++i)
-            new QTreeWidgetItem(top, {g.ids.at(i), g.names.value(i)});
-    }
     ui->DG->resizeColumnToContents(0);
-    ui->lblStatus->setText(m_groups.isEmpty() ? tr("No likely duplicates were found.")
-                                              : tr("%n group(s) of likely duplicates.", nullptr, int(m_groups.size())));
-    ui->cmdNotDuplicates->setEnabled(!m_groups.isEmpty());
-    ui->cmdMerge->setEnabled(!m_groups.isEmpty());
-    if (!m_groups.isEmpty()) {
-        ui->DG->setCurrentItem(ui->DG->topLevelItem(0));
+    showCount();
+    if (!m_model->groups().isEmpty()) {
+        ui->DG->setCurrentIndex(m_model->groupIndex(0));
         ui->DG->setFocus();
     } else {
         ui->cmdScan->setFocus();
@@ -122,12 +130,28 @@ void frmDuplicates::fillTree()
 
 int frmDuplicates::chosenGroup() const
 {
-    QTreeWidgetItem *item = ui->DG->currentItem();
-    if (!item)
-        return -1;
-    if (item->parent())
-        item = item->parent();
-    return ui->DG->indexOfTopLevelItem(item);
+    return m_model->groupOf(ui->DG->currentIndex());
+}
+
+void frmDuplicates::openOrClose(const QModelIndex &index)
+{
+    if (m_model->companyOf(index) >= 0 || !index.isValid())
+        return;
+    const QModelIndex group = m_model->groupIndex(index.row());
+    ui->DG->setExpanded(group, !ui->DG->isExpanded(group));
+}
+
+bool frmDuplicates::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->DG && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Space && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            && m_model->companyOf(ui->DG->currentIndex()) < 0 && ui->DG->currentIndex().isValid()) {
+            openOrClose(ui->DG->currentIndex());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmDuplicates::cmdCancel_Click()
@@ -138,39 +162,35 @@ void frmDuplicates::cmdCancel_Click()
 void frmDuplicates::cmdNotDuplicates_Click()
 {
     const int chosen = chosenGroup();
-    if (chosen < 0 || chosen >= m_groups.size()) {
+    if (chosen < 0 || chosen >= m_model->groups().size()) {
         ShowMessage(tr("Please choose a group."), MsgIcon::Exclamation, MsgButtons::Ok, tr("Find Duplicates"));
         return;
     }
-    const DuplicateGroup g = m_groups.at(chosen);
+    const DuplicateGroup g = m_model->groups().at(chosen);
     if (SqlStatus s = MarkNotDuplicates(DbConnection(), g, Session().CurrentUser, StoredTimeText(Now())); !s) {
         ShowError(tr("The group cannot be marked: %1").arg(s.error));
         return;
     }
-    m_groups.removeAt(chosen);
-    delete ui->DG->takeTopLevelItem(chosen);
-    ui->cmdNotDuplicates->setEnabled(!m_groups.isEmpty());
-    ui->cmdMerge->setEnabled(!m_groups.isEmpty());
-    ui->lblStatus->setText(tr("%n group(s) of likely duplicates.", nullptr, int(m_groups.size())));
-    if (QTreeWidgetItem *next = ui->DG->topLevelItem(std::min<int>(chosen, ui->DG->topLevelItemCount() - 1)))
-        ui->DG->setCurrentItem(next);
+    m_model->removeGroup(chosen);
+    showCount();
+    if (const qsizetype n = m_model->groups().size(); n > 0)
+        ui->DG->setCurrentIndex(m_model->groupIndex(int(std::min<qsizetype>(chosen, n - 1))));
 }
 
 void frmDuplicates::cmdMerge_Click()
 {
     const int chosen = chosenGroup();
-    if (chosen < 0 || chosen >= m_groups.size()) {
+    if (chosen < 0 || chosen >= m_model->groups().size()) {
         ShowMessage(tr("Please choose a group."), MsgIcon::Exclamation, MsgButtons::Ok, tr("Find Duplicates"));
         return;
     }
     // The companies chosen in the group, else the whole group.
     QStringList ids;
-    QTreeWidgetItem *group = ui->DG->topLevelItem(chosen);
-    for (QTreeWidgetItem *item : ui->DG->selectedItems())
-        if (item->parent() == group)
-            ids << item->text(0);
+    for (const QModelIndex &index : ui->DG->selectionModel()->selectedRows())
+        if (const int company = m_model->companyOf(index); company >= 0 && m_model->groupOf(index) == chosen)
+            ids << m_model->groups().id(chosen, company);
     if (ids.size() < 2)
-        ids = m_groups.at(chosen).ids;
+        ids = m_model->groups().ids(chosen);
     if (ids.size() > MaxMergedCompanies) {
         ShowMessage(tr("A merge takes two to four companies: choose them in the group (Shift or Ctrl with the arrow "
                        "keys and Space, or with a click)."),
@@ -181,26 +201,15 @@ void frmDuplicates::cmdMerge_Click()
         connect(merge, &frmMerge::merged, this, &frmDuplicates::companiesMerged);
 }
 
-void frmDuplicates::companiesMerged(const QString &kept, const QString &name, const QStringList &away)
+void frmDuplicates::companiesMerged(const QString &kept, const QString &, const QStringList &away)
 {
-    for (qsizetype g = m_groups.size() - 1; g >= 0; --g) {
-        DuplicateGroup &group = m_groups[g];
-        QStringList ids, names;
-        for (qsizetype i = 0; i < group.ids.size(); ++i) {
-            const bool merged = group.ids.at(i) == kept || away.contains(group.ids.at(i));
-            if (merged && ids.contains(kept))
-                continue;
-            ids << (merged ? kept : group.ids.at(i));
-            names << (merged ? name : group.names.value(i));
-        }
-        if (ids.size() < 2) {
-            m_groups.removeAt(g);
-        } else {
-            group.ids = ids;
-            group.names = names;
-        }
-    }
+    // The names are read again as the groups open: the kept company's is
+    // the merged one's now.
+    const int chosen = chosenGroup();
+    m_model->mergeCompanies(kept, away);
     fillTree();
+    if (const qsizetype n = m_model->groups().size(); n > 0 && chosen >= 0)
+        ui->DG->setCurrentIndex(m_model->groupIndex(int(std::min<qsizetype>(chosen, n - 1))));
 }
 
 void frmDuplicates::cmdClose_Click()

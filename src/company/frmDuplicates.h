@@ -5,8 +5,10 @@
 // shown again. Administrators only.
 #include "base/record/DuplicateScan.h"
 
-#include <QList>
 #include <QWidget>
+
+class DuplicateGroupModel;
+class QModelIndex;
 
 namespace Ui {
 class frmDuplicates;
@@ -20,16 +22,23 @@ public:
     ~frmDuplicates() override;
 
     void Form_Load();
-    // The groups shown, in the order shown.
-    const QList<DuplicateGroup> &groups() const { return m_groups; }
+    // The groups shown, in the order shown: groups().at(row) is a group
+    // whole, groups().ids(row) its companies' IDs.
+    const DuplicateGroups &groups() const;
+    // The tree's model: a row per group, opening on its companies.
+    DuplicateGroupModel *groupModel() const { return m_model; }
+    // The row of the chosen group (the tree's current row, a group's or one
+    // of its companies'), or -1.
+    int chosenGroup() const;
     bool scanning() const { return m_scanning; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Ui::frmDuplicates *ui;
-    QList<DuplicateGroup> m_groups;
+    DuplicateGroupModel *m_model = nullptr;
     bool m_scanning = false;
     bool m_cancel = false;
     bool m_closeAfterScan = false;
@@ -43,6 +52,6 @@ private:
     void companiesMerged(const QString &kept, const QString &name, const QStringList &away);
     void cmdClose_Click();
     void fillTree();
-    // The group of the tree's current item, or -1.
-    int chosenGroup() const;
+    void showCount();
+    void openOrClose(const QModelIndex &index);
 };

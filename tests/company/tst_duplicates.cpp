@@ -17,7 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <QTest>
 
@@ -295,11 +295,13 @@ void AddScanFixture(TestEnv &env)
     AddCompany(env, QStringLiteral("04-0000011"), QStringLiteral("OMEGA CO"), QStringLiteral("02 9999 0000"));
 }
 
-QStringList Described(const QList<DuplicateGroup> &groups)
+QStringList Described(const DuplicateGroups &groups)
 {
     QStringList out;
-    for (const DuplicateGroup &g : groups)
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const DuplicateGroup g = groups.at(i);
         out << QStringLiteral("%1 %2: %3").arg(SameReasonText(g.reason), g.key, g.ids.join(QLatin1Char(',')));
+    }
     return out;
 }
 
@@ -309,7 +311,7 @@ void tst_duplicates::scan_groupsAndMarks()
 {
     TestEnv env;
     AddScanFixture(env);
-    QList<DuplicateGroup> groups;
+    DuplicateGroups groups;
     bool cancelled = true;
     QVERIFY(ScanDuplicates(DbConnection(), &groups, {}, &cancelled));
     QVERIFY(!cancelled);
@@ -319,16 +321,32 @@ void tst_duplicates::scan_groupsAndMarks()
                                     "Same telephone 88123456: 04-0000001,04-0000004",
                                     "Same domain gamma.com: 04-0000005,04-0000006",
                                 }));
-    QCOMPARE(groups[0].names, (QStringList{"ACME INC", "Acme, Inc.", "ACME CORPORATION"}));
+    QStringList names;
+    QVERIFY(ReadCompanyNames(DbConnection(), groups.ids(0), &names));
+    QCOMPARE(names, (QStringList{"ACME INC", "Acme, Inc.", "ACME CORPORATION"}));
+    // After a merge the merged-away companies are the kept one, once in a
+    // group; a group left with one company goes, the others keep their
+    // order.
+    DuplicateGroups merged = groups;
+    merged.mergeCompanies(QStringLiteral("04-0000001"), {QStringLiteral("04-0000004"), QStringLiteral("04-0000002")});
+    QCOMPARE(Described(merged), (QStringList{
+                                    "Same name ACME: 04-0000001,04-0000003",
+                                    "Same name OMEGA: 04-0000010,04-0000011",
+                                    "Same domain gamma.com: 04-0000005,04-0000006",
+                                }));
     // The mark is kept in the database: after a reopening the group, for
     // any reason, stays hidden; one that gains a company shows again.
-    QVERIFY(MarkNotDuplicates(DbConnection(), groups[1], QStringLiteral("ADMINISTRATOR"),
+    QVERIFY(MarkNotDuplicates(DbConnection(), groups.at(1), QStringLiteral("ADMINISTRATOR"),
                               QStringLiteral("2004-02-11 10:00:05")));
     CloseDatabase();
     QVERIFY(OpenDatabase());
     QVERIFY(ScanDuplicates(DbConnection(), &groups));
     QCOMPARE(groups.size(), 3);
     QVERIFY(!Described(groups).join(QLatin1Char(' ')).contains(QStringLiteral("04-0000010")));
+    // A mark without its list of companies hides nothing.
+    env.exec(QStringLiteral("INSERT INTO NOT_DUPLICATES (NKIND, NKEY) VALUES ('NKEY', 'ACME')"));
+    QVERIFY(ScanDuplicates(DbConnection(), &groups));
+    QCOMPARE(groups.size(), 3);
     AddCompany(env, QStringLiteral("04-0000012"), QStringLiteral("Omega Company"));
     QVERIFY(ScanDuplicates(DbConnection(), &groups));
     QVERIFY(Described(groups).contains(QStringLiteral("Same name OMEGA: 04-0000010,04-0000011,04-0000012")));
@@ -343,20 +361,46 @@ void tst_duplicates::scan_window()
     Settle();
     auto *w = FindScreen<frmDuplicates>();
     QVERIFY(w);
-    auto *tree = Ctl<QTreeWidget>(w, "DG");
+    auto *tree = Ctl<QTreeView>(w, "DG");
+    QAbstractItemModel *model = tree->model();
     // By keyboard: Scan takes Enter, the tree the focus with the first group.
     QTest::keyClick(Ctl<QPushButton>(w, "cmdScan"), Qt::Key_Space);
     Settle();
-    QCOMPARE(tree->topLevelItemCount(), 4);
-    QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Same name"));
-    QCOMPARE(tree->topLevelItem(0)->text(1), QStringLiteral("ACME"));
-    QCOMPARE(tree->topLevelItem(0)->childCount(), 3);
-    QCOMPARE(tree->topLevelItem(0)->child(1)->text(1), QStringLiteral("Acme, Inc."));
+    QCOMPARE(model->rowCount(), 4);
+    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("Same name"));
+    QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("ACME"));
+    QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("3"));
+    QCOMPARE(model->rowCount(model->index(0, 0)), 3);
+    QCOMPARE(model->index(1, 1, model->index(0, 0)).data().toString(), QStringLiteral("Acme, Inc."));
+    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Key / Company Name"));
     QCOMPARE(Ctl<QProgressBar>(w, "prgScan")->value(), Ctl<QProgressBar>(w, "prgScan")->maximum());
-    // Not Duplicates on the second group takes it out of the tree and keeps it.
-    tree->setCurrentItem(tree->topLevelItem(1));
+    QCOMPARE(tree->currentIndex(), model->index(0, 0));
+    QVERIFY(tree->hasFocus());
+    // Enter and Space open and close the current group; on a company the
+    // chosen group is still its group's.
+    QTest::keyClick(tree, Qt::Key_Return);
+    QVERIFY(tree->isExpanded(model->index(0, 0)));
+    QTest::keyClick(tree, Qt::Key_Space);
+    QVERIFY(!tree->isExpanded(model->index(0, 0)));
+    QTest::keyClick(tree, Qt::Key_Space);
+    QVERIFY(tree->isExpanded(model->index(0, 0)));
+    QTest::keyClick(tree, Qt::Key_Down);
+    QCOMPARE(tree->currentIndex().data().toString(), QStringLiteral("04-0000001"));
+    QCOMPARE(w->chosenGroup(), 0);
+    // Not Duplicates on the second group takes it out of the tree and keeps
+    // it; a later group that was open stays open on its own companies.
+    tree->setExpanded(model->index(2, 0), true);
+    tree->setCurrentIndex(model->index(1, 0));
+    QCOMPARE(w->chosenGroup(), 1);
     Ctl<QPushButton>(w, "cmdNotDuplicates")->click();
-    QCOMPARE(tree->topLevelItemCount(), 3);
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(w->groups().size(), 3);
+    QCOMPARE(tree->currentIndex(), model->index(1, 0));
+    QVERIFY(tree->isExpanded(model->index(1, 0)));
+    QVERIFY(!tree->isExpanded(model->index(2, 0)));
+    QCOMPARE(model->index(1, 0, model->index(1, 0)).parent(), model->index(1, 0));
+    QCOMPARE(model->index(1, 0, model->index(1, 0)).data().toString(), QStringLiteral("04-0000004"));
+    QCOMPARE(w->groups().ids(1), (QStringList{"04-0000001", "04-0000004"}));
     QCOMPARE(env.value(QStringLiteral("SELECT NIDS FROM NOT_DUPLICATES")).toString(),
              QStringLiteral("04-0000010,04-0000011"));
     QCOMPARE(env.value(QStringLiteral("SELECT NUSER FROM NOT_DUPLICATES")).toString(), QStringLiteral("ADMINISTRATOR"));
@@ -365,7 +409,7 @@ void tst_duplicates::scan_window()
                             "FROM n WHERE i < 5000) SELECT 'X' || i, 'FIRM ' || i FROM n"));
     QTimer::singleShot(0, w, [w] { Ctl<QPushButton>(w, "cmdCancel")->click(); });
     Ctl<QPushButton>(w, "cmdScan")->click();
-    QCOMPARE(tree->topLevelItemCount(), 0);
+    QCOMPARE(model->rowCount(), 0);
     QCOMPARE(Ctl<QLabel>(w, "lblStatus")->text(), QStringLiteral("The scan was cancelled."));
     QVERIFY(Ctl<QPushButton>(w, "cmdScan")->isEnabled());
     QVERIFY(!Ctl<QPushButton>(w, "cmdCancel")->isEnabled());

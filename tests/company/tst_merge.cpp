@@ -13,7 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <QTest>
 
@@ -230,10 +230,10 @@ void tst_merge::choiceByKeyboard()
     Settle();
     auto *dups = FindScreen<frmDuplicates>();
     QVERIFY(dups);
-    auto *tree = Ctl<QTreeWidget>(dups, "DG");
+    QAbstractItemModel *groups = Ctl<QTreeView>(dups, "DG")->model();
     QTest::keyClick(Ctl<QPushButton>(dups, "cmdScan"), Qt::Key_Space);
     Settle();
-    QCOMPARE(tree->topLevelItem(0)->text(1), QStringLiteral("ACME"));
+    QCOMPARE(groups->index(0, 1).data().toString(), QStringLiteral("ACME"));
     // The first group, merged by keyboard: Merge... has its access key and
     // takes Space.
     auto *open = Ctl<QPushButton>(dups, "cmdMerge");
@@ -283,8 +283,8 @@ void tst_merge::choiceByKeyboard()
     QVERIFY(!merge || !merge->isVisible());
     QVERIFY(Session().AccessedModules.contains(QStringLiteral("MERGE")));
     // Find Duplicates no longer shows the group merged.
-    for (int g = 0; g < tree->topLevelItemCount(); ++g)
-        QVERIFY(tree->topLevelItem(g)->text(1) != QLatin1String("ACME"));
+    for (int g = 0; g < groups->rowCount(); ++g)
+        QVERIFY(groups->index(g, 1).data().toString() != QLatin1String("ACME"));
 }
 
 QTEST_MAIN(tst_merge)

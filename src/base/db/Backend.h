@@ -100,6 +100,14 @@ public:
     {
         return QStringLiteral("instr(%1, %2)").arg(text, part);
     }
+    // The aggregate that joins a group's values of `column` with commas in
+    // the column's order ("04-0000001,04-0000002"). SQLite joins them in the
+    // order the rows come, so the caller groups over an index on the group's
+    // key and `column`.
+    virtual QString orderedListOf(const QString &column) const
+    {
+        return QStringLiteral("group_concat(%1, ',')").arg(column);
+    }
     // What a derived table's SELECT ends in so that the database reads it
     // once as it stands, instead of copying its expressions into the outer
     // query (each copy computed again).

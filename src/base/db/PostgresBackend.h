@@ -33,6 +33,11 @@ public:
         return QStringLiteral("strpos(%1, %2)").arg(text, part);
     }
 
+    QString orderedListOf(const QString &column) const override
+    {
+        return QStringLiteral("string_agg(%1, ',' ORDER BY %1)").arg(column);
+    }
+
     QString databaseLabel() const override;
     void configure(QSqlDatabase &db) const override;
     QString schemaStatement(const QString &statement) const override { return statement.toLower(); }
