@@ -758,6 +758,10 @@ ImportResult WriteImport(const ImportTable &table, const ImportOptions &options,
         return result;
     }
     ImportBatch batch(file);
+    // The duplicate keys of the rows written here, many to a statement.
+    CompanyKeysWriter keys;
+    const int kname = ImportFieldIndex(QStringLiteral("CNAME")), ktel = ImportFieldIndex(QStringLiteral("CTEL")),
+              kmail = ImportFieldIndex(QStringLiteral("CMAIL")), kweb = ImportFieldIndex(QStringLiteral("CWEB"));
     QStringList columns{QStringLiteral("ID")};
     for (const ImportField &f : fields)
         columns << f.column;
@@ -808,6 +812,12 @@ ImportResult WriteImport(const ImportTable &table, const ImportOptions &options,
                     value = v;
             after.append({f.column, value.isNull() ? QString::fromLatin1("") : value.toString()});
         }
+        if (std::any_of(changed.cbegin(), changed.cend(), [&](const auto &c) {
+                const int f = ImportFieldIndex(c.first);
+                return f == kname || f == ktel || f == kmail || f == kweb;
+            }))
+            keys.changed(id, after.at(kname).second.toString(), after.at(ktel).second.toString(),
+                         after.at(kmail).second.toString(), after.at(kweb).second.toString());
         if (!IsClient(after.at(cacct).second.toString()))
             return {};
         const Fields salesChange = SalesFieldsOfCompany(changed);
@@ -868,6 +878,8 @@ ImportResult WriteImport(const ImportTable &table, const ImportOptions &options,
             binds << value;
         if (SqlStatus s = company.add(binds); !s)
             return fail(s);
+        if (SqlStatus s = keys.added(id, v.at(kname), v.at(ktel), v.at(kmail), v.at(kweb)); !s)
+            return fail(s);
         if (SqlStatus s = batch.added(QStringLiteral("COMPANY"), id); !s)
             return fail(s);
         ++written;
@@ -879,6 +891,8 @@ ImportResult WriteImport(const ImportTable &table, const ImportOptions &options,
     if (SqlStatus s = sale.flush(); !s)
         return fail(s);
     if (SqlStatus s = company.flush(); !s)
+        return fail(s);
+    if (SqlStatus s = keys.finish(); !s)
         return fail(s);
     if (progress && !progress(written, total)) {
         result.cancelled = true;

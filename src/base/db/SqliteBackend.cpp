@@ -413,6 +413,51 @@ qint64 SqliteBackend::mirrorTriggerCount(QSqlDatabase &db, const QString &name, 
     return q.exec() && q.next() ? q.value(0).toLongLong() : -1;
 }
 
+bool SqliteBackend::pauseMirrorTriggers(QSqlDatabase &db, const QString &name, const QString &table,
+                                        QStringList *paused) const
+{
+    // A file has one writer at a time: the triggers are dropped inside the
+    // writer's transaction and made again, from their own text, before it
+    // commits. No other connection sees them gone, and a rollback brings
+    // them back.
+    paused->clear();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? AND "
+                             "substr(name, 1, ?) = ? ORDER BY name"));
+    q.addBindValue(table);
+    q.addBindValue(int(name.size()) + 1);
+    q.addBindValue(name + QLatin1Char('_'));
+    if (!q.exec())
+        return false;
+    QStringList names, texts;
+    while (q.next()) {
+        names << q.value(0).toString();
+        texts << q.value(1).toString();
+    }
+    q.finish();
+    if (names.isEmpty())
+        return false;
+    const bool dropped = RunOptional(db, [&] {
+        for (const QString &trigger : names)
+            if (!RunStatement(db, QStringLiteral("DROP TRIGGER \"%1\"").arg(trigger)))
+                return false;
+        return true;
+    });
+    if (dropped)
+        *paused = texts;
+    return dropped;
+}
+
+SqlStatus SqliteBackend::resumeMirrorTriggers(QSqlDatabase &db, const QString &table, const QStringList &paused) const
+{
+    Q_UNUSED(table);
+    QString error;
+    for (const QString &sql : paused)
+        if (!RunStatement(db, sql, &error))
+            return SqlStatus::failure(error);
+    return {};
+}
+
 bool SqliteBackend::readCatalogue(const QSqlDatabase &db, const QStringList &required,
                                   QHash<QString, QSet<QString>> *present, QSqlError *error) const
 {
