@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <memory>
 #include <vector>
 #include <QCoreApplication>
 
@@ -783,59 +784,145 @@ ImportResult WriteImport(const ImportTable &table, const ImportOptions &options,
     ImportRows rows(table);
     CsvRecord record;
     Binds binds;
-    // An update of a stored company: its history lines under the import's
-    // key, and a client's sales row kept in step as Company Information keeps it.
-    auto update = [&](const QString &id, const Fields &fields) -> SqlStatus {
-        QHash<QString, QSqlRecord> stored;
-        if (SqlStatus s = readStored({id}, &stored); !s)
-            return s;
-        if (!stored.contains(id))
-            return SqlStatus::failure(
-                QStringLiteral("the company %1 is no longer stored; it may have been deleted meanwhile").arg(id));
-        const QSqlRecord &now = stored.value(id);
-        const Fields changed = changedFields(fields, now);
-        if (changed.isEmpty()) {
-            ++result.unchanged;
-            return {};
+    // The updates of stored companies, a few hundred at a time: their rows
+    // read in one statement, each change written with its history lines
+    // under the import's key, and a client's sales row kept in step as
+    // Company Information keeps it. A group never holds one company twice,
+    // so that each row reads what the rows before it wrote.
+    struct PendingUpdate {
+        QString id;
+        Fields fields;
+    };
+    QList<PendingUpdate> updates;
+    QSet<QString> updateIds;
+    constexpr qsizetype kUpdatesAGroup = 200;
+    // The statements of the updates, prepared once for each set of columns.
+    QHash<QString, std::shared_ptr<QSqlQuery>> updateStatements;
+    auto writeChange = [&](const QString &table, const QVariant &rowKey, const Fields &change) -> SqlStatus {
+        QStringList sets;
+        for (const auto &[column, value] : change)
+            sets << Col(column) + QStringLiteral(" = ?");
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                .arg(table, sets.join(QStringLiteral(", ")), RowKeyColumn());
+        std::shared_ptr<QSqlQuery> &q = updateStatements[sql];
+        if (!q) {
+            q = std::make_shared<QSqlQuery>(DbConnection());
+            if (!q->prepare(sql))
+                return SqlStatus::failure(q->lastError().text());
         }
-        ChangeScope scope(ChangeSource::Import, batch.key());
-        if (SqlStatus s = ChangeTrackedRow(QStringLiteral("COMPANY"), QStringLiteral("%1 = ?").arg(RowKeyColumn()),
-                                           {now.value(QStringLiteral("vantora_row"))}, changed);
+        for (const auto &[column, value] : change)
+            q->addBindValue(value);
+        q->addBindValue(rowKey);
+        if (!q->exec())
+            return SqlStatus::failure(q->lastError().text());
+        if (q->numRowsAffected() == 0)
+            return SqlStatus::failure(QStringLiteral("a row of %1 changed while the import wrote").arg(table));
+        return {};
+    };
+    auto valueText = [](const QVariant &v) { return v.isNull() ? QString::fromLatin1("") : v.toString(); };
+    auto writeUpdates = [&]() -> SqlStatus {
+        if (updates.isEmpty())
+            return {};
+        // The sales rows added before are read with the others.
+        if (SqlStatus s = sale.flush(); !s)
+            return s;
+        QStringList ids;
+        for (const PendingUpdate &u : updates)
+            ids << u.id;
+        QHash<QString, QSqlRecord> stored;
+        if (SqlStatus s = readStored(ids, &stored); !s)
+            return s;
+        struct SalesStep {
+            QString id;
+            Fields change; // the sales fields that follow the company's change
+            QStringList after; // the company's values after it, by ImportFields()
+        };
+        QList<SalesStep> salesSteps;
+        for (const PendingUpdate &u : updates) {
+            const auto it = stored.constFind(u.id);
+            if (it == stored.constEnd())
+                return SqlStatus::failure(
+                    QStringLiteral("the company %1 is no longer stored; it may have been deleted meanwhile").arg(u.id));
+            const QSqlRecord &now = it.value();
+            const Fields changed = changedFields(u.fields, now);
+            if (changed.isEmpty()) {
+                ++result.unchanged;
+                continue;
+            }
+            for (const auto &[column, value] : changed)
+                if (SqlStatus s = batch.changed(QStringLiteral("COMPANY"), u.id, column, valueText(now.value(column)),
+                                                valueText(value));
+                    !s)
+                    return s;
+            if (SqlStatus s = writeChange(QStringLiteral("COMPANY"), now.value(QStringLiteral("vantora_row")), changed);
+                !s)
+                return s;
+            ++result.updated;
+            QStringList after;
+            for (const ImportField &f : ImportFields()) {
+                QVariant value = now.value(f.column);
+                for (const auto &[column, v] : changed)
+                    if (column == f.column)
+                        value = v;
+                after << valueText(value);
+            }
+            if (std::any_of(changed.cbegin(), changed.cend(), [&](const auto &c) {
+                    const int f = ImportFieldIndex(c.first);
+                    return f == kname || f == ktel || f == kmail || f == kweb;
+                }))
+                keys.changed(u.id, after.at(kname), after.at(ktel), after.at(kmail), after.at(kweb));
+            if (IsClient(after.at(cacct)))
+                salesSteps.append({u.id, SalesFieldsOfCompany(changed), after});
+        }
+        updates.clear();
+        updateIds.clear();
+        if (salesSteps.isEmpty())
+            return {};
+        // The clients' sales rows, the first of each ID, in one statement.
+        QStringList salesIds;
+        Binds salesBinds;
+        for (const SalesStep &step : salesSteps) {
+            salesIds << QStringLiteral("?");
+            salesBinds << step.id;
+        }
+        QList<QSqlRecord> salesRows;
+        if (SqlStatus s = ReadRows(QStringLiteral("SELECT %1 AS vantora_row, * FROM sales WHERE ID IN (%2) ORDER BY %1")
+                                       .arg(RowKeyColumn(), salesIds.join(QLatin1Char(','))),
+                                   salesBinds, &salesRows);
             !s)
             return s;
-        ++result.updated;
-        Fields after;
-        for (const ImportField &f : ImportFields()) {
-            QVariant value = now.value(f.column);
-            for (const auto &[column, v] : changed)
-                if (column == f.column)
-                    value = v;
-            after.append({f.column, value.isNull() ? QString::fromLatin1("") : value.toString()});
-        }
-        if (std::any_of(changed.cbegin(), changed.cend(), [&](const auto &c) {
-                const int f = ImportFieldIndex(c.first);
-                return f == kname || f == ktel || f == kmail || f == kweb;
-            }))
-            keys.changed(id, after.at(kname).second.toString(), after.at(ktel).second.toString(),
-                         after.at(kmail).second.toString(), after.at(kweb).second.toString());
-        if (!IsClient(after.at(cacct).second.toString()))
-            return {};
-        const Fields salesChange = SalesFieldsOfCompany(changed);
-        bool found = false;
-        if (!salesChange.isEmpty()) {
-            if (SqlStatus s = ChangeTrackedRow(QStringLiteral("sales"), QStringLiteral("ID = ?"), {id}, salesChange,
-                                               &found);
-                !s || found)
+        QHash<QString, QSqlRecord> salesOf;
+        for (const QSqlRecord &r : salesRows)
+            if (const QString id = r.value(QStringLiteral("ID")).toString(); !salesOf.contains(id))
+                salesOf.insert(id, r);
+        for (const SalesStep &step : salesSteps) {
+            const auto it = salesOf.constFind(step.id);
+            if (it != salesOf.constEnd()) {
+                if (step.change.isEmpty())
+                    continue;
+                for (const auto &[column, value] : step.change)
+                    if (const QString before = valueText(it->value(column)); before != valueText(value))
+                        if (SqlStatus s = batch.changed(QStringLiteral("sales"), step.id, column, before,
+                                                        valueText(value));
+                            !s)
+                            return s;
+                if (SqlStatus s = writeChange(QStringLiteral("sales"), it->value(QStringLiteral("vantora_row")),
+                                              step.change);
+                    !s)
+                    return s;
+                continue;
+            }
+            // A company that became a client gets its sales row; Undo Import
+            // takes it out again.
+            Binds values{step.id};
+            for (const auto &field : salesRow(step.after))
+                values << field.second;
+            if (SqlStatus s = sale.add(values); !s)
                 return s;
-        } else {
-            QSqlRecord sales;
-            if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT ID FROM sales WHERE ID = ?"), {id}, &sales, &found);
-                !s || found)
+            if (SqlStatus s = batch.added(QStringLiteral("sales"), step.id); !s)
                 return s;
         }
-        Fields sale{{QStringLiteral("ID"), id}};
-        sale << SalesFieldsOfCompany(after) << NewSalesRowOnly();
-        return AddTrackedRow(QStringLiteral("sales"), sale);
+        return {};
     };
 
     for (int i = 0; rows.next(&record); ++i) {
@@ -851,8 +938,11 @@ ImportResult WriteImport(const ImportTable &table, const ImportOptions &options,
         }
         const QStringList v = StoredValues(record, options);
         if (choice == ImportOnMatch::Update) {
-            if (SqlStatus s = update(matched.value(), UpdateFields(record, options, v)); !s)
-                return fail(s);
+            if (updateIds.contains(matched.value()) || updates.size() == kUpdatesAGroup)
+                if (SqlStatus s = writeUpdates(); !s)
+                    return fail(s);
+            updates.append({matched.value(), UpdateFields(record, options, v)});
+            updateIds.insert(matched.value());
             continue;
         }
         if (nextId == ids.size()) {
@@ -888,6 +978,8 @@ ImportResult WriteImport(const ImportTable &table, const ImportOptions &options,
             return result;
         }
     }
+    if (SqlStatus s = writeUpdates(); !s)
+        return fail(s);
     if (SqlStatus s = sale.flush(); !s)
         return fail(s);
     if (SqlStatus s = company.flush(); !s)

@@ -26,6 +26,12 @@ SqlStatus ImportBatch::added(const QString &table, const QString &id)
                         m_time, ChangeSource::Import, m_key});
 }
 
+SqlStatus ImportBatch::changed(const QString &table, const QString &id, const QString &field, const QString &before,
+                               const QString &after)
+{
+    return m_lines.add({table, id, field, before, after, Session().CurrentUser, m_time, ChangeSource::Import, m_key});
+}
+
 SqlStatus ImportBatch::finish(int imported, int skipped)
 {
     if (SqlStatus s = m_lines.flush(); !s)
