@@ -76,6 +76,7 @@ private slots:
     void import_matchChoicesByRow();
     void import_matchSameCompany();
     void import_keysAsTheTriggersMakeThem();
+    void import_undoTakesOutTheSalesRowItAdded();
     void commandLine_match();
     void import_byKeyboardFromMenu();
     void commandLine();
@@ -983,6 +984,32 @@ void tst_csv::import_keysAsTheTriggersMakeThem()
     QCOMPARE(trashed, 6);
     QCOMPARE(keys(QStringLiteral("SELECT ID, NKEY, PKEY, DKEY FROM COMPANY_KEYS ORDER BY ID")),
              (QStringList{"04-0000001|OLDNAME|<null>|<null>", "04-0000099|LATER|<null>|<null>"}));
+}
+
+void tst_csv::import_undoTakesOutTheSalesRowItAdded()
+{
+    // A lead that an updating import makes a client gets its sales row; the
+    // import undone takes it out with the change of account type.
+    TestEnv env;
+    QString unused;
+    addMatchFixture(env, &unused);
+    const QString file = env.dir.filePath(QStringLiteral("client.csv"));
+    WriteFileBytes(file, "Company ID,Company Name,Account Type\n"
+                         "04-0000002,beta,client\n");
+    const ImportResult r = importWith(file, ImportOnMatch::Update);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.updated, 1);
+    QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM sales WHERE ID = '04-0000002'")).toInt(), 1);
+    int trashed = 0, kept = 0, restored = 0;
+    QVERIFY(UndoImportBatch(r.batch, true, &trashed, &kept, &restored));
+    QCOMPARE(restored, 1);
+    QCOMPARE(kept, 0);
+    QCOMPARE(env.value(QStringLiteral("SELECT CACCT FROM COMPANY WHERE ID = '04-0000002'")).toString(),
+             QStringLiteral("LEAD"));
+    QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM sales WHERE ID = '04-0000002'")).toInt(), 0);
+    // In the trash, so that nothing is lost; the other client's row stays.
+    QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM TRASH WHERE RID = '04-0000002'")).toInt() > 0, true);
+    QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM sales WHERE ID = '04-0000001'")).toInt(), 1);
 }
 
 void tst_csv::commandLine_match()
