@@ -563,7 +563,8 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
     };
     QList<PendingMatch> pendingMatches;
     const int cname = name;
-    auto matchUp = [&pendingMatches, check, cname, &fields]() -> SqlStatus {
+    QHash<QString, int> firstMatch; // the first line that matches each stored company
+    auto matchUp = [&pendingMatches, check, cname, &fields, &firstMatch]() -> SqlStatus {
         if (pendingMatches.isEmpty())
             return {};
         QStringList ids;
@@ -577,12 +578,20 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
             if (it == stored.constEnd())
                 continue;
             check->matchedIds.insert(p.row, p.id);
+            int sameAsLine = 0;
+            if (const auto first = firstMatch.constFind(p.id); first != firstMatch.constEnd()) {
+                sameAsLine = first.value();
+                check->repeatedMatches.insert(p.row, sameAsLine);
+            } else {
+                firstMatch.insert(p.id, p.line);
+            }
             const Fields changed = changedFields(p.update, it.value());
             if (!changed.isEmpty())
                 ++check->changingCount;
             if (check->matches.size() >= kImportListed)
                 continue;
-            ImportMatchRow m{p.line, p.row, p.id, it.value().value(fields.at(cname).column).toString(), p.reason, {}};
+            ImportMatchRow m{p.line, p.row, p.id, it.value().value(fields.at(cname).column).toString(), p.reason, {},
+                             sameAsLine};
             for (const auto &[column, value] : changed)
                 m.changes.append({p.line, ImportFieldIndex(column), it.value().value(column).toString(),
                                   value.toString()});
@@ -729,6 +738,13 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
                                                   : QCoreApplication::translate("CompanyImport", "a company of this name is already stored")});
     }
     return {};
+}
+
+ImportOnMatch ImportRowChoice(const ImportOptions &options, const ImportCheck &check, int row)
+{
+    if (const auto it = options.rowChoices.constFind(row); it != options.rowChoices.constEnd())
+        return it.value();
+    return check.repeatedMatches.contains(row) ? ImportOnMatch::Skip : options.onMatch;
 }
 
 ImportResult WriteImport(const ImportTable &table, const ImportOptions &options, const ImportCheck &check,
@@ -930,7 +946,7 @@ ImportResult WriteImport(const ImportTable &table, const ImportOptions &options,
             continue;
         const auto matched = check.matchedIds.constFind(i);
         const ImportOnMatch choice =
-            matched == check.matchedIds.constEnd() ? ImportOnMatch::Add : options.rowChoices.value(i, options.onMatch);
+            matched == check.matchedIds.constEnd() ? ImportOnMatch::Add : ImportRowChoice(options, check, i);
         if (choice == ImportOnMatch::Skip ||
             (matched == check.matchedIds.constEnd() && skipDuplicates && check.duplicateRows.at(i))) {
             ++result.skipped;

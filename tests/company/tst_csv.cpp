@@ -77,6 +77,7 @@ private slots:
     void import_matchSameCompany();
     void import_keysAsTheTriggersMakeThem();
     void import_undoTakesOutTheSalesRowItAdded();
+    void import_twoRowsOfOneCompany();
     void commandLine_match();
     void import_byKeyboardFromMenu();
     void commandLine();
@@ -1010,6 +1011,55 @@ void tst_csv::import_undoTakesOutTheSalesRowItAdded()
     // In the trash, so that nothing is lost; the other client's row stays.
     QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM TRASH WHERE RID = '04-0000002'")).toInt() > 0, true);
     QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM sales WHERE ID = '04-0000001'")).toInt(), 1);
+}
+
+void tst_csv::import_twoRowsOfOneCompany()
+{
+    // Two rows of the file match one stored company: the first updates it;
+    // the second is listed with the line before it and starts as Skip, and
+    // updates it after the first only when chosen so.
+    TestEnv env;
+    QString unused;
+    addMatchFixture(env, &unused);
+    const QString file = env.dir.filePath(QStringLiteral("twice.csv"));
+    WriteFileBytes(file, "Company ID,Company Name,Address\n"
+                         "04-0000001,acme,first road\n"
+                         "04-0000002,beta,beta road\n"
+                         "04-0000001,acme,second road\n");
+    ImportCheck check;
+    ImportResult r = importWith(file, ImportOnMatch::Update, {}, &check);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(check.repeatedMatches, (QHash<int, int>{{2, 2}}));
+    QCOMPARE(check.matches.size(), 3);
+    QCOMPARE(check.matches.at(2).sameAsLine, 2);
+    QCOMPARE(check.matches.at(0).sameAsLine, 0);
+    QCOMPARE(r.updated, 2);
+    QCOMPARE(r.skipped, 1);
+    auto road = [&env] {
+        return env.value(QStringLiteral("SELECT CADD FROM COMPANY WHERE ID = '04-0000001'")).toString();
+    };
+    QCOMPARE(road(), QStringLiteral("FIRST ROAD"));
+    int trashed = 0, kept = 0;
+    QVERIFY(UndoImportBatch(r.batch, false, &trashed, &kept));
+    // Chosen apart: both rows write, in the file's order.
+    r = importWith(file, ImportOnMatch::Update, {{2, ImportOnMatch::Update}});
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.updated, 3);
+    QCOMPARE(road(), QStringLiteral("SECOND ROAD"));
+    QCOMPARE(env.value(QStringLiteral("SELECT CADD FROM sales WHERE ID = '04-0000001'")).toString(),
+             QStringLiteral("SECOND ROAD"));
+    QVERIFY(UndoImportBatch(r.batch, false, &trashed, &kept));
+    QCOMPARE(road(), QStringLiteral("OLD ROAD"));
+    // The command line says so.
+    const ProgramRun run = RunVantora(
+        {"--app-dir", env.folder(), "--import-companies", file, "--match", "id", "--on-match", "update"});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.out.section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("3 rows read, 0 imported, 2 updated, 0 unchanged, 1 skipped"));
+    QVERIFY2(run.err.contains(QStringLiteral(":4: matches 04-0000001 ACME, as line 2 does: Company Address OLD ROAD -> "
+                                             "SECOND ROAD (skipped)")),
+             qPrintable(run.err));
+    QCOMPARE(road(), QStringLiteral("FIRST ROAD"));
 }
 
 void tst_csv::commandLine_match()
