@@ -400,9 +400,10 @@ QString rowId(const CsvRecord &record, const ImportOptions &options)
     return CsvReader::unprotect(record.fields.at(options.idColumn)).trimmed();
 }
 
-// The stored companies of some IDs, by ID (the first row of each): their
-// row key as "vantora_row" and every column.
-SqlStatus readStored(const QStringList &ids, QHash<QString, QSqlRecord> *stored)
+// The stored rows of some IDs, by ID (the first row of each, in the order
+// of the row key): their row key as "vantora_row" and every column.
+SqlStatus readStored(const QStringList &ids, QHash<QString, QSqlRecord> *stored,
+                     const QString &table = QStringLiteral("COMPANY"))
 {
     if (ids.isEmpty())
         return {};
@@ -413,8 +414,8 @@ SqlStatus readStored(const QStringList &ids, QHash<QString, QSqlRecord> *stored)
         binds << id;
     }
     QList<QSqlRecord> rows;
-    if (SqlStatus s = ReadRows(QStringLiteral("SELECT %1 AS vantora_row, * FROM COMPANY WHERE ID IN (%2)")
-                                   .arg(RowKeyColumn(), marks.join(QLatin1Char(','))),
+    if (SqlStatus s = ReadRows(QStringLiteral("SELECT %1 AS vantora_row, * FROM %3 WHERE ID IN (%2) ORDER BY %1")
+                                   .arg(RowKeyColumn(), marks.join(QLatin1Char(',')), table),
                                binds, &rows);
         !s)
         return s;
@@ -896,21 +897,11 @@ ImportResult WriteImport(const ImportTable &table, const ImportOptions &options,
             return {};
         // The clients' sales rows, the first of each ID, in one statement.
         QStringList salesIds;
-        Binds salesBinds;
-        for (const SalesStep &step : salesSteps) {
-            salesIds << QStringLiteral("?");
-            salesBinds << step.id;
-        }
-        QList<QSqlRecord> salesRows;
-        if (SqlStatus s = ReadRows(QStringLiteral("SELECT %1 AS vantora_row, * FROM sales WHERE ID IN (%2) ORDER BY %1")
-                                       .arg(RowKeyColumn(), salesIds.join(QLatin1Char(','))),
-                                   salesBinds, &salesRows);
-            !s)
-            return s;
+        for (const SalesStep &step : salesSteps)
+            salesIds << step.id;
         QHash<QString, QSqlRecord> salesOf;
-        for (const QSqlRecord &r : salesRows)
-            if (const QString id = r.value(QStringLiteral("ID")).toString(); !salesOf.contains(id))
-                salesOf.insert(id, r);
+        if (SqlStatus s = readStored(salesIds, &salesOf, QStringLiteral("sales")); !s)
+            return s;
         for (const SalesStep &step : salesSteps) {
             const auto it = salesOf.constFind(step.id);
             if (it != salesOf.constEnd()) {

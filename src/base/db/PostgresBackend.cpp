@@ -476,20 +476,17 @@ bool PostgresBackend::pauseMirrorTriggers(QSqlDatabase &db, const QString &name,
     // readers go on); other connections see the triggers enabled throughout,
     // and a rollback enables them again. Only the table's owner may do it.
     paused->clear();
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT tgname FROM pg_trigger WHERE NOT tgisinternal AND tgrelid = to_regclass(?) "
-                             "AND substr(tgname, 1, ?) = ? AND tgenabled = 'O' ORDER BY tgname"));
-    q.addBindValue(table.toLower());
-    q.addBindValue(int(name.size()) + 1);
-    q.addBindValue(name.toLower() + QLatin1Char('_'));
-    if (!q.exec())
+    QList<QStringList> rows;
+    QString error;
+    if (!ReadTextRows(db,
+                      QStringLiteral("SELECT tgname FROM pg_trigger WHERE NOT tgisinternal AND tgrelid = "
+                                     "to_regclass(?) AND substr(tgname, 1, ?) = ? AND tgenabled = 'O' ORDER BY tgname"),
+                      {table.toLower(), int(name.size()) + 1, name.toLower() + QLatin1Char('_')}, &rows, &error) ||
+        rows.isEmpty())
         return false;
     QStringList names;
-    while (q.next())
-        names << q.value(0).toString();
-    q.finish();
-    if (names.isEmpty())
-        return false;
+    for (const QStringList &row : rows)
+        names << row.value(0);
     const bool disabled = RunOptional(db, [&] {
         for (const QString &trigger : names)
             if (!RunStatement(db, QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER \"%2\"").arg(table.toLower(), trigger)))

@@ -421,22 +421,19 @@ bool SqliteBackend::pauseMirrorTriggers(QSqlDatabase &db, const QString &name, c
     // commits. No other connection sees them gone, and a rollback brings
     // them back.
     paused->clear();
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? AND "
-                             "substr(name, 1, ?) = ? ORDER BY name"));
-    q.addBindValue(table);
-    q.addBindValue(int(name.size()) + 1);
-    q.addBindValue(name + QLatin1Char('_'));
-    if (!q.exec())
+    QList<QStringList> rows;
+    QString error;
+    if (!ReadTextRows(db,
+                      QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? AND "
+                                     "substr(name, 1, ?) = ? ORDER BY name"),
+                      {table, int(name.size()) + 1, name + QLatin1Char('_')}, &rows, &error) ||
+        rows.isEmpty())
         return false;
     QStringList names, texts;
-    while (q.next()) {
-        names << q.value(0).toString();
-        texts << q.value(1).toString();
+    for (const QStringList &row : rows) {
+        names << row.value(0);
+        texts << row.value(1);
     }
-    q.finish();
-    if (names.isEmpty())
-        return false;
     const bool dropped = RunOptional(db, [&] {
         for (const QString &trigger : names)
             if (!RunStatement(db, QStringLiteral("DROP TRIGGER \"%1\"").arg(trigger)))
