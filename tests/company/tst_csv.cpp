@@ -882,11 +882,12 @@ void tst_csv::import_matchChoicesByRow()
         table->setFocus();
         // Row 1 is selected first; Alt+S, Down, Alt+A.
         // A button pressed by its access key clicks as it is let go.
+        // On a loaded machine the click may come late: waited for.
         QTest::keyClick(table, Qt::Key_S, Qt::AltModifier);
-        QTest::qWait(150);
+        QTRY_COMPARE_WITH_TIMEOUT(table->item(0, 3)->text(), QStringLiteral("Skip"), 5000);
         QTest::keyClick(table, Qt::Key_Down);
         QTest::keyClick(table, Qt::Key_A, Qt::AltModifier);
-        QTest::qWait(150);
+        QTRY_COMPARE_WITH_TIMEOUT(table->item(1, 3)->text(), QStringLiteral("Add anyway"), 5000);
         const QString first = table->item(0, 3)->text(), second = table->item(1, 3)->text();
         QTest::keyClick(table, Qt::Key_I, Qt::AltModifier);
         QTest::qWait(150);
