@@ -6,6 +6,7 @@
 #include "Controls.h"
 
 #include "base/csv/Csv.h"
+#include "base/db/Backend.h"
 #include "company/frmImport.h"
 
 #include <QCoreApplication>
@@ -67,16 +68,24 @@ inline ImportFigures ImportThroughWindow(const QString &fileName)
 // The inserts of the rows of WriteImportFile(rows) as the import stores
 // them, raw: one prepared statement for the companies and one for the
 // clients' sales rows, a row to a statement, in one committed transaction.
-// Their IDs are made before the clock starts.
-inline double RawImportStatements(int rows)
+// Their IDs are made before the clock starts. Without keyTriggers the
+// triggers that keep the duplicate keys stand aside (for the transaction,
+// before the clock starts): the rows alone.
+inline double RawImportStatements(int rows, bool keyTriggers = true)
 {
     QStringList ids;
     ids.reserve(rows);
     for (int i = 0; i < rows; ++i)
         ids << QStringLiteral("09-%1").arg(i, 7, 10, QLatin1Char('0'));
-    const double start = ElapsedMs();
     QSqlDatabase c = DbConnection();
-    c.transaction();
+    QStringList paused;
+    if (!keyTriggers) {
+        c.transaction();
+        BackendOf(c).pauseMirrorTriggers(c, QStringLiteral("COMPANY_KEYS"), QStringLiteral("COMPANY"), &paused);
+    }
+    const double start = ElapsedMs();
+    if (keyTriggers)
+        c.transaction();
     QSqlQuery company(c), sale(c);
     company.prepare(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CADD, CTEL, CFAX, CWEB, CMAIL, PNAME, PPOS, "
                                    "PTEL, PMAIL, CIND, CTBU, CACCT, CCP, CPD, CSCN, LDATE) VALUES "
@@ -103,6 +112,7 @@ inline double RawImportStatements(int rows)
             company.addBindValue(v);
         company.exec();
     }
+    BackendOf(c).resumeMirrorTriggers(c, QStringLiteral("COMPANY"), paused);
     c.commit();
     return ElapsedMs() - start;
 }

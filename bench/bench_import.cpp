@@ -27,11 +27,21 @@ qint64 companies()
     return count.next() ? count.value(0).toLongLong() : -1;
 }
 
-// The machine's load average over the last minute, as /proc/loadavg gives it.
-QByteArray load()
+bool g_server = false;
+
+qint64 keyRows()
+{
+    QSqlQuery count(DbConnection());
+    count.exec(QStringLiteral("SELECT COUNT(*) FROM COMPANY_KEYS"));
+    return count.next() ? count.value(0).toLongLong() : -1;
+}
+
+// The machine's load averages, as uptime prints them.
+QByteArray uptime()
 {
     QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0) : QByteArray("?");
+    const QList<QByteArray> parts = f.open(QIODevice::ReadOnly) ? f.readAll().split(' ') : QList<QByteArray>();
+    return "load average: " + parts.value(0, "?") + ", " + parts.value(1, "?") + ", " + parts.value(2, "?");
 }
 
 double fileMb(const QString &name)
@@ -41,7 +51,7 @@ double fileMb(const QString &name)
 
 void longLine(const char *what, const QByteArray &data)
 {
-    BenchDatabase db;
+    BenchDatabase db(g_server);
     const QString file = db.dir.filePath(QStringLiteral("long.csv"));
     QFile out(file);
     out.open(QIODevice::WriteOnly);
@@ -74,7 +84,7 @@ double importNow(const QString &file, ImportMatch match, ImportResult *result)
 // its match key and Update, beside the adding import.
 void updatingImport(int rows)
 {
-    BenchDatabase db;
+    BenchDatabase db(g_server);
     const QString adding = db.dir.filePath(QStringLiteral("add.csv"));
     WriteImportFile(adding, rows);
     ImportResult added;
@@ -97,9 +107,9 @@ void updatingImport(int rows)
     ImportResult again;
     const double againMs = importNow(updating, ImportMatch::Id, &again);
     std::printf("updating import %s rows: adding %.0f ms (%d added), updating by ID %.0f ms (%d updated), ratio %.2f "
-                "(target 2); the same file again %.0f ms (%d unchanged); load %s\n",
+                "(target 2); the same file again %.0f ms (%d unchanged); %s\n",
                 qPrintable(BenchSizeLabel(rows)), addMs, added.imported, updMs, updated.updated,
-                updMs / std::max(addMs, 1.0), againMs, again.unchanged, load().constData());
+                updMs / std::max(addMs, 1.0), againMs, again.unchanged, uptime().constData());
     std::fflush(stdout);
 }
 
@@ -111,38 +121,62 @@ int main(int argc, char **argv)
     InstallDesktopConventions();
     SetMessageResponder(
         [](const ShownMessage &m) { return m.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes; });
+    // The sizes, and which parts: --adding, --updating, --long (default all);
+    // --server runs them on the server of VANTORA_TEST_PG alone.
     QList<int> sizes;
+    bool adding = false, updating = false, longLines = false;
     for (int i = 1; i < argc; ++i) {
-        char *one[] = {argv[0], argv[i]};
-        if (const int n = BenchSize(2, one, 0); n > 0)
-            sizes << n;
+        const QByteArray arg(argv[i]);
+        if (arg == "--adding")
+            adding = true;
+        else if (arg == "--updating")
+            updating = true;
+        else if (arg == "--long")
+            longLines = true;
+        else if (arg == "--server")
+            g_server = true;
+        else if (char *one[] = {argv[0], argv[i]}; BenchSize(2, one, 0) > 0)
+            sizes << BenchSize(2, one, 0);
     }
+    if (!adding && !updating && !longLines)
+        adding = updating = longLines = true;
     if (sizes.isEmpty())
         sizes = {200000, 1000000};
+    std::printf("%s; %s\n", g_server ? "on the server" : "on SQLite", uptime().constData());
 
-    for (int rows : sizes) {
-        // The raw inserts first, in a database of their own.
-        double raw = 0;
+    for (int rows : adding ? sizes : QList<int>()) {
+        // The raw inserts first, each in a database of their own: as the
+        // database stands (its triggers writing the duplicate keys), and the
+        // rows alone.
+        double raw = 0, rawRows = 0;
         {
-            BenchDatabase rawDb;
+            BenchDatabase rawDb(g_server);
             raw = RawImportStatements(rows);
         }
-        BenchDatabase db;
+        {
+            BenchDatabase rawDb(g_server);
+            rawRows = RawImportStatements(rows, false);
+        }
+        BenchDatabase db(g_server);
         const QString file = db.dir.filePath(QStringLiteral("import.csv"));
         WriteImportFile(file, rows);
         const ImportFigures f = ImportThroughWindow(file);
         const qint64 stored = companies();
-        std::printf("import %s rows (file %.1f MB): opened in %.0f ms, imported in %.0f ms, raw statements %.0f ms, "
-                    "ratio %.2f; peak memory +%.1f MB over %.0f MB (target under 100 MB + the file); %lld companies "
-                    "stored; load %s\n",
+        std::printf("import %s rows (file %.1f MB): opened in %.0f ms, imported in %.0f ms, raw statements %.0f ms "
+                    "(ratio %.2f), the rows alone raw %.0f ms (ratio %.2f); keys %lld; peak memory +%.1f MB over "
+                    "%.0f MB (target under 100 MB + the file); %lld companies stored; %s\n",
                     qPrintable(BenchSizeLabel(rows)), fileMb(file), f.openMs, f.importMs, raw,
-                    (f.openMs + f.importMs) / std::max(raw, 1.0), f.peakMb, f.beforeMb, stored, load().constData());
+                    (f.openMs + f.importMs) / std::max(raw, 1.0), rawRows,
+                    (f.openMs + f.importMs) / std::max(rawRows, 1.0), keyRows(), f.peakMb, f.beforeMb, stored,
+                    uptime().constData());
         std::fflush(stdout);
     }
 
-    for (int rows : sizes)
+    for (int rows : updating ? sizes : QList<int>())
         updatingImport(rows);
 
+    if (!longLines)
+        return 0;
     QByteArray wide;
     for (int i = 0; i < 100000; ++i)
         wide += "A column heading that names nothing the program knows and not one field of it - number " +

@@ -107,16 +107,18 @@ int RunImportCommand(const QString &fileName, bool skipDuplicates, const QString
         err << fileName << ":" << p.line << ": " << p.name << ": " << p.reason
             << (skipDuplicates ? QCoreApplication::translate("CompanyCsvCommands", " (skipped)") : QCoreApplication::translate("CompanyCsvCommands", " (imported)")) << "\n";
     listed(err, check.duplicates.size(), check.duplicateCount, "duplicates");
-    const char *doing = options.onMatch == ImportOnMatch::Update ? " (updated)"
-                        : options.onMatch == ImportOnMatch::Skip ? " (skipped)"
-                                                                 : " (added as a company of its own)";
     for (const ImportMatchRow &m : check.matches) {
+        const ImportOnMatch choice = ImportRowChoice(options, check, m.row);
+        const char *doing = choice == ImportOnMatch::Update ? " (updated)"
+                            : choice == ImportOnMatch::Skip ? " (skipped)"
+                                                            : " (added as a company of its own)";
         QStringList changes;
         for (const ImportChange &c : m.changes)
             changes << QStringLiteral("%1 %2 -> %3")
                            .arg(ImportFields().at(c.field).caption, c.before.left(200), c.after.left(200));
         err << fileName << ":" << m.line << ": matches " << m.id << " " << m.stored
-            << (m.reason.isEmpty() ? QString() : QStringLiteral(" by ") + m.reason) << ": "
+            << (m.reason.isEmpty() ? QString() : QStringLiteral(" by ") + m.reason)
+            << (m.sameAsLine ? QStringLiteral(", as line %1 does").arg(m.sameAsLine) : QString()) << ": "
             << (changes.isEmpty() ? QStringLiteral("no change") : changes.join(QStringLiteral("; "))) << doing << "\n";
     }
     listed(err, check.matches.size(), check.matchedIds.size(), "rows match a stored company");

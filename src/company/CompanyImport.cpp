@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <memory>
 #include <vector>
 #include <QCoreApplication>
 
@@ -399,9 +400,10 @@ QString rowId(const CsvRecord &record, const ImportOptions &options)
     return CsvReader::unprotect(record.fields.at(options.idColumn)).trimmed();
 }
 
-// The stored companies of some IDs, by ID (the first row of each): their
-// row key as "vantora_row" and every column.
-SqlStatus readStored(const QStringList &ids, QHash<QString, QSqlRecord> *stored)
+// The stored rows of some IDs, by ID (the first row of each, in the order
+// of the row key): their row key as "vantora_row" and every column.
+SqlStatus readStored(const QStringList &ids, QHash<QString, QSqlRecord> *stored,
+                     const QString &table = QStringLiteral("COMPANY"))
 {
     if (ids.isEmpty())
         return {};
@@ -412,8 +414,8 @@ SqlStatus readStored(const QStringList &ids, QHash<QString, QSqlRecord> *stored)
         binds << id;
     }
     QList<QSqlRecord> rows;
-    if (SqlStatus s = ReadRows(QStringLiteral("SELECT %1 AS vantora_row, * FROM COMPANY WHERE ID IN (%2)")
-                                   .arg(RowKeyColumn(), marks.join(QLatin1Char(','))),
+    if (SqlStatus s = ReadRows(QStringLiteral("SELECT %1 AS vantora_row, * FROM %3 WHERE ID IN (%2) ORDER BY %1")
+                                   .arg(RowKeyColumn(), marks.join(QLatin1Char(',')), table),
                                binds, &rows);
         !s)
         return s;
@@ -562,7 +564,8 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
     };
     QList<PendingMatch> pendingMatches;
     const int cname = name;
-    auto matchUp = [&pendingMatches, check, cname, &fields]() -> SqlStatus {
+    QHash<QString, int> firstMatch; // the first line that matches each stored company
+    auto matchUp = [&pendingMatches, check, cname, &fields, &firstMatch]() -> SqlStatus {
         if (pendingMatches.isEmpty())
             return {};
         QStringList ids;
@@ -576,12 +579,20 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
             if (it == stored.constEnd())
                 continue;
             check->matchedIds.insert(p.row, p.id);
+            int sameAsLine = 0;
+            if (const auto first = firstMatch.constFind(p.id); first != firstMatch.constEnd()) {
+                sameAsLine = first.value();
+                check->repeatedMatches.insert(p.row, sameAsLine);
+            } else {
+                firstMatch.insert(p.id, p.line);
+            }
             const Fields changed = changedFields(p.update, it.value());
             if (!changed.isEmpty())
                 ++check->changingCount;
             if (check->matches.size() >= kImportListed)
                 continue;
-            ImportMatchRow m{p.line, p.row, p.id, it.value().value(fields.at(cname).column).toString(), p.reason, {}};
+            ImportMatchRow m{p.line, p.row, p.id, it.value().value(fields.at(cname).column).toString(), p.reason, {},
+                             sameAsLine};
             for (const auto &[column, value] : changed)
                 m.changes.append({p.line, ImportFieldIndex(column), it.value().value(column).toString(),
                                   value.toString()});
@@ -730,6 +741,13 @@ SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, Im
     return {};
 }
 
+ImportOnMatch ImportRowChoice(const ImportOptions &options, const ImportCheck &check, int row)
+{
+    if (const auto it = options.rowChoices.constFind(row); it != options.rowChoices.constEnd())
+        return it.value();
+    return check.repeatedMatches.contains(row) ? ImportOnMatch::Skip : options.onMatch;
+}
+
 ImportResult WriteImport(const ImportTable &table, const ImportOptions &options, const ImportCheck &check,
                          bool skipDuplicates, const ImportProgress &progress,
                          const QString &file)
@@ -758,6 +776,10 @@ ImportResult WriteImport(const ImportTable &table, const ImportOptions &options,
         return result;
     }
     ImportBatch batch(file);
+    // The duplicate keys of the rows written here, many to a statement.
+    CompanyKeysWriter keys;
+    const int kname = ImportFieldIndex(QStringLiteral("CNAME")), ktel = ImportFieldIndex(QStringLiteral("CTEL")),
+              kmail = ImportFieldIndex(QStringLiteral("CMAIL")), kweb = ImportFieldIndex(QStringLiteral("CWEB"));
     QStringList columns{QStringLiteral("ID")};
     for (const ImportField &f : fields)
         columns << f.column;
@@ -779,53 +801,135 @@ ImportResult WriteImport(const ImportTable &table, const ImportOptions &options,
     ImportRows rows(table);
     CsvRecord record;
     Binds binds;
-    // An update of a stored company: its history lines under the import's
-    // key, and a client's sales row kept in step as Company Information keeps it.
-    auto update = [&](const QString &id, const Fields &fields) -> SqlStatus {
+    // The updates of stored companies, a few hundred at a time: their rows
+    // read in one statement, each change written with its history lines
+    // under the import's key, and a client's sales row kept in step as
+    // Company Information keeps it. A group never holds one company twice,
+    // so that each row reads what the rows before it wrote.
+    struct PendingUpdate {
+        QString id;
+        Fields fields;
+    };
+    QList<PendingUpdate> updates;
+    QSet<QString> updateIds;
+    constexpr qsizetype kUpdatesAGroup = 200;
+    // The statements of the updates, prepared once for each set of columns.
+    QHash<QString, std::shared_ptr<QSqlQuery>> updateStatements;
+    auto writeChange = [&](const QString &table, const QVariant &rowKey, const Fields &change) -> SqlStatus {
+        QStringList sets;
+        for (const auto &[column, value] : change)
+            sets << Col(column) + QStringLiteral(" = ?");
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                .arg(table, sets.join(QStringLiteral(", ")), RowKeyColumn());
+        std::shared_ptr<QSqlQuery> &q = updateStatements[sql];
+        if (!q) {
+            q = std::make_shared<QSqlQuery>(DbConnection());
+            if (!q->prepare(sql))
+                return SqlStatus::failure(q->lastError().text());
+        }
+        for (const auto &[column, value] : change)
+            q->addBindValue(value);
+        q->addBindValue(rowKey);
+        if (!q->exec())
+            return SqlStatus::failure(q->lastError().text());
+        if (q->numRowsAffected() == 0)
+            return SqlStatus::failure(QStringLiteral("a row of %1 changed while the import wrote").arg(table));
+        return {};
+    };
+    auto valueText = [](const QVariant &v) { return v.isNull() ? QString::fromLatin1("") : v.toString(); };
+    auto writeUpdates = [&]() -> SqlStatus {
+        if (updates.isEmpty())
+            return {};
+        // The sales rows added before are read with the others.
+        if (SqlStatus s = sale.flush(); !s)
+            return s;
+        QStringList ids;
+        for (const PendingUpdate &u : updates)
+            ids << u.id;
         QHash<QString, QSqlRecord> stored;
-        if (SqlStatus s = readStored({id}, &stored); !s)
+        if (SqlStatus s = readStored(ids, &stored); !s)
             return s;
-        if (!stored.contains(id))
-            return SqlStatus::failure(
-                QStringLiteral("the company %1 is no longer stored; it may have been deleted meanwhile").arg(id));
-        const QSqlRecord &now = stored.value(id);
-        const Fields changed = changedFields(fields, now);
-        if (changed.isEmpty()) {
-            ++result.unchanged;
-            return {};
+        struct SalesStep {
+            QString id;
+            Fields change; // the sales fields that follow the company's change
+            QStringList after; // the company's values after it, by ImportFields()
+        };
+        QList<SalesStep> salesSteps;
+        for (const PendingUpdate &u : updates) {
+            const auto it = stored.constFind(u.id);
+            if (it == stored.constEnd())
+                return SqlStatus::failure(
+                    QStringLiteral("the company %1 is no longer stored; it may have been deleted meanwhile").arg(u.id));
+            const QSqlRecord &now = it.value();
+            const Fields changed = changedFields(u.fields, now);
+            if (changed.isEmpty()) {
+                ++result.unchanged;
+                continue;
+            }
+            for (const auto &[column, value] : changed)
+                if (SqlStatus s = batch.changed(QStringLiteral("COMPANY"), u.id, column, valueText(now.value(column)),
+                                                valueText(value));
+                    !s)
+                    return s;
+            if (SqlStatus s = writeChange(QStringLiteral("COMPANY"), now.value(QStringLiteral("vantora_row")), changed);
+                !s)
+                return s;
+            ++result.updated;
+            QStringList after;
+            for (const ImportField &f : ImportFields()) {
+                QVariant value = now.value(f.column);
+                for (const auto &[column, v] : changed)
+                    if (column == f.column)
+                        value = v;
+                after << valueText(value);
+            }
+            if (std::any_of(changed.cbegin(), changed.cend(), [&](const auto &c) {
+                    const int f = ImportFieldIndex(c.first);
+                    return f == kname || f == ktel || f == kmail || f == kweb;
+                }))
+                keys.changed(u.id, after.at(kname), after.at(ktel), after.at(kmail), after.at(kweb));
+            if (IsClient(after.at(cacct)))
+                salesSteps.append({u.id, SalesFieldsOfCompany(changed), after});
         }
-        ChangeScope scope(ChangeSource::Import, batch.key());
-        if (SqlStatus s = ChangeTrackedRow(QStringLiteral("COMPANY"), QStringLiteral("%1 = ?").arg(RowKeyColumn()),
-                                           {now.value(QStringLiteral("vantora_row"))}, changed);
-            !s)
+        updates.clear();
+        updateIds.clear();
+        if (salesSteps.isEmpty())
+            return {};
+        // The clients' sales rows, the first of each ID, in one statement.
+        QStringList salesIds;
+        for (const SalesStep &step : salesSteps)
+            salesIds << step.id;
+        QHash<QString, QSqlRecord> salesOf;
+        if (SqlStatus s = readStored(salesIds, &salesOf, QStringLiteral("sales")); !s)
             return s;
-        ++result.updated;
-        Fields after;
-        for (const ImportField &f : ImportFields()) {
-            QVariant value = now.value(f.column);
-            for (const auto &[column, v] : changed)
-                if (column == f.column)
-                    value = v;
-            after.append({f.column, value.isNull() ? QString::fromLatin1("") : value.toString()});
-        }
-        if (!IsClient(after.at(cacct).second.toString()))
-            return {};
-        const Fields salesChange = SalesFieldsOfCompany(changed);
-        bool found = false;
-        if (!salesChange.isEmpty()) {
-            if (SqlStatus s = ChangeTrackedRow(QStringLiteral("sales"), QStringLiteral("ID = ?"), {id}, salesChange,
-                                               &found);
-                !s || found)
+        for (const SalesStep &step : salesSteps) {
+            const auto it = salesOf.constFind(step.id);
+            if (it != salesOf.constEnd()) {
+                if (step.change.isEmpty())
+                    continue;
+                for (const auto &[column, value] : step.change)
+                    if (const QString before = valueText(it->value(column)); before != valueText(value))
+                        if (SqlStatus s = batch.changed(QStringLiteral("sales"), step.id, column, before,
+                                                        valueText(value));
+                            !s)
+                            return s;
+                if (SqlStatus s = writeChange(QStringLiteral("sales"), it->value(QStringLiteral("vantora_row")),
+                                              step.change);
+                    !s)
+                    return s;
+                continue;
+            }
+            // A company that became a client gets its sales row; Undo Import
+            // takes it out again.
+            Binds values{step.id};
+            for (const auto &field : salesRow(step.after))
+                values << field.second;
+            if (SqlStatus s = sale.add(values); !s)
                 return s;
-        } else {
-            QSqlRecord sales;
-            if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT ID FROM sales WHERE ID = ?"), {id}, &sales, &found);
-                !s || found)
+            if (SqlStatus s = batch.added(QStringLiteral("sales"), step.id); !s)
                 return s;
         }
-        Fields sale{{QStringLiteral("ID"), id}};
-        sale << SalesFieldsOfCompany(after) << NewSalesRowOnly();
-        return AddTrackedRow(QStringLiteral("sales"), sale);
+        return {};
     };
 
     for (int i = 0; rows.next(&record); ++i) {
@@ -833,7 +937,7 @@ ImportResult WriteImport(const ImportTable &table, const ImportOptions &options,
             continue;
         const auto matched = check.matchedIds.constFind(i);
         const ImportOnMatch choice =
-            matched == check.matchedIds.constEnd() ? ImportOnMatch::Add : options.rowChoices.value(i, options.onMatch);
+            matched == check.matchedIds.constEnd() ? ImportOnMatch::Add : ImportRowChoice(options, check, i);
         if (choice == ImportOnMatch::Skip ||
             (matched == check.matchedIds.constEnd() && skipDuplicates && check.duplicateRows.at(i))) {
             ++result.skipped;
@@ -841,8 +945,11 @@ ImportResult WriteImport(const ImportTable &table, const ImportOptions &options,
         }
         const QStringList v = StoredValues(record, options);
         if (choice == ImportOnMatch::Update) {
-            if (SqlStatus s = update(matched.value(), UpdateFields(record, options, v)); !s)
-                return fail(s);
+            if (updateIds.contains(matched.value()) || updates.size() == kUpdatesAGroup)
+                if (SqlStatus s = writeUpdates(); !s)
+                    return fail(s);
+            updates.append({matched.value(), UpdateFields(record, options, v)});
+            updateIds.insert(matched.value());
             continue;
         }
         if (nextId == ids.size()) {
@@ -868,6 +975,8 @@ ImportResult WriteImport(const ImportTable &table, const ImportOptions &options,
             binds << value;
         if (SqlStatus s = company.add(binds); !s)
             return fail(s);
+        if (SqlStatus s = keys.added(id, v.at(kname), v.at(ktel), v.at(kmail), v.at(kweb)); !s)
+            return fail(s);
         if (SqlStatus s = batch.added(QStringLiteral("COMPANY"), id); !s)
             return fail(s);
         ++written;
@@ -876,9 +985,13 @@ ImportResult WriteImport(const ImportTable &table, const ImportOptions &options,
             return result;
         }
     }
+    if (SqlStatus s = writeUpdates(); !s)
+        return fail(s);
     if (SqlStatus s = sale.flush(); !s)
         return fail(s);
     if (SqlStatus s = company.flush(); !s)
+        return fail(s);
+    if (SqlStatus s = keys.finish(); !s)
         return fail(s);
     if (progress && !progress(written, total)) {
         result.cancelled = true;

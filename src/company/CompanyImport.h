@@ -133,6 +133,7 @@ struct ImportMatchRow {
     QString stored;  // its name
     QString reason;  // for the same company: what matched ("the name ACME", ...)
     QList<ImportChange> changes; // field, the stored value (before), the row's (after)
+    int sameAsLine = 0; // an earlier line of the file that matches the same company, or 0
 };
 // The fields an update of a stored company by a row writes: the mapped
 // fields whose value in the row is not empty.
@@ -164,6 +165,10 @@ struct ImportCheck {
     QHash<int, QString> matchedIds;
     QList<ImportMatchRow> matches;
     qsizetype changingCount = 0; // the matched rows whose update changes something
+    // The matched rows whose company an earlier row of the file matches
+    // already, by row: that row's line. Their choice starts as Skip, so that
+    // a later row does not silently write over what the earlier one wrote.
+    QHash<int, int> repeatedMatches;
     bool cancelled = false;
 };
 // Called now and then with the rows done so far; false cancels.
@@ -175,6 +180,10 @@ using ImportProgress = std::function<bool(int done, int total)>;
 // rowLimit of 0 or more checks only the first so many rows (a preview).
 SqlStatus CheckImport(const ImportTable &table, const ImportOptions &options, ImportCheck *check,
                       const ImportProgress &progress = {}, int rowLimit = -1);
+
+// What becomes of a matched row: the choice made for it, else Skip for a
+// row whose company an earlier row matches, else the choice for every row.
+ImportOnMatch ImportRowChoice(const ImportOptions &options, const ImportCheck &check, int row);
 
 struct ImportResult {
     bool ok = false;

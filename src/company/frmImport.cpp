@@ -374,6 +374,9 @@ bool frmImport::chooseMatches(const ImportCheck &check, ImportOptions *o)
         intro += QLatin1Char(' ') + tr("The first %1 are listed; the others do as \"A matched row\" says (%2).")
                                         .arg(check.matches.size())
                                         .arg(names.at(static_cast<int>(o->onMatch)));
+    if (!check.repeatedMatches.isEmpty())
+        intro += QLatin1Char(' ') + tr("A row that matches the same company as an earlier row starts as Skip, so "
+                                       "that it does not write over the earlier row's changes.");
     auto *label = new QLabel(intro, &dialog);
     label->setWordWrap(true);
     layout->addWidget(label);
@@ -392,17 +395,20 @@ bool frmImport::chooseMatches(const ImportCheck &check, ImportOptions *o)
     QList<ImportOnMatch> choices(check.matches.size(), o->onMatch);
     for (int r = 0; r < check.matches.size(); ++r) {
         const ImportMatchRow &m = check.matches.at(r);
+        choices[r] = ImportRowChoice(*o, check, m.row);
         QStringList changes;
         for (const ImportChange &c : m.changes)
             changes << tr("%1: %2 becomes %3")
                            .arg(ImportFields().at(c.field).caption, shortened(c.before, 60), shortened(c.after, 60));
         table->setItem(r, 0, new QTableWidgetItem(QString::number(m.line)));
         table->setItem(r, 1, new QTableWidgetItem(m.id + QLatin1Char(' ') + shortened(m.stored, kPreviewChars) +
-                                                  (m.reason.isEmpty() ? QString() : tr(" (by %1)").arg(m.reason))));
+                                                  (m.reason.isEmpty() ? QString() : tr(" (by %1)").arg(m.reason)) +
+                                                  (m.sameAsLine ? tr(", as line %1 does").arg(m.sameAsLine)
+                                                                : QString())));
         auto *what = new QTableWidgetItem(changes.isEmpty() ? tr("no change") : changes.join(QStringLiteral("; ")));
         what->setToolTip(changes.join(QLatin1Char('\n')));
         table->setItem(r, 2, what);
-        table->setItem(r, 3, new QTableWidgetItem(names.at(static_cast<int>(o->onMatch))));
+        table->setItem(r, 3, new QTableWidgetItem(names.at(static_cast<int>(choices.at(r)))));
     }
     table->resizeColumnsToContents();
     if (table->rowCount() > 0)

@@ -20,6 +20,7 @@
 #include "base/app/Settings.h"
 #include "base/db/FunctionMod.h"
 #include "base/history/ImportBatch.h"
+#include "base/record/SameCompany.h"
 #include "base/time/Clock.h"
 #include "sales/frmLSales.h"
 #include "session/mdiMain.h"
@@ -74,6 +75,9 @@ private slots:
     void import_matchById();
     void import_matchChoicesByRow();
     void import_matchSameCompany();
+    void import_keysAsTheTriggersMakeThem();
+    void import_undoTakesOutTheSalesRowItAdded();
+    void import_twoRowsOfOneCompany();
     void commandLine_match();
     void import_byKeyboardFromMenu();
     void commandLine();
@@ -525,6 +529,9 @@ void tst_csv::import_cancelStoresNothing()
     QCOMPARE(env.lastText(), QStringLiteral("The import was cancelled; nothing was stored."));
     QCOMPARE(companyCount(env), 0);
     QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM sales")).toInt(), 0);
+    // The duplicate keys' triggers, set aside while it wrote, are back.
+    QVERIFY(HasCompanyKeys(DbConnection()));
+    QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM COMPANY_KEYS")).toInt(), 0);
     QVERIFY(w->isVisible());
     if (dialog == QLatin1String("dlgImportProgress"))
         QCOMPARE(env.value(QStringLiteral("SELECT REMARKS FROM log")).toString(),
@@ -875,11 +882,12 @@ void tst_csv::import_matchChoicesByRow()
         table->setFocus();
         // Row 1 is selected first; Alt+S, Down, Alt+A.
         // A button pressed by its access key clicks as it is let go.
+        // On a loaded machine the click may come late: waited for.
         QTest::keyClick(table, Qt::Key_S, Qt::AltModifier);
-        QTest::qWait(150);
+        QTRY_COMPARE_WITH_TIMEOUT(table->item(0, 3)->text(), QStringLiteral("Skip"), 5000);
         QTest::keyClick(table, Qt::Key_Down);
         QTest::keyClick(table, Qt::Key_A, Qt::AltModifier);
-        QTest::qWait(150);
+        QTRY_COMPARE_WITH_TIMEOUT(table->item(1, 3)->text(), QStringLiteral("Add anyway"), 5000);
         const QString first = table->item(0, 3)->text(), second = table->item(1, 3)->text();
         QTest::keyClick(table, Qt::Key_I, Qt::AltModifier);
         QTest::qWait(150);
@@ -928,6 +936,131 @@ void tst_csv::import_matchSameCompany()
     QCOMPARE(r.out.section(QLatin1Char('\n'), 0, 0),
              QStringLiteral("3 rows read, 0 imported, 0 updated, 3 unchanged, 0 skipped"));
     QCOMPARE(companiesNow(env), once);
+}
+
+void tst_csv::import_keysAsTheTriggersMakeThem()
+{
+    // The import writes the duplicate keys of its rows itself, many to a
+    // statement: they must be the keys the triggers give the same rows.
+    TestEnv env;
+    addCompany(env, QStringLiteral("04-0000001"), QStringLiteral("OLD NAME"), QStringLiteral("LEAD"),
+               {{QStringLiteral("CTEL"), QStringLiteral("111")}});
+    const QString file = env.dir.filePath(QStringLiteral("keys.csv"));
+    WriteFileBytes(file, "Company ID,Company Name,Telephone,E-mail Address,Website\n"
+                         "04-0000001,\"Acme, Inc.\",+63 2 8812 3456,,http://www.acme.com:8080/x\n"
+                         ",smith & jones ltd,812-3456,Sales@Jones.co.uk,\n"
+                         ",M\xC3\xBCller GmbH,8812 3456 loc 12,x@gmail.com,localhost\n"
+                         ",pacific co. ltd.,02-111,bad,\n"
+                         ",ZINC,(02) 8812-3456,a@b,www.zinc.com.ph/\n"
+                         ",caf\xC3\xA9 l'\xC3\xA9t\xC3\xA9 sa,,,\n"
+                         ",...,,,\n");
+    const ImportResult r = importWith(file, ImportOnMatch::Update);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.imported, 6);
+    QCOMPARE(r.updated, 1);
+    auto keys = [&env](const QString &sql) {
+        QStringList out;
+        for (const QSqlRecord &row : env.rows(sql))
+            out << QStringList{row.value(0).toString(), row.value(1).isNull() ? QStringLiteral("<null>") : row.value(1).toString(),
+                               row.value(2).isNull() ? QStringLiteral("<null>") : row.value(2).toString(),
+                               row.value(3).isNull() ? QStringLiteral("<null>") : row.value(3).toString()}
+                       .join(QLatin1Char('|'));
+        return out;
+    };
+    QSqlDatabase db = DbConnection();
+    const QStringList triggers =
+        keys(QStringLiteral("SELECT ID, %1, %2, %3 FROM COMPANY ORDER BY ID")
+                 .arg(NameKeySql(db, QStringLiteral("CNAME")), PhoneKeySql(db, QStringLiteral("CTEL")),
+                      DomainKeySql(db, QStringLiteral("CMAIL"), QStringLiteral("CWEB"))));
+    const QStringList stored = keys(QStringLiteral("SELECT ID, NKEY, PKEY, DKEY FROM COMPANY_KEYS ORDER BY ID"));
+    QCOMPARE(stored, triggers);
+    QCOMPARE(stored.size(), 7);
+    QVERIFY(stored.contains(QStringLiteral("04-0000001|ACME|88123456|acme.com")));
+    // The triggers are back for every later change, and the import's undo.
+    QVERIFY(HasCompanyKeys(db));
+    addCompany(env, QStringLiteral("04-0000099"), QStringLiteral("LATER CORP"), QStringLiteral("LEAD"));
+    QCOMPARE(env.value(QStringLiteral("SELECT NKEY FROM COMPANY_KEYS WHERE ID = '04-0000099'")).toString(),
+             QStringLiteral("LATER"));
+    int trashed = 0, kept = 0, restored = 0;
+    QVERIFY(UndoImportBatch(r.batch, false, &trashed, &kept, &restored));
+    QCOMPARE(trashed, 6);
+    QCOMPARE(keys(QStringLiteral("SELECT ID, NKEY, PKEY, DKEY FROM COMPANY_KEYS ORDER BY ID")),
+             (QStringList{"04-0000001|OLDNAME|<null>|<null>", "04-0000099|LATER|<null>|<null>"}));
+}
+
+void tst_csv::import_undoTakesOutTheSalesRowItAdded()
+{
+    // A lead that an updating import makes a client gets its sales row; the
+    // import undone takes it out with the change of account type.
+    TestEnv env;
+    QString unused;
+    addMatchFixture(env, &unused);
+    const QString file = env.dir.filePath(QStringLiteral("client.csv"));
+    WriteFileBytes(file, "Company ID,Company Name,Account Type\n"
+                         "04-0000002,beta,client\n");
+    const ImportResult r = importWith(file, ImportOnMatch::Update);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.updated, 1);
+    QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM sales WHERE ID = '04-0000002'")).toInt(), 1);
+    int trashed = 0, kept = 0, restored = 0;
+    QVERIFY(UndoImportBatch(r.batch, true, &trashed, &kept, &restored));
+    QCOMPARE(restored, 1);
+    QCOMPARE(kept, 0);
+    QCOMPARE(env.value(QStringLiteral("SELECT CACCT FROM COMPANY WHERE ID = '04-0000002'")).toString(),
+             QStringLiteral("LEAD"));
+    QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM sales WHERE ID = '04-0000002'")).toInt(), 0);
+    // In the trash, so that nothing is lost; the other client's row stays.
+    QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM TRASH WHERE RID = '04-0000002'")).toInt() > 0, true);
+    QCOMPARE(env.value(QStringLiteral("SELECT COUNT(*) FROM sales WHERE ID = '04-0000001'")).toInt(), 1);
+}
+
+void tst_csv::import_twoRowsOfOneCompany()
+{
+    // Two rows of the file match one stored company: the first updates it;
+    // the second is listed with the line before it and starts as Skip, and
+    // updates it after the first only when chosen so.
+    TestEnv env;
+    QString unused;
+    addMatchFixture(env, &unused);
+    const QString file = env.dir.filePath(QStringLiteral("twice.csv"));
+    WriteFileBytes(file, "Company ID,Company Name,Address\n"
+                         "04-0000001,acme,first road\n"
+                         "04-0000002,beta,beta road\n"
+                         "04-0000001,acme,second road\n");
+    ImportCheck check;
+    ImportResult r = importWith(file, ImportOnMatch::Update, {}, &check);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(check.repeatedMatches, (QHash<int, int>{{2, 2}}));
+    QCOMPARE(check.matches.size(), 3);
+    QCOMPARE(check.matches.at(2).sameAsLine, 2);
+    QCOMPARE(check.matches.at(0).sameAsLine, 0);
+    QCOMPARE(r.updated, 2);
+    QCOMPARE(r.skipped, 1);
+    auto road = [&env] {
+        return env.value(QStringLiteral("SELECT CADD FROM COMPANY WHERE ID = '04-0000001'")).toString();
+    };
+    QCOMPARE(road(), QStringLiteral("FIRST ROAD"));
+    int trashed = 0, kept = 0;
+    QVERIFY(UndoImportBatch(r.batch, false, &trashed, &kept));
+    // Chosen apart: both rows write, in the file's order.
+    r = importWith(file, ImportOnMatch::Update, {{2, ImportOnMatch::Update}});
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.updated, 3);
+    QCOMPARE(road(), QStringLiteral("SECOND ROAD"));
+    QCOMPARE(env.value(QStringLiteral("SELECT CADD FROM sales WHERE ID = '04-0000001'")).toString(),
+             QStringLiteral("SECOND ROAD"));
+    QVERIFY(UndoImportBatch(r.batch, false, &trashed, &kept));
+    QCOMPARE(road(), QStringLiteral("OLD ROAD"));
+    // The command line says so.
+    const ProgramRun run = RunVantora(
+        {"--app-dir", env.folder(), "--import-companies", file, "--match", "id", "--on-match", "update"});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.out.section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("3 rows read, 0 imported, 2 updated, 0 unchanged, 1 skipped"));
+    QVERIFY2(run.err.contains(QStringLiteral(":4: matches 04-0000001 ACME, as line 2 does: Company Address OLD ROAD -> "
+                                             "SECOND ROAD (skipped)")),
+             qPrintable(run.err));
+    QCOMPARE(road(), QStringLiteral("FIRST ROAD"));
 }
 
 void tst_csv::commandLine_match()

@@ -219,6 +219,19 @@ public:
                                     QStringList *steps, QString *error) const = 0;
     // How many triggers whose names start with `name`_ the table has.
     virtual qint64 mirrorTriggerCount(QSqlDatabase &db, const QString &name, const QString &table) const = 0;
+    // Stops the triggers `name`_* on `table` for the rest of the caller's
+    // transaction on this connection, so that a bulk write keeps the mirrored
+    // table itself, many rows to a statement; other connections' writes still
+    // fire them. *paused receives what resumeMirrorTriggers needs. False when
+    // the database will not stop them (a user who may not change the table):
+    // the triggers then go on firing and nothing has changed. Call it with the
+    // table held against other writers (HoldWrites).
+    virtual bool pauseMirrorTriggers(QSqlDatabase &db, const QString &name, const QString &table,
+                                     QStringList *paused) const = 0;
+    // Lets the triggers that pauseMirrorTriggers stopped fire again, before
+    // the transaction commits. A rollback brings them back by itself.
+    virtual SqlStatus resumeMirrorTriggers(QSqlDatabase &db, const QString &table,
+                                           const QStringList &paused) const = 0;
 
     // --- The schema check
     // The tables the connection sees and their columns (both in lower case),

@@ -468,6 +468,47 @@ bool PostgresBackend::mirrorTriggerSteps(QSqlDatabase &db, const QString &name, 
     return true;
 }
 
+bool PostgresBackend::pauseMirrorTriggers(QSqlDatabase &db, const QString &name, const QString &table,
+                                          QStringList *paused) const
+{
+    // Disabled inside the writer's transaction, which holds the table against
+    // other writers already (the lock this takes is that same one, so
+    // readers go on); other connections see the triggers enabled throughout,
+    // and a rollback enables them again. Only the table's owner may do it.
+    paused->clear();
+    QList<QStringList> rows;
+    QString error;
+    if (!ReadTextRows(db,
+                      QStringLiteral("SELECT tgname FROM pg_trigger WHERE NOT tgisinternal AND tgrelid = "
+                                     "to_regclass(?) AND substr(tgname, 1, ?) = ? AND tgenabled = 'O' ORDER BY tgname"),
+                      {table.toLower(), int(name.size()) + 1, name.toLower() + QLatin1Char('_')}, &rows, &error) ||
+        rows.isEmpty())
+        return false;
+    QStringList names;
+    for (const QStringList &row : rows)
+        names << row.value(0);
+    const bool disabled = RunOptional(db, [&] {
+        for (const QString &trigger : names)
+            if (!RunStatement(db, QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER \"%2\"").arg(table.toLower(), trigger)))
+                return false;
+        return true;
+    });
+    if (disabled)
+        *paused = names;
+    return disabled;
+}
+
+SqlStatus PostgresBackend::resumeMirrorTriggers(QSqlDatabase &db, const QString &table,
+                                                const QStringList &paused) const
+{
+    QString error;
+    for (const QString &trigger : paused)
+        if (!RunStatement(db, QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER \"%2\"").arg(table.toLower(), trigger),
+                          &error))
+            return SqlStatus::failure(error);
+    return {};
+}
+
 qint64 PostgresBackend::mirrorTriggerCount(QSqlDatabase &db, const QString &name, const QString &table) const
 {
     QSqlQuery q(db);

@@ -413,6 +413,48 @@ qint64 SqliteBackend::mirrorTriggerCount(QSqlDatabase &db, const QString &name, 
     return q.exec() && q.next() ? q.value(0).toLongLong() : -1;
 }
 
+bool SqliteBackend::pauseMirrorTriggers(QSqlDatabase &db, const QString &name, const QString &table,
+                                        QStringList *paused) const
+{
+    // A file has one writer at a time: the triggers are dropped inside the
+    // writer's transaction and made again, from their own text, before it
+    // commits. No other connection sees them gone, and a rollback brings
+    // them back.
+    paused->clear();
+    QList<QStringList> rows;
+    QString error;
+    if (!ReadTextRows(db,
+                      QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? AND "
+                                     "substr(name, 1, ?) = ? ORDER BY name"),
+                      {table, int(name.size()) + 1, name + QLatin1Char('_')}, &rows, &error) ||
+        rows.isEmpty())
+        return false;
+    QStringList names, texts;
+    for (const QStringList &row : rows) {
+        names << row.value(0);
+        texts << row.value(1);
+    }
+    const bool dropped = RunOptional(db, [&] {
+        for (const QString &trigger : names)
+            if (!RunStatement(db, QStringLiteral("DROP TRIGGER \"%1\"").arg(trigger)))
+                return false;
+        return true;
+    });
+    if (dropped)
+        *paused = texts;
+    return dropped;
+}
+
+SqlStatus SqliteBackend::resumeMirrorTriggers(QSqlDatabase &db, const QString &table, const QStringList &paused) const
+{
+    Q_UNUSED(table);
+    QString error;
+    for (const QString &sql : paused)
+        if (!RunStatement(db, sql, &error))
+            return SqlStatus::failure(error);
+    return {};
+}
+
 bool SqliteBackend::readCatalogue(const QSqlDatabase &db, const QStringList &required,
                                   QHash<QString, QSet<QString>> *present, QSqlError *error) const
 {

@@ -45,6 +45,9 @@ public:
                             const std::function<QString(const QString &)> &onDelete, QStringList *steps,
                             QString *error) const override;
     qint64 mirrorTriggerCount(QSqlDatabase &db, const QString &name, const QString &table) const override;
+    bool pauseMirrorTriggers(QSqlDatabase &db, const QString &name, const QString &table,
+                             QStringList *paused) const override;
+    SqlStatus resumeMirrorTriggers(QSqlDatabase &db, const QString &table, const QStringList &paused) const override;
 
     bool readCatalogue(const QSqlDatabase &db, const QStringList &required, QHash<QString, QSet<QString>> *present,
                        QSqlError *error) const override;

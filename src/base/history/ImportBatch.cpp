@@ -26,6 +26,12 @@ SqlStatus ImportBatch::added(const QString &table, const QString &id)
                         m_time, ChangeSource::Import, m_key});
 }
 
+SqlStatus ImportBatch::changed(const QString &table, const QString &id, const QString &field, const QString &before,
+                               const QString &after)
+{
+    return m_lines.add({table, id, field, before, after, Session().CurrentUser, m_time, ChangeSource::Import, m_key});
+}
+
 SqlStatus ImportBatch::finish(int imported, int skipped)
 {
     if (SqlStatus s = m_lines.flush(); !s)
@@ -163,6 +169,32 @@ SqlStatus UndoImportBatch(const QString &key, bool keepChanged, int *trashed, in
             return s;
         if (found && p.table == QLatin1String("COMPANY"))
             putIds.insert(p.id);
+    }
+    // The sales rows it gave stored companies that became clients: each to
+    // the trash with the update undone, unless the company is kept as it is
+    // or has more sales rows now (which of them the import's is, is not
+    // known: they stay, as they are).
+    QList<QSqlRecord> sales;
+    if (SqlStatus s = ReadRows(QStringLiteral("SELECT DISTINCT h.RID FROM HISTORY h WHERE h.HSAVE = ? AND "
+                                              "h.HTABLE = 'sales' AND h.HFIELD = ? AND NOT EXISTS (SELECT 1 FROM "
+                                              "HISTORY c WHERE c.RID = h.RID AND c.HSAVE = h.HSAVE AND "
+                                              "c.HTABLE = 'COMPANY' AND c.HFIELD = ?) ORDER BY h.RID"),
+                               {key, WholeRow, WholeRow}, &sales);
+        !s)
+        return s;
+    for (const QSqlRecord &r : sales) {
+        const QString id = r.value(0).toString();
+        if (keptIds.contains(id))
+            continue;
+        QSqlRecord count;
+        bool there = false;
+        if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT count(*) FROM sales WHERE ID = ?"), {id}, &count, &there);
+            !s)
+            return s;
+        if (count.value(0).toInt() != 1)
+            continue;
+        if (SqlStatus s = TrashFirstRow(QStringLiteral("sales"), QStringLiteral("ID = ?"), {id}); !s)
+            return s;
     }
     for (const QString &id : keptIds)
         if (!changed.contains(id))

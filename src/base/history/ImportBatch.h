@@ -18,6 +18,10 @@ public:
     // For each row the import stores (in its transaction); the lines are
     // written many at a time, the last of them by finish().
     SqlStatus added(const QString &table, const QString &id);
+    // For each field of a stored row that the import changes (in its
+    // transaction): the line of the change, as a save keeps it.
+    SqlStatus changed(const QString &table, const QString &id, const QString &field, const QString &before,
+                      const QString &after);
     // Once every row is stored, before the import commits.
     SqlStatus finish(int imported, int skipped);
 

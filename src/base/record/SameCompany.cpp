@@ -335,3 +335,73 @@ SqlStatus AddCompanyKeys(QSqlDatabase db, bool inTransaction)
         RunStatement(db, QStringLiteral("RELEASE SAVEPOINT company_keys"), &error);
     return {};
 }
+
+namespace {
+QVariant keyValue(const QString &key)
+{
+    // A row without a key holds NULL, as the triggers write it.
+    return key.isEmpty() ? QVariant() : QVariant(key);
+}
+} // namespace
+
+CompanyKeysWriter::CompanyKeysWriter()
+{
+    QSqlDatabase db = DbConnection();
+    if (!HasCompanyKeys(db))
+        return;
+    m_writing = BackendOf(db).pauseMirrorTriggers(db, kKeysTable, QStringLiteral("COMPANY"), &m_paused);
+    if (m_writing)
+        m_rows = std::make_unique<RowInserter>(
+            kKeysTable, QStringList{QStringLiteral("ID"), QStringLiteral("NKEY"), QStringLiteral("PKEY"),
+                                    QStringLiteral("DKEY")});
+}
+
+CompanyKeysWriter::~CompanyKeysWriter() = default;
+
+SqlStatus CompanyKeysWriter::added(const QString &id, const QString &name, const QString &phone,
+                                   const QString &email, const QString &website)
+{
+    if (!m_writing || id.isEmpty())
+        return {};
+    return m_rows->add({id, keyValue(normalisedName(name)), keyValue(phoneKey(phone)),
+                        keyValue(domainKey(email, website))});
+}
+
+void CompanyKeysWriter::changed(const QString &id, const QString &name, const QString &phone, const QString &email,
+                                const QString &website)
+{
+    if (m_writing && !id.isEmpty())
+        m_changed.insert(id, {name, phone, email, website});
+}
+
+SqlStatus CompanyKeysWriter::finish()
+{
+    if (!m_writing)
+        return {};
+    // The changed companies' keys out, a few hundred IDs to a statement, then
+    // their new keys in with the added ones.
+    const QStringList ids = m_changed.keys();
+    constexpr qsizetype kIdsAStatement = 500;
+    for (qsizetype from = 0; from < ids.size(); from += kIdsAStatement) {
+        const QStringList part = ids.mid(from, kIdsAStatement);
+        Binds binds;
+        for (const QString &id : part)
+            binds << id;
+        if (SqlStatus s = Exec(QStringLiteral("DELETE FROM %1 WHERE ID IN (%2)")
+                                   .arg(kKeysTable, QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                               binds);
+            !s)
+            return s;
+    }
+    for (auto it = m_changed.cbegin(); it != m_changed.cend(); ++it)
+        if (SqlStatus s = m_rows->add({it.key(), keyValue(normalisedName(it->name)), keyValue(phoneKey(it->phone)),
+                                       keyValue(domainKey(it->email, it->website))});
+            !s)
+            return s;
+    m_changed.clear();
+    if (SqlStatus s = m_rows->flush(); !s)
+        return s;
+    QSqlDatabase db = DbConnection();
+    m_writing = false;
+    return BackendOf(db).resumeMirrorTriggers(db, QStringLiteral("COMPANY"), m_paused);
+}

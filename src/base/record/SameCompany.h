@@ -6,9 +6,11 @@
 // is one index read. Nothing here needs a window.
 #include "base/db/Sql.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 // The name as it is compared: letters a to z upper-cased; "&" read as
 // "AND"; punctuation and blanks between words taken out; up to three legal
@@ -72,3 +74,39 @@ QString DomainKeySql(QSqlDatabase db, const QString &email, const QString &websi
 SqlStatus AddCompanyKeys(QSqlDatabase db, bool inTransaction = false);
 // Whether the database keeps COMPANY_KEYS in step.
 bool HasCompanyKeys(QSqlDatabase db);
+
+// The keys of many companies written by the caller, many to a statement, in
+// its transaction on the shared connection (an import), while the triggers
+// stand aside; they are the keys the triggers would write. Where the
+// database will not let the triggers stand aside, they go on writing the
+// keys and this writes none. finish() before the commit; without it the
+// transaction must be rolled back.
+class CompanyKeysWriter
+{
+public:
+    // Call it with COMPANY held against other writers (HoldWrites).
+    CompanyKeysWriter();
+    ~CompanyKeysWriter();
+    CompanyKeysWriter(const CompanyKeysWriter &) = delete;
+    CompanyKeysWriter &operator=(const CompanyKeysWriter &) = delete;
+    // Whether the keys are this writer's to write.
+    bool writing() const { return m_writing; }
+    // A company added with these values.
+    SqlStatus added(const QString &id, const QString &name, const QString &phone, const QString &email,
+                    const QString &website);
+    // A stored company whose name, telephone, e-mail or web site changed:
+    // its keys from the values it has now.
+    void changed(const QString &id, const QString &name, const QString &phone, const QString &email,
+                 const QString &website);
+    // Writes what is left and lets the triggers write again.
+    SqlStatus finish();
+
+private:
+    struct Keys {
+        QString name, phone, email, website;
+    };
+    bool m_writing = false;
+    QStringList m_paused;
+    std::unique_ptr<RowInserter> m_rows;
+    QHash<QString, Keys> m_changed;
+};
