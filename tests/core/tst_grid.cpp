@@ -1,6 +1,7 @@
 #include "common/TestSupport.h"
 
 #include "base/csv/CompanyExport.h"
+#include "base/db/Backend.h"
 #include "base/db/DataChanges.h"
 #include "base/db/FunctionMod.h"
 #include "base/db/RowCounts.h"
@@ -89,6 +90,7 @@ public:
             q.addBindValue(v);
         QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
     }
+    QSqlDatabase db() const { return QSqlDatabase::database(kName); }
 
 private:
     static inline const QString kName = QStringLiteral("OtherCopy");
@@ -116,6 +118,7 @@ private slots:
     void list_countsKeptInStep();
     void list_followsOtherCopies();
     void search_followsOtherCopies();
+    void changes_toldAfterTheCommit();
     void paint_cellsShowTheirOwnRows();
 };
 
@@ -453,6 +456,56 @@ void tst_grid::search_followsOtherCopies()
     other.exec(QStringLiteral("DELETE FROM COMPANY WHERE ID = ?"), {currentId});
     QTRY_COMPARE_WITH_TIMEOUT(grid.currentIndex().data().toString(), next, 10000);
     QCOMPARE(grid.currentIndex().row(), 11);
+}
+
+void tst_grid::changes_toldAfterTheCommit()
+{
+    // Another copy of the program, its connection set up as the program's
+    // is, tells what it committed (in a transaction, or a statement alone)
+    // once its commit is done; what it rolled back is never told.
+    TestEnv env;
+    OtherCopy other;
+    QSqlDatabase db = other.db();
+    const Backend &backend = BackendOf(db);
+    backend.tune(db);
+    QSignalSpy told(DataChanges::instance(), &DataChanges::changed);
+
+    QVERIFY(backend.beginTransaction(db).type() == QSqlError::NoError);
+    other.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES ('09-0000001', 'A GONE', 'LEAD')"));
+    QVERIFY(db.rollback());
+    backend.afterCommit(db);
+    QTest::qWait(700);
+    QCOMPARE(told.count(), 0);
+
+    QVERIFY(backend.beginTransaction(db).type() == QSqlError::NoError);
+    other.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES ('09-0000002', 'A KEPT', 'LEAD')"));
+    other.exec(QStringLiteral("INSERT INTO sales (ID, CNAME) VALUES ('09-0000002', 'A KEPT')"));
+    QVERIFY(db.commit());
+    // On the server the commit itself sends nothing: its notices would hold
+    // every other writer's commit until this one is on disk.
+    if (OnServer()) {
+        QTest::qWait(500);
+        QCOMPARE(told.count(), 0);
+    }
+    backend.afterCommit(db);
+    QTRY_VERIFY_WITH_TIMEOUT(told.count() > 0, 1000);
+
+    // On the server, told once: a write there that changes neither table,
+    // and its after-commit step, tell nothing more (a file's change counter
+    // moves with any table's change).
+    if (OnServer()) {
+        QTest::qWait(300);
+        told.clear();
+        other.exec(
+            QStringLiteral("INSERT INTO HISTORY (HTABLE, RID, HFIELD) VALUES ('COMPANY', '09-0000002', 'CSCN')"));
+        backend.afterCommit(db);
+        QTest::qWait(700);
+        QCOMPARE(told.count(), 0);
+    }
+
+    other.exec(QStringLiteral("DELETE FROM COMPANY WHERE ID = '09-0000002'"));
+    backend.afterCommit(db);
+    QTRY_VERIFY_WITH_TIMEOUT(told.count() > 0, 1000);
 }
 
 void tst_grid::list_countsKeptInStep()

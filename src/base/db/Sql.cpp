@@ -53,9 +53,12 @@ bool reconnect(QSqlDatabase db)
         triedThisTurn = true;
         QTimer::singleShot(0, QCoreApplication::instance(), [] { triedThisTurn = false; });
     }
-    // The new connection follows the other copies' changes, as the old did.
-    if (ok)
+    // The new connection is set up and follows the other copies' changes,
+    // as the old one was and did.
+    if (ok) {
+        BackendOf(db).tune(db);
         DataChanges::instance()->start();
+    }
     if (ok && g_reconnected)
         g_reconnected();
     g_reconnecting = false;
@@ -107,6 +110,11 @@ SqlStatus runOnce(QSqlQuery &q, const QString &sql, const Binds &binds)
 SqlStatus run(QSqlQuery &q, const QString &sql, const Binds &binds)
 {
     SqlStatus s = runOnce(q, sql, binds);
+    // A change outside a transaction is committed with its statement.
+    if (s && g_transactions == 0 && !isRead(sql)) {
+        QSqlDatabase db = rawConnection();
+        BackendOf(db).afterCommit(db);
+    }
     if (s || !connectionLost(rawConnection()))
         return s;
     // A read is run again on a new connection; a change may have been done
@@ -360,6 +368,7 @@ SqlStatus Transaction::commit()
         db.rollback();
         return SqlStatus::failure(reason);
     }
+    BackendOf(db).afterCommit(db);
     return {};
 }
 

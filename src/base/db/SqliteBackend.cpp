@@ -163,6 +163,19 @@ void SqliteBackend::tune(QSqlDatabase &db) const
     // A page cache (32 MB) that holds the index a long list is counted by,
     // so that counting it again walks memory instead of the file.
     QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -32768"));
+    // In a write-ahead log, a commit is flushed to the disk with the next
+    // checkpoint instead of at once: a commit then holds the write lock for
+    // the time of its writes alone, not for a flush of the disk, and the
+    // other running copies wait that much less. The file stays whole
+    // whatever stops; a save that the program reported survives the
+    // program's end or crash, and only a loss of power or of the system in
+    // the moments after it can undo it.
+    QSqlQuery mode(db);
+    if (mode.exec(QStringLiteral("PRAGMA journal_mode")) && mode.next() &&
+        mode.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
+        mode.finish();
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    }
 }
 
 void SqliteBackend::prepareNew(QSqlDatabase &db) const
