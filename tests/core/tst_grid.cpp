@@ -115,6 +115,7 @@ private slots:
     void list_dragAndCtrlEndReachTheLastRow();
     void list_deleteAndReloadInPlace();
     void list_pagesFromSampledKeys();
+    void list_sampleConnectionClosedWhenIdle();
     void list_countsKeptInStep();
     void list_followsOtherCopies();
     void search_followsOtherCopies();
@@ -361,6 +362,34 @@ void tst_grid::list_pagesFromSampledKeys()
     QVERIFY(WaitForListSamples());
     QVERIFY(model->sampled());
     check(true);
+}
+
+void tst_grid::list_sampleConnectionClosedWhenIdle()
+{
+    // The connection that reads a list's keys is closed once it has been
+    // idle for a while, so that on a server an open list holds none of its
+    // connections; the next read opens it again.
+    TestEnv env;
+    addCompanies(1000);
+    const ListQuery query{QStringLiteral("CNAME, ID"), QStringLiteral("COMPANY"), {}, {}, QStringLiteral("CNAME")};
+    const QStringList captions{QStringLiteral("Company Name"), QStringLiteral("ID")};
+    const auto connections = [&env] {
+        return env.value(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"))
+            .toInt();
+    };
+    const int before = OnServer() ? connections() : 0;
+    QTableView grid;
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(FillList(&grid, query, captions));
+        QVERIFY(WaitForListSamples());
+        auto *model = qobject_cast<ListModel *>(grid.model());
+        QVERIFY(model->sampled());
+        if (OnServer())
+            QCOMPARE(connections(), before + 1);
+        QTest::qWait(int(ListSampleIdleClose.count()) + 700);
+        if (OnServer())
+            QTRY_COMPARE_WITH_TIMEOUT(connections(), before, 5000);
+    }
 }
 
 void tst_grid::list_followsOtherCopies()

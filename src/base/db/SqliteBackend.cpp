@@ -10,7 +10,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #ifdef VANTORA_SQLITE_INTERRUPT
 #include <sqlite3.h>
@@ -42,6 +44,79 @@ private:
     std::mutex m_mutex;
     sqlite3 *m_handle;
 };
+
+// The checkpoints of the write-ahead log (its pages copied into the file),
+// run on a thread of their own with a connection of their own, instead of
+// by the commit that filled the log past a thousand pages: that save would
+// wait for the copy and its flush. They wait for no other copy's writes
+// (nor do those wait for them); a log that cannot be copied whole now is
+// copied further the next time.
+class Checkpointer
+{
+public:
+    static Checkpointer &instance()
+    {
+        static Checkpointer *c = new Checkpointer;
+        return *c;
+    }
+
+    void ask(const QByteArray &file)
+    {
+        std::lock_guard lock(m_mutex);
+        m_file = file;
+        m_due = true;
+        if (!m_started) {
+            m_started = true;
+            std::thread([this] { loop(); }).detach();
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void loop()
+    {
+        sqlite3 *own = nullptr;
+        QByteArray opened;
+        for (;;) {
+            QByteArray file;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_due; });
+                m_due = false;
+                file = m_file;
+            }
+            if (file != opened) {
+                if (own)
+                    sqlite3_close(own);
+                own = nullptr;
+                opened.clear();
+                if (sqlite3_open_v2(file.constData(), &own, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+                    sqlite3_close(own);
+                    own = nullptr;
+                    continue;
+                }
+                opened = file;
+            }
+            sqlite3_wal_checkpoint_v2(own, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    QByteArray m_file;
+    bool m_due = false;
+    bool m_started = false;
+};
+
+// Called after each commit of the connection with the log's size in pages:
+// the size at which the engine would copy it itself.
+int walCommitted(void *, sqlite3 *db, const char *name, int pages)
+{
+    if (pages >= 1000)
+        if (const char *file = sqlite3_db_filename(db, name); file && *file)
+            Checkpointer::instance().ask(QByteArray(file));
+    return SQLITE_OK;
+}
 #endif
 
 // One trigger for each change of each table. A change of a row moves it from
@@ -175,6 +250,11 @@ void SqliteBackend::tune(QSqlDatabase &db) const
         mode.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
         mode.finish();
         QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+#ifdef VANTORA_SQLITE_INTERRUPT
+        const QVariant h = db.driver()->handle();
+        if (qstrcmp(h.typeName(), "sqlite3*") == 0)
+            sqlite3_wal_hook(*static_cast<sqlite3 *const *>(h.constData()), &walCommitted, nullptr);
+#endif
     }
 }
 
