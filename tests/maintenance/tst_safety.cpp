@@ -5,6 +5,7 @@
 #include "base/time/Clock.h"
 #include "base/db/BackupCopy.h"
 #include "base/db/FunctionMod.h"
+#include "base/db/StatementCache.h"
 #include "base/history/History.h"
 #include "base/session/SessionContext.h"
 #include "base/app/Settings.h"
@@ -257,6 +258,8 @@ private slots:
     void prune_onFixedClock_data();
     void prune_onFixedClock();
     void trash_killedDelete();
+    void trash_companyWithItsParts();
+    void statements_preparedAgainOnANewConnection();
     void history_saveFromEachScreen_data();
     void history_saveFromEachScreen();
     void history_putBackAndReport();
@@ -527,6 +530,153 @@ void tst_safety::trash_killedDelete()
     }
     QVERIFY(checked > 6);
     QVERIFY(OpenDatabase());
+}
+
+void tst_safety::trash_companyWithItsParts()
+{
+    TestEnv env;
+    SetClock(kMoment);
+    const QString name = QStringLiteral("O'HARA & \"SÖHNE\" 株式会社");
+    AddFullRow(env, QStringLiteral("COMPANY"), QStringLiteral("04-1"), name);
+    AddFullRow(env, QStringLiteral("COMPANY"), QStringLiteral("04-2"), QStringLiteral("BETA"));
+    for (const QString &id : {QStringLiteral("04-1"), QStringLiteral("04-2")}) {
+        env.exec(QStringLiteral("INSERT INTO CONTACTS (CONTACTID, ID, PNAME) VALUES (?, ?, ?)"), {"C" + id, id, "it's me"});
+        env.exec(QStringLiteral("INSERT INTO CONTACTS (CONTACTID, ID, PNAME) VALUES (?, ?, NULL)"), {"D" + id, id});
+        env.exec(QStringLiteral("INSERT INTO ACTIVITIES (ACTID, ID, SUBJECT) VALUES (?, ?, ?)"), {"A" + id, id, "line\nbreak"});
+    }
+    auto rowsOf = [&env](const QString &table, const QString &key) {
+        QStringList out;
+        for (const QSqlRecord &r : env.rows(QStringLiteral("SELECT * FROM %1 WHERE ID = ? ORDER BY %2").arg(table, key),
+                                            {QStringLiteral("04-1")})) {
+            QStringList cells;
+            for (int i = 0; i < r.count(); ++i)
+                cells << (r.isNull(i) ? QStringLiteral("<null>") : r.value(i).toString());
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    const QStringList company = RowsOf(env, QStringLiteral("COMPANY"), QStringLiteral("04-1"));
+    const QStringList contacts = rowsOf(QStringLiteral("CONTACTS"), QStringLiteral("CONTACTID"));
+    const QStringList activities = rowsOf(QStringLiteral("ACTIVITIES"), QStringLiteral("ACTID"));
+    QCOMPARE(contacts.size(), 2);
+
+    Session().CurrentUser = QStringLiteral("ADMINISTRATOR");
+    QString group;
+    bool found = false;
+    {
+        Transaction tx;
+        QVERIFY(tx.status());
+        const SqlStatus trashed = TrashFirstRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {QStringLiteral("04-1")}, &found, &group);
+        QVERIFY2(trashed, qPrintable(trashed.error));
+        QVERIFY(tx.commit());
+    }
+    QVERIFY(found);
+    // The company and its four rows left; the other company kept its own.
+    QCOMPARE(RowsOf(env, QStringLiteral("COMPANY"), QStringLiteral("04-1")), QStringList());
+    QCOMPARE(rowsOf(QStringLiteral("CONTACTS"), QStringLiteral("CONTACTID")), QStringList());
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM CONTACTS WHERE ID = '04-2'")), 2);
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM ACTIVITIES WHERE ID = '04-2'")), 1);
+    const auto trashed = env.rows(QStringLiteral("SELECT TGROUP, TMAIN, TTABLE, RID, RNAME, DUSER, DTIME FROM TRASH "
+                                                 "ORDER BY TMAIN DESC, TTABLE"));
+    QCOMPARE(trashed.size(), 4);
+    QStringList tables;
+    for (const QSqlRecord &r : trashed) {
+        QCOMPARE(r.value(0).toString(), group);
+        QCOMPARE(r.value(3).toString(), QStringLiteral("04-1"));
+        QCOMPARE(r.value(5).toString(), QStringLiteral("ADMINISTRATOR"));
+        QCOMPARE(r.value(6).toString(), kMomentText);
+        tables << r.value(1).toString() + r.value(2).toString();
+    }
+    QCOMPARE(tables, (QStringList{"1COMPANY", "0ACTIVITIES", "0CONTACTS", "0CONTACTS"}));
+    QCOMPARE(trashed.first().value(4).toString(), name);
+    // A row stored by the program before (its columns in name order, each
+    // value as text) reads as one of today's: restored whole alike.
+    env.exec(QStringLiteral("INSERT INTO TRASH (TGROUP, TMAIN, TTABLE, RID, RNAME, TROW, DUSER, DTIME) VALUES "
+                            "('OLDER', '1', 'COMPANY', '04-9', 'OLD ONE', ?, 'ADMINISTRATOR', ?)"),
+             {QStringLiteral("{\"CNAME\":\"OLD ONE\",\"ID\":\"04-9\",\"LDATE\":null}"), kMomentText});
+    QVERIFY(RestoreGroup(QStringLiteral("OLDER")));
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM COMPANY WHERE ID = '04-9' AND CNAME = 'OLD ONE' AND "
+                                       "LDATE IS NULL")),
+             1);
+
+    QVERIFY(RestoreGroup(group));
+    QCOMPARE(RowsOf(env, QStringLiteral("COMPANY"), QStringLiteral("04-1")), company);
+    QCOMPARE(rowsOf(QStringLiteral("CONTACTS"), QStringLiteral("CONTACTID")), contacts);
+    QCOMPARE(rowsOf(QStringLiteral("ACTIVITIES"), QStringLiteral("ACTID")), activities);
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM TRASH")), 0);
+}
+
+void tst_safety::statements_preparedAgainOnANewConnection()
+{
+    TestEnv env;
+    AddFullRow(env, QStringLiteral("COMPANY"), QStringLiteral("04-1"), QStringLiteral("ACME"));
+    const QString sql = QStringLiteral("SELECT CNAME FROM COMPANY WHERE ID = ?");
+    auto name = [&sql] {
+        QSqlRecord r;
+        bool found = false;
+        const SqlStatus s = ReadFirstRow(sql, {QStringLiteral("04-1")}, &r, &found);
+        return !s ? s.error : found ? r.value(0).toString() : QStringLiteral("<none>");
+    };
+    auto rename = [](const QString &to) {
+        int changed = 0;
+        const SqlStatus s = Exec(QStringLiteral("UPDATE COMPANY SET CNAME = ? WHERE ID = ?"), {to, QStringLiteral("04-1")},
+                                 &changed);
+        return s ? QString::number(changed) : s.error;
+    };
+    QCOMPARE(name(), QStringLiteral("ACME"));
+    QCOMPARE(rename(QStringLiteral("ACME 2")), QStringLiteral("1"));
+    QCOMPARE(name(), QStringLiteral("ACME 2"));
+    QVERIFY(StatementCache::size(DbConnectionName) >= 2);
+
+    // The same statement lent twice at once: the second is a query of its own.
+    {
+        StatementLease first(DbConnection(), sql), second(DbConnection(), sql);
+        QVERIFY(first && second);
+        QVERIFY(first.kept());
+        QVERIFY(!second.kept());
+        for (StatementLease *q : {&first, &second}) {
+            (*q)->bindValue(0, QStringLiteral("04-1"));
+            QVERIFY((*q)->exec());
+            QVERIFY((*q)->next());
+            QCOMPARE((*q)->value(0).toString(), QStringLiteral("ACME 2"));
+        }
+    }
+
+    // The database closed and opened again: nothing prepared before is kept.
+    CloseDatabase();
+    QCOMPARE(StatementCache::size(DbConnectionName), 0);
+    QCOMPARE(name(), QStringLiteral("The database is not open."));
+    QVERIFY(OpenDatabase());
+    QCOMPARE(name(), QStringLiteral("ACME 2"));
+    QCOMPARE(rename(QStringLiteral("ACME 3")), QStringLiteral("1"));
+
+    // Many statements: the least recently used go, the set stays small.
+    for (int i = 0; i < StatementCache::Capacity + 10; ++i)
+        QVERIFY(Exec(QStringLiteral("SELECT %1 FROM COMPANY WHERE ID = ?").arg(i), {QStringLiteral("04-1")}));
+    QCOMPARE(StatementCache::size(DbConnectionName), StatementCache::Capacity);
+    QCOMPARE(name(), QStringLiteral("ACME 3"));
+
+    if (TestEnv::current() == TestEnv::Backend::Server) {
+        // The server ends the shared connection: the next read runs on a new
+        // connection with its statement prepared there, and so does the
+        // change after it.
+        QSqlRecord pid;
+        bool found = false;
+        QVERIFY(ReadFirstRow(QStringLiteral("SELECT pg_backend_pid()"), {}, &pid, &found) && found);
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(DbConnectionName, QStringLiteral("Terminator"));
+        QVERIFY(other.open());
+        {
+            QSqlQuery q(other);
+            QVERIFY(q.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.value(0).toInt())));
+        }
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("Terminator"));
+        QTest::qWait(200);
+        QCOMPARE(name(), QStringLiteral("ACME 3"));
+        QCOMPARE(rename(QStringLiteral("ACME 4")), QStringLiteral("1"));
+        QCOMPARE(name(), QStringLiteral("ACME 4"));
+    }
 }
 
 void tst_safety::history_saveFromEachScreen_data()

@@ -147,3 +147,8 @@ QSqlError Backend::beginTransaction(QSqlDatabase &db) const
 {
     return db.transaction() ? QSqlError() : db.lastError();
 }
+
+QString Backend::textLiteral(const QString &text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}

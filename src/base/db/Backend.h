@@ -108,6 +108,10 @@ public:
     // other writers until the commit (SQLite holds the whole file once the
     // transaction writes, and refuses a commit over another's change).
     virtual QString lockRowClause() const { return QString(); }
+    // An expression whose value is the text of a JSON object: each member a
+    // key (a column's name) and the SQL expression of its value (text, or
+    // NULL for a missing value, which the object keeps as null).
+    virtual QString objectTextOf(const QList<std::pair<QString, QString>> &members) const = 0;
     // A statement that, run in a transaction, holds every other connection's
     // changes of a table until the commit (empty: none is needed).
     virtual QString holdWritesSql(const QString &table) const { Q_UNUSED(table); return QString(); }
@@ -226,6 +230,10 @@ public:
     virtual bool closesForBackup() const { return false; }
     // Writes a backup of the database to `target`, or says why it cannot.
     virtual SqlStatus writeBackup(const QString &target) const = 0;
+
+protected:
+    // A text as an SQL string literal.
+    static QString textLiteral(const QString &text);
 };
 
 // The backend of the settings' database driver.

@@ -9,6 +9,7 @@
 #include "base/app/PrivateFiles.h"
 #include "base/db/RowCounts.h"
 #include "base/db/SchemaCheck.h"
+#include "base/db/StatementCache.h"
 #include "base/app/Settings.h"
 #include "base/search/SearchIndex.h"
 #include "base/search/SearchThread.h"
@@ -47,6 +48,7 @@ bool ensureSodium()
 
 QSqlDatabase configuredConnection()
 {
+    StatementCache::forget(DbConnectionName);
     if (QSqlDatabase::contains(DbConnectionName))
         QSqlDatabase::removeDatabase(DbConnectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(Setting(SettingKey::DatabaseDriver).toString(), DbConnectionName);
@@ -144,6 +146,7 @@ void CloseDatabase()
     StopSearches();
     StopListSamples();
     SetRowCountsKept(false);
+    StatementCache::forget(DbConnectionName);
     {
         QSqlDatabase db = QSqlDatabase::database(DbConnectionName, false);
         if (db.isValid())
@@ -198,6 +201,7 @@ SqlStatus CreateDatabase(const QString &adminPassword)
     }
 
     auto fail = [&](const QString &reason) {
+        StatementCache::forget(DbConnectionName);
         db.rollback();
         db.close();
         QSqlDatabase::removeDatabase(DbConnectionName);

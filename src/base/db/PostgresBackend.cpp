@@ -564,3 +564,20 @@ SqlStatus PostgresBackend::writeBackup(const QString &target) const
     return SqlStatus::failure(
         QCoreApplication::translate("PostgresBackend", "The database is kept on a database server; it is backed up with the server's own tools."));
 }
+
+QString PostgresBackend::objectTextOf(const QList<std::pair<QString, QString>> &members) const
+{
+    // A function takes at most 100 arguments: a long row joins objects of
+    // fifty members each.
+    constexpr int kPart = 50;
+    QStringList parts;
+    for (qsizetype first = 0; first < members.size(); first += kPart) {
+        QStringList args;
+        for (qsizetype i = first; i < std::min(members.size(), first + kPart); ++i)
+            args << textLiteral(members.at(i).first) << members.at(i).second;
+        parts << QStringLiteral("jsonb_build_object(%1)").arg(args.join(QStringLiteral(", ")));
+    }
+    if (parts.isEmpty())
+        return QStringLiteral("'{}'");
+    return QStringLiteral("(%1)::text").arg(parts.join(QStringLiteral(" || ")));
+}

@@ -10,6 +10,7 @@ public:
 
     QString columnName(const QString &name) const override { return name.toLower(); }
     QString rowKeyColumn() const override { return QStringLiteral("ctid"); }
+    QString objectTextOf(const QList<std::pair<QString, QString>> &members) const override;
     QString likeOperator() const override { return QStringLiteral("ILIKE"); }
     bool nullsSortLast() const override { return true; }
     QString lockRowClause() const override { return QStringLiteral(" FOR UPDATE"); }

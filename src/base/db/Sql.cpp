@@ -2,6 +2,7 @@
 
 #include "base/db/Backend.h"
 #include "base/db/DataChanges.h"
+#include "base/db/StatementCache.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -45,6 +46,7 @@ bool reconnect(QSqlDatabase db)
     if (g_reconnecting || g_transactions > 0 || (g_lost && triedThisTurn))
         return false;
     g_reconnecting = true;
+    StatementCache::forget(db.connectionName());
     db.close();
     const bool ok = db.open();
     g_lost = !ok;
@@ -94,22 +96,54 @@ QString describe(const QSqlQuery &q)
     return text;
 }
 
-SqlStatus runOnce(QSqlQuery &q, const QString &sql, const Binds &binds)
+// The statements worth keeping prepared: those that read and change rows.
+// Anything else (a schema's statement, a setting of the connection) is
+// prepared each time it runs.
+bool keptPrepared(const QString &sql)
 {
-    if (!DbConnection().isOpen())
-        return SqlStatus::failure(notOpen());
-    if (!q.prepare(sql))
-        return SqlStatus::failure(describe(q));
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    if (!q.exec())
-        return SqlStatus::failure(describe(q));
-    return {};
+    static const QLatin1String kinds[] = {QLatin1String("SELECT"), QLatin1String("INSERT"), QLatin1String("UPDATE"),
+                                          QLatin1String("DELETE"), QLatin1String("WITH")};
+    const QStringView text = QStringView(sql).trimmed();
+    for (const QLatin1String &kind : kinds)
+        if (text.startsWith(kind, Qt::CaseInsensitive) &&
+            (text.size() == kind.size() || text.at(kind.size()).isSpace()))
+            return true;
+    return false;
 }
 
-SqlStatus run(QSqlQuery &q, const QString &sql, const Binds &binds)
+using Use = std::function<SqlStatus(QSqlQuery &)>;
+
+SqlStatus bindAndRun(QSqlQuery &q, const Binds &binds, const Use &use)
 {
-    SqlStatus s = runOnce(q, sql, binds);
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds.at(i));
+    if (!q.exec())
+        return SqlStatus::failure(describe(q));
+    return use(q);
+}
+
+SqlStatus runOnce(const QString &sql, const Binds &binds, const Use &use)
+{
+    QSqlDatabase db = DbConnection();
+    if (!db.isOpen())
+        return SqlStatus::failure(notOpen());
+    if (keptPrepared(sql)) {
+        StatementLease q(db, sql);
+        if (!q)
+            return SqlStatus::failure(q.error().trimmed().isEmpty() ? describe(*q) : q.error().trimmed());
+        return bindAndRun(*q, binds, use);
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        return SqlStatus::failure(describe(q));
+    return bindAndRun(q, binds, use);
+}
+
+// Runs sql with its values, then use reads what the caller needs of it.
+SqlStatus run(const QString &sql, const Binds &binds, const Use &use)
+{
+    SqlStatus s = runOnce(sql, binds, use);
     // A change outside a transaction is committed with its statement.
     if (s && g_transactions == 0 && !isRead(sql)) {
         QSqlDatabase db = rawConnection();
@@ -120,12 +154,8 @@ SqlStatus run(QSqlQuery &q, const QString &sql, const Binds &binds)
     // A read is run again on a new connection; a change may have been done
     // before the connection went, so it fails, and the next action
     // reconnects.
-    if (isRead(sql) && ReconnectIfLost()) {
-        const bool forwardOnly = q.isForwardOnly();
-        q = QSqlQuery(rawConnection());
-        q.setForwardOnly(forwardOnly);
-        return runOnce(q, sql, binds);
-    }
+    if (isRead(sql) && ReconnectIfLost())
+        return runOnce(sql, binds, use);
     return SqlStatus::failure(QCoreApplication::translate("Sql", "The connection to the database server was lost: %1").arg(s.error));
 }
 
@@ -190,15 +220,16 @@ QString LikeOperator()
 
 SqlStatus ReadRows(const QString &sql, const Binds &binds, QList<QSqlRecord> *rows, int limit)
 {
-    QSqlQuery q(DbConnection());
-    q.setForwardOnly(true);
-    if (SqlStatus s = run(q, sql, binds); !s)
-        return s;
-    while ((limit < 0 || rows->size() < limit) && q.next())
-        rows->append(q.record());
-    if (q.lastError().isValid())
-        return SqlStatus::failure(describe(q));
-    return {};
+    const qsizetype before = rows->size();
+    return run(sql, binds, [&](QSqlQuery &q) {
+        // A read run again after a lost connection starts over.
+        rows->resize(before);
+        while ((limit < 0 || rows->size() - before < limit) && q.next())
+            rows->append(q.record());
+        if (q.lastError().isValid())
+            return SqlStatus::failure(describe(q));
+        return SqlStatus{};
+    });
 }
 
 SqlStatus ReadFirstRow(const QString &sql, const Binds &binds, QSqlRecord *row, bool *found)
@@ -316,11 +347,11 @@ SqlStatus DeleteFirstRow(const QString &table, const QString &where, const Binds
 
 SqlStatus Exec(const QString &sql, const Binds &binds, int *rowsAffected)
 {
-    QSqlQuery q(DbConnection());
-    SqlStatus s = run(q, sql, binds);
-    if (s && rowsAffected)
-        *rowsAffected = q.numRowsAffected();
-    return s;
+    return run(sql, binds, [rowsAffected](QSqlQuery &q) {
+        if (rowsAffected)
+            *rowsAffected = q.numRowsAffected();
+        return SqlStatus{};
+    });
 }
 
 bool InTransaction()

@@ -557,3 +557,21 @@ QSqlError SqliteBackend::beginTransaction(QSqlDatabase &db) const
     QSqlQuery q(db);
     return q.exec(QStringLiteral("BEGIN IMMEDIATE")) ? QSqlError() : q.lastError();
 }
+
+QString SqliteBackend::objectTextOf(const QList<std::pair<QString, QString>> &members) const
+{
+    // A function takes at most 127 arguments: a long row is built in parts,
+    // each added to the object of those before.
+    constexpr int kPart = 50;
+    QString object = QStringLiteral("json_object()");
+    for (qsizetype first = 0; first < members.size(); first += kPart) {
+        QStringList args;
+        for (qsizetype i = first; i < std::min(members.size(), first + kPart); ++i) {
+            const auto &[key, value] = members.at(i);
+            args << (first == 0 ? textLiteral(key) : textLiteral(QStringLiteral("$.\"%1\"").arg(key))) << value;
+        }
+        object = first == 0 ? QStringLiteral("json_object(%1)").arg(args.join(QStringLiteral(", ")))
+                            : QStringLiteral("json_insert(%1, %2)").arg(object, args.join(QStringLiteral(", ")));
+    }
+    return object;
+}

@@ -8,6 +8,7 @@ public:
     QString name() const override { return QStringLiteral("SQLite"); }
 
     QString rowKeyColumn() const override { return QStringLiteral("rowid"); }
+    QString objectTextOf(const QList<std::pair<QString, QString>> &members) const override;
     QString offsetClause(int first) const override;
     // A change of no row takes the file's one write lock at once, before the
     // transaction reads anything another writer could make stale.

@@ -4,6 +4,8 @@
 #include "base/history/History.h"
 #include "base/session/SessionContext.h"
 #include "base/app/Settings.h"
+#include "base/db/Backend.h"
+#include "base/db/StatementCache.h"
 
 #include <QHash>
 #include <QJsonDocument>
@@ -23,20 +25,6 @@ QString textOf(const QVariant &value)
     return value.isNull() ? QString::fromLatin1("") : value.toString();
 }
 
-// A row as its columns and their values; a missing value stays missing.
-QString rowText(const QSqlRecord &row)
-{
-    QJsonObject object;
-    for (int i = 0; i < row.count(); ++i) {
-        const QString name = row.fieldName(i);
-        if (name.compare(kRowColumn, Qt::CaseInsensitive) == 0)
-            continue;
-        const QVariant v = row.value(i);
-        object.insert(name, v.isNull() ? QJsonValue() : QJsonValue(v.toString()));
-    }
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
-
 Fields rowFields(const QString &text)
 {
     Fields fields;
@@ -46,105 +34,103 @@ Fields rowFields(const QString &text)
     return fields;
 }
 
-// Moves the rows read into the trash and deletes them by their address.
-SqlStatus moveRows(const QString &table, const QList<QSqlRecord> &rows, const QString &group, bool main)
+const QString kTrashColumns = QStringLiteral("TGROUP, TMAIN, TTABLE, RID, RNAME, TROW, DUSER, DTIME");
+
+// The trash rows of the rows of a table that a condition finds, as the
+// SELECT of an INSERT INTO TRASH: each row whole (every column and its value,
+// as text, in TROW). Its values: the group, the table, the user, the time,
+// then the condition's.
+QString trashCopy(const QString &table, const QString &condition, bool main)
 {
-    for (const QSqlRecord &row : rows) {
-        if (SqlStatus s = AddRow(QStringLiteral("TRASH"), {{QStringLiteral("TGROUP"), group},
-                                                           {QStringLiteral("TMAIN"), main ? "1" : "0"},
-                                                           {QStringLiteral("TTABLE"), table},
-                                                           {QStringLiteral("RID"), row.value(QStringLiteral("ID"))},
-                                                           {QStringLiteral("RNAME"), textOf(row.value(QStringLiteral("CNAME")))},
-                                                           {QStringLiteral("TROW"), rowText(row)},
-                                                           {QStringLiteral("DUSER"), Session().CurrentUser},
-                                                           {QStringLiteral("DTIME"), StoredTimeText(Now())}});
-            !s)
-            return s;
-        if (SqlStatus s = Exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, RowKeyColumn()),
-                               {row.value(kRowColumn)});
-            !s)
-            return s;
-    }
-    return {};
+    const QSqlDatabase db = DbConnection();
+    return StatementCache::madeText(db, QStringLiteral("trash copy|%1|%2|%3").arg(table, condition).arg(main), [&] {
+        // The table's name as the database keeps it (as a column's).
+        const QSqlRecord columns = db.record(SharedBackend().columnName(table));
+        if (columns.isEmpty())
+            return QString();
+        QList<std::pair<QString, QString>> members;
+        QString name = QStringLiteral("''");
+        for (int i = 0; i < columns.count(); ++i) {
+            const QString column = QLatin1String("t.\"") + columns.fieldName(i) + QLatin1Char('"');
+            members.append({columns.fieldName(i), QStringLiteral("CAST(%1 AS TEXT)").arg(column)});
+            if (columns.fieldName(i).compare(QLatin1String("CNAME"), Qt::CaseInsensitive) == 0)
+                name = QStringLiteral("COALESCE(CAST(%1 AS TEXT), '')").arg(column);
+        }
+        return QStringLiteral("SELECT CAST(? AS TEXT), '%1', CAST(? AS TEXT), t.%2, %3, %4, CAST(? AS TEXT), "
+                              "CAST(? AS TEXT) FROM %5 t WHERE %6")
+            .arg(main ? QStringLiteral("1") : QStringLiteral("0"), Col(QStringLiteral("ID")), name,
+                 SharedBackend().objectTextOf(members), table, condition);
+    });
 }
 
-SqlStatus readRows(const QString &table, const QString &where, const Binds &binds, QList<QSqlRecord> *rows,
-                   int limit)
+SqlStatus noColumns(const QString &table)
 {
-    return ReadRows(QStringLiteral("SELECT %1 AS %2, * FROM %3 WHERE %4%5")
-                        .arg(RowKeyColumn(), kRowColumn, table, where,
-                             limit > 0 ? QStringLiteral(" LIMIT %1").arg(limit) : QString()),
-                    binds, rows);
+    return SqlStatus::failure(
+        QCoreApplication::translate("Trash", "The columns of the table %1 cannot be read.").arg(table));
+}
+
+// Moves the first row that `where` finds into the trash as a new group, and
+// the rows of the parts that hold its ID with it: each table's rows copied by
+// one statement and deleted by another, all in the caller's transaction.
+SqlStatus trashRows(const QString &table, const QString &where, const Binds &binds, const QStringList &parts,
+                    bool *found, QString *group)
+{
+    if (found)
+        *found = false;
+    const QString rowKey = RowKeyColumn();
+    QSqlRecord row;
+    bool there = false;
+    if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT %1 AS %2, %3 FROM %4 WHERE %5 LIMIT 1%6")
+                                       .arg(rowKey, kRowColumn, Col(QStringLiteral("ID")), table, where,
+                                            LockRowClause()),
+                                   binds, &row, &there);
+        !s || !there)
+        return s;
+    const QString key = NewChangeKey(), user = Session().CurrentUser, time = StoredTimeText(Now());
+    const QVariant address = row.value(0), id = row.value(1);
+    const QString copy = trashCopy(table, rowKey + QStringLiteral(" = ?"), true);
+    if (copy.isEmpty())
+        return noColumns(table);
+    if (SqlStatus s = Exec(QStringLiteral("INSERT INTO TRASH (%1) %2").arg(kTrashColumns, copy),
+                           {key, table, user, time, address});
+        !s)
+        return s;
+    if (SqlStatus s = Exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, rowKey), {address}); !s)
+        return s;
+    if (!id.isNull() && !parts.isEmpty()) {
+        QStringList copies;
+        Binds values;
+        for (const QString &part : parts) {
+            copies << trashCopy(part, QStringLiteral("ID = ?"), false);
+            if (copies.last().isEmpty())
+                return noColumns(part);
+            values << key << part << user << time << id;
+        }
+        if (SqlStatus s = Exec(QStringLiteral("INSERT INTO TRASH (%1) %2")
+                                   .arg(kTrashColumns, copies.join(QStringLiteral(" UNION ALL "))),
+                               values);
+            !s)
+            return s;
+        for (const QString &part : parts)
+            if (SqlStatus s = Exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(part), {id}); !s)
+                return s;
+    }
+    if (found)
+        *found = true;
+    if (group)
+        *group = key;
+    return {};
 }
 
 } // namespace
 
-struct CompanyTrashMover::Statements {
-    QSqlQuery add{DbConnection()};
-    QHash<QString, QSqlQuery> read, remove;
-    QString user = Session().CurrentUser, time = StoredTimeText(Now());
-
-    SqlStatus failed(const QSqlQuery &q) { return SqlStatus::failure(q.lastError().text()); }
-    // Every row of the table with that ID, to the trash under group.
-    SqlStatus moveRows(const QString &table, const QString &id, const QString &group, bool main, bool *found)
-    {
-        if (!read.contains(table)) {
-            QSqlQuery r(DbConnection()), d(DbConnection());
-            r.setForwardOnly(true);
-            if (!r.prepare(QStringLiteral("SELECT %1 AS %2, * FROM %3 WHERE ID = ?")
-                               .arg(RowKeyColumn(), kRowColumn, table)))
-                return failed(r);
-            if (!d.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, RowKeyColumn())))
-                return failed(d);
-            read.insert(table, r);
-            remove.insert(table, d);
-        }
-        QSqlQuery &r = read[table];
-        r.addBindValue(id);
-        if (!r.exec())
-            return failed(r);
-        QList<QSqlRecord> rows;
-        while (r.next() && !(main && !rows.isEmpty()))
-            rows << r.record();
-        r.finish();
-        if (found)
-            *found = !rows.isEmpty();
-        for (const QSqlRecord &row : rows) {
-            for (const QVariant &v : {QVariant(group), QVariant(main ? "1" : "0"), QVariant(table), row.value(QStringLiteral("ID")),
-                                      QVariant(textOf(row.value(QStringLiteral("CNAME")))), QVariant(rowText(row)),
-                                      QVariant(user), QVariant(time)})
-                add.addBindValue(v);
-            if (!add.exec())
-                return failed(add);
-            QSqlQuery &d = remove[table];
-            d.addBindValue(row.value(kRowColumn));
-            if (!d.exec())
-                return failed(d);
-        }
-        return {};
-    }
-};
-
-CompanyTrashMover::CompanyTrashMover() : d(new Statements)
-{
-    d->add.prepare(QStringLiteral("INSERT INTO TRASH (TGROUP, TMAIN, TTABLE, RID, RNAME, TROW, DUSER, DTIME) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-}
-
-CompanyTrashMover::~CompanyTrashMover()
-{
-    delete d;
-}
+CompanyTrashMover::CompanyTrashMover() = default;
+CompanyTrashMover::~CompanyTrashMover() = default;
 
 SqlStatus CompanyTrashMover::move(const QString &id, bool *found)
 {
-    const QString group = NewChangeKey();
-    if (SqlStatus s = d->moveRows(QStringLiteral("COMPANY"), id, group, true, found); !s || !*found)
-        return s;
-    for (const QString &part : CompanyPartTables() + QStringList{QStringLiteral("sales")})
-        if (SqlStatus s = d->moveRows(part, id, group, false, nullptr); !s)
-            return s;
-    return {};
+    return trashRows(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {id},
+                     CompanyPartTables() + QStringList{QStringLiteral("sales")}, found, nullptr);
 }
 
 const QStringList &CompanyPartTables()
@@ -155,28 +141,8 @@ const QStringList &CompanyPartTables()
 
 SqlStatus TrashFirstRow(const QString &table, const QString &where, const Binds &binds, bool *found, QString *group)
 {
-    if (found)
-        *found = false;
-    QList<QSqlRecord> rows;
-    if (SqlStatus s = readRows(table, where, binds, &rows, 1); !s || rows.isEmpty())
-        return s;
-    const QString key = NewChangeKey();
-    if (SqlStatus s = moveRows(table, rows, key, true); !s)
-        return s;
-    const QVariant id = rows.first().value(QStringLiteral("ID"));
-    if (table.compare(QLatin1String("COMPANY"), Qt::CaseInsensitive) == 0 && !id.isNull())
-        for (const QString &part : CompanyPartTables()) {
-            QList<QSqlRecord> partRows;
-            if (SqlStatus s = readRows(part, QStringLiteral("ID = ?"), {id}, &partRows, -1); !s)
-                return s;
-            if (SqlStatus s = moveRows(part, partRows, key, false); !s)
-                return s;
-        }
-    if (found)
-        *found = true;
-    if (group)
-        *group = key;
-    return {};
+    const bool company = table.compare(QLatin1String("COMPANY"), Qt::CaseInsensitive) == 0;
+    return trashRows(table, where, binds, company ? CompanyPartTables() : QStringList(), found, group);
 }
 
 SqlStatus RestoreGroup(const QString &group)

@@ -21,8 +21,8 @@ SqlStatus TrashFirstRow(const QString &table, const QString &where, const Binds 
                         QString *group = nullptr);
 
 // Moves the companies of many deletes to the trash in the caller's
-// transaction, with its statements prepared once (an import undone): each
-// company a group, with its parts and its sales row.
+// transaction (an import undone): each company a group, with its parts and
+// its sales row.
 class CompanyTrashMover
 {
 public:
@@ -32,10 +32,6 @@ public:
     CompanyTrashMover &operator=(const CompanyTrashMover &) = delete;
     // *found tells whether the company was stored.
     SqlStatus move(const QString &id, bool *found);
-
-private:
-    struct Statements;
-    Statements *d;
 };
 
 // Puts the rows of a group back as they were, with the same ID, and keeps a
