@@ -49,7 +49,8 @@
 namespace {
 
 const QStringList Steps{QStringLiteral("save: new ID"), QStringLiteral("save: begin"), QStringLiteral("save: rows"),
-                        QStringLiteral("save: commit")};
+                        QStringLiteral("save: commit"), QStringLiteral("key: 1 letter"),
+                        QStringLiteral("key: 2 letters"), QStringLiteral("key: 3 letters or more")};
 const QStringList Actions{QStringLiteral("keystroke"),  QStringLiteral("company new"), QStringLiteral("company update"),
                           QStringLiteral("list page"),  QStringLiteral("sales save"),  QStringLiteral("sign-in"),
                           QStringLiteral("sign-out")};
@@ -131,10 +132,12 @@ private:
             QString why;
             const QElapsedTimer t = started();
             RunSearchQuery(DbConnection(), query, 0, SearchFirstPage, &rows, &why);
-            if (!why.isEmpty())
+            if (!why.isEmpty()) {
                 error(QStringLiteral("keystroke"), why);
-            else
+            } else {
                 time(QStringLiteral("keystroke"), t);
+                time(n == 1 ? QStringLiteral("key: 1 letter") : n == 2 ? QStringLiteral("key: 2 letters") : QStringLiteral("key: 3 letters or more"), t);
+            }
         }
     }
 
@@ -408,7 +411,7 @@ bool runLoad(const char *where, const QString &folder, bool server, int clients,
         std::printf("| %s | %lld | %.1f | %.1f | %.1f | %d |\n", qPrintable(a), v.size(), percentile(v, 0.5),
                     percentile(v, 0.99), v.isEmpty() ? 0.0 : *std::max_element(v.begin(), v.end()), errors.value(a));
     }
-    std::printf("\nthe steps of the saves above:\n| step | count | p50 ms | p99 ms | max ms |\n|---|---|---|---|---|\n");
+    std::printf("\nthe steps of the saves and the keystrokes above by their text's length:\n| step | count | p50 ms | p99 ms | max ms |\n|---|---|---|---|---|\n");
     for (const QString &a : Steps) {
         const QList<double> &v = times.value(a);
         std::printf("| %s | %lld | %.1f | %.1f | %.1f |\n", qPrintable(a), v.size(), percentile(v, 0.5),
