@@ -3,6 +3,7 @@
 
 #include "base/followups/Activities.h"
 #include "base/time/Clock.h"
+#include "base/time/ScreenDates.h"
 #include "base/followups/Contacts.h"
 #include "base/session/SessionContext.h"
 #include "base/session/Trail.h"
@@ -34,6 +35,8 @@ frmActivities::frmActivities(QWidget *parent) : QWidget(parent), ui(new Ui::frmA
     SetUpGrid(ui->DG);
     ui->DG->horizontalHeader()->setStretchLastSection(true);
     ui->cboKind->addItems(ActivityKinds());
+    ui->txtDue->setToolTip(QCoreApplication::translate("frmActivities", "%1 HH:MM, or %1; also the new due date of Reschedule")
+                               .arg(TypedDateHint()));
     ConnectButtons<frmActivities>(this, {{ui->cmdAdd, &frmActivities::cmdAdd_Click},
                                          {ui->cmdDone, &frmActivities::cmdDone_Click},
                                          {ui->cmdReschedule, &frmActivities::cmdReschedule_Click},
@@ -133,7 +136,8 @@ bool frmActivities::typedDue(QString *due)
 {
     const std::optional<QString> typed = DueFromTypedText(ui->txtDue->text());
     if (!typed) {
-        ShowMessage(QCoreApplication::translate("frmActivities", "The due date is not a date. Type it as MM/DD/YYYY, or MM/DD/YYYY HH:MM."),
+        ShowMessage(QCoreApplication::translate("frmActivities", "The due date is not a date. Type it as %1, or %1 HH:MM.")
+                        .arg(TypedDateHint()),
                     MsgIcon::Exclamation, MsgButtons::Ok, kTitle());
         ui->txtDue->setFocus();
         ui->txtDue->selectAll();

@@ -1133,6 +1133,24 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>ScreenDates</name>
+    <message>
+        <source>D</source>
+        <comment>the letter of a day in MM/DD/YYYY</comment>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <comment>the letter of a month in MM/DD/YYYY</comment>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <comment>the letter of a year in MM/DD/YYYY</comment>
+        <translation>J</translation>
+    </message>
+</context>
+<context>
     <name>SessionLock</name>
     <message>
         <source>The sign-in lock %1 cannot be written: its folder is not writable.</source>
@@ -1255,10 +1273,6 @@ Entwickelt vom Vantora-Entwicklungsteam.</translation>
         <translation>&amp;Fällig:</translation>
     </message>
     <message>
-        <source>MM/DD/YYYY HH:MM, or MM/DD/YYYY; also the new due date of Reschedule</source>
-        <translation>MM/DD/YYYY HH:MM oder MM/DD/YYYY; auch das neue Fälligkeitsdatum für Verschieben</translation>
-    </message>
-    <message>
         <source>C&amp;ontact:</source>
         <translation>K&amp;ontakt:</translation>
     </message>
@@ -1335,10 +1349,6 @@ Entwickelt vom Vantora-Entwicklungsteam.</translation>
 %1</translation>
     </message>
     <message>
-        <source>The due date is not a date. Type it as MM/DD/YYYY, or MM/DD/YYYY HH:MM.</source>
-        <translation>Das Fälligkeitsdatum ist kein Datum. Geben Sie es als MM/DD/YYYY oder MM/DD/YYYY HH:MM ein.</translation>
-    </message>
-    <message>
         <source>Please enter the subject of the activity.</source>
         <translation>Bitte geben Sie den Betreff der Aktivität ein.</translation>
     </message>
@@ -1377,6 +1387,14 @@ Entwickelt vom Vantora-Entwicklungsteam.</translation>
     <message>
         <source>Open</source>
         <translation>Offen</translation>
+    </message>
+    <message>
+        <source>%1 HH:MM, or %1; also the new due date of Reschedule</source>
+        <translation>%1 HH:MM oder %1; auch das neue Fälligkeitsdatum für Verschieben</translation>
+    </message>
+    <message>
+        <source>The due date is not a date. Type it as %1, or %1 HH:MM.</source>
+        <translation>Das Fälligkeitsdatum ist kein Datum. Geben Sie es als %1 oder %1 HH:MM ein.</translation>
     </message>
 </context>
 <context>

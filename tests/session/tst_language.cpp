@@ -4,7 +4,9 @@
 
 #include "base/app/Language.h"
 #include "base/app/Settings.h"
+#include "base/followups/Activities.h"
 #include "base/time/Clock.h"
+#include "base/time/ScreenDates.h"
 #include "core/frmFirstRun.h"
 #include "core/Screens.h"
 #include "company/frmLead.h"
@@ -382,6 +384,13 @@ void tst_language::datesOnScreenFollowLocale()
     QCOMPARE(sessions->model()->index(0, 1).data().toString(), QStringLiteral("11.02.2004"));
     QCOMPARE(env.value(QStringLiteral("SELECT %1 FROM log").arg(Col(QStringLiteral("Date")))).toString(),
              QStringLiteral("02/11/2004"));
+
+    // A due date is typed as the screen shows dates, and stored as always;
+    // the program's own MM/DD/YYYY is still read.
+    QCOMPARE(TypedDateHint(), QStringLiteral("TT.MM.JJJJ"));
+    QCOMPARE(DueFromTypedText(QStringLiteral("12.2.2004 9:05")).value_or(QString()), QStringLiteral("2004-02-12 09:05"));
+    QCOMPARE(DueFromTypedText(QStringLiteral("02/12/2004")).value_or(QString()), QStringLiteral("2004-02-12"));
+    QVERIFY(!DueFromTypedText(QStringLiteral("31.02.2004")));
 }
 
 void tst_language::storedTextsSameInGerman()

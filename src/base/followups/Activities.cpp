@@ -1,6 +1,7 @@
 #include "base/followups/Activities.h"
 
 #include "base/time/Clock.h"
+#include "base/time/ScreenDates.h"
 
 #include <QUuid>
 #include <QCoreApplication>
@@ -54,12 +55,7 @@ std::optional<QString> DueFromTypedText(const QString &typed)
     const QString text = typed.simplified();
     const QString day = text.section(QLatin1Char(' '), 0, 0);
     const QString time = text.section(QLatin1Char(' '), 1);
-    QDate date;
-    for (const char *form : {"M/d/yyyy", "yyyy-M-d"}) {
-        date = QDate::fromString(day, QString::fromLatin1(form));
-        if (date.isValid())
-            break;
-    }
+    const QDate date = DateFromTypedText(day);
     if (!date.isValid())
         return std::nullopt;
     if (time.isEmpty())

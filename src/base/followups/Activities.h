@@ -33,8 +33,9 @@ struct Activity {
 // The stored form of a due time, and of a date alone.
 QString ActivityTimeText(const QDateTime &when);
 QString ActivityDateText(const QDate &day);
-// A due date as typed: "MM/DD/YYYY" or "YYYY-MM-DD", each with an optional
-// time "HH:MM" after a blank (months and days of one digit too). The stored
+// A due date as typed: in the screen's date format (DateFromTypedText:
+// "MM/DD/YYYY" in English), "MM/DD/YYYY" or "YYYY-MM-DD", each with an
+// optional time "HH:MM" after a blank (months and days of one digit too). The stored
 // form, or nothing when the text is no such date.
 std::optional<QString> DueFromTypedText(const QString &typed);
 // When a stored due falls: a date alone falls at its day's start.

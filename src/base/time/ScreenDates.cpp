@@ -2,6 +2,7 @@
 
 #include "base/time/DateText.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 bool KeepsUsDates(const QLocale &locale)
@@ -19,6 +20,32 @@ QString PickerDateFormat(const QLocale &locale)
     static const QRegularExpression shortYear(QStringLiteral("(?<!y)yy(?!y)"));
     format.replace(shortYear, QStringLiteral("yyyy"));
     return format;
+}
+
+QString TypedDateHint(const QLocale &locale)
+{
+    // The letters of day, month and year as the language writes them.
+    const QString day = QCoreApplication::translate("ScreenDates", "D", "the letter of a day in MM/DD/YYYY");
+    const QString month = QCoreApplication::translate("ScreenDates", "M", "the letter of a month in MM/DD/YYYY");
+    const QString year = QCoreApplication::translate("ScreenDates", "Y", "the letter of a year in MM/DD/YYYY");
+    QString hint;
+    for (const QChar c : PickerDateFormat(locale))
+        hint += c == QLatin1Char('d') ? day : c == QLatin1Char('M') ? month : c == QLatin1Char('y') ? year : QString(c);
+    return hint;
+}
+
+QDate DateFromTypedText(const QString &typed, const QLocale &locale)
+{
+    const QString text = typed.trimmed();
+    // The picker's format read leniently: "d.M.yyyy" takes "01.02.2027" too.
+    QString lenient = PickerDateFormat(locale);
+    lenient.replace(QStringLiteral("dd"), QStringLiteral("d")).replace(QStringLiteral("MM"), QStringLiteral("M"));
+    for (const QString &form : {lenient, QStringLiteral("M/d/yyyy"), QStringLiteral("yyyy-M-d")}) {
+        const QDate date = QDate::fromString(text, form);
+        if (date.isValid())
+            return date;
+    }
+    return {};
 }
 
 QString ListDateText(const QString &stored, const QLocale &locale)

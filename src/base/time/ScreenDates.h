@@ -13,6 +13,12 @@ bool KeepsUsDates(const QLocale &locale = QLocale());
 // The display format of the date pickers: "MM/dd/yyyy", or the locale's short
 // date with a four-digit year ("dd.MM.yyyy").
 QString PickerDateFormat(const QLocale &locale = QLocale());
+// How a date is typed, as a hint in messages: the picker's format in capitals
+// with the language's letters ("MM/DD/YYYY"; "TT.MM.JJJJ" in German).
+QString TypedDateHint(const QLocale &locale = QLocale());
+// A date as typed: in the picker's format (days and months of one digit too),
+// else MM/DD/YYYY, else YYYY-MM-DD. No date when it is none of them.
+QDate DateFromTypedText(const QString &typed, const QLocale &locale = QLocale());
 // A stored LDATE text ("2/11/04") as the lists show it: as stored for the US
 // forms, else in the picker's format; a text that is no date stands as it is.
 QString ListDateText(const QString &stored, const QLocale &locale = QLocale());
