@@ -11,6 +11,7 @@
 #include "company/frmLInfo.h"
 #include "core/Grid.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -120,6 +121,7 @@ private slots:
     void list_followsOtherCopies();
     void search_followsOtherCopies();
     void changes_toldAfterTheCommit();
+    void file_logCopiedInOffTheSave();
     void paint_cellsShowTheirOwnRows();
 };
 
@@ -535,6 +537,44 @@ void tst_grid::changes_toldAfterTheCommit()
     other.exec(QStringLiteral("DELETE FROM COMPANY WHERE ID = '09-0000002'"));
     backend.afterCommit(db);
     QTRY_VERIFY_WITH_TIMEOUT(told.count() > 0, 1000);
+}
+
+void tst_grid::file_logCopiedInOffTheSave()
+{
+    // On a database file, saves that fill the write-ahead log past its
+    // checkpoint size have it copied into the file by a connection of the
+    // program's own, off the save: the log is started again from its
+    // beginning by a later save, so that it stops growing. When the database
+    // is closed, the log is taken in and removed, as before, and every save
+    // is there.
+    if (OnServer())
+        QSKIP("a server keeps its own log");
+    TestEnv env;
+    const QString file = DatabaseFilePath();
+    const QString log = file + QStringLiteral("-wal");
+    const QString text(4000, QLatin1Char('X'));
+    const auto save = [&](int from, int count) {
+        Transaction t;
+        for (int i = from; i < from + count; ++i)
+            QVERIFY(Exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CADD, CACCT) VALUES (?, ?, ?, 'LEAD')"),
+                         {QStringLiteral("09-%1").arg(i, 7, 10, QLatin1Char('0')), QStringLiteral("LOG %1").arg(i), text})
+                        .ok);
+        QVERIFY(t.commit().ok);
+    };
+    for (int round = 0; round < 12; ++round)
+        save(round * 100, 100);
+    QTest::qWait(1500);
+    const qint64 grown = QFileInfo(log).size();
+    for (int round = 12; round < 24; ++round) {
+        save(round * 100, 100);
+        QTest::qWait(100);
+    }
+    // A log never copied would have doubled.
+    QVERIFY2(QFileInfo(log).size() < grown * 3 / 2, qPrintable(QStringLiteral("%1 then %2").arg(grown).arg(QFileInfo(log).size())));
+    CloseDatabase();
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(log) || QFileInfo(log).size() == 0, 3000);
+    QVERIFY(OpenDatabase().ok);
+    QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM COMPANY WHERE CNAME LIKE 'LOG %'")).toInt(), 2400);
 }
 
 void tst_grid::list_countsKeptInStep()

@@ -75,8 +75,6 @@ public:
 private:
     void loop()
     {
-        sqlite3 *own = nullptr;
-        QByteArray opened;
         for (;;) {
             QByteArray file;
             {
@@ -85,19 +83,13 @@ private:
                 m_due = false;
                 file = m_file;
             }
-            if (file != opened) {
-                if (own)
-                    sqlite3_close(own);
-                own = nullptr;
-                opened.clear();
-                if (sqlite3_open_v2(file.constData(), &own, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-                    sqlite3_close(own);
-                    own = nullptr;
-                    continue;
-                }
-                opened = file;
-            }
-            sqlite3_wal_checkpoint_v2(own, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            // Opened for each checkpoint and closed after it: the file is
+            // held only meanwhile, and the last connection to close still
+            // takes the log into the file and removes it, as before.
+            sqlite3 *own = nullptr;
+            if (sqlite3_open_v2(file.constData(), &own, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+                sqlite3_wal_checkpoint_v2(own, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            sqlite3_close(own);
         }
     }
 
