@@ -6,6 +6,7 @@
 #include "base/session/SessionContext.h"
 #include "base/session/Trail.h"
 #include "base/time/Clock.h"
+#include "company/frmMerge.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
 
@@ -24,6 +25,10 @@ frmDuplicates::frmDuplicates(QWidget *parent) : QWidget(parent), ui(new Ui::frmD
     connect(ui->cmdCancel, &QPushButton::clicked, this, &frmDuplicates::cmdCancel_Click);
     connect(ui->cmdNotDuplicates, &QPushButton::clicked, this, &frmDuplicates::cmdNotDuplicates_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &frmDuplicates::cmdClose_Click);
+    // Merge takes the chosen group, or the companies chosen in it (Shift or
+    // Ctrl with the arrow keys, Space or a click).
+    ui->DG->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(ui->cmdMerge, &QPushButton::clicked, this, &frmDuplicates::cmdMerge_Click);
     // Enter or Space on a group opens or closes it, as a click on its arrow.
     connect(ui->DG, &QTreeWidget::itemActivated, this,
             [](QTreeWidgetItem *item) { item->setExpanded(!item->isExpanded()); });
@@ -41,6 +46,7 @@ void frmDuplicates::Form_Load()
 {
     RecordModuleAccess(QStringLiteral("FIND DUPLICATES"));
     ui->cmdNotDuplicates->setEnabled(false);
+    ui->cmdMerge->setEnabled(false);
     ui->cmdScan->setFocus();
 }
 
@@ -52,6 +58,7 @@ void frmDuplicates::cmdScan_Click()
     m_cancel = false;
     ui->cmdScan->setEnabled(false);
     ui->cmdNotDuplicates->setEnabled(false);
+    ui->cmdMerge->setEnabled(false);
     ui->cmdCancel->setEnabled(true);
     ui->cmdCancel->setFocus();
     ui->DG->clear();
@@ -104,6 +111,7 @@ void frmDuplicates::fillTree()
     ui->lblStatus->setText(m_groups.isEmpty() ? tr("No likely duplicates were found.")
                                               : tr("%n group(s) of likely duplicates.", nullptr, int(m_groups.size())));
     ui->cmdNotDuplicates->setEnabled(!m_groups.isEmpty());
+    ui->cmdMerge->setEnabled(!m_groups.isEmpty());
     if (!m_groups.isEmpty()) {
         ui->DG->setCurrentItem(ui->DG->topLevelItem(0));
         ui->DG->setFocus();
@@ -142,9 +150,57 @@ void frmDuplicates::cmdNotDuplicates_Click()
     m_groups.removeAt(chosen);
     delete ui->DG->takeTopLevelItem(chosen);
     ui->cmdNotDuplicates->setEnabled(!m_groups.isEmpty());
+    ui->cmdMerge->setEnabled(!m_groups.isEmpty());
     ui->lblStatus->setText(tr("%n group(s) of likely duplicates.", nullptr, int(m_groups.size())));
     if (QTreeWidgetItem *next = ui->DG->topLevelItem(std::min<int>(chosen, ui->DG->topLevelItemCount() - 1)))
         ui->DG->setCurrentItem(next);
+}
+
+void frmDuplicates::cmdMerge_Click()
+{
+    const int chosen = chosenGroup();
+    if (chosen < 0 || chosen >= m_groups.size()) {
+        ShowMessage(tr("Please choose a group."), MsgIcon::Exclamation, MsgButtons::Ok, tr("Find Duplicates"));
+        return;
+    }
+    // The companies chosen in the group, else the whole group.
+    QStringList ids;
+    QTreeWidgetItem *group = ui->DG->topLevelItem(chosen);
+    for (QTreeWidgetItem *item : ui->DG->selectedItems())
+        if (item->parent() == group)
+            ids << item->text(0);
+    if (ids.size() < 2)
+        ids = m_groups.at(chosen).ids;
+    if (ids.size() > MaxMergedCompanies) {
+        ShowMessage(tr("A merge takes two to four companies: choose them in the group (Shift or Ctrl with the arrow "
+                       "keys and Space, or with a click)."),
+                    MsgIcon::Exclamation, MsgButtons::Ok, tr("Find Duplicates"));
+        return;
+    }
+    if (frmMerge *merge = frmMerge::Show(ids))
+        connect(merge, &frmMerge::merged, this, &frmDuplicates::companiesMerged);
+}
+
+void frmDuplicates::companiesMerged(const QString &kept, const QString &name, const QStringList &away)
+{
+    for (qsizetype g = m_groups.size() - 1; g >= 0; --g) {
+        DuplicateGroup &group = m_groups[g];
+        QStringList ids, names;
+        for (qsizetype i = 0; i < group.ids.size(); ++i) {
+            const bool merged = group.ids.at(i) == kept || away.contains(group.ids.at(i));
+            if (merged && ids.contains(kept))
+                continue;
+            ids << (merged ? kept : group.ids.at(i));
+            names << (merged ? name : group.names.value(i));
+        }
+        if (ids.size() < 2) {
+            m_groups.removeAt(g);
+        } else {
+            group.ids = ids;
+            group.names = names;
+        }
+    }
+    fillTree();
 }
 
 void frmDuplicates::cmdClose_Click()

@@ -37,6 +37,10 @@ private:
     void cmdScan_Click();
     void cmdCancel_Click();
     void cmdNotDuplicates_Click();
+    void cmdMerge_Click();
+    // After a merge the groups follow: the merged-away companies are the
+    // kept one now, and a group left with one company goes.
+    void companiesMerged(const QString &kept, const QString &name, const QStringList &away);
     void cmdClose_Click();
     void fillTree();
     // The group of the tree's current item, or -1.

@@ -8,6 +8,7 @@
 #include "company/frmImport.h"
 #include "company/frmLInfo.h"
 #include "company/frmLead.h"
+#include "company/frmMerge.h"
 #include "core/Accessibility.h"
 #include "core/Screens.h"
 #include "core/Theme.h"
@@ -168,6 +169,8 @@ void tst_access::everyWindowNamed_data()
         QTest::newRow(button) << QStringLiteral("stored company") << QString::fromLatin1(button);
     // Its menu item asks for the file first.
     QTest::newRow("import") << QStringLiteral("import") << QString();
+    // Opened from Find Duplicates on the companies of a group.
+    QTest::newRow("merge") << QStringLiteral("merge") << QString();
     QTest::newRow("login") << QString() << QString();
     QTest::newRow("main window") << QStringLiteral("main") << QString();
 }
@@ -179,7 +182,12 @@ void tst_access::everyWindowNamed()
     TestEnv env;
     env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES ('04-0000001', 'ACME', 'LEAD')"));
     QWidget *screen = nullptr;
-    if (item.isEmpty()) {
+    if (item == QLatin1String("merge")) {
+        QVERIFY(SignIn(env));
+        env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES ('04-0000002', 'ACME INC', 'LEAD')"));
+        screen = frmMerge::Show({QStringLiteral("04-0000001"), QStringLiteral("04-0000002")});
+        Settle();
+    } else if (item.isEmpty()) {
         env.login(QStringLiteral("NOBODY"), QString());
         screen = FindWindow("frmProfile");
     } else {

@@ -240,3 +240,24 @@ SqlStatus DeleteContact(const QString &companyId, const QString &contactId)
         return contactOf(row).primary ? writeCompanyPerson(companyId, Contact{}) : SqlStatus{};
     });
 }
+
+SqlStatus MoveContacts(const QString &from, const QString &to, const QString &person)
+{
+    QSqlRecord fromPrimary, toPrimary;
+    bool fromFound = false, toFound = false;
+    if (SqlStatus s = primaryRow(from, &fromPrimary, &fromFound); !s)
+        return s;
+    if (SqlStatus s = primaryRow(to, &toPrimary, &toFound); !s)
+        return s;
+    if (SqlStatus s = Exec(QStringLiteral("UPDATE CONTACTS SET ID = ?, ISPRIMARY = ? WHERE ID = ?"), {to, kOther, from});
+        !s)
+        return s;
+    const bool takesOver = !person.isEmpty() && fromFound && text(fromPrimary, QStringLiteral("PNAME")) == person &&
+                           !(toFound && text(toPrimary, QStringLiteral("PNAME")) == person);
+    if (!takesOver)
+        return {};
+    if (SqlStatus s = Exec(QStringLiteral("UPDATE CONTACTS SET ISPRIMARY = ? WHERE ID = ?"), {kOther, to}); !s)
+        return s;
+    return Exec(QStringLiteral("UPDATE CONTACTS SET ISPRIMARY = ? WHERE CONTACTID = ?"),
+                {kPrimary, text(fromPrimary, QStringLiteral("CONTACTID"))});
+}

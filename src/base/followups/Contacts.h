@@ -40,3 +40,8 @@ SqlStatus DeleteContact(const QString &companyId, const QString &contactId);
 // PTEL, PMAIL; fields not named stay).
 SqlStatus FollowCompanyContact(const QString &companyId, const Fields &companyFields);
 
+// For a merge, inside its transaction: the contacts of company `from` become
+// contacts of company `to`, none of them its primary contact, unless `to`'s
+// primary contact is not named `person` and `from`'s is: that one becomes
+// `to`'s primary contact (the company row is the caller's to write).
+SqlStatus MoveContacts(const QString &from, const QString &to, const QString &person);

@@ -23,6 +23,7 @@ inline const QString Restore = QStringLiteral("RESTORE");
 inline const QString PutBack = QStringLiteral("PUT BACK");
 inline const QString UndoSave = QStringLiteral("UNDO LAST SAVE");
 inline const QString UndoImport = QStringLiteral("UNDO IMPORT");
+inline const QString Merge = QStringLiteral("MERGE");
 } // namespace ChangeSource
 
 // A key no other save has: the time and a random part.
