@@ -86,8 +86,11 @@ private:
             // Opened for each checkpoint and closed after it: the file is
             // held only meanwhile, and the last connection to close still
             // takes the log into the file and removes it, as before.
+            // A read comes first: a connection finds the file in its log's
+            // mode only once it has read it.
             sqlite3 *own = nullptr;
-            if (sqlite3_open_v2(file.constData(), &own, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            if (sqlite3_open_v2(file.constData(), &own, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                sqlite3_exec(own, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK)
                 sqlite3_wal_checkpoint_v2(own, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
             sqlite3_close(own);
         }
