@@ -139,7 +139,7 @@ void run(bool server, int n, int activities)
     const QString now = QStringLiteral("2026-06-15 10:00"), today = QStringLiteral("2026-06-15");
     const QString group = QStringLiteral("SELECT a.ACTID, a.DUE, c.CNAME, a.KIND, a.SUBJECT, a.OWNER, a.ID FROM "
                                          "ACTIVITIES a LEFT JOIN COMPANY c ON c.ID = a.ID WHERE a.DONE = '' AND "
-                                         "a.DUE <> '' AND %1 AND a.OWNER = ? ORDER BY a.DUE, a.ACTID LIMIT 101");
+                                         "%1 AND a.OWNER = ? ORDER BY a.DUE, a.ACTID LIMIT 101");
     const QString me = QStringLiteral("ADMINISTRATOR");
     const int days = RenewalDays();
 
@@ -159,14 +159,17 @@ void run(bool server, int n, int activities)
             },
             "QTreeWidget");
         f << painted([] { return static_cast<QWidget *>(frmFollowups::Show()); }, "QTreeWidget", &fm);
+        // The groups' ranges as the window reads them: overdue (the days
+        // before today, full here, so today's times before now are not
+        // read), today (the day alone, then from now), the next seven days,
+        // later.
+        const QString tomorrow = QStringLiteral("2026-06-16"), week = QStringLiteral("2026-06-23");
         fr << raw(second,
-                  {group.arg(QStringLiteral("a.DUE < ? AND a.DUE <> ?")),
-                   group.arg(QStringLiteral("a.DUE >= ? AND a.DUE < ? AND NOT (a.DUE > ? AND a.DUE < ?)")),
+                  {group.arg(QStringLiteral("a.DUE > '' AND a.DUE < ?")),
+                   group.arg(QStringLiteral("a.DUE = ?")),
+                   group.arg(QStringLiteral("a.DUE >= ? AND a.DUE < ?")),
                    group.arg(QStringLiteral("a.DUE >= ? AND a.DUE < ?")), group.arg(QStringLiteral("a.DUE >= ?"))},
-                  {{now, today, me},
-                   {today, QStringLiteral("2026-06-16"), today, now, me},
-                   {QStringLiteral("2026-06-16"), QStringLiteral("2026-06-23"), me},
-                   {QStringLiteral("2026-06-23"), me}});
+                  {{today, me}, {today, me}, {now, tomorrow, me}, {tomorrow, week, me}, {week, me}});
         c << painted(
             [] {
                 return static_cast<QWidget *>(
@@ -176,7 +179,7 @@ void run(bool server, int n, int activities)
         cr << raw(second,
                   {QStringLiteral("SELECT a.DUE, a.KIND, a.SUBJECT, COALESCE(c.PNAME, ''), a.OWNER, a.DONE, a.ACTID "
                                   "FROM ACTIVITIES a LEFT JOIN CONTACTS c ON c.CONTACTID = a.CONTACTID WHERE a.ID = ? "
-                                  "ORDER BY a.CREATED DESC, a.ACTID DESC LIMIT 256")},
+                                  "ORDER BY a.CREATED DESC, a.ACTID DESC LIMIT 129 OFFSET 0")},
                   {{QStringLiteral("026-BIG")}});
         double opened = 0;
         r << painted(

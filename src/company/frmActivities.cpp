@@ -115,13 +115,20 @@ void frmActivities::load(int row)
     sql += QStringLiteral(" ORDER BY a.CREATED DESC, a.ACTID DESC");
     QStringList captions = kCaptions();
     captions << QStringLiteral("Key");
-    if (SqlStatus s = FillGrid(ui->DG, sql, binds, captions); !s)
+    // The due and done times in the user's locale, on screen only.
+    const ScreenText shown = [](const QString &stored) { return ActivityScreenText(stored); };
+    if (SqlStatus s = FillPagedGrid(ui->DG, sql, binds, captions, {{1, shown}, {6, shown}}); !s)
         ShowError(QCoreApplication::translate("frmActivities", "The activities cannot be read from the database.\n\n%1").arg(s.error));
     ui->DG->setColumnHidden(int(kCaptions().size()), true);
-    SizeGridColumns(ui->DG, kCaptions(), {10, 18, 9, 28, 14, 15, 16});
+    // Due is wide enough for a date and a time in any language.
+    SizeGridColumns(ui->DG, kCaptions(), {10, 21, 9, 25, 14, 15, 16});
     ui->DG->setSelectionBehavior(QAbstractItemView::SelectRows);
-    if (ui->DG->model()->rowCount() > 0)
-        ui->DG->setCurrentIndex(ui->DG->model()->index(qMin(row, ui->DG->model()->rowCount() - 1), 0));
+    QAbstractItemModel *model = ui->DG->model();
+    // The row chosen before stays chosen, though it lies past the first page.
+    while (model->rowCount() <= row && model->canFetchMore({}))
+        model->fetchMore({});
+    if (model->rowCount() > 0)
+        ui->DG->setCurrentIndex(model->index(qMin(row, model->rowCount() - 1), 0));
 }
 
 void frmActivities::cboKind_Change(int)

@@ -6,6 +6,7 @@
 #include "base/session/SessionContext.h"
 #include "base/session/Trail.h"
 #include "base/time/Clock.h"
+#include "base/time/ScreenDates.h"
 #include "company/FollowUpCommands.h"
 #include "company/frmActivities.h"
 #include "core/Messages.h"
@@ -90,27 +91,44 @@ void frmFollowups::Form_Load()
 {
     RecordModuleAccess(QStringLiteral("FOLLOW-UPS"));
     FillOwnerChoice(ui->cboOwner, true);
-    Refresh();
+    fill();
     setFixedSize(sizeHint());
     m_minute->start();
+    // The status line counts and the reminders are set again once the first
+    // rows are painted (or shortly, should the window not be painted).
+    m_toAnnounce = true;
+    ui->DG->viewport()->installEventFilter(this);
+    QTimer::singleShot(200, this, [this] {
+        if (m_toAnnounce)
+            announce();
+    });
 }
 
-void frmFollowups::fillGroup(QTreeWidgetItem *group, const QString &caption, const QString &condition,
-                             const QVariantList &binds, const QString &chosen, QTreeWidgetItem **found)
+void frmFollowups::fillGroup(QTreeWidgetItem *group, const QString &caption, const QList<DueRange> &ranges,
+                             const QString &chosen, QTreeWidgetItem **found)
 {
-    QString sql = QStringLiteral("SELECT a.ACTID, a.DUE, c.CNAME, a.KIND, a.SUBJECT, a.OWNER, a.ID FROM ACTIVITIES a "
-                                 "LEFT JOIN COMPANY c ON c.ID = a.ID WHERE a.DONE = '' AND a.DUE <> '' AND ") +
-                  condition;
-    Binds all = binds;
+    // Each range is read in due order from the open activities' index (of
+    // the owner chosen, or of every owner), one after the other, until the
+    // group is full: no statement walks past activities it does not show.
     const QString owner = ChosenOwner(ui->cboOwner);
-    if (!owner.isEmpty()) {
-        sql += QStringLiteral(" AND a.OWNER = ?");
-        all << owner;
-    }
-    sql += QStringLiteral(" ORDER BY a.DUE, a.ACTID LIMIT %1").arg(GroupRows + 1);
     QList<QSqlRecord> rows;
-    if (SqlStatus s = ReadRows(sql, all, &rows); !s)
-        ShowError(QCoreApplication::translate("frmFollowups", "The follow-ups cannot be read from the database.\n\n%1").arg(s.error));
+    for (const DueRange &range : ranges) {
+        if (rows.size() > GroupRows)
+            break;
+        QString sql = QStringLiteral("SELECT a.ACTID, a.DUE, c.CNAME, a.KIND, a.SUBJECT, a.OWNER, a.ID FROM ACTIVITIES "
+                                     "a LEFT JOIN COMPANY c ON c.ID = a.ID WHERE a.DONE = '' AND ") +
+                      range.condition;
+        Binds all = range.binds;
+        if (!owner.isEmpty()) {
+            sql += QStringLiteral(" AND a.OWNER = ?");
+            all << owner;
+        }
+        sql += QStringLiteral(" ORDER BY a.DUE, a.ACTID LIMIT %1").arg(GroupRows + 1 - rows.size());
+        if (SqlStatus s = ReadRows(sql, all, &rows); !s) {
+            ShowError(QCoreApplication::translate("frmFollowups", "The follow-ups cannot be read from the database.\n\n%1").arg(s.error));
+            break;
+        }
+    }
     const bool more = rows.size() > GroupRows;
     if (more)
         rows.removeLast();
@@ -121,6 +139,8 @@ void frmFollowups::fillGroup(QTreeWidgetItem *group, const QString &caption, con
     bold.setBold(true);
     group->setFont(0, bold);
     const QDateTime now = Now();
+    const QBrush warning = WarningColor(ui->DG->palette());
+    const int columns = int(kCaptions().size());
     // The rows are made apart and added to their group at once: the tree
     // lays itself out once, not once a row.
     QList<QTreeWidgetItem *> items;
@@ -130,15 +150,16 @@ void frmFollowups::fillGroup(QTreeWidgetItem *group, const QString &caption, con
         items << item;
         const QString due = r.value(1).toString();
         const bool overdue = IsOverdue(due, now);
-        item->setText(0, (overdue ? kOverdueSign : QString()) + due);
-        for (int c = 1; c < kCaptions().size(); ++c)
+        // Shown in the user's locale; the stored form stays in DueRole.
+        item->setText(0, (overdue ? kOverdueSign : QString()) + ActivityScreenText(due));
+        for (int c = 1; c < columns; ++c)
             item->setText(c, r.value(c + 1).toString());
         item->setData(0, ActIdRole, r.value(0));
         item->setData(0, CompanyIdRole, r.value(6));
         item->setData(0, DueRole, due);
         if (overdue)
-            for (int c = 0; c < kCaptions().size(); ++c)
-                item->setForeground(c, WarningColor(ui->DG->palette()));
+            for (int c = 0; c < columns; ++c)
+                item->setForeground(c, warning);
         if (r.value(0).toString() == chosen)
             *found = item;
     }
@@ -147,6 +168,20 @@ void frmFollowups::fillGroup(QTreeWidgetItem *group, const QString &caption, con
 }
 
 void frmFollowups::Refresh()
+{
+    fill();
+    announce();
+}
+
+void frmFollowups::announce()
+{
+    m_toAnnounce = false;
+    ui->DG->viewport()->removeEventFilter(this);
+    emit refreshed();
+    FollowUpsChanged();
+}
+
+void frmFollowups::fill()
 {
     const QString chosen = chosenActivity();
     const int row = ui->DG->currentItem() && ui->DG->currentItem()->parent()
@@ -161,31 +196,32 @@ void frmFollowups::Refresh()
     const QString today = ActivityDateText(now.date());
     const QString tomorrow = ActivityDateText(now.date().addDays(1));
     const QString week = ActivityDateText(now.date().addDays(8));
-    // Each group is a range of the open activities' due, read in order.
+    // Each group is one or two ranges of the open activities' due, read in
+    // order. A date alone sorts before every time of its day: today's date
+    // alone is not overdue, though it sorts before now; a note's empty due
+    // sorts before every date and is in no group.
     struct Group {
-        QString caption, condition;
-        Binds binds;
+        QString caption;
+        QList<DueRange> ranges;
     };
+    const QString at = ActivityTimeText(now);
     const QList<Group> groups{
-        {QCoreApplication::translate("frmFollowups", "Overdue"), QStringLiteral("a.DUE < ? AND a.DUE <> ?"), OverdueBinds(now)},
-        // Today's range of the index, less its times before now.
+        {QCoreApplication::translate("frmFollowups", "Overdue"),
+         {{QStringLiteral("a.DUE > '' AND a.DUE < ?"), {today}}, {QStringLiteral("a.DUE > ? AND a.DUE < ?"), {today, at}}}},
         {QCoreApplication::translate("frmFollowups", "Today"),
-         QStringLiteral("a.DUE >= ? AND a.DUE < ? AND NOT (a.DUE > ? AND a.DUE < ?)"),
-         {today, tomorrow, today, ActivityTimeText(now)}},
-        {QCoreApplication::translate("frmFollowups", "Next 7 Days"), QStringLiteral("a.DUE >= ? AND a.DUE < ?"), {tomorrow, week}},
-        {QCoreApplication::translate("frmFollowups", "Later"), QStringLiteral("a.DUE >= ?"), {week}},
+         {{QStringLiteral("a.DUE = ?"), {today}}, {QStringLiteral("a.DUE >= ? AND a.DUE < ?"), {at, tomorrow}}}},
+        {QCoreApplication::translate("frmFollowups", "Next 7 Days"), {{QStringLiteral("a.DUE >= ? AND a.DUE < ?"), {tomorrow, week}}}},
+        {QCoreApplication::translate("frmFollowups", "Later"), {{QStringLiteral("a.DUE >= ?"), {week}}}},
     };
     QTreeWidgetItem *found = nullptr;
     for (const Group &g : groups)
-        fillGroup(new QTreeWidgetItem(ui->DG), g.caption, g.condition, g.binds, chosen, &found);
+        fillGroup(new QTreeWidgetItem(ui->DG), g.caption, g.ranges, chosen, &found);
     if (!found) {
         // The chosen activity left its place: the one that took it, or its group.
         QTreeWidgetItem *group = ui->DG->topLevelItem(qBound(0, groupAt, ui->DG->topLevelItemCount() - 1));
         found = group && group->childCount() > 0 ? group->child(qMin(row, group->childCount() - 1)) : group;
     }
     ui->DG->setCurrentItem(found);
-    emit refreshed();
-    FollowUpsChanged();
 }
 
 QString frmFollowups::chosenActivity(QString *companyId, QString *companyName) const
@@ -202,6 +238,11 @@ QString frmFollowups::chosenActivity(QString *companyId, QString *companyName) c
 
 bool frmFollowups::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ui->DG->viewport() && event->type() == QEvent::Paint && m_toAnnounce)
+        QTimer::singleShot(0, this, [this] {
+            if (m_toAnnounce)
+                announce();
+        });
     if (watched == ui->DG && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->matches(QKeySequence::New)) {

@@ -54,9 +54,19 @@ protected:
 private:
     Ui::frmFollowups *ui;
     QTimer *m_minute;
+    // The first read's news is still to be told (after the first paint).
+    bool m_toAnnounce = false;
+    // Reads the groups; Refresh also tells the status line and reminders.
+    void fill();
+    void announce();
     // The chosen activity's key and company; empty when a group is chosen.
     QString chosenActivity(QString *companyId = nullptr, QString *companyName = nullptr) const;
     void moveChosen(int days);
-    void fillGroup(QTreeWidgetItem *group, const QString &caption, const QString &condition, const QVariantList &binds,
+    // A range of due times: a condition on a.DUE and its bound values.
+    struct DueRange {
+        QString condition;
+        QVariantList binds;
+    };
+    void fillGroup(QTreeWidgetItem *group, const QString &caption, const QList<DueRange> &ranges,
                    const QString &chosen, QTreeWidgetItem **found);
 };

@@ -6,6 +6,7 @@
 #include "base/session/SessionContext.h"
 #include "base/session/Trail.h"
 #include "base/time/Clock.h"
+#include "base/time/ScreenDates.h"
 #include "company/FollowUpCommands.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
@@ -134,9 +135,10 @@ void frmRenewals::finish()
 void frmRenewals::add(const Renewal &r)
 {
     const bool known = r.reason.isEmpty();
-    auto *item = new QTreeWidgetItem(
-        known ? m_ending : m_unread,
-        {r.name, r.agreement, r.duration, known ? r.ends.toString(QStringLiteral("MM/dd/yyyy")) : r.reason});
+    // The dates in the user's locale; the end as a date stays in EndsRole.
+    auto *item = new QTreeWidgetItem(known ? m_ending : m_unread,
+                                     {r.name, ListDateText(r.agreement), r.duration,
+                                      known ? ScreenDateText(r.ends) : r.reason});
     item->setData(0, IdRole, r.id);
     item->setData(0, EndsRole, r.ends);
 }

@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 
 #include <algorithm>
 
@@ -173,28 +174,147 @@ public:
         return value;
     }
 };
+// Rows come as the view needs them; a scroll bar dragged to its end reads
+// the rest, so the end of a long list is one move away.
+void readAllOnDragToEnd(QTableView *grid)
+{
+    QObject::connect(grid->verticalScrollBar(), &QScrollBar::sliderReleased, grid, [grid] {
+        QScrollBar *bar = grid->verticalScrollBar();
+        QAbstractItemModel *model = grid->model();
+        if (!model || bar->value() < bar->maximum() || !model->canFetchMore({}))
+            return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        while (model->canFetchMore({}))
+            model->fetchMore({});
+        QApplication::restoreOverrideCursor();
+    });
+}
+
+// A statement's rows read a page at a time with LIMIT and OFFSET: every
+// database hands over only the page asked for (a server's driver otherwise
+// reads a scrollable result whole before the first row shows).
+class PagedQueryModel : public QAbstractTableModel
+{
+public:
+    static constexpr int PageRows = 128;
+    using QAbstractTableModel::QAbstractTableModel;
+
+    SqlStatus setQuery(const QString &sql, const Binds &binds, const QStringList &captions,
+                       const QHash<int, ScreenText> &shown)
+    {
+        beginResetModel();
+        m_sql = sql;
+        m_binds = binds;
+        m_captions = captions;
+        m_shown = shown;
+        m_rows.clear();
+        m_more = false;
+        const SqlStatus s = readPage();
+        endResetModel();
+        return s;
+    }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_captions.size());
+    }
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override
+    {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole) || index.row() >= m_rows.size())
+            return {};
+        const QVariantList &row = m_rows.at(index.row());
+        if (index.column() >= row.size())
+            return {};
+        const QVariant &value = row.at(index.column());
+        if (role == Qt::DisplayRole)
+            if (const auto shown = m_shown.constFind(index.column()); shown != m_shown.constEnd())
+                return (*shown)(value.toString());
+        return value;
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_captions.size())
+            return m_captions.at(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    bool canFetchMore(const QModelIndex &parent) const override { return !parent.isValid() && m_more; }
+    void fetchMore(const QModelIndex &parent) override
+    {
+        if (parent.isValid() || !m_more)
+            return;
+        QList<QVariantList> page;
+        // A page that cannot be read ends the rows shown; the grid keeps
+        // those it has.
+        if (!readPage(&page) || page.isEmpty())
+            return;
+        beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + page.size() - 1));
+        m_rows << page;
+        endInsertRows();
+    }
+
+private:
+    QString m_sql;
+    Binds m_binds;
+    QStringList m_captions;
+    QHash<int, ScreenText> m_shown;
+    QList<QVariantList> m_rows;
+    bool m_more = false;
+
+    // Reads the page after the rows held, into `into` (or the rows held).
+    SqlStatus readPage(QList<QVariantList> *into = nullptr)
+    {
+        QList<QSqlRecord> records;
+        m_more = false;
+        const SqlStatus s = ReadRows(
+            m_sql + QStringLiteral(" LIMIT %1 OFFSET %2").arg(PageRows + 1).arg(m_rows.size()), m_binds, &records);
+        if (!s)
+            return s;
+        m_more = records.size() > PageRows;
+        if (m_more)
+            records.removeLast();
+        QList<QVariantList> &out = into ? *into : m_rows;
+        out.reserve(out.size() + records.size());
+        for (const QSqlRecord &r : records) {
+            QVariantList values;
+            values.reserve(r.count());
+            for (int c = 0; c < r.count(); ++c)
+                values << r.value(c);
+            out << values;
+        }
+        return {};
+    }
+};
+
+// The grid's model of a statement's rows, made and shown the first time.
+template <class Model, class Made = Model>
+Model *statementModel(QTableView *grid)
+{
+    SetUpGrid(grid);
+    auto *model = dynamic_cast<Model *>(grid->model());
+    if (!model) {
+        model = new Made(grid);
+        grid->setModel(model);
+        followCurrentColumn(grid);
+        readAllOnDragToEnd(grid);
+    }
+    return model;
+}
+
 } // namespace
+
+SqlStatus FillPagedGrid(QTableView *grid, const QString &sql, const Binds &binds, const QStringList &captions,
+                        const QHash<int, ScreenText> &shown)
+{
+    auto *model = statementModel<PagedQueryModel>(grid);
+    const int keepColumn = keptColumn(grid);
+    const SqlStatus s = model->setQuery(sql, binds, captions, shown);
+    startAtFirstRow(grid, model, keepColumn);
+    return s;
+}
 
 SqlStatus FillGrid(QTableView *grid, const QString &sql, const Binds &binds, const QStringList &captions)
 {
-    SetUpGrid(grid);
-    auto *model = qobject_cast<QSqlQueryModel *>(grid->model());
-    if (!model) {
-        model = new ScreenQueryModel(grid);
-        grid->setModel(model);
-        followCurrentColumn(grid);
-        // Rows come as the view needs them; a scroll bar dragged to its end
-        // reads the rest, so the end of a long list is one move away.
-        QObject::connect(grid->verticalScrollBar(), &QScrollBar::sliderReleased, grid, [grid, model] {
-            QScrollBar *bar = grid->verticalScrollBar();
-            if (bar->value() < bar->maximum() || !model->canFetchMore())
-                return;
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            while (model->canFetchMore())
-                model->fetchMore();
-            QApplication::restoreOverrideCursor();
-        });
-    }
+    auto *model = statementModel<QSqlQueryModel, ScreenQueryModel>(grid);
     const int keepColumn = keptColumn(grid);
     QSqlQuery q(DbConnection());
     auto run = [&] {

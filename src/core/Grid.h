@@ -9,7 +9,9 @@
 #include "base/db/Sql.h"
 #include "base/models/ListModel.h"
 
+#include <QHash>
 #include <QStringList>
+#include <functional>
 #include <QTableView>
 
 // Sets a grid up as every list and search shows it. Running it again on the
@@ -19,6 +21,16 @@ void SetUpGrid(QTableView *grid);
 // Fills the grid from a statement, its rows read as the view needs them;
 // captions name the columns in order.
 SqlStatus FillGrid(QTableView *grid, const QString &sql, const Binds &binds, const QStringList &captions);
+
+// How a column's stored text is shown (a date in the user's locale).
+using ScreenText = std::function<QString(const QString &)>;
+// Fills the grid from a statement ordered so that each row has one place,
+// without a LIMIT of its own: its first page at once, each next page as the
+// view scrolls to it (all the rest when the scroll bar is dragged to its
+// end). `shown` gives the columns whose stored text the screen shows in
+// another form; the model's edit role keeps the stored value.
+SqlStatus FillPagedGrid(QTableView *grid, const QString &sql, const Binds &binds, const QStringList &captions,
+                        const QHash<int, ScreenText> &shown = {});
 
 // Fills a list grid; captions name the columns in order. The current cell
 // goes to the first row, in the column the user was in.

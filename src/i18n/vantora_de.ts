@@ -438,6 +438,89 @@
     </message>
 </context>
 <context>
+    <name>CompanyMerge</name>
+    <message>
+        <source>The company %1 is no longer stored; it may have been deleted or merged meanwhile.</source>
+        <translation>Das Unternehmen %1 ist nicht mehr gespeichert; es wurde vielleicht inzwischen gelöscht oder zusammengeführt.</translation>
+    </message>
+    <message>
+        <source>Company Name</source>
+        <translation>Firmenname</translation>
+    </message>
+    <message>
+        <source>Company Address</source>
+        <translation>Firmenanschrift</translation>
+    </message>
+    <message>
+        <source>Type of Business Unit</source>
+        <translation>Geschäftsbereich</translation>
+    </message>
+    <message>
+        <source>Industry</source>
+        <translation>Branche</translation>
+    </message>
+    <message>
+        <source>Account Type</source>
+        <translation>Kontotyp</translation>
+    </message>
+    <message>
+        <source>Contract Price</source>
+        <translation>Vertragspreis</translation>
+    </message>
+    <message>
+        <source>Date of Agreement</source>
+        <translation>Vertragsdatum</translation>
+    </message>
+    <message>
+        <source>Project Duration</source>
+        <translation>Projektlaufzeit</translation>
+    </message>
+    <message>
+        <source>Telephone No.</source>
+        <translation>Telefonnummer</translation>
+    </message>
+    <message>
+        <source>Fax No.</source>
+        <translation>Faxnummer</translation>
+    </message>
+    <message>
+        <source>Website</source>
+        <translation>Website</translation>
+    </message>
+    <message>
+        <source>Company E-Mail Address</source>
+        <translation>E-Mail-Adresse des Unternehmens</translation>
+    </message>
+    <message>
+        <source>Name of Contact Person</source>
+        <translation>Name des Ansprechpartners</translation>
+    </message>
+    <message>
+        <source>Company Position</source>
+        <translation>Position im Unternehmen</translation>
+    </message>
+    <message>
+        <source>Contact No.</source>
+        <translation>Kontaktnummer</translation>
+    </message>
+    <message>
+        <source>Contact E-Mail Address</source>
+        <translation>E-Mail-Adresse des Ansprechpartners</translation>
+    </message>
+    <message>
+        <source>Sale&apos;s Consultant Notes</source>
+        <translation>Notizen des Vertriebsberaters</translation>
+    </message>
+    <message>
+        <source>A merge takes two to four companies.</source>
+        <translation>Eine Zusammenführung nimmt zwei bis vier Unternehmen.</translation>
+    </message>
+    <message>
+        <source>The company %1 is named twice.</source>
+        <translation>Das Unternehmen %1 ist zweimal genannt.</translation>
+    </message>
+</context>
+<context>
     <name>CompanyRecord</name>
     <message>
         <source>Other..</source>
@@ -1950,6 +2033,18 @@ Die Datenbank wurde nach %1 kopiert.</translation>
         <source>The group cannot be marked: %1</source>
         <translation>Die Gruppe kann nicht markiert werden: %1</translation>
     </message>
+    <message>
+        <source>&amp;Merge...</source>
+        <translation>&amp;Zusammenführen...</translation>
+    </message>
+    <message>
+        <source>Merges the chosen group, or the companies chosen in it, side by side</source>
+        <translation>Führt die gewählte Gruppe oder die darin gewählten Unternehmen nebeneinander zusammen</translation>
+    </message>
+    <message>
+        <source>A merge takes two to four companies: choose them in the group (Shift or Ctrl with the arrow keys and Space, or with a click).</source>
+        <translation>Eine Zusammenführung nimmt zwei bis vier Unternehmen: Wählen Sie sie in der Gruppe (Umschalt oder Strg mit den Pfeiltasten und der Leertaste, oder mit einem Klick).</translation>
+    </message>
 </context>
 <context>
     <name>frmFirstRun</name>
@@ -3115,6 +3210,69 @@ Ja entfernt sie mit den anderen, Nein behält sie.</translation>
     <message>
         <source>&amp;Close</source>
         <translation>&amp;Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>frmMerge</name>
+    <message>
+        <source>Merge Companies</source>
+        <translation>Unternehmen zusammenführen</translation>
+    </message>
+    <message>
+        <source>&amp;Values to keep, one a row (the arrow keys move, Space or Enter or a click chooses):</source>
+        <translation>Zu behaltende &amp;Werte, einer je Zeile (die Pfeiltasten bewegen, Leertaste, Eingabe oder ein Klick wählt):</translation>
+    </message>
+    <message>
+        <source>Values to keep</source>
+        <translation>Zu behaltende Werte</translation>
+    </message>
+    <message>
+        <source>The chosen value of each row is marked; Space or Enter chooses the value of the current cell</source>
+        <translation>Der gewählte Wert jeder Zeile ist markiert; Leertaste oder Eingabe wählt den Wert der aktuellen Zelle</translation>
+    </message>
+    <message>
+        <source>The first company keeps its ID and takes the others&apos; sales records, contacts, activities and history; the others go to Deleted Records.</source>
+        <translation>Das erste Unternehmen behält seine ID und übernimmt die Verkaufsdatensätze, Kontakte, Aktivitäten und den Verlauf der anderen; die anderen kommen in die gelöschten Datensätze.</translation>
+    </message>
+    <message>
+        <source>&amp;Merge</source>
+        <translation>&amp;Zusammenführen</translation>
+    </message>
+    <message>
+        <source>Merges the companies into the first one with the values chosen</source>
+        <translation>Führt die Unternehmen mit den gewählten Werten im ersten zusammen</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>Please choose two to four companies to merge.</source>
+        <translation>Bitte wählen Sie zwei bis vier Unternehmen zum Zusammenführen.</translation>
+    </message>
+    <message>
+        <source>Only an administrator may merge companies.</source>
+        <translation>Nur ein Administrator darf Unternehmen zusammenführen.</translation>
+    </message>
+    <message>
+        <source>The companies cannot be read: %1</source>
+        <translation>Die Unternehmen können nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>%1 (kept)</source>
+        <translation>%1 (bleibt)</translation>
+    </message>
+    <message>
+        <source>Merge %1 into %2, %3? The others go to Deleted Records, from where a restore gives each back.</source>
+        <translation>%1 in %2, %3 zusammenführen? Die anderen kommen in die gelöschten Datensätze, aus denen eine Wiederherstellung jedes zurückgibt.</translation>
+    </message>
+    <message>
+        <source>The companies cannot be merged: %1</source>
+        <translation>Die Unternehmen können nicht zusammengeführt werden: %1</translation>
+    </message>
+    <message>
+        <source>The companies were merged into %1, %2.</source>
+        <translation>Die Unternehmen wurden in %1, %2 zusammengeführt.</translation>
     </message>
 </context>
 <context>

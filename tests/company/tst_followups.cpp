@@ -17,6 +17,7 @@
 #include "company/frmRenewals.h"
 #include "base/followups/Renewals.h"
 #include "base/app/Settings.h"
+#include "base/app/Language.h"
 #include "company/CompanyCsvCommands.h"
 #include "users/UserScreens.h"
 #include "users/frmDelUser.h"
@@ -97,6 +98,8 @@ private slots:
     void followUps_fourGroups();
     void followUps_keys();
     void followUps_refreshAndStatusLine();
+    void screenDates_inGerman();
+    void activities_pastFirstPage();
     void userDelete_handsOver();
     void export_activities();
     void durationText_data();
@@ -464,6 +467,21 @@ void tst_followups::olderDatabase_getsTables()
                                     "('CONTACTS', 'ACTIVITIES')");
     // On a server, the trigram index of the contacts' names comes with them too.
     QCOMPARE(env.value(indexes).toInt(), OnServer() ? 8 : 7);
+
+    // A database whose activities have the earlier due index of every row
+    // gets the index of the open rows in its place.
+    env.exec(QStringLiteral("DROP INDEX ACTIVITIES_OPEN_DUE"));
+    env.exec(QStringLiteral("CREATE INDEX ACTIVITIES_DUE ON ACTIVITIES (DONE, DUE, ACTID)"));
+    CloseDatabase();
+    QVERIFY(OpenDatabase());
+    const QString named = OnServer() ? QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname = ?")
+                                     : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?");
+    QCOMPARE(env.value(named, {OnServer() ? QStringLiteral("activities_open_due") : QStringLiteral("ACTIVITIES_OPEN_DUE")})
+                 .toInt(),
+             1);
+    QCOMPARE(env.value(named, {OnServer() ? QStringLiteral("activities_due") : QStringLiteral("ACTIVITIES_DUE")}).toInt(),
+             0);
+    QCOMPARE(env.value(indexes).toInt(), OnServer() ? 8 : 7);
 }
 
 void tst_followups::dueText_data()
@@ -662,6 +680,118 @@ void tst_followups::followUps_refreshAndStatusLine()
     for (QTimer *t : w->findChildren<QTimer *>())
         minute = minute || (t->isActive() && t->interval() == 60 * 1000);
     QVERIFY(minute);
+}
+
+// Under German the windows show their dates in German forms, in date order,
+// while the stored dues and the dates of agreement stay as they are.
+void tst_followups::screenDates_inGerman()
+{
+    FollowUps f;
+    addSpread(f);
+    // Later than A7 by date, before it as a German text ("01.03." < "19.02.").
+    f.env.exec(QStringLiteral("INSERT INTO ACTIVITIES (ACTID, ID, CONTACTID, KIND, SUBJECT, NOTES, DUE, DONE, OWNER, "
+                              "CREATEDBY, CREATED) VALUES ('a10', ?, '', 'CALL', 'A10', '', '2004-03-01 14:05', '', "
+                              "'ADMINISTRATOR', 'X', '2004-01-02 10:00:00')"),
+               {f.id});
+    f.env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, LDATE, CPD, CACCT) VALUES ('C1', 'ENDS SOON', "
+                              "'2/20/03', '12 months', 'CLIENT')"));
+    struct English {
+        ~English() { InstallLanguage(QLocale::c()); }
+    } english;
+    InstallLanguage(QLocale(QLocale::German, QLocale::Germany));
+
+    frmFollowups *w = openFollowUps(f.main);
+    QCOMPARE(itemOf(w, QStringLiteral("A2"))->text(0), QStringLiteral("! 11.02.2004 09:59"));
+    QCOMPARE(itemOf(w, QStringLiteral("A3"))->text(0), QStringLiteral("11.02.2004"));
+    QTreeWidgetItem *later = Ctl<QTreeWidget>(w, "DG")->topLevelItem(3);
+    QCOMPARE(later->childCount(), 2);
+    QCOMPARE(later->child(0)->text(3), QStringLiteral("A7"));
+    QCOMPARE(later->child(1)->text(0), QStringLiteral("01.03.2004 14:05"));
+    // Tomorrow (T) moves the stored due, at its own time of day.
+    auto *tree = Ctl<QTreeWidget>(w, "DG");
+    tree->setCurrentItem(itemOf(w, QStringLiteral("A2")));
+    QTest::keyClick(tree, Qt::Key_T);
+    QCOMPARE(f.env.value(QStringLiteral("SELECT DUE FROM ACTIVITIES WHERE ACTID = 'a2'")).toString(),
+             QStringLiteral("2004-02-12 09:59"));
+    QCOMPARE(itemOf(w, QStringLiteral("A2"))->text(0), QStringLiteral("12.02.2004 09:59"));
+    w->close();
+    Settle();
+
+    // Company Activities: Due and Done on screen; the model keeps the stored
+    // forms for everything else (the export reads the table itself).
+    frmActivities *a = f.openActivities();
+    auto *dg = Ctl<QTableView>(a, "DG");
+    QStringList due, done;
+    for (int r = 0; r < dg->model()->rowCount(); ++r) {
+        due << dg->model()->index(r, 1).data().toString();
+        done << dg->model()->index(r, 6).data().toString();
+    }
+    QVERIFY2(due.contains(QStringLiteral("01.03.2004 14:05")), qPrintable(due.join(QLatin1Char(','))));
+    QVERIFY(due.contains(QStringLiteral("10.02.2004")));
+    QVERIFY(done.contains(QStringLiteral("02.02.2004 10:00")));
+    QCOMPARE(dg->model()->index(due.indexOf(QStringLiteral("10.02.2004")), 1).data(Qt::EditRole).toString(),
+             QStringLiteral("2004-02-10"));
+    a->close();
+    Settle();
+
+    // Contract Renewals: the date of agreement and the end.
+    SetSetting(SettingKey::RenewalDays, 30);
+    // A few clients: every one is read before the window shows.
+    auto *r = frmRenewals::Show();
+    QTreeWidgetItem *ending = Ctl<QTreeWidget>(r, "DG")->topLevelItem(0)->child(0);
+    QVERIFY(ending);
+    QCOMPARE(ending->text(1), QStringLiteral("20.02.2003"));
+    QCOMPARE(ending->text(3), QStringLiteral("20.02.2004"));
+    QCOMPARE(f.env.value(QStringLiteral("SELECT LDATE FROM COMPANY WHERE ID = 'C1'")).toString(),
+             QStringLiteral("2/20/03"));
+    r->close();
+    Settle();
+}
+
+// A company with more activities than a page: the first page at once, the
+// rest as the grid scrolls, each activity once; the row chosen past the first
+// page stays chosen when it is marked done.
+void tst_followups::activities_pastFirstPage()
+{
+    FollowUps f;
+    const int count = 300;
+    for (int i = 0; i < count; ++i)
+        f.env.exec(QStringLiteral("INSERT INTO ACTIVITIES (ACTID, ID, CONTACTID, KIND, SUBJECT, NOTES, DUE, DONE, "
+                                  "OWNER, CREATEDBY, CREATED) VALUES (?, ?, '', 'TASK', ?, '', '2004-02-20', '', "
+                                  "'ADMINISTRATOR', 'X', ?)"),
+                   {QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0')), f.id, QStringLiteral("T%1").arg(i),
+                    QStringLiteral("2004-01-01 10:%1:00").arg(i % 60, 2, 10, QLatin1Char('0'))});
+    frmActivities *a = f.openActivities();
+    auto *dg = Ctl<QTableView>(a, "DG");
+    QAbstractItemModel *model = dg->model();
+    QVERIFY(model->rowCount() < count);
+    QVERIFY(model->canFetchMore({}));
+    // Scrolled to its end, the grid reads the next page.
+    const int first = model->rowCount();
+    dg->scrollToBottom();
+    Settle();
+    QVERIFY(model->rowCount() > first);
+    while (model->canFetchMore({}))
+        model->fetchMore({});
+    QSet<QString> keys;
+    for (int r = 0; r < model->rowCount(); ++r)
+        keys.insert(model->index(r, 7).data().toString());
+    QCOMPARE(model->rowCount(), count);
+    QCOMPARE(keys.size(), count);
+    // Newest first: by the time added, then by key.
+    QCOMPARE(model->index(0, 7).data().toString(), QStringLiteral("p299"));
+
+    const int row = 250;
+    const QString chosen = model->index(row, 7).data().toString();
+    dg->setFocus();
+    dg->setCurrentIndex(model->index(row, 0));
+    FollowUps::alt(Qt::Key_D);
+    Settle();
+    QCOMPARE(f.env.value(QStringLiteral("SELECT DONE FROM ACTIVITIES WHERE ACTID = ?"), {chosen}).toString(),
+             QStringLiteral("2004-02-11 10:00"));
+    QCOMPARE(dg->currentIndex().row(), row);
+    QCOMPARE(dg->model()->index(row, 7).data().toString(), chosen);
+    QCOMPARE(dg->model()->index(row, 0).data().toString(), QStringLiteral("Done"));
 }
 
 void tst_followups::userDelete_handsOver()

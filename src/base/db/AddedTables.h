@@ -3,7 +3,9 @@
 // schema's tables beyond the five every database holds). A new database gets
 // them with the rest of its schema; an older one gets those it lacks when it
 // is opened, each table with the indexes the schema makes on it, all in one
-// transaction. Nothing else in the database changes.
+// transaction. An added table whose index the schema now makes in another
+// form (ACTIVITIES_DUE, now ACTIVITIES_OPEN_DUE) gets it in place of the old
+// one. Nothing else in the database changes.
 #include "base/db/Sql.h"
 
 #include <QStringList>

@@ -165,7 +165,11 @@ CREATE TABLE ACTIVITIES (
 CREATE INDEX ACTIVITIES_ACTID ON ACTIVITIES (ACTID);
 CREATE INDEX ACTIVITIES_ID ON ACTIVITIES (ID, CREATED, ACTID);
 CREATE INDEX ACTIVITIES_OPEN ON ACTIVITIES (OWNER, DONE, DUE, ACTID);
-CREATE INDEX ACTIVITIES_DUE ON ACTIVITIES (DONE, DUE, ACTID);
+-- The open activities in due order, of every owner (ACTIVITIES_OPEN: of
+-- one). Only open rows: a planner that weighs the order of the table's rows
+-- by an index's first column would otherwise take DONE (the same in nearly
+-- every row) for rows stored in due order, and walk this index for one owner.
+CREATE INDEX ACTIVITIES_OPEN_DUE ON ACTIVITIES (DUE, ACTID) WHERE DONE = '';
 -- Deleted rows: each row as its columns and values (TROW), the rows of one
 -- delete sharing TGROUP, the row the user chose marked by TMAIN = '1'; RID
 -- and RNAME are its ID and company name; who deleted it and when.

@@ -168,11 +168,11 @@ SqlStatus HandOverActivities(const QString &from, const QString &to)
 
 SqlStatus CountFollowUps(const QString &owner, const QDateTime &now, int *overdue, int *today)
 {
-    // Both counts walk the open activities' index from its start to the end
-    // of today.
+    // Both counts walk the open activities' index from the first due (past
+    // the notes' empty ones) to the end of today.
     const QString tomorrow = ActivityDateText(now.date().addDays(1));
     QString sql = QStringLiteral("SELECT count(CASE WHEN %1 THEN 1 END), count(*) FROM ACTIVITIES a "
-                                 "WHERE a.DONE = '' AND a.DUE <> '' AND a.DUE < ?")
+                                 "WHERE a.DONE = '' AND a.DUE > '' AND a.DUE < ?")
                       .arg(OverdueCondition(QStringLiteral("a")));
     Binds binds = OverdueBinds(now);
     binds << tomorrow;

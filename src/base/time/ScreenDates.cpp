@@ -53,7 +53,27 @@ QString ListDateText(const QString &stored, const QLocale &locale)
     if (KeepsUsDates(locale))
         return stored;
     const QDate date = AgreementDateFromText(stored);
-    return date.isValid() ? locale.toString(date, PickerDateFormat(locale)) : stored;
+    return date.isValid() ? ScreenDateText(date, locale) : stored;
+}
+
+QString ScreenDateText(const QDate &date, const QLocale &locale)
+{
+    return locale.toString(date, PickerDateFormat(locale));
+}
+
+QString ActivityScreenText(const QString &stored, const QLocale &locale)
+{
+    if (KeepsUsDates(locale) || stored.isEmpty())
+        return stored;
+    const QDate date = QDate::fromString(stored.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        return stored;
+    if (stored.size() == 10)
+        return ScreenDateText(date, locale);
+    const QTime time = QTime::fromString(stored.mid(11), QStringLiteral("HH:mm"));
+    if (stored.at(10) != QLatin1Char(' ') || !time.isValid())
+        return stored;
+    return ScreenDateText(date, locale) + QLatin1Char(' ') + locale.toString(time, QLocale::ShortFormat);
 }
 
 QString ClockDateText(const QDate &date, const QLocale &locale)

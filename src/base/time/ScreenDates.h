@@ -22,6 +22,13 @@ QDate DateFromTypedText(const QString &typed, const QLocale &locale = QLocale())
 // A stored LDATE text ("2/11/04") as the lists show it: as stored for the US
 // forms, else in the picker's format; a text that is no date stands as it is.
 QString ListDateText(const QString &stored, const QLocale &locale = QLocale());
+// A date in the picker's format ("MM/dd/yyyy" for the US forms).
+QString ScreenDateText(const QDate &date, const QLocale &locale = QLocale());
+// An activity's stored time ("yyyy-MM-dd HH:mm", or a date alone
+// "yyyy-MM-dd") as the screen shows it: as stored for the US forms, else the
+// date in the picker's format and the time in the locale's short form; an
+// empty or unreadable text stands as it is.
+QString ActivityScreenText(const QString &stored, const QLocale &locale = QLocale());
 // The clock line of the login screen: "Wednesday - February 11, 2004" and
 // "10:00:05 AM", or the locale's long date and its time with seconds.
 QString ClockDateText(const QDate &date, const QLocale &locale = QLocale());
