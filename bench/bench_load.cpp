@@ -48,6 +48,9 @@
 
 namespace {
 
+const QStringList Steps{QStringLiteral("save: new ID"), QStringLiteral("save: begin"), QStringLiteral("save: rows"),
+                        QStringLiteral("save: commit"), QStringLiteral("key: 1 letter"),
+                        QStringLiteral("key: 2 letters"), QStringLiteral("key: 3 letters or more")};
 const QStringList Actions{QStringLiteral("keystroke"),  QStringLiteral("company new"), QStringLiteral("company update"),
                           QStringLiteral("list page"),  QStringLiteral("sales save"),  QStringLiteral("sign-in"),
                           QStringLiteral("sign-out")};
@@ -129,10 +132,12 @@ private:
             QString why;
             const QElapsedTimer t = started();
             RunSearchQuery(DbConnection(), query, 0, SearchFirstPage, &rows, &why);
-            if (!why.isEmpty())
+            if (!why.isEmpty()) {
                 error(QStringLiteral("keystroke"), why);
-            else
+            } else {
                 time(QStringLiteral("keystroke"), t);
+                time(n == 1 ? QStringLiteral("key: 1 letter") : n == 2 ? QStringLiteral("key: 2 letters") : QStringLiteral("key: 3 letters or more"), t);
+            }
         }
     }
 
@@ -154,18 +159,31 @@ private:
 
     // A save as the record screens store one: a new ID, then the rows and
     // their history lines in one transaction under the screen's caption.
+    // Each step's time goes beside the action's, so that a slow save shows
+    // where its time went.
     SqlStatus store(const QString &caption, const std::function<SqlStatus(const QString &)> &rows, QString *id)
     {
-        if (id->isEmpty())
+        QElapsedTimer step = started();
+        if (id->isEmpty()) {
             if (SqlStatus s = GenerateCompanyID(id); !s)
                 return s;
+            time(QStringLiteral("save: new ID"), step);
+        }
         ChangeScope scope(caption);
+        step.start();
         Transaction transaction;
         if (!transaction.status())
             return transaction.status();
+        time(QStringLiteral("save: begin"), step);
+        step.start();
         if (SqlStatus s = rows(*id); !s)
             return s;
-        return transaction.commit();
+        time(QStringLiteral("save: rows"), step);
+        step.start();
+        SqlStatus committed = transaction.commit();
+        if (committed)
+            time(QStringLiteral("save: commit"), step);
+        return committed;
     }
 
     void newCompany(bool sale)
@@ -384,6 +402,7 @@ bool runLoad(const char *where, const QString &folder, bool server, int clients,
         }
     }
     std::printf("%d clients ended in %.1f s (%d ended badly)\n", clients, wall / 1000, failed);
+    PrintLoad();
     std::printf("| action | count | p50 ms | p99 ms | max ms | errors |\n|---|---|---|---|---|---|\n");
     int allErrors = 0;
     for (const QString &a : Actions) {
@@ -391,6 +410,12 @@ bool runLoad(const char *where, const QString &folder, bool server, int clients,
         allErrors += errors.value(a);
         std::printf("| %s | %lld | %.1f | %.1f | %.1f | %d |\n", qPrintable(a), v.size(), percentile(v, 0.5),
                     percentile(v, 0.99), v.isEmpty() ? 0.0 : *std::max_element(v.begin(), v.end()), errors.value(a));
+    }
+    std::printf("\nthe steps of the saves and the keystrokes above by their text's length:\n| step | count | p50 ms | p99 ms | max ms |\n|---|---|---|---|---|\n");
+    for (const QString &a : Steps) {
+        const QList<double> &v = times.value(a);
+        std::printf("| %s | %lld | %.1f | %.1f | %.1f |\n", qPrintable(a), v.size(), percentile(v, 0.5),
+                    percentile(v, 0.99), v.isEmpty() ? 0.0 : *std::max_element(v.begin(), v.end()));
     }
     for (auto it = errors.cbegin(); it != errors.cend(); ++it)
         if (!Actions.contains(it.key()))

@@ -1,6 +1,7 @@
 #include "common/TestSupport.h"
 
 #include "base/csv/CompanyExport.h"
+#include "base/db/Backend.h"
 #include "base/db/DataChanges.h"
 #include "base/db/FunctionMod.h"
 #include "base/db/RowCounts.h"
@@ -10,6 +11,7 @@
 #include "company/frmLInfo.h"
 #include "core/Grid.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -89,6 +91,7 @@ public:
             q.addBindValue(v);
         QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
     }
+    QSqlDatabase db() const { return QSqlDatabase::database(kName); }
 
 private:
     static inline const QString kName = QStringLiteral("OtherCopy");
@@ -113,9 +116,12 @@ private slots:
     void list_dragAndCtrlEndReachTheLastRow();
     void list_deleteAndReloadInPlace();
     void list_pagesFromSampledKeys();
+    void list_sampleConnectionClosedWhenIdle();
     void list_countsKeptInStep();
     void list_followsOtherCopies();
     void search_followsOtherCopies();
+    void changes_toldAfterTheCommit();
+    void file_logCopiedInOffTheSave();
     void paint_cellsShowTheirOwnRows();
 };
 
@@ -360,6 +366,34 @@ void tst_grid::list_pagesFromSampledKeys()
     check(true);
 }
 
+void tst_grid::list_sampleConnectionClosedWhenIdle()
+{
+    // The connection that reads a list's keys is closed once it has been
+    // idle for a while, so that on a server an open list holds none of its
+    // connections; the next read opens it again.
+    TestEnv env;
+    addCompanies(1000);
+    const ListQuery query{QStringLiteral("CNAME, ID"), QStringLiteral("COMPANY"), {}, {}, QStringLiteral("CNAME")};
+    const QStringList captions{QStringLiteral("Company Name"), QStringLiteral("ID")};
+    const auto connections = [&env] {
+        return env.value(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"))
+            .toInt();
+    };
+    const int before = OnServer() ? connections() : 0;
+    QTableView grid;
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(FillList(&grid, query, captions));
+        QVERIFY(WaitForListSamples());
+        auto *model = qobject_cast<ListModel *>(grid.model());
+        QVERIFY(model->sampled());
+        if (OnServer())
+            QCOMPARE(connections(), before + 1);
+        QTest::qWait(int(ListSampleIdleClose.count()) + 700);
+        if (OnServer())
+            QTRY_COMPARE_WITH_TIMEOUT(connections(), before, 5000);
+    }
+}
+
 void tst_grid::list_followsOtherCopies()
 {
     // Companies saved and deleted by another copy show in the open list
@@ -453,6 +487,94 @@ void tst_grid::search_followsOtherCopies()
     other.exec(QStringLiteral("DELETE FROM COMPANY WHERE ID = ?"), {currentId});
     QTRY_COMPARE_WITH_TIMEOUT(grid.currentIndex().data().toString(), next, 10000);
     QCOMPARE(grid.currentIndex().row(), 11);
+}
+
+void tst_grid::changes_toldAfterTheCommit()
+{
+    // Another copy of the program, its connection set up as the program's
+    // is, tells what it committed (in a transaction, or a statement alone)
+    // once its commit is done; what it rolled back is never told.
+    TestEnv env;
+    OtherCopy other;
+    QSqlDatabase db = other.db();
+    const Backend &backend = BackendOf(db);
+    backend.tune(db);
+    QSignalSpy told(DataChanges::instance(), &DataChanges::changed);
+
+    QVERIFY(backend.beginTransaction(db).type() == QSqlError::NoError);
+    other.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES ('09-0000001', 'A GONE', 'LEAD')"));
+    QVERIFY(db.rollback());
+    backend.afterCommit(db);
+    QTest::qWait(700);
+    QCOMPARE(told.count(), 0);
+
+    QVERIFY(backend.beginTransaction(db).type() == QSqlError::NoError);
+    other.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES ('09-0000002', 'A KEPT', 'LEAD')"));
+    other.exec(QStringLiteral("INSERT INTO sales (ID, CNAME) VALUES ('09-0000002', 'A KEPT')"));
+    QVERIFY(db.commit());
+    // On the server the commit itself sends nothing: its notices would hold
+    // every other writer's commit until this one is on disk.
+    if (OnServer()) {
+        QTest::qWait(500);
+        QCOMPARE(told.count(), 0);
+    }
+    backend.afterCommit(db);
+    QTRY_VERIFY_WITH_TIMEOUT(told.count() > 0, 1000);
+
+    // On the server, told once: a write there that changes neither table,
+    // and its after-commit step, tell nothing more (a file's change counter
+    // moves with any table's change).
+    if (OnServer()) {
+        QTest::qWait(300);
+        told.clear();
+        other.exec(
+            QStringLiteral("INSERT INTO HISTORY (HTABLE, RID, HFIELD) VALUES ('COMPANY', '09-0000002', 'CSCN')"));
+        backend.afterCommit(db);
+        QTest::qWait(700);
+        QCOMPARE(told.count(), 0);
+    }
+
+    other.exec(QStringLiteral("DELETE FROM COMPANY WHERE ID = '09-0000002'"));
+    backend.afterCommit(db);
+    QTRY_VERIFY_WITH_TIMEOUT(told.count() > 0, 1000);
+}
+
+void tst_grid::file_logCopiedInOffTheSave()
+{
+    // On a database file, saves that fill the write-ahead log past its
+    // checkpoint size have it copied into the file by a connection of the
+    // program's own, off the save: the log is started again from its
+    // beginning by a later save, so that it stops growing. When the database
+    // is closed, the log is taken in and removed, as before, and every save
+    // is there.
+    if (OnServer())
+        QSKIP("a server keeps its own log");
+    TestEnv env;
+    const QString file = DatabaseFilePath();
+    const QString log = file + QStringLiteral("-wal");
+    const QString text(4000, QLatin1Char('X'));
+    const auto save = [&](int from, int count) {
+        Transaction t;
+        for (int i = from; i < from + count; ++i)
+            QVERIFY(Exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CADD, CACCT) VALUES (?, ?, ?, 'LEAD')"),
+                         {QStringLiteral("09-%1").arg(i, 7, 10, QLatin1Char('0')), QStringLiteral("LOG %1").arg(i), text})
+                        .ok);
+        QVERIFY(t.commit().ok);
+    };
+    for (int round = 0; round < 12; ++round)
+        save(round * 100, 100);
+    QTest::qWait(1500);
+    const qint64 grown = QFileInfo(log).size();
+    for (int round = 12; round < 24; ++round) {
+        save(round * 100, 100);
+        QTest::qWait(100);
+    }
+    // A log never copied would have doubled.
+    QVERIFY2(QFileInfo(log).size() < grown * 3 / 2, qPrintable(QStringLiteral("%1 then %2").arg(grown).arg(QFileInfo(log).size())));
+    CloseDatabase();
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(log) || QFileInfo(log).size() == 0, 3000);
+    QVERIFY(OpenDatabase().ok);
+    QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM COMPANY WHERE CNAME LIKE 'LOG %'")).toInt(), 2400);
 }
 
 void tst_grid::list_countsKeptInStep()

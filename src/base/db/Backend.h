@@ -160,6 +160,10 @@ public:
     // Adds what the database needs to tell such changes, where it lacks it
     // (may fail without harm: the lists then show the changes when opened).
     virtual void addChangeNotices(QSqlDatabase &db) const { Q_UNUSED(db); }
+    // Run on the shared connection after each write it committed (a
+    // transaction, or a statement outside one): tells the other connections
+    // what the write changed, where the database tells them only then.
+    virtual void afterCommit(QSqlDatabase &db) const { Q_UNUSED(db); }
 
     // --- The search plan and its indexes
     // The condition of a name search (companies with an ID), written so that

@@ -152,6 +152,10 @@ namespace {
 // connection that listens of a committed change.
 const QString kChangeChannel = QStringLiteral("vantora_data_changed");
 const char *const kChangeTables[] = {"company", "sales"};
+// The connection's own settings: its notices are sent after its commits;
+// the tables it changed since.
+const QString kNotifyLater = QStringLiteral("vantora.notify_later");
+const QString kChangedTables = QStringLiteral("vantora.changed_tables");
 
 // Listens on the connection for the triggers' notices; the server sends them
 // at the commit of the writing transaction, and the connection's socket
@@ -198,18 +202,33 @@ void PostgresBackend::addChangeNotices(QSqlDatabase &db) const
         names << QStringLiteral("'data_changed_%1'").arg(QLatin1String(table));
     if (ReadNumber(db, QStringLiteral("SELECT count(*) FROM pg_trigger WHERE NOT tgisinternal AND tgname IN (%1) "
                                       "AND tgrelid IN (to_regclass('company'), to_regclass('sales'))")
-                           .arg(names.join(QLatin1String(", ")))) == qint64(std::size(kChangeTables)))
+                           .arg(names.join(QLatin1String(", ")))) == qint64(std::size(kChangeTables)) &&
+        ReadNumber(db, QStringLiteral("SELECT count(*) FROM pg_proc WHERE proname = 'data_changed' AND prosrc LIKE "
+                                      "'%%1%'")
+                           .arg(kNotifyLater)) > 0)
         return;
-    // One notice a statement that writes; the server sends it at the commit
-    // and folds the notices of one transaction into one. A user who may not
-    // add triggers leaves it to the next one.
+    // One notice a statement that writes, which the server sends at the
+    // commit and folds with the others of the transaction. A notice queued
+    // in the writing transaction holds the server's one notice lock from
+    // its commit until the commit is on disk, so that all writers' commits
+    // would wait for each other's flushes: a connection that asks for it
+    // (the program's own) is only marked as having changed the table, and
+    // sends the notice after the commit (afterCommit). Any other writer's
+    // notices are sent at its commit, as before. A user who may not add
+    // triggers leaves it to the next one.
     if (!db.transaction())
         return;
     QStringList steps{QStringLiteral("SET LOCAL client_min_messages = warning"),
                       QStringLiteral("CREATE OR REPLACE FUNCTION data_changed() RETURNS trigger LANGUAGE plpgsql "
                                      "SET search_path = pg_catalog, pg_temp AS $body$ BEGIN "
-                                     "PERFORM pg_notify('%1', TG_TABLE_NAME); RETURN NULL; END $body$")
-                          .arg(kChangeChannel)};
+                                     "IF current_setting('%2', true) = 'on' THEN "
+                                     "IF strpos(',' || coalesce(current_setting('%3', true), '') || ',', "
+                                     "',' || TG_TABLE_NAME || ',') = 0 THEN "
+                                     "PERFORM set_config('%3', concat_ws(',', nullif(current_setting('%3', true), "
+                                     "''), TG_TABLE_NAME), false); END IF; "
+                                     "ELSE PERFORM pg_notify('%1', TG_TABLE_NAME); END IF; "
+                                     "RETURN NULL; END $body$")
+                          .arg(kChangeChannel, kNotifyLater, kChangedTables)};
     for (const char *table : kChangeTables) {
         const QString t = QLatin1String(table);
         steps << QStringLiteral("DROP TRIGGER IF EXISTS data_changed_%1 ON %1").arg(t)
@@ -224,6 +243,23 @@ void PostgresBackend::addChangeNotices(QSqlDatabase &db) const
         }
     if (!db.commit())
         db.rollback();
+}
+
+void PostgresBackend::tune(QSqlDatabase &db) const
+{
+    // This connection's notices of its changes are sent after its commits.
+    QSqlQuery(db).exec(QStringLiteral("SET %1 = on").arg(kNotifyLater));
+}
+
+void PostgresBackend::afterCommit(QSqlDatabase &db) const
+{
+    // The tables the committed write changed, each told once, in a
+    // transaction of its own that writes nothing to wait for; the marks are
+    // cleared with it. Nothing is sent when no table was changed.
+    QSqlQuery(db).exec(QStringLiteral("SELECT pg_notify('%1', t) FROM unnest(string_to_array(nullif("
+                                      "current_setting('%2', true), ''), ',')) AS t; SELECT set_config('%2', '', "
+                                      "false) WHERE current_setting('%2', true) <> ''")
+                           .arg(kChangeChannel, kChangedTables));
 }
 
 std::shared_ptr<StatementStop> PostgresBackend::statementStop(QSqlDatabase &db) const

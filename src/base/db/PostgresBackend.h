@@ -45,6 +45,8 @@ public:
     std::shared_ptr<StatementStop> statementStop(QSqlDatabase &db) const override;
     std::unique_ptr<ChangeWatch> watchChanges(QSqlDatabase &db) const override;
     void addChangeNotices(QSqlDatabase &db) const override;
+    void tune(QSqlDatabase &db) const override;
+    void afterCommit(QSqlDatabase &db) const override;
     QString tryConnectionLockSql() const override { return QStringLiteral("SELECT pg_try_advisory_lock(?)"); }
     QString releaseConnectionLockSql() const override { return QStringLiteral("SELECT pg_advisory_unlock(?)"); }
 

@@ -55,9 +55,12 @@ bool reconnect(QSqlDatabase db)
         triedThisTurn = true;
         QTimer::singleShot(0, QCoreApplication::instance(), [] { triedThisTurn = false; });
     }
-    // The new connection follows the other copies' changes, as the old did.
-    if (ok)
+    // The new connection is set up and follows the other copies' changes,
+    // as the old one was and did.
+    if (ok) {
+        BackendOf(db).tune(db);
         DataChanges::instance()->start();
+    }
     if (ok && g_reconnected)
         g_reconnected();
     g_reconnecting = false;
@@ -159,6 +162,11 @@ SqlStatus runOnce(const QString &sql, const Binds &binds, const Use &use)
 SqlStatus run(const QString &sql, const Binds &binds, const Use &use)
 {
     SqlStatus s = runOnce(sql, binds, use);
+    // A change outside a transaction is committed with its statement.
+    if (s && g_transactions == 0 && !isRead(sql)) {
+        QSqlDatabase db = rawConnection();
+        BackendOf(db).afterCommit(db);
+    }
     if (s || !connectionLost(rawConnection()))
         return s;
     // A read is run again on a new connection; a change may have been done
@@ -409,6 +417,7 @@ SqlStatus Transaction::commit()
         db.rollback();
         return SqlStatus::failure(reason);
     }
+    BackendOf(db).afterCommit(db);
     return {};
 }
 

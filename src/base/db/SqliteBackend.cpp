@@ -10,7 +10,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #ifdef VANTORA_SQLITE_INTERRUPT
 #include <sqlite3.h>
@@ -42,6 +44,74 @@ private:
     std::mutex m_mutex;
     sqlite3 *m_handle;
 };
+
+// The checkpoints of the write-ahead log (its pages copied into the file),
+// run on a thread of their own with a connection of their own, instead of
+// by the commit that filled the log past a thousand pages: that save would
+// wait for the copy and its flush. They wait for no other copy's writes
+// (nor do those wait for them); a log that cannot be copied whole now is
+// copied further the next time.
+class Checkpointer
+{
+public:
+    static Checkpointer &instance()
+    {
+        static Checkpointer *c = new Checkpointer;
+        return *c;
+    }
+
+    void ask(const QByteArray &file)
+    {
+        std::lock_guard lock(m_mutex);
+        m_file = file;
+        m_due = true;
+        if (!m_started) {
+            m_started = true;
+            std::thread([this] { loop(); }).detach();
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void loop()
+    {
+        for (;;) {
+            QByteArray file;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_due; });
+                m_due = false;
+                file = m_file;
+            }
+            // Opened for each checkpoint and closed after it: the file is
+            // held only meanwhile, and the last connection to close still
+            // takes the log into the file and removes it, as before.
+            // A read comes first: a connection finds the file in its log's
+            // mode only once it has read it.
+            sqlite3 *own = nullptr;
+            if (sqlite3_open_v2(file.constData(), &own, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                sqlite3_exec(own, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK)
+                sqlite3_wal_checkpoint_v2(own, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            sqlite3_close(own);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    QByteArray m_file;
+    bool m_due = false;
+    bool m_started = false;
+};
+
+// Called after each commit of the connection with the log's size in pages:
+// the size at which the engine would copy it itself.
+int walCommitted(void *, sqlite3 *db, const char *name, int pages)
+{
+    if (pages >= 1000)
+        if (const char *file = sqlite3_db_filename(db, name); file && *file)
+            Checkpointer::instance().ask(QByteArray(file));
+    return SQLITE_OK;
+}
 #endif
 
 // One trigger for each change of each table. A change of a row moves it from
@@ -163,6 +233,24 @@ void SqliteBackend::tune(QSqlDatabase &db) const
     // A page cache (32 MB) that holds the index a long list is counted by,
     // so that counting it again walks memory instead of the file.
     QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -32768"));
+    // In a write-ahead log, a commit is flushed to the disk with the next
+    // checkpoint instead of at once: a commit then holds the write lock for
+    // the time of its writes alone, not for a flush of the disk, and the
+    // other running copies wait that much less. The file stays whole
+    // whatever stops; a save that the program reported survives the
+    // program's end or crash, and only a loss of power or of the system in
+    // the moments after it can undo it.
+    QSqlQuery mode(db);
+    if (mode.exec(QStringLiteral("PRAGMA journal_mode")) && mode.next() &&
+        mode.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
+        mode.finish();
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+#ifdef VANTORA_SQLITE_INTERRUPT
+        const QVariant h = db.driver()->handle();
+        if (qstrcmp(h.typeName(), "sqlite3*") == 0)
+            sqlite3_wal_hook(*static_cast<sqlite3 *const *>(h.constData()), &walCommitted, nullptr);
+#endif
+    }
 }
 
 void SqliteBackend::prepareNew(QSqlDatabase &db) const

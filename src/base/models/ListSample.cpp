@@ -208,7 +208,19 @@ private:
                 Task t;
                 {
                     std::unique_lock lock(m_mutex);
-                    m_wake.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
+                    const auto woken = [this] { return m_stopping || !m_tasks.empty(); };
+                    // A connection left idle is closed: on a server, each
+                    // user's open lists would otherwise hold one more of
+                    // the server's connections for as long as they are open.
+                    if (db.isOpen() && !m_wake.wait_for(lock, ListSampleIdleClose, woken)) {
+                        if (m_stop)
+                            m_stop->release();
+                        m_stop.reset();
+                        lock.unlock();
+                        db.close();
+                        continue;
+                    }
+                    m_wake.wait(lock, woken);
                     if (m_stopping)
                         break;
                     t = m_tasks.front();

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <chrono>
 #include <functional>
 
 // One statement of a sample: its rows are the keys, in the list's order.
@@ -17,6 +18,10 @@ struct SampleStatement {
     QString sql;
     Binds binds;
 };
+
+// How long the sample thread's connection stays open without a read; the
+// next read opens it again.
+inline constexpr std::chrono::milliseconds ListSampleIdleClose{2000};
 
 // The keys read: for each statement, the rows it gave, in order.
 using SampleKeys = QList<QList<QVariantList>>;
