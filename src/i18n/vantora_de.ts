@@ -1273,6 +1273,10 @@ Möchten Sie die Datei ersetzen?</translation>
         <source>The ID %1 has been given to %2 meanwhile; the deleted record cannot take it back.</source>
         <translation>Die ID %1 wurde inzwischen an %2 vergeben; der gelöschte Datensatz kann sie nicht zurückerhalten.</translation>
     </message>
+    <message>
+        <source>The columns of the table %1 cannot be read.</source>
+        <translation>Die Spalten der Tabelle %1 können nicht gelesen werden.</translation>
+    </message>
 </context>
 <context>
     <name>UserRules</name>
@@ -2676,6 +2680,14 @@ Ja überspringt sie, Nein importiert sie trotzdem.</translation>
     <message>
         <source>stored companies</source>
         <translation>gespeicherte Unternehmen</translation>
+    </message>
+    <message>
+        <source>A row that matches the same company as an earlier row starts as Skip, so that it does not write over the earlier row&apos;s changes.</source>
+        <translation>Eine Zeile, die zum selben Unternehmen passt wie eine frühere Zeile, beginnt mit Überspringen, damit sie die Änderungen der früheren Zeile nicht überschreibt.</translation>
+    </message>
+    <message>
+        <source>, as line %1 does</source>
+        <translation>, wie Zeile %1</translation>
     </message>
 </context>
 <context>

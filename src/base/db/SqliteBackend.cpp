@@ -233,18 +233,15 @@ void SqliteBackend::tune(QSqlDatabase &db) const
     // A page cache (32 MB) that holds the index a long list is counted by,
     // so that counting it again walks memory instead of the file.
     QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -32768"));
-    // In a write-ahead log, a commit is flushed to the disk with the next
-    // checkpoint instead of at once: a commit then holds the write lock for
-    // the time of its writes alone, not for a flush of the disk, and the
-    // other running copies wait that much less. The file stays whole
-    // whatever stops; a save that the program reported survives the
-    // program's end or crash, and only a loss of power or of the system in
-    // the moments after it can undo it.
+    // In a write-ahead log, the log's pages are copied into the file by a
+    // thread of its own (walCommitted), not by the save that filled it. Each
+    // commit is still flushed to the disk before it is reported, so that a
+    // reported save survives a loss of power too.
     QSqlQuery mode(db);
     if (mode.exec(QStringLiteral("PRAGMA journal_mode")) && mode.next() &&
         mode.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
         mode.finish();
-        QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = FULL"));
 #ifdef VANTORA_SQLITE_INTERRUPT
         const QVariant h = db.driver()->handle();
         if (qstrcmp(h.typeName(), "sqlite3*") == 0)
