@@ -3,6 +3,7 @@
 #include "base/app/FileSave.h"
 #include "base/history/History.h"
 #include "base/history/ImportBatch.h"
+#include "base/db/Backend.h"
 #include "base/db/FunctionMod.h"
 #include "base/record/CompanyRecord.h"
 #include "base/record/SameCompany.h"
@@ -748,6 +749,12 @@ ImportOnMatch ImportRowChoice(const ImportOptions &options, const ImportCheck &c
     return check.repeatedMatches.contains(row) ? ImportOnMatch::Skip : options.onMatch;
 }
 
+namespace {
+// How many rows an import stores or updates before the database's figures
+// of the tables are brought up to date after it.
+constexpr int kStatisticsRows = 1000;
+} // namespace
+
 ImportResult WriteImport(const ImportTable &table, const ImportOptions &options, const ImportCheck &check,
                          bool skipDuplicates, const ImportProgress &progress,
                          const QString &file)
@@ -1002,6 +1009,14 @@ ImportResult WriteImport(const ImportTable &table, const ImportOptions &options,
     // The one place where an import's rows become stored.
     if (SqlStatus s = transaction.commit(); !s)
         return fail(s);
+    // A large import changes the tables faster than the database's own
+    // figures of them follow: brought up to date now, so that the next
+    // import's look-ups (the same file again, an update) use the indexes.
+    if (written + result.updated >= kStatisticsRows) {
+        QSqlDatabase db = DbConnection();
+        SharedBackend().refreshStatistics(db, {QStringLiteral("COMPANY"), QStringLiteral("COMPANY_KEYS"),
+                                               QStringLiteral("sales"), QStringLiteral("HISTORY")});
+    }
     result.batch = batch.key();
     result.imported = written;
     result.ok = true;

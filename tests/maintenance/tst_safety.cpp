@@ -259,6 +259,7 @@ private slots:
     void prune_onFixedClock();
     void trash_killedDelete();
     void trash_companyWithItsParts();
+    void trash_manyCompaniesAtOnce();
     void statements_preparedAgainOnANewConnection();
     void history_saveFromEachScreen_data();
     void history_saveFromEachScreen();
@@ -604,6 +605,80 @@ void tst_safety::trash_companyWithItsParts()
     QCOMPARE(rowsOf(QStringLiteral("CONTACTS"), QStringLiteral("CONTACTID")), contacts);
     QCOMPARE(rowsOf(QStringLiteral("ACTIVITIES"), QStringLiteral("ACTID")), activities);
     QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM TRASH")), 0);
+}
+
+// An import undone moves its companies many to a statement: each still a
+// group of its own with its parts and its sales row, across the statements'
+// boundaries, and each restored alone as a delete's group is.
+void tst_safety::trash_manyCompaniesAtOnce()
+{
+    TestEnv env;
+    SetClock(kMoment);
+    const int companies = 1203;
+    QStringList ids;
+    {
+        Transaction tx;
+        QVERIFY(tx.status());
+        for (int i = 0; i < companies; ++i) {
+            const QString id = QStringLiteral("04-%1").arg(i + 1);
+            ids << id;
+            if (i % 400 == 0) {
+                AddFullRow(env, QStringLiteral("COMPANY"), id, QStringLiteral("FULL %1").arg(i));
+                AddFullRow(env, QStringLiteral("sales"), id, QStringLiteral("FULL %1").arg(i));
+            } else {
+                env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME) VALUES (?, ?)"), {id, QStringLiteral("C%1").arg(i)});
+            }
+            env.exec(QStringLiteral("INSERT INTO CONTACTS (CONTACTID, ID, PNAME) VALUES (?, ?, ?)"), {"C" + id, id, "it's me"});
+        }
+        AddFullRow(env, QStringLiteral("COMPANY"), QStringLiteral("05-1"), QStringLiteral("OTHER"));
+        env.exec(QStringLiteral("INSERT INTO CONTACTS (CONTACTID, ID, PNAME) VALUES ('C05-1', '05-1', 'kept')"));
+        QVERIFY(tx.commit());
+    }
+    const QString last = ids.last();
+    const QStringList company = RowsOf(env, QStringLiteral("COMPANY"), QStringLiteral("04-801"));
+    const QStringList sale = RowsOf(env, QStringLiteral("sales"), QStringLiteral("04-801"));
+    const QStringList contact = RowsOf(env, QStringLiteral("CONTACTS"), QStringLiteral("04-801"));
+    QCOMPARE(sale.size(), 1);
+
+    Session().CurrentUser = QStringLiteral("ADMINISTRATOR");
+    int moved = -1;
+    {
+        Transaction tx;
+        QVERIFY(tx.status());
+        // An ID no longer stored is passed over.
+        const SqlStatus s = TrashCompanies(ids + QStringList{QStringLiteral("04-99999")}, &moved);
+        QVERIFY2(s, qPrintable(s.error));
+        QVERIFY(tx.commit());
+    }
+    QCOMPARE(moved, companies);
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM COMPANY")), 1);
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM CONTACTS")), 1);
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM sales")), 0);
+    // A group for each company: its row, its contact, and its sales row
+    // where it had one; every row of a group names the group's company.
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(DISTINCT TGROUP) FROM TRASH")), companies);
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM TRASH WHERE TMAIN = '1'")), companies);
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM TRASH WHERE TTABLE = 'sales'")), 4);
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM (SELECT TGROUP FROM TRASH GROUP BY TGROUP HAVING "
+                                       "COUNT(DISTINCT RID) <> 1 OR SUM(CASE WHEN TMAIN = '1' THEN 1 ELSE 0 END) <> 1) g")),
+             0);
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM TRASH WHERE DUSER <> 'ADMINISTRATOR' OR DTIME <> ?"),
+                   {kMomentText}),
+             0);
+    auto groupOf = [&env](const QString &id) {
+        const auto rows = env.rows(QStringLiteral("SELECT TGROUP FROM TRASH WHERE RID = ? AND TMAIN = '1'"), {id});
+        return rows.isEmpty() ? QString() : rows.first().value(0).toString();
+    };
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM TRASH WHERE TGROUP = ?"), {groupOf(QStringLiteral("04-801"))}), 3);
+
+    QVERIFY(RestoreGroup(groupOf(QStringLiteral("04-801"))));
+    QVERIFY(RestoreGroup(groupOf(last)));
+    QCOMPARE(RowsOf(env, QStringLiteral("COMPANY"), QStringLiteral("04-801")), company);
+    QCOMPARE(RowsOf(env, QStringLiteral("sales"), QStringLiteral("04-801")), sale);
+    QCOMPARE(RowsOf(env, QStringLiteral("CONTACTS"), QStringLiteral("04-801")), contact);
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM COMPANY WHERE ID = ?"), {last}), 1);
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM COMPANY")), 3);
+    QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM TRASH WHERE TMAIN = '1'")), companies - 2);
 }
 
 void tst_safety::statements_preparedAgainOnANewConnection()

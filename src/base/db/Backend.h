@@ -164,6 +164,15 @@ public:
     // transaction, or a statement outside one): tells the other connections
     // what the write changed, where the database tells them only then.
     virtual void afterCommit(QSqlDatabase &db) const { Q_UNUSED(db); }
+    // Run after a write that added or changed many rows of some tables (a
+    // large import, committed): brings the planner's figures of the tables
+    // up to date where the database keeps them apart from the rows, so that
+    // the next look-ups by key are planned for the tables as they are now.
+    virtual void refreshStatistics(QSqlDatabase &db, const QStringList &tables) const
+    {
+        Q_UNUSED(db);
+        Q_UNUSED(tables);
+    }
 
     // --- The search plan and its indexes
     // The condition of a name search (companies with an ID), written so that

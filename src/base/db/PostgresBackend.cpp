@@ -251,6 +251,17 @@ void PostgresBackend::tune(QSqlDatabase &db) const
     QSqlQuery(db).exec(QStringLiteral("SET %1 = on").arg(kNotifyLater));
 }
 
+void PostgresBackend::refreshStatistics(QSqlDatabase &db, const QStringList &tables) const
+{
+    // The server's background worker analyses a table only a while after
+    // it grew; until then a look-up of a few hundred IDs is planned for the
+    // table as it was (no figures of its columns: a scan of every row).
+    // Outside any transaction; a refusal (a user who does not own the
+    // table) leaves it to the worker.
+    for (const QString &table : tables)
+        QSqlQuery(db).exec(QStringLiteral("ANALYZE %1").arg(columnName(table)));
+}
+
 void PostgresBackend::afterCommit(QSqlDatabase &db) const
 {
     // The tables the committed write changed, each told once, in a

@@ -112,17 +112,16 @@ SqlStatus UndoImportBatch(const QString &key, bool keepChanged, int *trashed, in
     const QSet<QString> changed(companies.changed.cbegin(), companies.changed.cend());
     // Each company with the sales row an imported client got: one group, so
     // that a restore brings both back.
-    CompanyTrashMover mover;
+    QStringList taken;
+    taken.reserve(companies.all.size());
     for (const QString &id : companies.all) {
-        if (keepChanged && changed.contains(id)) {
+        if (keepChanged && changed.contains(id))
             ++*kept;
-            continue;
-        }
-        bool found = false;
-        if (SqlStatus s = mover.move(id, &found); !s)
-            return s;
-        *trashed += found ? 1 : 0;
+        else
+            taken << id;
     }
+    if (SqlStatus s = TrashCompanies(taken, trashed); !s)
+        return s;
     // The stored companies it updated: each field back to the value it had
     // before, the oldest line of the batch for it.
     QList<QSqlRecord> lines;

@@ -39,11 +39,15 @@ const QString kTrashColumns = QStringLiteral("TGROUP, TMAIN, TTABLE, RID, RNAME,
 // The trash rows of the rows of a table that a condition finds, as the
 // SELECT of an INSERT INTO TRASH: each row whole (every column and its value,
 // as text, in TROW). Its values: the group, the table, the user, the time,
-// then the condition's.
-QString trashCopy(const QString &table, const QString &condition, bool main)
+// then the condition's. With groupById each row's group is the bound group
+// followed by the row's ID, so that the rows of many companies copied by one
+// statement form a group for each company.
+QString trashCopy(const QString &table, const QString &condition, bool main, bool groupById = false)
 {
     const QSqlDatabase db = DbConnection();
-    return StatementCache::madeText(db, QStringLiteral("trash copy|%1|%2|%3").arg(table, condition).arg(main), [&] {
+    const QString cacheKey =
+        QStringLiteral("trash copy|%1|%2|%3|%4").arg(table, condition).arg(main).arg(groupById);
+    return StatementCache::madeText(db, cacheKey, [&] {
         // The table's name as the database keeps it (as a column's).
         const QSqlRecord columns = db.record(SharedBackend().columnName(table));
         if (columns.isEmpty())
@@ -56,9 +60,12 @@ QString trashCopy(const QString &table, const QString &condition, bool main)
             if (columns.fieldName(i).compare(QLatin1String("CNAME"), Qt::CaseInsensitive) == 0)
                 name = QStringLiteral("COALESCE(CAST(%1 AS TEXT), '')").arg(column);
         }
-        return QStringLiteral("SELECT CAST(? AS TEXT), '%1', CAST(? AS TEXT), t.%2, %3, %4, CAST(? AS TEXT), "
-                              "CAST(? AS TEXT) FROM %5 t WHERE %6")
-            .arg(main ? QStringLiteral("1") : QStringLiteral("0"), Col(QStringLiteral("ID")), name,
+        const QString id = QStringLiteral("t.") + Col(QStringLiteral("ID"));
+        const QString group = groupById ? QStringLiteral("CAST(? AS TEXT) || CAST(%1 AS TEXT)").arg(id)
+                                        : QStringLiteral("CAST(? AS TEXT)");
+        return QStringLiteral("SELECT %1, '%2', CAST(? AS TEXT), %3, %4, %5, CAST(? AS TEXT), "
+                              "CAST(? AS TEXT) FROM %6 t WHERE %7")
+            .arg(group, main ? QStringLiteral("1") : QStringLiteral("0"), id, name,
                  SharedBackend().objectTextOf(members), table, condition);
     });
 }
@@ -124,13 +131,81 @@ SqlStatus trashRows(const QString &table, const QString &where, const Binds &bin
 
 } // namespace
 
-CompanyTrashMover::CompanyTrashMover() = default;
-CompanyTrashMover::~CompanyTrashMover() = default;
+namespace {
 
-SqlStatus CompanyTrashMover::move(const QString &id, bool *found)
+// Moves the stored ones of a few companies to the trash, each a group of its
+// own: the company rows copied by one statement, the rows of their parts by
+// another, then each table's rows deleted by one statement.
+SqlStatus trashCompanyChunk(const QStringList &ids, const QString &key, const QString &user, const QString &time,
+                            int *moved)
 {
-    return trashRows(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {id},
-                     CompanyPartTables() + QStringList{QStringLiteral("sales")}, found, nullptr);
+    const QStringList parts = CompanyPartTables() + QStringList{QStringLiteral("sales")};
+    QStringList marks;
+    marks.reserve(ids.size());
+    Binds idBinds;
+    for (const QString &id : ids) {
+        marks << QStringLiteral("?");
+        idBinds << id;
+    }
+    const QString in = QStringLiteral("ID IN (%1)").arg(marks.join(QLatin1Char(',')));
+    // The companies still stored, locked where the database locks rows, so
+    // that the copies and the deletes see the same rows.
+    QList<QSqlRecord> rows;
+    if (SqlStatus s = ReadRows(QStringLiteral("SELECT ID FROM COMPANY WHERE %1%2").arg(in, LockRowClause()), idBinds,
+                               &rows);
+        !s)
+        return s;
+    if (rows.isEmpty())
+        return {};
+    QStringList stored;
+    Binds storedBinds;
+    for (const QSqlRecord &r : rows) {
+        stored << QStringLiteral("?");
+        storedBinds << r.value(0);
+    }
+    const QString condition = QStringLiteral("ID IN (%1)").arg(stored.join(QLatin1Char(',')));
+    const QString groupPrefix = key + QLatin1Char('-');
+    const QString copy = trashCopy(QStringLiteral("COMPANY"), condition, true, true);
+    if (copy.isEmpty())
+        return noColumns(QStringLiteral("COMPANY"));
+    if (SqlStatus s = Exec(QStringLiteral("INSERT INTO TRASH (%1) %2").arg(kTrashColumns, copy),
+                           Binds{groupPrefix, QStringLiteral("COMPANY"), user, time} + storedBinds);
+        !s)
+        return s;
+    QStringList copies;
+    Binds values;
+    for (const QString &part : parts) {
+        copies << trashCopy(part, condition, false, true);
+        if (copies.last().isEmpty())
+            return noColumns(part);
+        values << groupPrefix << part << user << time;
+        values += storedBinds;
+    }
+    if (SqlStatus s = Exec(QStringLiteral("INSERT INTO TRASH (%1) %2")
+                               .arg(kTrashColumns, copies.join(QStringLiteral(" UNION ALL "))),
+                           values);
+        !s)
+        return s;
+    for (const QString &table : QStringList{QStringLiteral("COMPANY")} + parts)
+        if (SqlStatus s = Exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, condition), storedBinds); !s)
+            return s;
+    *moved += static_cast<int>(rows.size());
+    return {};
+}
+
+} // namespace
+
+SqlStatus TrashCompanies(const QStringList &ids, int *moved)
+{
+    *moved = 0;
+    // A few hundred IDs to a statement: the binds of the parts' copy stay
+    // well under what either database takes.
+    constexpr qsizetype kChunk = 500;
+    const QString key = NewChangeKey(), user = Session().CurrentUser, time = StoredTimeText(Now());
+    for (qsizetype first = 0; first < ids.size(); first += kChunk)
+        if (SqlStatus s = trashCompanyChunk(ids.mid(first, kChunk), key, user, time, moved); !s)
+            return s;
+    return {};
 }
 
 const QStringList &CompanyPartTables()

@@ -20,19 +20,11 @@ const QStringList &CompanyPartTables();
 SqlStatus TrashFirstRow(const QString &table, const QString &where, const Binds &binds, bool *found = nullptr,
                         QString *group = nullptr);
 
-// Moves the companies of many deletes to the trash in the caller's
-// transaction (an import undone): each company a group, with its parts and
-// its sales row.
-class CompanyTrashMover
-{
-public:
-    CompanyTrashMover();
-    ~CompanyTrashMover();
-    CompanyTrashMover(const CompanyTrashMover &) = delete;
-    CompanyTrashMover &operator=(const CompanyTrashMover &) = delete;
-    // *found tells whether the company was stored.
-    SqlStatus move(const QString &id, bool *found);
-};
+// Moves the stored ones of many companies to the trash in the caller's
+// transaction (an import undone): each company a group of its own, with its
+// parts and its sales row, many companies to a statement. *moved receives
+// how many were stored.
+SqlStatus TrashCompanies(const QStringList &ids, int *moved);
 
 // Puts the rows of a group back as they were, with the same ID, and keeps a
 // history line for each (source "RESTORE"), in a transaction of its own. A
