@@ -129,10 +129,6 @@ SqlStatus trashRows(const QString &table, const QString &where, const Binds &bin
     return {};
 }
 
-} // namespace
-
-namespace {
-
 // Moves the stored ones of a few companies to the trash, each a group of its
 // own: the company rows copied by one statement, the rows of their parts by
 // another, then each table's rows deleted by one statement.
@@ -140,30 +136,23 @@ SqlStatus trashCompanyChunk(const QStringList &ids, const QString &key, const QS
                             int *moved)
 {
     const QStringList parts = CompanyPartTables() + QStringList{QStringLiteral("sales")};
-    QStringList marks;
-    marks.reserve(ids.size());
-    Binds idBinds;
-    for (const QString &id : ids) {
-        marks << QStringLiteral("?");
-        idBinds << id;
-    }
-    const QString in = QStringLiteral("ID IN (%1)").arg(marks.join(QLatin1Char(',')));
+    auto idIn = [](qsizetype count) {
+        return QStringLiteral("ID IN (%1)").arg(QStringList(count, QStringLiteral("?")).join(QLatin1Char(',')));
+    };
+    const Binds idBinds(ids.cbegin(), ids.cend());
     // The companies still stored, locked where the database locks rows, so
     // that the copies and the deletes see the same rows.
     QList<QSqlRecord> rows;
-    if (SqlStatus s = ReadRows(QStringLiteral("SELECT ID FROM COMPANY WHERE %1%2").arg(in, LockRowClause()), idBinds,
-                               &rows);
+    if (SqlStatus s = ReadRows(QStringLiteral("SELECT ID FROM COMPANY WHERE %1%2").arg(idIn(ids.size()), LockRowClause()),
+                               idBinds, &rows);
         !s)
         return s;
     if (rows.isEmpty())
         return {};
-    QStringList stored;
     Binds storedBinds;
-    for (const QSqlRecord &r : rows) {
-        stored << QStringLiteral("?");
+    for (const QSqlRecord &r : rows)
         storedBinds << r.value(0);
-    }
-    const QString condition = QStringLiteral("ID IN (%1)").arg(stored.join(QLatin1Char(',')));
+    const QString condition = idIn(storedBinds.size());
     const QString groupPrefix = key + QLatin1Char('-');
     const QString copy = trashCopy(QStringLiteral("COMPANY"), condition, true, true);
     if (copy.isEmpty())
