@@ -7,6 +7,7 @@
 #include "base/db/FunctionMod.h"
 #include "base/app/Settings.h"
 #include "base/db/Sql.h"
+#include "base/search/SearchPlan.h"
 #include "BenchData.h"
 
 #include <QCoreApplication>
@@ -122,6 +123,36 @@ inline QSqlDatabase RawConnection()
     // The same page cache as the program's own connection.
     BackendOf(raw).tune(raw);
     return raw;
+}
+
+// A connection of its own for the searches, tuned as the search screens tune
+// theirs: a search steers its connection's planner towards the index it
+// walks, which is not what the list's pages want.
+inline QSqlDatabase SearchConnection()
+{
+    const QString name = QStringLiteral("BenchSearch");
+    if (QSqlDatabase::contains(name))
+        QSqlDatabase::removeDatabase(name);
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(DbConnection(), name);
+    if (!db.open())
+        qFatal("the search connection does not open: %s", qPrintable(db.lastError().text()));
+    BackendOf(db).tuneSearchConnection(db);
+    return db;
+}
+
+// The two name searches, with the columns their screens show.
+struct BenchNameSearch
+{
+    const char *name;
+    SearchQuery::Kind kind;
+    QString columns;
+};
+inline const QList<BenchNameSearch> &BenchNameSearches()
+{
+    static const QList<BenchNameSearch> searches{
+        {"company name", SearchQuery::Kind::Name, QStringLiteral("CNAME, CACCT")},
+        {"contact person", SearchQuery::Kind::Person, QStringLiteral("CNAME, PNAME, PTEL, CACCT")}};
+    return searches;
 }
 
 // Runs a statement on a connection and reads every value of every row.
