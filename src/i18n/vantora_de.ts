@@ -3011,7 +3011,7 @@ Ja entfernt sie mit den anderen, Nein behält sie.</translation>
     </message>
     <message>
         <source>&amp;Activities...</source>
-        <translation>&amp;Aktivitäten...</translation>
+        <translation>Ak&amp;tivitäten...</translation>
     </message>
     <message>
         <source>Save</source>
@@ -3803,7 +3803,7 @@ Ja entfernt sie mit den anderen, Nein behält sie.</translation>
     </message>
     <message>
         <source>&amp;Search</source>
-        <translation>&amp;Suchen</translation>
+        <translation>Su&amp;chen</translation>
     </message>
     <message>
         <source>&amp;View</source>

@@ -6,6 +6,7 @@
 #include "company/frmLInfo.h"
 #include "company/frmLead.h"
 #include "sales/frmSale.h"
+#include "base/app/Language.h"
 #include "base/time/Clock.h"
 #include "core/Screens.h"
 #include "logs/frmLog.h"
@@ -19,6 +20,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -36,6 +38,7 @@ private slots:
     void recordFromListTakesKeys();
     void newRecordFromListTakesKeys_data();
     void newRecordFromListTakesKeys();
+    void recordButtonsLeaveMenuKeys_data();
     void recordButtonsLeaveMenuKeys();
     void reportWindowBelongsToMain();
     void messageBoxesBelongToAsker_data();
@@ -280,9 +283,19 @@ void tst_windows::newRecordFromListTakesKeys()
 
 // A record screen sits inside the main window, whose menu bar takes Alt and
 // its letters first: a button's access key that a menu uses never reaches
-// the button.
+// the button, in every language.
+void tst_windows::recordButtonsLeaveMenuKeys_data()
+{
+    QTest::addColumn<QLocale>("language");
+    QTest::newRow("English") << QLocale::c();
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+}
+
 void tst_windows::recordButtonsLeaveMenuKeys()
 {
+    QFETCH(QLocale, language);
+    InstallLanguage(language);
+    const auto english = qScopeGuard([] { InstallLanguage(QLocale::c()); });
     TestEnv env;
     auto *main = qobject_cast<mdiMain *>(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
     QVERIFY(main);
@@ -294,7 +307,7 @@ void tst_windows::recordButtonsLeaveMenuKeys()
     for (QAction *menu : main->menuBar()->actions())
         if (const QChar key = accessKey(menu->text()); !key.isNull())
             menuKeys << key;
-    QVERIFY(menuKeys.contains(QLatin1Char('H')));
+    QVERIFY(menuKeys.size() >= 7);
     const QList<QWidget *> records{frmLead::Show(), frmSale::Show()};
     for (QWidget *record : records)
         for (QPushButton *button : record->findChildren<QPushButton *>())
