@@ -111,15 +111,21 @@ inline double Median(QList<double> v)
     return v.size() % 2 ? v.at(v.size() / 2) : (v.at(v.size() / 2 - 1) + v.at(v.size() / 2)) / 2;
 }
 
+// Another connection to the same database, under its own name.
+inline QSqlDatabase OtherConnection(const QString &name)
+{
+    if (QSqlDatabase::contains(name))
+        QSqlDatabase::removeDatabase(name);
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(DbConnection(), name);
+    if (!db.open())
+        qFatal("the connection %s does not open: %s", qPrintable(name), qPrintable(db.lastError().text()));
+    return db;
+}
+
 // A second connection to the same database, for the raw statements.
 inline QSqlDatabase RawConnection()
 {
-    const QString name = QStringLiteral("BenchRaw");
-    if (QSqlDatabase::contains(name))
-        QSqlDatabase::removeDatabase(name);
-    QSqlDatabase raw = QSqlDatabase::cloneDatabase(DbConnection(), name);
-    if (!raw.open())
-        qFatal("the second connection does not open: %s", qPrintable(raw.lastError().text()));
+    QSqlDatabase raw = OtherConnection(QStringLiteral("BenchRaw"));
     // The same page cache as the program's own connection.
     BackendOf(raw).tune(raw);
     return raw;
@@ -130,12 +136,7 @@ inline QSqlDatabase RawConnection()
 // walks, which is not what the list's pages want.
 inline QSqlDatabase SearchConnection()
 {
-    const QString name = QStringLiteral("BenchSearch");
-    if (QSqlDatabase::contains(name))
-        QSqlDatabase::removeDatabase(name);
-    QSqlDatabase db = QSqlDatabase::cloneDatabase(DbConnection(), name);
-    if (!db.open())
-        qFatal("the search connection does not open: %s", qPrintable(db.lastError().text()));
+    QSqlDatabase db = OtherConnection(QStringLiteral("BenchSearch"));
     BackendOf(db).tuneSearchConnection(db);
     return db;
 }
