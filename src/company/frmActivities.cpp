@@ -104,9 +104,12 @@ void frmActivities::load(int row)
                                  "COALESCE(c.PNAME, ''), a.OWNER, a.DONE, a.ACTID FROM ACTIVITIES a "
                                  "LEFT JOIN CONTACTS c ON c.CONTACTID = a.CONTACTID WHERE a.ID = ?")
                       .arg(OverdueCondition(QStringLiteral("a")));
-    Binds binds{QCoreApplication::translate("frmActivities", "Done")};
+    const QStringList states{QCoreApplication::translate("frmActivities", "Done"),
+                             QCoreApplication::translate("frmActivities", "! Overdue"),
+                             QCoreApplication::translate("frmActivities", "Open")};
+    Binds binds{states.at(0)};
     binds << OverdueBinds(Now());
-    binds << QCoreApplication::translate("frmActivities", "! Overdue") << QCoreApplication::translate("frmActivities", "Open");
+    binds << states.at(1) << states.at(2);
     binds << m_companyId;
     if (!Session().seesEveryone()) {
         sql += QStringLiteral(" AND a.OWNER = ?");
@@ -120,8 +123,12 @@ void frmActivities::load(int row)
     if (SqlStatus s = FillPagedGrid(ui->DG, sql, binds, captions, {{1, shown}, {6, shown}}); !s)
         ShowError(QCoreApplication::translate("frmActivities", "The activities cannot be read from the database.\n\n%1").arg(s.error));
     ui->DG->setColumnHidden(int(kCaptions().size()), true);
-    // Due is wide enough for a date and a time in any language.
-    SizeGridColumns(ui->DG, kCaptions(), {10, 21, 9, 25, 14, 15, 16});
+    // Due is wide enough for a date and a time in any language, the status
+    // for its longest word.
+    qsizetype status = 0;
+    for (const QString &state : states)
+        status = qMax(status, state.size());
+    SizeGridColumns(ui->DG, kCaptions(), {int(qMax<qsizetype>(10, status + 3)), 21, 9, 25, 14, 18, 16});
     ui->DG->setSelectionBehavior(QAbstractItemView::SelectRows);
     QAbstractItemModel *model = ui->DG->model();
     // The row chosen before stays chosen, though it lies past the first page.

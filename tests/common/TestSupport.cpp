@@ -13,7 +13,12 @@
 #include "session/mdiMain.h"
 #include "session/frmProfile.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QSet>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -275,6 +280,36 @@ void Settle()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
+}
+
+QStringList MenuKeyClashes(QWidget *screen)
+{
+    auto *main = qobject_cast<QMainWindow *>(screen->window());
+    if (!main || main == screen || !main->menuBar())
+        return {};
+    auto accessKey = [](const QString &text) {
+        for (qsizetype at = text.indexOf(QLatin1Char('&')); at >= 0 && at + 1 < text.size();
+             at = text.indexOf(QLatin1Char('&'), at + 2))
+            if (text.at(at + 1) != QLatin1Char('&'))
+                return text.at(at + 1).toUpper();
+        return QChar();
+    };
+    QSet<QChar> menuKeys;
+    for (QAction *menu : main->menuBar()->actions())
+        if (const QChar key = accessKey(menu->text()); !key.isNull())
+            menuKeys << key;
+    QStringList clashes;
+    auto check = [&](const QString &text) {
+        if (const QChar key = accessKey(text); !key.isNull() && menuKeys.contains(key))
+            clashes << QStringLiteral("%1 (%2)").arg(text, key);
+    };
+    for (QAbstractButton *button : screen->findChildren<QAbstractButton *>())
+        if (button->isVisible())
+            check(button->text());
+    for (QLabel *label : screen->findChildren<QLabel *>())
+        if (label->isVisible() && label->buddy())
+            check(label->text());
+    return clashes;
 }
 
 QWidget *FindWindow(const char *className)

@@ -100,6 +100,11 @@ inline const QString TestScrambleKey = QStringLiteral("Q7mZ2pK9xL4w");
 // Processes pending events, including deferred deletes.
 void Settle();
 
+// The access keys of a screen inside the main window (its buttons' and its
+// labels') that the main window's menu bar takes first, so that they never
+// reach the screen: each as "text (key)". Empty for a window of its own.
+QStringList MenuKeyClashes(QWidget *screen);
+
 // The visible top-level window of a class, or nullptr.
 QWidget *FindWindow(const char *className);
 template <class T> T *FindScreen()

@@ -223,6 +223,8 @@ void tst_access::everyWindowNamed()
     QVERIFY(QTest::qWaitForWindowExposed(screen->window()));
     const QStringList faults = TreeFaults(screen);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
+    const QStringList clashes = MenuKeyClashes(screen);
+    QVERIFY2(clashes.isEmpty(), qPrintable(QStringLiteral("taken by the menu bar: ") + clashes.join(QStringLiteral(", "))));
 }
 
 void tst_access::dateLabelByKeyboard()

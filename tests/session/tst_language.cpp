@@ -260,7 +260,10 @@ void tst_language::everyWindowInGerman()
                                                                        : "cmdHistory";
             Ctl<QPushButton>(lead, button)->click();
             Settle();
-            window = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : opened(main);
+            // Each is a window of its own beside Company Information.
+            window = FindWindow(item == QLatin1String("contacts")     ? "frmContacts"
+                                : item == QLatin1String("activities") ? "frmActivities"
+                                                                      : "frmHistory");
         } else if (item == QLatin1String("viewer")) {
             Ctl<QAction>(main, "mnuLog")->trigger();
             Settle();
@@ -297,6 +300,8 @@ void tst_language::everyWindowInGerman()
     QVERIFY2(window, qPrintable(item));
     const QStringList english = englishTexts(window);
     QVERIFY2(english.isEmpty(), qPrintable(QStringLiteral("still in English:\n  ") + english.join(QStringLiteral("\n  "))));
+    const QStringList clashes = MenuKeyClashes(window);
+    QVERIFY2(clashes.isEmpty(), qPrintable(QStringLiteral("taken by the menu bar: ") + clashes.join(QStringLiteral(", "))));
 }
 
 void tst_language::messagesInGerman()
