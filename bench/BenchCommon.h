@@ -7,6 +7,7 @@
 #include "base/db/FunctionMod.h"
 #include "base/app/Settings.h"
 #include "base/db/Sql.h"
+#include "base/search/SearchPlan.h"
 #include "BenchData.h"
 
 #include <QCoreApplication>
@@ -110,18 +111,49 @@ inline double Median(QList<double> v)
     return v.size() % 2 ? v.at(v.size() / 2) : (v.at(v.size() / 2 - 1) + v.at(v.size() / 2)) / 2;
 }
 
+// Another connection to the same database, under its own name.
+inline QSqlDatabase OtherConnection(const QString &name)
+{
+    if (QSqlDatabase::contains(name))
+        QSqlDatabase::removeDatabase(name);
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(DbConnection(), name);
+    if (!db.open())
+        qFatal("the connection %s does not open: %s", qPrintable(name), qPrintable(db.lastError().text()));
+    return db;
+}
+
 // A second connection to the same database, for the raw statements.
 inline QSqlDatabase RawConnection()
 {
-    const QString name = QStringLiteral("BenchRaw");
-    if (QSqlDatabase::contains(name))
-        QSqlDatabase::removeDatabase(name);
-    QSqlDatabase raw = QSqlDatabase::cloneDatabase(DbConnection(), name);
-    if (!raw.open())
-        qFatal("the second connection does not open: %s", qPrintable(raw.lastError().text()));
+    QSqlDatabase raw = OtherConnection(QStringLiteral("BenchRaw"));
     // The same page cache as the program's own connection.
     BackendOf(raw).tune(raw);
     return raw;
+}
+
+// A connection of its own for the searches, tuned as the search screens tune
+// theirs: a search steers its connection's planner towards the index it
+// walks, which is not what the list's pages want.
+inline QSqlDatabase SearchConnection()
+{
+    QSqlDatabase db = OtherConnection(QStringLiteral("BenchSearch"));
+    BackendOf(db).tuneSearchConnection(db);
+    return db;
+}
+
+// The two name searches, with the columns their screens show.
+struct BenchNameSearch
+{
+    const char *name;
+    SearchQuery::Kind kind;
+    QString columns;
+};
+inline const QList<BenchNameSearch> &BenchNameSearches()
+{
+    static const QList<BenchNameSearch> searches{
+        {"company name", SearchQuery::Kind::Name, QStringLiteral("CNAME, CACCT")},
+        {"contact person", SearchQuery::Kind::Person, QStringLiteral("CNAME, PNAME, PTEL, CACCT")}};
+    return searches;
 }
 
 // Runs a statement on a connection and reads every value of every row.

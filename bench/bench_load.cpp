@@ -75,6 +75,7 @@ public:
     {
         m_user = QStringLiteral("USER%1").arg(m_number);
         m_think = thinkMs;
+        m_searchDb = SearchConnection();
         const QElapsedTimer clock = started();
         signIn();
         for (int i = 0; i < actions && clock.elapsed() < seconds * 1000; ++i) {
@@ -96,6 +97,7 @@ public:
             }
         }
         signOut();
+        m_searchDb.close();
     }
 
 private:
@@ -119,19 +121,23 @@ private:
         m_out << "E " << action << '\t' << one << '\n';
     }
 
-    // A word of a stored name, typed a key at a time; each key's first rows.
+    // A word of a stored name, typed a key at a time into one of the two
+    // name searches; each key's first rows. The searches run on a connection
+    // of their own, as the search screens run them, so that they do not steer
+    // the planner of the connection the list reads its pages from.
     void search()
     {
         static const QStringList words{BenchWordInFive, BenchOnePercent, QStringLiteral("TRADING"),
                                        QStringLiteral("KALO"), BenchRareWord};
         const QString word = words.at(int(m_random.bounded(qsizetype(words.size()))));
+        const BenchNameSearch &screen = BenchNameSearches().at(int(m_random.bounded(qsizetype(BenchNameSearches().size()))));
         for (int n = 1; n <= word.size(); ++n) {
             pause(m_think / 5);
-            SearchQuery query{SearchQuery::Kind::Name, word.left(n), QStringLiteral("CNAME, CACCT, CTBU")};
+            SearchQuery query{screen.kind, word.left(n), screen.columns};
             QList<QStringList> rows;
             QString why;
             const QElapsedTimer t = started();
-            RunSearchQuery(DbConnection(), query, 0, SearchFirstPage, &rows, &why);
+            RunSearchQuery(m_searchDb, query, 0, SearchFirstPage, &rows, &why);
             if (!why.isEmpty()) {
                 error(QStringLiteral("keystroke"), why);
             } else {
@@ -299,6 +305,7 @@ private:
     QTextStream &m_out;
     QRandomGenerator m_random;
     QString m_user;
+    QSqlDatabase m_searchDb;
     QStringList m_mine;
     int m_saves = 0, m_think = 0;
     bool m_signedIn = false;

@@ -317,21 +317,8 @@ int main(int argc, char *argv[])
     QSqlDatabase raw = RawConnection();
 
     std::printf("\nsearches, first rows (medians of five)\n");
-    // On a connection of their own, as the search screens run them: a search
-    // steers its connection's planner towards the index it walks, which is
-    // not what the list's pages want.
-    QSqlDatabase searchDb = QSqlDatabase::cloneDatabase(DbConnection(), QStringLiteral("BenchSearch"));
-    if (!searchDb.open())
-        qFatal("the search connection does not open: %s", qPrintable(searchDb.lastError().text()));
-    BackendOf(searchDb).tuneSearchConnection(searchDb);
-    // The two name searches, with the columns their screens show.
-    const struct {
-        const char *name;
-        SearchQuery::Kind kind;
-        QString columns;
-    } searches[] = {{"company name", SearchQuery::Kind::Name, QStringLiteral("CNAME, CACCT")},
-                    {"contact person", SearchQuery::Kind::Person, QStringLiteral("CNAME, PNAME, PTEL, CACCT")}};
-    for (const auto &search : searches)
+    QSqlDatabase searchDb = SearchConnection();
+    for (const BenchNameSearch &search : BenchNameSearches())
         for (const QString &word : {BenchCommonLetter, BenchWordInFive, BenchOnePercent, BenchRareWord, BenchNoMatch}) {
             const QString &shown = search.columns;
             const SearchQuery query{search.kind, word, shown};
