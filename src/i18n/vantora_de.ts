@@ -2282,6 +2282,14 @@ Die Datenbank wurde nach %1 kopiert.</translation>
         <source>The old value of %1 is put back.</source>
         <translation>Der alte Wert von %1 wurde wiederhergestellt.</translation>
     </message>
+    <message>
+        <source>The history cannot be read from the database.
+
+%1</source>
+        <translation>Der Verlauf kann nicht aus der Datenbank gelesen werden.
+
+%1</translation>
+    </message>
 </context>
 <context>
     <name>frmImport</name>

@@ -868,6 +868,20 @@ void tst_safety::history_putBackAndReport()
     Ctl<QPushButton>(history, "cmdClose")->click();
     Settle();
     QVERIFY(main->isEnabled());
+
+    // A history that cannot be read says so and shows no lines.
+    env.exec(QStringLiteral("ALTER TABLE HISTORY RENAME TO HISTORY_GONE"));
+    env.messages.clear();
+    QTest::mouseClick(Ctl<QPushButton>(record, "cmdHistory"), Qt::LeftButton);
+    Settle();
+    history = qobject_cast<frmHistory *>(FindWindow("frmHistory"));
+    QVERIFY(history);
+    QVERIFY(!env.texts().isEmpty());
+    QVERIFY(env.texts().first().startsWith(QStringLiteral("The history cannot be read from the database.")));
+    QCOMPARE(Grid(history)->model()->rowCount(), 0);
+    Ctl<QPushButton>(history, "cmdClose")->click();
+    Settle();
+    env.exec(QStringLiteral("ALTER TABLE HISTORY_GONE RENAME TO HISTORY"));
 }
 
 void tst_safety::undo_lastSave_data()
