@@ -206,6 +206,7 @@ private slots:
     void personIndexFollowsContacts();
     void renameKeepsSharedTrigrams();
     void personWordOverManyNames();
+    void awkwardTextsAsThePlainQuery();
 };
 
 void tst_searches::sameRowsAsPlainQuery()
@@ -235,8 +236,10 @@ void tst_searches::sameRowsAsPlainQuery()
         const QList<QStringList> want = plainRows(q);
         compareRows(got, want);
         // The server reads the first names in order before it asks its
-        // trigram index, which answers only a text that few of them hold.
-        const bool found = path == QLatin1String("found") && (!server || want.size() < 10);
+        // trigram index, which answers only a text that few of them hold;
+        // its index of characters answers the short ones that few hold.
+        const bool found = (path == QLatin1String("found") && (!server || want.size() < 10)) ||
+                           (server && (text == QStringLiteral("é") || text == QStringLiteral("50%")));
         if (!server || path == QLatin1String("order") || found)
             QVERIFY2((m.lastPath() == SearchPath::Containment) == found, qPrintable(text));
     }
@@ -612,6 +615,56 @@ void tst_searches::personWordOverManyNames()
         got << QStringList{m.index(r, 0).data().toString(), m.index(r, 1).data().toString()};
     compareRows(got, plainRows({SearchQuery::Kind::Name, QStringLiteral("kestrel"), QStringLiteral("CNAME, CACCT")})
                          .mid(0, SearchFirstPage));
+}
+
+void tst_searches::awkwardTextsAsThePlainQuery()
+{
+    // Names and persons that the test of the lower-cased text kept in the
+    // index must match as the plain query does: letter case beyond ASCII,
+    // wildcards and the escape character, apostrophes, names longer than the
+    // index keeps lower-cased, and one- and two-character texts that few
+    // names hold (the server's index of characters) or whose characters many
+    // names hold apart.
+    TestEnv env;
+    addCompanies(env);
+    const QString longName = QString(210, QLatin1Char('X')) + QStringLiteral(" TAILWORD");
+    const QString longAccents = QString(120, QChar(0xC9)) + QStringLiteral(" FIN");
+    const QList<QPair<QString, QString>> names{
+        {"IRAQI TRADE", "JOHN SMITH"},  {"QUAY HOLDINGS", "ÖLMANN"},  {"BACK\\SLASH CO", "X\\Y"},
+        {"100% PURE", "ANNA"},          {"ÖL & GAS", "JOHN SMITH"},   {"öl kleine", "ΣΟΦΙΑ"},
+        {"ΣΟΦΙΑ ΕΠΕ", "JOHN SMITH"},    {"O'NEILL", "O'HARA"},        {longName, "JOHN SMITH"},
+        {longAccents, "JOHN SMITH"},    {"VOVA", "QUENTIN"},
+    };
+    int n = 0;
+    for (const auto &[name, person] : names)
+        env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, PNAME, CACCT) VALUES ('07-%1', ?, ?, 'LEAD')")
+                     .arg(++n, 7, 10, QLatin1Char('0')),
+                 {name, person});
+    if (OnServer())
+        env.exec(QStringLiteral("ANALYZE company"));
+    const QStringList texts{
+        "q",  "Q",   "qu",  "aq",    "iq",  "\\",   "k\\s", "x\\y", "100\\%", "100%", "%",   "_u",
+        "q%", "é",   "É",   "ÉÉ",    "fin", "ö",    "ÖL",    "öl",   "σ",      "Σ",    "ΣΟ",  "σοφια",
+        "'",  "o'n", "o'",  "tailword", "x t", "ölm", "ölmann", "quentin", "zz", "ov", "ae",
+    };
+    SearchModel m({QStringLiteral("Company Name"), QStringLiteral("Account Category")});
+    for (const QString &text : texts) {
+        const SearchQuery name{SearchQuery::Kind::Name, text, QStringLiteral("CNAME, CACCT")};
+        m.search(name);
+        compareRows(allRows(m), plainRows(name));
+        m.search(SearchQuery{SearchQuery::Kind::Person, text, QStringLiteral("CNAME, CACCT, PNAME")});
+        compareRows(allRows(m), plainPersonRows(text));
+    }
+    // A letter that few names hold is found by the server's index of
+    // characters; two letters that most names hold apart are walked to.
+    if (OnServer()) {
+        m.search(SearchQuery{SearchQuery::Kind::Name, QStringLiteral("q"), QStringLiteral("CNAME, CACCT")});
+        WaitForSearches();
+        QCOMPARE(m.lastPath(), SearchPath::Containment);
+        m.search(SearchQuery{SearchQuery::Kind::Name, QStringLiteral("ae"), QStringLiteral("CNAME, CACCT")});
+        WaitForSearches();
+        QCOMPARE(m.lastPath(), SearchPath::NameOrder);
+    }
 }
 
 QTEST_MAIN(tst_searches)

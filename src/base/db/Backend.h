@@ -35,6 +35,7 @@ struct NameSearch {
     Binds binds;       // its values
     QString text;      // the typed text
     QStringList runs;  // the parts of the text the containment index can look up
+    QStringList literals; // every part of the text between its wildcards
     int count = 0;     // the rows of a first page
     int limit = 0;     // how many names found by the containment index are read and ordered
     qint64 rows = 0;   // the number of companies, about
@@ -87,6 +88,12 @@ public:
     virtual QString rowKeyColumn() const = 0;
     // The comparison that ignores case.
     virtual QString likeOperator() const { return QStringLiteral("LIKE"); }
+    // The searches' test that a column's text matches a LIKE pattern bound
+    // as one ?, ignoring letter case as that comparison does.
+    virtual QString containsTest(const QString &column) const
+    {
+        return QStringLiteral("%1 %2 ?").arg(column, likeOperator());
+    }
     // The clause that skips the first `first` rows of a read (first > 0).
     virtual QString offsetClause(int first) const;
     // Whether rows without a value sort last or first.
@@ -194,6 +201,9 @@ public:
     virtual bool hasIndex(QSqlDatabase &db, const QString &name) const = 0;
     // Whether the database has the containment index of company names.
     virtual bool hasContainmentIndex(QSqlDatabase &db) const = 0;
+    // Whether it has an index that finds the names holding a text of one or
+    // two characters (containmentFirstPage is then asked for such texts too).
+    virtual bool hasShortTextIndex(QSqlDatabase &db) const { Q_UNUSED(db); return false; }
     // The containment index of the contact persons' names (the company's
     // PNAME and every contact's in CONTACTS): whether it is there, and adding
     // it inside the caller's transaction (a database that cannot hold it is

@@ -75,6 +75,27 @@ private:
 // group when the database is opened (foldRowCounts).
 const char *const kTriggers[] = {"ins", "del", "upd", "trunc"};
 
+// The searches' lower-cased text of a column, as ILIKE compares it: the walk
+// index keeps it for the first 200 bytes of a name, so that a long name
+// still fits in an index row; a longer name is lower-cased as it is tested.
+QString foldedPrefix(const QString &column)
+{
+    return QStringLiteral("lower(left(%1, 200))").arg(column);
+}
+
+QString foldOf(const QString &column)
+{
+    return QStringLiteral("CASE WHEN octet_length(%1) <= 200 THEN %2 ELSE lower(%1) END")
+        .arg(column, foldedPrefix(column));
+}
+
+// The characters of a column's lower-cased text, as the index of characters
+// holds them.
+QString charsOf(const QString &column)
+{
+    return QStringLiteral("string_to_array(lower(%1), NULL)").arg(column);
+}
+
 QString rowCountFunction(const CountedTable &t, const QString &schema)
 {
     const QString table = QString::fromLatin1(t.table).toLower();
@@ -313,28 +334,103 @@ bool PostgresBackend::containmentFirstPage(QSqlDatabase &db, std::optional<Searc
 {
     // The trigram index cannot stop at a first few names, so the first names
     // in order are read first: a text that many of them contain is answered
-    // by the walk of the ordered index.
+    // by the walk of the ordered index. The walk tests each name in the
+    // index itself (its lower-cased text is kept there), and the first names
+    // end at a name, not at a count, so that the walk goes on after that
+    // name without testing them again and without a seam between the two.
     *path = SearchPath::NameOrder;
     steerSearch(db, steered, SearchPath::NameOrder);
+    QList<QStringList> last;
+    if (!ReadTextRows(db,
+                      QStringLiteral("SELECT cname FROM company WHERE cname IS NOT NULL ORDER BY cname OFFSET ? LIMIT 1"),
+                      {SearchServerProbe - 1}, &last, error, stale))
+        return true;
+    if (last.isEmpty()) {
+        // Fewer names than that: the walk reads them all at once.
+        ReadTextRows(db, QStringLiteral("SELECT %1 FROM company WHERE %2 ORDER BY cname LIMIT ?").arg(s.columns, s.where),
+                     s.binds + QVariantList{s.count}, rows, error, stale);
+        return true;
+    }
+    const QString end = last.first().value(0);
     QList<QStringList> first;
     if (!ReadTextRows(
             db,
-            QStringLiteral("SELECT %1 FROM (SELECT id, %1 FROM company ORDER BY cname LIMIT ?) company WHERE %2 "
-                           "ORDER BY cname LIMIT ?")
-                .arg(s.columns, s.where),
-            QVariantList{SearchServerProbe} + s.binds + QVariantList{s.count}, &first, error, stale))
+            QStringLiteral("SELECT %1 FROM company WHERE cname <= ? AND %2 ORDER BY cname LIMIT ?").arg(s.columns, s.where),
+            QVariantList{end} + s.binds + QVariantList{s.count}, &first, error, stale))
         return true;
     if (first.size() >= s.count) {
         *rows = first;
         return true;
     }
-    // Reading the d*N names the trigram index finds costs about three times
-    // as much a name as walking the 64/d names in order to a first page: the
+    // Reading the d of 64 names the index finds, and ordering them, costs
+    // about as much as walking 64/d names in order to a first page: the
     // index is asked below a share of sqrt(21/N).
+    const double rowsAbout = static_cast<double>(std::max<qint64>(s.rows, 1));
     const double share = static_cast<double>(first.size()) / SearchServerProbe;
-    if (share * share * static_cast<double>(std::max<qint64>(s.rows, 1)) < 21.0) {
+    const bool backslash = s.text.contains(QLatin1Char('\\'));
+    const bool shortText = s.runs.isEmpty();
+    bool few = share * share * rowsAbout < 21.0;
+    if (few && shortText) {
+        // The index of characters finds the names that hold every character
+        // of the text, in any order: only when those are few as well.
+        // ("AB" may be in few names, "A" and "B" in most.)
+        QStringList tests;
+        Binds binds{end};
+        QSet<QChar> seen;
+        for (const QString &literal : s.literals)
+            for (const QChar c : literal)
+                if (!seen.contains(c)) {
+                    seen.insert(c);
+                    QString test = QStringLiteral("strpos(%1, left(lower(?), 1)) > 0").arg(foldOf(QStringLiteral("cname")));
+                    binds << QString(c);
+                    if (s.persons) {
+                        test = QStringLiteral("(%1 OR strpos(%2, left(lower(?), 1)) > 0)")
+                                   .arg(test, foldOf(QStringLiteral("pname")));
+                        binds << QString(c);
+                    }
+                    tests << test;
+                }
+        if (backslash || seen.isEmpty()) {
+            few = false;
+        } else if (seen.size() > 1) {
+            QList<QStringList> count;
+            if (!ReadTextRows(db,
+                              QStringLiteral("SELECT count(*) FROM company WHERE cname <= ? AND %1 AND %2")
+                                  .arg(namedCompanyCondition(), tests.join(QStringLiteral(" AND "))),
+                              binds, &count, error, stale))
+                return true;
+            const double holding = count.value(0).value(0).toDouble() / SearchServerProbe;
+            few = holding * holding * rowsAbout < 21.0;
+        }
+    }
+    if (few) {
         *path = SearchPath::Containment;
         steerSearch(db, steered, SearchPath::Containment);
+        if (shortText) {
+            // A text of one or two characters between its wildcards: the
+            // names (and contact persons) that hold each of its characters,
+            // lower-cased as the test compares them, by the index of their
+            // characters; the whole text is then tested. The contacts of
+            // other companies are tested one by one.
+            const QString chars =
+                QStringLiteral("array_remove(array_remove(string_to_array(lower(?), NULL), '%'), '_')");
+            if (s.persons) {
+                ReadTextRows(db,
+                             QStringLiteral("SELECT %1 FROM company WHERE ctid = ANY (ARRAY(SELECT ctid FROM company "
+                                            "WHERE %2 @> %4 OR %3 @> %4 UNION SELECT c.ctid FROM contacts k JOIN "
+                                            "company c ON c.id = k.id WHERE %5)) AND %6 ORDER BY cname")
+                                 .arg(s.columns, charsOf(QStringLiteral("cname")), charsOf(QStringLiteral("pname")),
+                                      chars, containsTest(QStringLiteral("k.pname")), s.where),
+                             QVariantList{s.text, s.text, QLatin1Char('%') + s.text + QLatin1Char('%')} + s.binds,
+                             rows, error, stale);
+                return true;
+            }
+            ReadTextRows(db,
+                         QStringLiteral("SELECT %1 FROM company WHERE %2 @> %3 AND %4 ORDER BY cname")
+                             .arg(s.columns, charsOf(QStringLiteral("cname")), chars, s.where),
+                         QVariantList{s.text} + s.binds, rows, error, stale);
+            return true;
+        }
         // The index is asked for the longest word of the text alone: a
         // trigram across a blank is in most names, and each one the index
         // reads costs. The whole text is then tested on the rows.
@@ -343,13 +439,13 @@ bool PostgresBackend::containmentFirstPage(QSqlDatabase &db, std::optional<Searc
             for (const QString &w : r.split(QLatin1Char(' ')))
                 if (w.size() > word.size())
                     word = w;
-        const bool byWord = word.size() >= 3 && !s.text.contains(QLatin1Char('\\')) && word != s.text;
-        const QString wordPattern = QLatin1Char('%') + word + QLatin1Char('%');
+        const bool byWord = word.size() >= 3 && !backslash && word != s.text;
+        const QString pattern = byWord ? QLatin1Char('%') + word + QLatin1Char('%')
+                                       : QLatin1Char('%') + s.text + QLatin1Char('%');
         if (s.persons) {
             // The companies whose name or contact person holds the word, and
             // those of the contacts who do, each found by its trigram index
             // and read by its row's place; the whole text is then tested.
-            const QString pattern = byWord ? wordPattern : QLatin1Char('%') + s.text + QLatin1Char('%');
             ReadTextRows(db,
                          QStringLiteral("SELECT %1 FROM company WHERE ctid = ANY (ARRAY(SELECT ctid FROM company "
                                         "WHERE cname ILIKE ? OR pname ILIKE ? UNION SELECT c.ctid FROM contacts k "
@@ -358,33 +454,30 @@ bool PostgresBackend::containmentFirstPage(QSqlDatabase &db, std::optional<Searc
                          QVariantList{pattern, pattern, pattern} + s.binds, rows, error, stale);
             return true;
         }
-        QString filtered = s.where;
-        Binds wordBinds = s.binds;
-        if (byWord) {
-            filtered = QStringLiteral("id <> '' AND (cname || '') ILIKE ? AND cname ILIKE ?");
-            wordBinds << wordPattern;
-        }
-        ReadTextRows(db, QStringLiteral("SELECT %1 FROM COMPANY WHERE %2 ORDER BY CNAME").arg(s.columns, filtered),
-                     wordBinds, rows, error, stale);
+        ReadTextRows(db,
+                     QStringLiteral("SELECT %1 FROM company WHERE cname ILIKE ? AND %2 ORDER BY cname")
+                         .arg(s.columns, s.where),
+                     QVariantList{pattern} + s.binds, rows, error, stale);
         return true;
     }
-    // Otherwise the walk goes on from the last name the probe read, for the
-    // rest of the page, instead of testing those names again. The ordered
-    // index gives names that tie in one order each time; as between the
-    // pages of a search, a name stored or deleted between the two statements
-    // may shift a row at the seam.
+    // Otherwise the walk goes on after the last of those names.
     if (stale && stale())
         return true;
     QList<QStringList> rest;
     if (!ReadTextRows(
             db,
-            QStringLiteral("SELECT %1 FROM (SELECT id, %1 FROM company ORDER BY cname OFFSET ?) company WHERE %2 "
-                           "ORDER BY cname LIMIT ?")
-                .arg(s.columns, s.where),
-            QVariantList{SearchServerProbe} + s.binds + QVariantList{s.count - first.size()}, &rest, error, stale))
+            QStringLiteral("SELECT %1 FROM company WHERE cname > ? AND %2 ORDER BY cname LIMIT ?").arg(s.columns, s.where),
+            QVariantList{end} + s.binds + QVariantList{s.count - first.size()}, &rest, error, stale))
         return true;
     *rows = first + rest;
     return true;
+}
+
+QString PostgresBackend::containsTest(const QString &column) const
+{
+    // ILIKE lower-cases the text and the pattern and compares them as LIKE
+    // does: the same test, on the text the walk index keeps lower-cased.
+    return QStringLiteral("%1 LIKE lower(?)").arg(foldOf(column.toLower()));
 }
 
 bool PostgresBackend::hasIndex(QSqlDatabase &db, const QString &name) const
@@ -423,18 +516,38 @@ void PostgresBackend::addPersonIndex(QSqlDatabase &db, const std::function<void(
 
 bool PostgresBackend::hasWalkIndex(QSqlDatabase &db) const
 {
-    // The walk of the names in order reads the columns the searches show
-    // from the index itself, not from the table's rows.
-    return hasIndex(db, QStringLiteral("company_cname_search"));
+    return hasIndex(db, QStringLiteral("company_cname_fold")) && hasShortTextIndex(db);
+}
+
+bool PostgresBackend::hasShortTextIndex(QSqlDatabase &db) const
+{
+    return hasIndex(db, QStringLiteral("company_cname_chars")) && hasIndex(db, QStringLiteral("company_pname_chars"));
 }
 
 void PostgresBackend::addWalkIndex(QSqlDatabase &db) const
 {
-    RunOptional(db, [&] {
-        return RunStatement(
-            db,
-            QStringLiteral("CREATE INDEX company_cname_search ON company (cname) INCLUDE (id, cacct, pname, ptel)"));
-    });
+    // The walk of the names in order reads the columns the searches show,
+    // and the lower-cased names and contact persons they test, from the
+    // index itself, not from the table's rows; it takes the place of the
+    // index that held the columns alone. The index of each name's and
+    // person's characters finds the few that hold a text of one or two.
+    if (!hasIndex(db, QStringLiteral("company_cname_fold")))
+        RunOptional(db, [&] {
+            return RunStatement(db, QStringLiteral("CREATE INDEX company_cname_fold ON company (cname, %1, %2) "
+                                                   "INCLUDE (id, cacct, pname, ptel)")
+                                        .arg(foldedPrefix(QStringLiteral("cname")),
+                                             foldedPrefix(QStringLiteral("pname")))) &&
+                   (!hasIndex(db, QStringLiteral("company_cname_search")) ||
+                    RunStatement(db, QStringLiteral("DROP INDEX company_cname_search")));
+        });
+    for (const char *column : {"cname", "pname"}) {
+        const QString name = QStringLiteral("company_%1_chars").arg(QLatin1String(column));
+        if (!hasIndex(db, name))
+            RunOptional(db, [&] {
+                return RunStatement(db, QStringLiteral("CREATE INDEX %1 ON company USING gin (%2)")
+                                            .arg(name, charsOf(QLatin1String(column))));
+            });
+    }
 }
 
 void PostgresBackend::addContainmentIndex(QSqlDatabase &db, const std::function<void(int, int)> &progress) const

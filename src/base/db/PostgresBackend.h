@@ -12,6 +12,7 @@ public:
     QString rowKeyColumn() const override { return QStringLiteral("ctid"); }
     QString objectTextOf(const QList<std::pair<QString, QString>> &members) const override;
     QString likeOperator() const override { return QStringLiteral("ILIKE"); }
+    QString containsTest(const QString &column) const override;
     bool nullsSortLast() const override { return true; }
     QString lockRowClause() const override { return QStringLiteral(" FOR UPDATE"); }
     // Reads go on; other inserts, changes and deletes of the table wait.
@@ -59,6 +60,7 @@ public:
                               SearchPath *path) const override;
     bool hasIndex(QSqlDatabase &db, const QString &name) const override;
     bool hasContainmentIndex(QSqlDatabase &db) const override;
+    bool hasShortTextIndex(QSqlDatabase &db) const override;
     bool hasWalkIndex(QSqlDatabase &db) const override;
     void addWalkIndex(QSqlDatabase &db) const override;
     void addContainmentIndex(QSqlDatabase &db, const std::function<void(int, int)> &progress) const override;

@@ -39,8 +39,11 @@ SqlStatus AddSearchIndexes(QSqlDatabase db, const std::function<void(int, int)> 
             db.rollback();
         return SqlStatus::failure(error);
     }
-    if (!walkIndex)
+    if (!walkIndex) {
+        if (progress)
+            progress(0, 0);
         backend.addWalkIndex(db);
+    }
     if (!nameIndex)
         backend.addContainmentIndex(db, progress);
     if (!personIndex)

@@ -45,6 +45,7 @@ struct ConnectionState {
     bool known = false;
     bool containment = false;
     bool persons = false;               // the containment index of the contact persons' names
+    bool shortTexts = false;            // the index of the names' one- and two-character parts
     std::optional<SearchPath> steered;  // where its planner is steered
     int limit = SearchContainmentLimit; // the containment index's share, for the table's size
     qint64 rows = 0;                    // the table's size, about
@@ -64,6 +65,7 @@ SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int
         state.known = true;
         state.containment = HasContainmentIndex(db);
         state.persons = HasPersonIndex(db);
+        state.shortTexts = backend.hasShortTextIndex(db);
     }
     if (!state.measured.isValid() || state.measured.elapsed() > 60000) {
         // How many names found by the containment index are worth reading
@@ -81,7 +83,7 @@ SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int
     case SearchQuery::Kind::Name:
         where = backend.namedCompanyCondition();
         if (!s.text.isEmpty()) {
-            where += QStringLiteral(" AND CNAME %1 ?").arg(backend.likeOperator());
+            where += QStringLiteral(" AND ") + backend.containsTest(QStringLiteral("CNAME"));
             binds << QString(QLatin1Char('%') + s.text + QLatin1Char('%'));
         }
         break;
@@ -90,10 +92,11 @@ SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int
         if (!s.text.isEmpty()) {
             // The same pattern for the name, the company's contact person and
             // each of its contacts: one row a company, however many match.
-            const QString like = backend.likeOperator();
-            where += QStringLiteral(" AND (CNAME %1 ? OR PNAME %1 ? OR EXISTS (SELECT 1 FROM CONTACTS k WHERE k.ID = "
-                                    "COMPANY.ID AND k.PNAME %1 ?))")
-                         .arg(like);
+            where += QStringLiteral(" AND (%1 OR %2 OR EXISTS (SELECT 1 FROM CONTACTS k WHERE k.ID = COMPANY.ID AND "
+                                    "%3))")
+                         .arg(backend.containsTest(QStringLiteral("CNAME")),
+                              backend.containsTest(QStringLiteral("PNAME")),
+                              backend.containsTest(QStringLiteral("k.PNAME")));
             const QString pattern = QLatin1Char('%') + s.text + QLatin1Char('%');
             binds << pattern << pattern << pattern;
         }
@@ -107,12 +110,16 @@ SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int
     }
 
     // A text of three characters or more that few names contain: the
-    // containment index finds them, and they are ordered by name.
+    // containment index finds them, and they are ordered by name; so too a
+    // shorter one where the database has an index of such texts.
     const QStringList runs = indexedRuns(s.text);
+    const QStringList literals = literalRuns(s.text);
     const bool persons = s.kind == SearchQuery::Kind::Person;
-    if (offset == 0 && (s.kind == SearchQuery::Kind::Name || persons) && state.containment &&
-        (!persons || state.persons) && !runs.isEmpty()) {
-        const NameSearch search{s.columns, where, binds, s.text, runs, count, state.limit, state.rows, persons};
+    const bool indexed = runs.isEmpty() ? state.shortTexts && !literals.isEmpty()
+                                        : state.containment && (!persons || state.persons);
+    if (offset == 0 && (s.kind == SearchQuery::Kind::Name || persons) && indexed) {
+        const NameSearch search{s.columns, where, binds, s.text, runs, literals, count, state.limit, state.rows,
+                                persons};
         if (SearchPath path; backend.containmentFirstPage(db, &state.steered, search, rows, error, stale, &path))
             return path;
         if (stale && stale())
