@@ -633,7 +633,7 @@ void tst_searches::awkwardTextsAsThePlainQuery()
         {"IRAQI TRADE", "JOHN SMITH"},  {"QUAY HOLDINGS", "ÖLMANN"},  {"BACK\\SLASH CO", "X\\Y"},
         {"100% PURE", "ANNA"},          {"ÖL & GAS", "JOHN SMITH"},   {"öl kleine", "ΣΟΦΙΑ"},
         {"ΣΟΦΙΑ ΕΠΕ", "JOHN SMITH"},    {"O'NEILL", "O'HARA"},        {longName, "JOHN SMITH"},
-        {longAccents, "JOHN SMITH"},    {"VOVA", "QUENTIN"},
+        {longAccents, "JOHN SMITH"},    {"VOVA", "QUENTIN"},          {"CTRL\x01QX", "JOHN SMITH"},
     };
     int n = 0;
     for (const auto &[name, person] : names)
@@ -645,7 +645,7 @@ void tst_searches::awkwardTextsAsThePlainQuery()
     const QStringList texts{
         "q",  "Q",   "qu",  "aq",    "iq",  "\\",   "k\\s", "x\\y", "100\\%", "100%", "%",   "_u",
         "q%", "é",   "É",   "ÉÉ",    "fin", "ö",    "ÖL",    "öl",   "σ",      "Σ",    "ΣΟ",  "σοφια",
-        "'",  "o'n", "o'",  "tailword", "x t", "ölm", "ölmann", "quentin", "zz", "ov", "ae",
+        "'",  "o'n", "o'",  "tailword", "x t", "ölm", "ölmann", "quentin", "zz", "ov", "ae", "a_e", "qx", "\x01q",
     };
     SearchModel m({QStringLiteral("Company Name"), QStringLiteral("Account Category")});
     for (const QString &text : texts) {
@@ -655,16 +655,17 @@ void tst_searches::awkwardTextsAsThePlainQuery()
         m.search(SearchQuery{SearchQuery::Kind::Person, text, QStringLiteral("CNAME, CACCT, PNAME")});
         compareRows(allRows(m), plainPersonRows(text));
     }
-    // A letter that few names hold is found by the server's index of
-    // characters; two letters that most names hold apart are walked to.
-    if (OnServer()) {
-        m.search(SearchQuery{SearchQuery::Kind::Name, QStringLiteral("q"), QStringLiteral("CNAME, CACCT")});
-        WaitForSearches();
-        QCOMPARE(m.lastPath(), SearchPath::Containment);
-        m.search(SearchQuery{SearchQuery::Kind::Name, QStringLiteral("ae"), QStringLiteral("CNAME, CACCT")});
-        WaitForSearches();
-        QCOMPARE(m.lastPath(), SearchPath::NameOrder);
-    }
+    // A letter or a pair that few names hold is found by the server's index
+    // of such parts (though "A" and "E" are in most names); a text cut by a
+    // wildcard is walked to.
+    if (OnServer())
+        for (const auto &[text, path] : QList<QPair<QString, SearchPath>>{{"q", SearchPath::Containment},
+                                                                         {"ae", SearchPath::Containment},
+                                                                         {"a_e", SearchPath::NameOrder}}) {
+            m.search(SearchQuery{SearchQuery::Kind::Name, text, QStringLiteral("CNAME, CACCT")});
+            WaitForSearches();
+            QVERIFY2(m.lastPath() == path, qPrintable(text));
+        }
 }
 
 QTEST_MAIN(tst_searches)

@@ -89,11 +89,16 @@ QString foldOf(const QString &column)
         .arg(column, foldedPrefix(column));
 }
 
-// The characters of a column's lower-cased text, as the index of characters
-// holds them.
-QString charsOf(const QString &column)
+// The parts of one and two characters of a column's lower-cased text, as its
+// index of such parts holds them: each character, and each pair of
+// neighbours, those from an odd place and those from an even one (cut apart
+// at a character no name holds, U+0001; a text that holds it is walked to).
+QString gramsOf(const QString &column)
 {
-    return QStringLiteral("string_to_array(lower(%1), NULL)").arg(column);
+    return QStringLiteral("(string_to_array(lower(%1), NULL) || string_to_array(regexp_replace(lower(%1), '(..)', "
+                          "'\\1' || chr(1), 'g'), chr(1)) || string_to_array(regexp_replace(substr(lower(%1), 2), "
+                          "'(..)', '\\1' || chr(1), 'g'), chr(1)))")
+        .arg(column);
 }
 
 QString rowCountFunction(const CountedTable &t, const QString &schema)
@@ -369,65 +374,33 @@ bool PostgresBackend::containmentFirstPage(QSqlDatabase &db, std::optional<Searc
     const double share = static_cast<double>(first.size()) / SearchServerProbe;
     const bool backslash = s.text.contains(QLatin1Char('\\'));
     const bool shortText = s.runs.isEmpty();
-    bool few = share * share * rowsAbout < 21.0;
-    if (few && shortText) {
-        // The index of characters finds the names that hold every character
-        // of the text, in any order: only when those are few as well.
-        // ("AB" may be in few names, "A" and "B" in most.)
-        QStringList tests;
-        Binds binds{end};
-        QSet<QChar> seen;
-        for (const QString &literal : s.literals)
-            for (const QChar c : literal)
-                if (!seen.contains(c)) {
-                    seen.insert(c);
-                    QString test = QStringLiteral("strpos(%1, left(lower(?), 1)) > 0").arg(foldOf(QStringLiteral("cname")));
-                    binds << QString(c);
-                    if (s.persons) {
-                        test = QStringLiteral("(%1 OR strpos(%2, left(lower(?), 1)) > 0)")
-                                   .arg(test, foldOf(QStringLiteral("pname")));
-                        binds << QString(c);
-                    }
-                    tests << test;
-                }
-        if (backslash || seen.isEmpty()) {
-            few = false;
-        } else if (seen.size() > 1) {
-            QList<QStringList> count;
-            if (!ReadTextRows(db,
-                              QStringLiteral("SELECT count(*) FROM company WHERE cname <= ? AND %1 AND %2")
-                                  .arg(namedCompanyCondition(), tests.join(QStringLiteral(" AND "))),
-                              binds, &count, error, stale))
-                return true;
-            const double holding = count.value(0).value(0).toDouble() / SearchServerProbe;
-            few = holding * holding * rowsAbout < 21.0;
-        }
-    }
+    // A text of one or two characters is found by the index of such parts
+    // when it is one part, not cut by wildcards ("Q", "QU%", not "Q_U").
+    const bool few = share * share * rowsAbout < 21.0 &&
+                     (!shortText || (s.literals.size() == 1 && !backslash && !s.text.contains(QChar(1))));
     if (few) {
         *path = SearchPath::Containment;
         steerSearch(db, steered, SearchPath::Containment);
         if (shortText) {
-            // A text of one or two characters between its wildcards: the
-            // names (and contact persons) that hold each of its characters,
-            // lower-cased as the test compares them, by the index of their
-            // characters; the whole text is then tested. The contacts of
-            // other companies are tested one by one.
-            const QString chars =
-                QStringLiteral("array_remove(array_remove(string_to_array(lower(?), NULL), '%'), '_')");
+            // The names (and contact persons) that hold the text's part,
+            // lower-cased as the test compares them, by the index of such
+            // parts; the whole text is then tested. The contacts of other
+            // companies are tested one by one.
+            const QString part = QStringLiteral("ARRAY[left(replace(replace(lower(?), '%', ''), '_', ''), 2)]");
             if (s.persons) {
                 ReadTextRows(db,
                              QStringLiteral("SELECT %1 FROM company WHERE ctid = ANY (ARRAY(SELECT ctid FROM company "
                                             "WHERE %2 @> %4 OR %3 @> %4 UNION SELECT c.ctid FROM contacts k JOIN "
                                             "company c ON c.id = k.id WHERE %5)) AND %6 ORDER BY cname")
-                                 .arg(s.columns, charsOf(QStringLiteral("cname")), charsOf(QStringLiteral("pname")),
-                                      chars, containsTest(QStringLiteral("k.pname")), s.where),
+                                 .arg(s.columns, gramsOf(QStringLiteral("cname")), gramsOf(QStringLiteral("pname")),
+                                      part, containsTest(QStringLiteral("k.pname")), s.where),
                              QVariantList{s.text, s.text, QLatin1Char('%') + s.text + QLatin1Char('%')} + s.binds,
                              rows, error, stale);
                 return true;
             }
             ReadTextRows(db,
                          QStringLiteral("SELECT %1 FROM company WHERE %2 @> %3 AND %4 ORDER BY cname")
-                             .arg(s.columns, charsOf(QStringLiteral("cname")), chars, s.where),
+                             .arg(s.columns, gramsOf(QStringLiteral("cname")), part, s.where),
                          QVariantList{s.text} + s.binds, rows, error, stale);
             return true;
         }
@@ -521,7 +494,7 @@ bool PostgresBackend::hasWalkIndex(QSqlDatabase &db) const
 
 bool PostgresBackend::hasShortTextIndex(QSqlDatabase &db) const
 {
-    return hasIndex(db, QStringLiteral("company_cname_chars")) && hasIndex(db, QStringLiteral("company_pname_chars"));
+    return hasIndex(db, QStringLiteral("company_cname_grams")) && hasIndex(db, QStringLiteral("company_pname_grams"));
 }
 
 void PostgresBackend::addWalkIndex(QSqlDatabase &db) const
@@ -529,8 +502,9 @@ void PostgresBackend::addWalkIndex(QSqlDatabase &db) const
     // The walk of the names in order reads the columns the searches show,
     // and the lower-cased names and contact persons they test, from the
     // index itself, not from the table's rows; it takes the place of the
-    // index that held the columns alone. The index of each name's and
-    // person's characters finds the few that hold a text of one or two.
+    // index that held the columns alone. The index of the parts of one and
+    // two characters of each name and person finds the few that hold such
+    // a text.
     if (!hasIndex(db, QStringLiteral("company_cname_fold")))
         RunOptional(db, [&] {
             return RunStatement(db, QStringLiteral("CREATE INDEX company_cname_fold ON company (cname, %1, %2) "
@@ -541,11 +515,11 @@ void PostgresBackend::addWalkIndex(QSqlDatabase &db) const
                     RunStatement(db, QStringLiteral("DROP INDEX company_cname_search")));
         });
     for (const char *column : {"cname", "pname"}) {
-        const QString name = QStringLiteral("company_%1_chars").arg(QLatin1String(column));
+        const QString name = QStringLiteral("company_%1_grams").arg(QLatin1String(column));
         if (!hasIndex(db, name))
             RunOptional(db, [&] {
                 return RunStatement(db, QStringLiteral("CREATE INDEX %1 ON company USING gin (%2)")
-                                            .arg(name, charsOf(QLatin1String(column))));
+                                            .arg(name, gramsOf(QLatin1String(column))));
             });
     }
 }
