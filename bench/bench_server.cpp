@@ -5,7 +5,8 @@
 // (50M at 10M) with the server's bulk path (COPY), printing its time, lets
 // the program add its indexes as it opens the database, then prints, each
 // beside the same statement run raw on a second connection:
-//   - the name searches' first rows for the words of known frequency;
+//   - the name searches' first rows for the words of known frequency, and
+//     for the first one and two letters of the rare word;
 //   - the company list's first page, and pages read at places through the
 //     middle of the list as a drag of its handle asks for them;
 //   - the report of the clients of one business unit, to PDF;
@@ -319,7 +320,8 @@ int main(int argc, char *argv[])
     std::printf("\nsearches, first rows (medians of five)\n");
     QSqlDatabase searchDb = SearchConnection();
     for (const BenchNameSearch &search : BenchNameSearches())
-        for (const QString &word : {BenchCommonLetter, BenchWordInFive, BenchOnePercent, BenchRareWord, BenchNoMatch}) {
+        for (const QString &word : {BenchCommonLetter, BenchWordInFive, BenchOnePercent, BenchRareWord, BenchNoMatch,
+                                    BenchRareWord.left(1), BenchRareWord.left(2)}) {
             const QString &shown = search.columns;
             const SearchQuery query{search.kind, word, shown};
             QList<double> runs;

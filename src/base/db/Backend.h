@@ -182,6 +182,9 @@ public:
     }
 
     // --- The search plan and its indexes
+    // The order of a name search's walk: by company name, in the terms of
+    // the index the walk reads.
+    virtual QString nameSearchOrder() const { return QStringLiteral("CNAME"); }
     // The condition of a name search (companies with an ID), written so that
     // the database walks the name index.
     virtual QString namedCompanyCondition() const = 0;

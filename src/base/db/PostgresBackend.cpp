@@ -346,13 +346,15 @@ bool PostgresBackend::containmentFirstPage(QSqlDatabase &db, std::optional<Searc
     *path = SearchPath::NameOrder;
     steerSearch(db, steered, SearchPath::NameOrder);
     QList<QStringList> last;
-    if (!ReadTextRows(db,
-                      QStringLiteral("SELECT cname FROM company WHERE cname IS NOT NULL ORDER BY cname OFFSET ? LIMIT 1"),
-                      {SearchServerProbe - 1}, &last, error, stale))
+    if (!ReadTextRows(
+            db, QStringLiteral("SELECT cname FROM company WHERE cname IS NOT NULL ORDER BY cname OFFSET ? LIMIT 1"),
+            {SearchServerProbe - 1}, &last, error, stale))
         return true;
     if (last.isEmpty()) {
         // Fewer names than that: the walk reads them all at once.
-        ReadTextRows(db, QStringLiteral("SELECT %1 FROM company WHERE %2 ORDER BY cname LIMIT ?").arg(s.columns, s.where),
+        ReadTextRows(db,
+                     QStringLiteral("SELECT %1 FROM company WHERE %2 ORDER BY %3 LIMIT ?")
+                         .arg(s.columns, s.where, nameSearchOrder()),
                      s.binds + QVariantList{s.count}, rows, error, stale);
         return true;
     }
@@ -360,23 +362,26 @@ bool PostgresBackend::containmentFirstPage(QSqlDatabase &db, std::optional<Searc
     QList<QStringList> first;
     if (!ReadTextRows(
             db,
-            QStringLiteral("SELECT %1 FROM company WHERE cname <= ? AND %2 ORDER BY cname LIMIT ?").arg(s.columns, s.where),
+            QStringLiteral("SELECT %1 FROM company WHERE cname <= ? AND %2 ORDER BY %3 LIMIT ?")
+                .arg(s.columns, s.where, nameSearchOrder()),
             QVariantList{end} + s.binds + QVariantList{s.count}, &first, error, stale))
         return true;
     if (first.size() >= s.count) {
         *rows = first;
         return true;
     }
-    // Reading the d of 64 names the index finds, and ordering them, costs
-    // about as much as walking 64/d names in order to a first page: the
-    // index is asked below a share of sqrt(21/N).
+    // The index finds the d * N names that hold the text; each is read from
+    // the table, tested, ordered and sent, about 4 us a name. The walk tests
+    // 64 / d names in order for a first page, in the index itself, about
+    // 0.2 us a name. The two meet at d * d * N = 64 * 0.2 / 4, about 3: the
+    // index is asked below a share of sqrt(3/N).
     const double rowsAbout = static_cast<double>(std::max<qint64>(s.rows, 1));
     const double share = static_cast<double>(first.size()) / SearchServerProbe;
     const bool backslash = s.text.contains(QLatin1Char('\\'));
     const bool shortText = s.runs.isEmpty();
     // A text of one or two characters is found by the index of such parts
     // when it is one part, not cut by wildcards ("Q", "QU%", not "Q_U").
-    const bool few = share * share * rowsAbout < 21.0 &&
+    const bool few = share * share * rowsAbout < 3.0 &&
                      (!shortText || (s.literals.size() == 1 && !backslash && !s.text.contains(QChar(1))));
     if (few) {
         *path = SearchPath::Containment;
@@ -439,11 +444,20 @@ bool PostgresBackend::containmentFirstPage(QSqlDatabase &db, std::optional<Searc
     QList<QStringList> rest;
     if (!ReadTextRows(
             db,
-            QStringLiteral("SELECT %1 FROM company WHERE cname > ? AND %2 ORDER BY cname LIMIT ?").arg(s.columns, s.where),
+            QStringLiteral("SELECT %1 FROM company WHERE cname > ? AND %2 ORDER BY %3 LIMIT ?")
+                .arg(s.columns, s.where, nameSearchOrder()),
             QVariantList{end} + s.binds + QVariantList{s.count - first.size()}, &rest, error, stale))
         return true;
     *rows = first + rest;
     return true;
+}
+
+QString PostgresBackend::nameSearchOrder() const
+{
+    // The lower-cased name that follows it in the walk index (the same for
+    // the same name) makes the walk read that index, even where an older
+    // copy of the program has added the narrower one it used.
+    return QStringLiteral("cname, %1").arg(foldedPrefix(QStringLiteral("cname")));
 }
 
 QString PostgresBackend::containsTest(const QString &column) const

@@ -53,6 +53,7 @@ public:
     QString releaseConnectionLockSql() const override { return QStringLiteral("SELECT pg_advisory_unlock(?)"); }
 
     QString namedCompanyCondition() const override { return QStringLiteral("id <> ''"); }
+    QString nameSearchOrder() const override;
     qint64 companyRowsAbout(QSqlDatabase &db) const override;
     void steerSearch(QSqlDatabase &db, std::optional<SearchPath> *steered, SearchPath path) const override;
     bool containmentFirstPage(QSqlDatabase &db, std::optional<SearchPath> *steered, const NameSearch &search,

@@ -132,7 +132,8 @@ SearchPath RunSearchQuery(QSqlDatabase db, const SearchQuery &s, int offset, int
     QString sql = QStringLiteral("SELECT %1 FROM COMPANY").arg(s.columns);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
-    sql += QStringLiteral(" ORDER BY CNAME LIMIT ? OFFSET ?");
+    sql += QStringLiteral(" ORDER BY %1 LIMIT ? OFFSET ?")
+               .arg(s.kind == SearchQuery::Kind::Unit ? QStringLiteral("CNAME") : backend.nameSearchOrder());
     binds << count << offset;
     ReadTextRows(db, sql, binds, rows, error, stale);
     return SearchPath::NameOrder;
