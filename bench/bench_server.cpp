@@ -214,10 +214,10 @@ void makeData(qint64 companies)
     PQfinish(c);
 }
 
-double rawMs(QSqlDatabase raw, const QString &sql, const QVariantList &binds = {})
+double rawMs(QSqlDatabase raw, const QString &sql, const QVariantList &binds = {}, int times = 5)
 {
     QList<double> runs;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < times; ++i) {
         const double t = ElapsedMs();
         RunRaw(raw, sql, binds);
         runs << ElapsedMs() - t;
@@ -341,13 +341,13 @@ int main(int argc, char *argv[])
                 QStringLiteral("SELECT %1 FROM COMPANY WHERE ID IS NOT NULL AND CNAME ILIKE ? ORDER BY CNAME, %2 LIMIT %3")
                     .arg(shown, RowKeyColumn())
                     .arg(SearchFirstPage),
-                {QStringLiteral("%") + word + QStringLiteral("%")});
+                {QStringLiteral("%") + word + QStringLiteral("%")}, word.size() < 3 && word != BenchCommonLetter ? 1 : 5);
             figure(qPrintable(QStringLiteral("%1 \"%2\", %3 rows").arg(search.name, word).arg(found)), Median(runs),
                    plain);
         }
 
     searchDb.close();
-    std::printf("(raw: the plain ILIKE of the name)\n");
+    std::printf("(raw: the plain ILIKE of the name; of the rare word's first letters, one run: it reads every name)\n");
 
     std::printf("\nthe company list (the model alone; bench_lists --reuse paints it)\n");
     const CompanyListDefinition list = ListDefinition(CompanyList::Companies);

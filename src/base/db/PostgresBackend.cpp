@@ -3,6 +3,7 @@
 #include "base/app/Settings.h"
 #include "base/db/DataChanges.h"
 
+#include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QPointer>
 #include <QSqlQuery>
@@ -169,7 +170,11 @@ void PostgresBackend::configure(QSqlDatabase &db) const
 void PostgresBackend::tuneSearchConnection(QSqlDatabase &db) const
 {
     // Short statements, planned for a first page, on this connection alone.
-    QSqlQuery(db).exec(QStringLiteral("SET jit = off; SET max_parallel_workers_per_gather = 0"));
+    // A walk reads the index that holds its order whole: a narrower one
+    // with the rest sorted name by name would test names it cannot read
+    // from the index.
+    QSqlQuery(db).exec(
+        QStringLiteral("SET jit = off; SET max_parallel_workers_per_gather = 0; SET enable_incremental_sort = off"));
 }
 
 namespace {
@@ -345,11 +350,26 @@ bool PostgresBackend::containmentFirstPage(QSqlDatabase &db, std::optional<Searc
     // name without testing them again and without a seam between the two.
     *path = SearchPath::NameOrder;
     steerSearch(db, steered, SearchPath::NameOrder);
-    QList<QStringList> last;
-    if (!ReadTextRows(
-            db, QStringLiteral("SELECT cname FROM company WHERE cname IS NOT NULL ORDER BY cname OFFSET ? LIMIT 1"),
-            {SearchServerProbe - 1}, &last, error, stale))
-        return true;
+    // The name is read again once a minute: any name parts the walk in two
+    // without a seam, and the share measured before it is about right while
+    // the first names change little.
+    struct ProbeEnd {
+        QStringList name; // empty: fewer names than the probe reads
+        QElapsedTimer read;
+    };
+    thread_local QHash<QString, ProbeEnd> ends;
+    ProbeEnd &probeEnd = ends[db.connectionName() + QLatin1Char('|') + db.hostName() + QLatin1Char('|') +
+                              QString::number(db.port()) + QLatin1Char('|') + db.databaseName()];
+    if (!probeEnd.read.isValid() || probeEnd.read.elapsed() > 60000 || probeEnd.name.isEmpty()) {
+        QList<QStringList> last;
+        if (!ReadTextRows(
+                db, QStringLiteral("SELECT cname FROM company WHERE cname IS NOT NULL ORDER BY cname OFFSET ? LIMIT 1"),
+                {SearchServerProbe - 1}, &last, error, stale))
+            return true;
+        probeEnd.name = last.value(0);
+        probeEnd.read.start();
+    }
+    const QStringList last = probeEnd.name;
     if (last.isEmpty()) {
         // Fewer names than that: the walk reads them all at once.
         ReadTextRows(db,
@@ -358,7 +378,7 @@ bool PostgresBackend::containmentFirstPage(QSqlDatabase &db, std::optional<Searc
                      s.binds + QVariantList{s.count}, rows, error, stale);
         return true;
     }
-    const QString end = last.first().value(0);
+    const QString end = last.first();
     QList<QStringList> first;
     if (!ReadTextRows(
             db,
