@@ -337,19 +337,87 @@ QString ReportCountText(qsizetype rows)
     return QCoreApplication::translate("ReportLayout", "%1 records").arg(rows);
 }
 
+namespace {
+
+// Wraps a paragraph whose widths add up from its characters' advances: the
+// lines that measuring each candidate line whole gives (the same sums, added
+// in the same order), without building and measuring the candidates.
+void wrapByAdvances(const QString &paragraph, const std::vector<double> &advances, double width,
+                    const ReportMetrics &m, bool bold, QStringList *out)
+{
+    std::vector<double> space;
+    const double spaceAdvance = m.advances(QStringLiteral(" "), bold, &space) && space.size() == 1 ? space[0] : 0;
+    const qsizetype size = paragraph.size();
+    QString line;
+    double lineWidth = 0;
+    for (qsizetype at = 0; at < size;) {
+        if (paragraph.at(at) == QLatin1Char(' ')) {
+            ++at;
+            continue;
+        }
+        qsizetype end = at;
+        while (end < size && paragraph.at(end) != QLatin1Char(' '))
+            ++end;
+        // The line with this word after it.
+        double candidate = line.isEmpty() ? 0 : lineWidth + spaceAdvance;
+        for (qsizetype i = at; i < end; ++i)
+            candidate += advances[size_t(i)];
+        if (candidate <= width) {
+            if (!line.isEmpty())
+                line += QLatin1Char(' ');
+            line += QStringView(paragraph).mid(at, end - at);
+            lineWidth = candidate;
+            at = end;
+            continue;
+        }
+        if (!line.isEmpty())
+            *out << line;
+        // A word wider than a line is broken between characters, each piece
+        // as long as fits and at least one character.
+        qsizetype from = at;
+        for (;;) {
+            double wordWidth = 0;
+            for (qsizetype i = from; i < end; ++i)
+                wordWidth += advances[size_t(i)];
+            if (wordWidth <= width || from == end)
+                break;
+            qsizetype n = 1;
+            double prefix = advances[size_t(from)];
+            while (from + n < end && prefix + advances[size_t(from + n)] <= width) {
+                prefix += advances[size_t(from + n)];
+                ++n;
+            }
+            *out << paragraph.mid(from, n);
+            from += n;
+        }
+        line = paragraph.mid(from, end - from);
+        lineWidth = 0;
+        for (qsizetype i = from; i < end; ++i)
+            lineWidth += advances[size_t(i)];
+        at = end;
+    }
+    if (!line.isEmpty() || out->isEmpty())
+        *out << line;
+}
+
+} // namespace
+
 QStringList WrapText(const QString &text, double width, const ReportMetrics &m, bool bold)
 {
     // Most texts are one line that fits.
-    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && m.width(text, bold) <= width)
+    const bool breaks = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    if (!breaks && m.width(text, bold) <= width)
         return QStringList{text};
     QStringList out;
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    for (const QString &paragraph : t.split(QLatin1Char('\n'))) {
-        if (m.width(paragraph, bold) <= width) {
+    std::vector<double> advances;
+    auto wrap = [&](const QString &paragraph, bool measured) {
+        if (!measured && m.width(paragraph, bold) <= width) {
             out << paragraph;
-            continue;
+            return;
+        }
+        if (m.advances(paragraph, bold, &advances)) {
+            wrapByAdvances(paragraph, advances, width, m, bold, &out);
+            return;
         }
         QString line;
         for (QString word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -369,7 +437,17 @@ QStringList WrapText(const QString &text, double width, const ReportMetrics &m, 
         }
         if (!line.isEmpty() || out.isEmpty())
             out << line;
+    };
+    // A text of one paragraph, already measured.
+    if (!breaks) {
+        wrap(text, true);
+        return out;
     }
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString &paragraph : t.split(QLatin1Char('\n')))
+        wrap(paragraph, false);
     return out;
 }
 

@@ -17,16 +17,18 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
 
-// Numbers as the file writes them: at most two decimals, no exponent.
-void appendNumber(QByteArray &out, double value)
+// Numbers as the file writes them: at most two decimals, no exponent. Into
+// a QByteArray or, for the pages' content, a std::string.
+template<class Out>
+void appendHundredths(Out &out, long long hundredths)
 {
-    long long hundredths = std::llround(value * 100);
     if (hundredths < 0) {
-        out.append('-');
+        out += '-';
         hundredths = -hundredths;
     }
     char digits[24];
@@ -40,7 +42,14 @@ void appendNumber(QByteArray &out, double value)
     out.append(digits, end - digits);
 }
 
-void appendInteger(QByteArray &out, long long value)
+template<class Out>
+void appendNumber(Out &out, double value)
+{
+    appendHundredths(out, std::llround(value * 100));
+}
+
+template<class Out>
+void appendInteger(Out &out, long long value)
 {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -84,20 +93,20 @@ QByteArray nameOf(const QString &text)
 
 // Adds one byte of a string in parentheses, escaped where the file's syntax
 // would read it otherwise.
-inline void appendStringByte(QByteArray &out, unsigned char b)
+inline void appendStringByte(std::string &out, unsigned char b)
 {
     switch (b) {
     case '(':
     case ')':
     case '\\':
-        out.append('\\');
-        out.append(char(b));
+        out += '\\';
+        out += char(b);
         break;
     case '\r':
-        out.append("\\r", 2);
+        out += "\\r";
         break;
     default:
-        out.append(char(b));
+        out += char(b);
     }
 }
 
@@ -589,7 +598,8 @@ struct ReportPdf::Writer {
     std::vector<int> pages;
     z_stream zip{};
     bool zipReady = false;
-    QByteArray content, packed;
+    std::string content;
+    QByteArray packed;
 
     double width, height, scale;
     QFont fonts[2];
@@ -601,7 +611,7 @@ struct ReportPdf::Writer {
     static constexpr int Catalog = 1, PageTree = 2, Resources = 3, Info = 4;
     // Compression: a low level costs little and gives most of the gain on
     // the pages' repeated operators.
-    static constexpr int ZipLevel = 2;
+    static constexpr int ZipLevel = 1;
 
     Writer(QIODevice &device, double w, double h, double unitsPerInch, const QFont &normal, const QFont &bold,
            double base, const QString &t)
@@ -610,7 +620,9 @@ struct ReportPdf::Writer {
     {
         for (int i = Catalog; i <= Info; ++i)
             newObject();
-        zipReady = deflateInit(&zip, ZipLevel) == Z_OK;
+        // A smaller hash than zlib's default: it is cleared for every stream,
+        // and a page's content is some kilobytes.
+        zipReady = deflateInit2(&zip, ZipLevel, Z_DEFLATED, 15, 7, Z_DEFAULT_STRATEGY) == Z_OK;
         write("%PDF-1.5\n%\xE2\xE3\xCF\xD3\n");
     }
     ~Writer()
@@ -650,25 +662,31 @@ struct ReportPdf::Writer {
     // A stream, compressed; `extra` goes into its dictionary.
     void writeStream(int object, const QByteArray &data, const QByteArray &extra = QByteArray())
     {
-        const bool zipped = compress(data);
-        const QByteArray &body = zipped ? packed : data;
+        writeStream(object, data.constData(), data.size(), extra);
+    }
+    void writeStream(int object, const char *data, qsizetype size, const QByteArray &extra = QByteArray())
+    {
+        const bool zipped = compress(data, size);
         QByteArray head("<< /Length ");
-        appendInteger(head, body.size());
+        appendInteger(head, zipped ? packed.size() : size);
         if (zipped)
             head += " /Filter /FlateDecode";
         head += extra + " >>\nstream\n";
         beginObject(object);
         write(head);
-        write(body);
+        if (zipped)
+            write(packed);
+        else
+            write(data, size);
         write("\nendstream\nendobj\n");
     }
-    bool compress(const QByteArray &data)
+    bool compress(const char *data, qsizetype size)
     {
         if (!zipReady || deflateReset(&zip) != Z_OK)
             return false;
-        packed.resize(qsizetype(deflateBound(&zip, uLong(data.size()))));
-        zip.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-        zip.avail_in = uInt(data.size());
+        packed.resize(qsizetype(deflateBound(&zip, uLong(size))));
+        zip.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+        zip.avail_in = uInt(size);
         zip.next_out = reinterpret_cast<Bytef *>(packed.data());
         zip.avail_out = uInt(packed.size());
         if (deflate(&zip, Z_FINISH) != Z_STREAM_END)
@@ -685,9 +703,9 @@ struct ReportPdf::Writer {
     void moveText(double x, double y)
     {
         const long long nx = std::llround(x * 100), ny = std::llround((height - y) * 100);
-        appendNumber(content, double(nx - textX) / 100);
+        appendHundredths(content, nx - textX);
         content += ' ';
-        appendNumber(content, double(ny - textY) / 100);
+        appendHundredths(content, ny - textY);
         content += " Td ";
         textX = nx;
         textY = ny;
@@ -714,21 +732,21 @@ struct ReportPdf::Writer {
         const int b = t.bold ? 1 : 0;
         EmbeddedFont &font = embedded[b];
         const double y = t.y + baseline;
-        // Most texts are of characters the font has: one string of glyphs.
-        bool whole = true;
-        for (const QChar ch : t.text)
-            if (!font.glyphOf(ch.unicode())) {
-                whole = false;
-                break;
-            }
-        if (whole) {
-            if (t.text.isEmpty())
-                return;
-            selectFont(b);
-            moveText(t.x, y);
-            appendGlyphs(font, t.text);
+        // Most texts are of characters the font has: one string of glyphs,
+        // taken back when a character turns out to be lacking.
+        if (t.text.isEmpty())
             return;
-        }
+        const size_t start = content.size();
+        const int fontBefore = textFont;
+        const long long xBefore = textX, yBefore = textY;
+        selectFont(b);
+        moveText(t.x, y);
+        if (appendGlyphs(font, t.text))
+            return;
+        content.resize(start);
+        textFont = fontBefore;
+        textX = xBefore;
+        textY = yBefore;
         // Runs of the characters the font has, and of those it lacks, each
         // at the place the text before it ends.
         const QFontMetricsF metrics(fonts[b]);
@@ -764,22 +782,40 @@ struct ReportPdf::Writer {
         }
     }
 
-    // The glyphs of a text the font has every character of, two bytes each.
-    void appendGlyphs(EmbeddedFont &font, const QString &text)
+    // The glyphs of a text, two bytes each; false at a character the font
+    // lacks.
+    bool appendGlyphs(EmbeddedFont &font, const QString &text)
     {
-        content += '(';
+        // Room for every byte escaped, written through a pointer.
+        const size_t start = content.size();
+        content.resize(start + 8 + 4 * size_t(text.size()));
+        char *out = content.data() + start;
+        *out++ = '(';
         for (const QChar ch : text) {
             const quint16 g = font.glyphOf(ch.unicode());
+            if (!g) {
+                content.resize(start);
+                return false;
+            }
             font.use(g, ch.unicode());
-            appendStringByte(content, uchar(g >> 8));
-            appendStringByte(content, uchar(g & 0xFF));
+            for (const unsigned char b : {uchar(g >> 8), uchar(g & 0xFF)}) {
+                if (b == '(' || b == ')' || b == '\\' || b == '\r') {
+                    *out++ = '\\';
+                    *out++ = b == '\r' ? 'r' : char(b);
+                } else {
+                    *out++ = char(b);
+                }
+            }
         }
-        content += ") Tj\n";
+        std::memcpy(out, ") Tj\n", 5);
+        content.resize(size_t(out + 5 - content.data()));
+        return true;
     }
 
     void addPage(const LaidPage &page)
     {
         content.clear();
+        content.reserve(1 << 16);
         appendNumber(content, scale);
         content += " 0 0 ";
         appendNumber(content, scale);
@@ -805,7 +841,7 @@ struct ReportPdf::Writer {
             addText(t);
         content += "ET\n";
         const int stream = newObject(), object = newObject();
-        writeStream(stream, content);
+        writeStream(stream, content.data(), qsizetype(content.size()));
         QByteArray o("<< /Type /Page /Parent 2 0 R /Resources 3 0 R /Contents ");
         appendInteger(o, stream);
         o += " 0 R >>";

@@ -77,6 +77,23 @@ public:
         return w;
     }
     double lineHeight() const override { return std::ceil(m_normal.lineSpacing() * 1.15); }
+    // For the simple characters, whose advances add up to the width.
+    bool advances(const QString &text, bool bold, std::vector<double> *out) const override
+    {
+        const int b = bold ? 1 : 0;
+        out->clear();
+        out->reserve(size_t(text.size()));
+        for (const QChar ch : text) {
+            const char16_t c = ch.unicode();
+            if (c >= SimpleCharacters || c < 0x20 || c == u'f')
+                return false;
+            double &advance = m_advances[b][c];
+            if (advance < 0)
+                advance = (bold ? m_bold : m_normal).horizontalAdvance(ch);
+            out->push_back(advance);
+        }
+        return true;
+    }
 
 private:
     static constexpr char16_t SimpleCharacters = 0x300;

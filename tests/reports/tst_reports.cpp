@@ -172,6 +172,7 @@ private slots:
     void fileInAppFolderOverridesBuiltIn();
     void layout_data();
     void layout();
+    void wrapByAdvancesAsMeasuredWhole();
     void reportWindow();
     void pdfPagesAsTheToolkitWrites();
     void headlessPdf();
@@ -489,6 +490,69 @@ void tst_reports::layout()
     page.gap = 1;
     SqlReportRows rows(ProgramReportEnvironment(), statement);
     compareWithReference(ReportAsText(LayOutReport(content, rows, CharacterMetrics(), page)), reference);
+}
+
+// Widths that add up from the characters' advances are wrapped from the
+// advances, without measuring each candidate line: the lines are exactly
+// those that measuring every candidate whole gives. The advances are
+// fractions that do not add up exactly, so a sum taken in another order
+// (or from another start) would break some line elsewhere.
+void tst_reports::wrapByAdvancesAsMeasuredWhole()
+{
+    NO_DATABASE();
+    struct Added : ReportMetrics {
+        static double advance(QChar c) { return 0.1 * ((c.unicode() * 7) % 13) + 0.3; }
+        double width(const QString &text, bool) const override
+        {
+            double sum = 0;
+            for (const QChar c : text)
+                sum += advance(c);
+            return sum;
+        }
+        double lineHeight() const override { return 1; }
+        bool advances(const QString &text, bool, std::vector<double> *out) const override
+        {
+            out->clear();
+            for (const QChar c : text)
+                out->push_back(advance(c));
+            return true;
+        }
+    } added;
+    struct Whole : Added {
+        bool advances(const QString &, bool, std::vector<double> *) const override { return false; }
+    } whole;
+    const QStringList texts{QStringLiteral("ALPHA SYSTEMS AND INFORMATION TECHNOLOGY CONSULTANTS INCORPORATED"),
+                            QStringLiteral("  two  spaces   and   more  "),
+                            QStringLiteral("ASUPERCALIFRAGILISTICEXPIALIDOCIOUSWORD then short words"),
+                            QStringLiteral("a b c d e f g h i j k l m n o p q r s t u v w x y z"),
+                            QStringLiteral("first paragraph here\nsecond\r\nthird one, longer than the rest"),
+                            QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWW iiiiiiiiiiiiiiiiiiiiiiiiiiiiiii"), QString(),
+                            QStringLiteral("   ")};
+    int compared = 0;
+    for (const QString &text : texts) {
+        // Widths on the edge: those of every line that can be made of the
+        // text's words and of every piece of a word, where a sum rounded
+        // otherwise falls on the other side.
+        QList<double> widths;
+        const QStringList words = QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '))
+                                      .replace(QLatin1Char('\n'), QLatin1Char(' '))
+                                      .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            for (qsizetype j = i; j < words.size(); ++j)
+                widths << whole.width(words.mid(i, j - i + 1).join(QLatin1Char(' ')), false);
+            for (qsizetype a = 0; a < words[i].size(); ++a)
+                for (qsizetype n = 1; a + n <= words[i].size(); ++n)
+                    widths << whole.width(words[i].mid(a, n), false);
+        }
+        for (double width = 0.35; width < 30; width += 0.173)
+            widths << width;
+        for (const double width : widths) {
+            const QStringList expected = WrapText(text, width, whole);
+            QCOMPARE(WrapText(text, width, added), expected);
+            ++compared;
+        }
+    }
+    QVERIFY(compared > 1000);
 }
 
 void tst_reports::reportWindow()
