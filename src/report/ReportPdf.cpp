@@ -173,6 +173,7 @@ public:
                 return;
         m_used.assign(m_numGlyphs, false);
         m_unicode.assign(m_numGlyphs, 0);
+        m_code.assign(m_numGlyphs, NoCode);
         m_glyphs.resize(0x10000);
         m_valid = true;
     }
@@ -198,13 +199,19 @@ public:
         return k.glyph;
     }
 
-    void use(quint16 glyph, char16_t c)
+    // The code a page's text gives a glyph by: the first 128 glyphs used
+    // take one byte, the others two (from 0x8000), so the common texts of a
+    // report take a byte a character.
+    quint16 codeOf(quint16 glyph, char16_t c)
     {
-        if (!m_used[glyph]) {
+        quint16 &code = m_code[glyph];
+        if (code == NoCode) {
+            code = m_oneByte < 0x80 ? quint16(m_oneByte++) : quint16(0x8000 + m_twoBytes++);
             m_used[glyph] = true;
             m_unicode[glyph] = c;
             m_anyUsed = true;
         }
+        return code;
     }
     bool anyUsed() const { return m_anyUsed; }
 
@@ -230,9 +237,11 @@ public:
         name += '+' + nameOf(m_raw.familyName()) + '-' + nameOf(m_raw.styleName());
 
         const int descendant = file.newObject(), descriptor = file.newObject(), fontFile = file.newObject(),
-                  toUnicode = file.newObject();
+                  toUnicode = file.newObject(), encoding = file.newObject();
         QByteArray o;
-        o += "<< /Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding /Identity-H /DescendantFonts [";
+        o += "<< /Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding ";
+        appendInteger(o, encoding);
+        o += " 0 R /DescendantFonts [";
         appendInteger(o, descendant);
         o += " 0 R] /ToUnicode ";
         appendInteger(o, toUnicode);
@@ -279,38 +288,59 @@ public:
         appendInteger(extra, program.size());
         file.writeStream(fontFile, program, extra);
 
-        QByteArray map;
+        // The codes: to the glyphs (the font's own numbers, as the CIDs) and
+        // to the characters.
+        QByteArray cids, characters;
         int count = 0;
-        QByteArray entries;
+        QByteArray cidEntries, characterEntries;
         auto flush = [&] {
             if (count == 0)
                 return;
-            appendInteger(map, count);
-            map += " beginbfchar\n" + entries + "endbfchar\n";
-            entries.clear();
+            appendInteger(cids, count);
+            cids += " begincidchar\n" + cidEntries + "endcidchar\n";
+            appendInteger(characters, count);
+            characters += " beginbfchar\n" + characterEntries + "endbfchar\n";
+            cidEntries.clear();
+            characterEntries.clear();
             count = 0;
         };
         for (int g = 0; g < m_numGlyphs; ++g) {
             if (!m_used[g])
                 continue;
-            entries += '<';
-            appendHex(entries, unsigned(g), 4);
-            entries += "> <";
-            appendUtf16Hex(entries, m_unicode[g]);
-            entries += ">\n";
+            QByteArray code("<");
+            appendHex(code, m_code[g], m_code[g] < 0x80 ? 2 : 4);
+            code += "> ";
+            cidEntries += code;
+            appendInteger(cidEntries, g);
+            cidEntries += '\n';
+            characterEntries += code + '<';
+            appendUtf16Hex(characterEntries, m_unicode[g]);
+            characterEntries += ">\n";
             if (++count == 100)
                 flush();
         }
         flush();
-        file.writeStream(toUnicode, CMap("<0000> <FFFF>", map));
+        const char *ranges = "2 begincodespacerange\n<00> <7F>\n<8000> <FFFF>\nendcodespacerange\n";
+        const QByteArray cmapName = "Vantora-" + name.mid(7) + '-' + name.left(6);
+        file.writeStream(encoding, CMap("Identity", cmapName, 1, ranges, cids),
+                         " /Type /CMap /CMapName /" + cmapName +
+                             " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>");
+        file.writeStream(toUnicode, CMap("UCS", "Adobe-Identity-UCS", 2, ranges, characters));
     }
 
-    static QByteArray CMap(const char *range, const QByteArray &body)
+    // A map of codes, to glyphs (type 1) or to characters (type 2).
+    static QByteArray CMap(const char *ordering, const QByteArray &name, int type, const char *ranges,
+                           const QByteArray &body)
     {
-        return QByteArray("/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                          "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-                          "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n") +
-               range + "\nendcodespacerange\n" + body + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+        QByteArray out("/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (");
+        out += ordering;
+        out += ") /Supplement 0 >> def\n/CMapName /" + name + " def\n/CMapType ";
+        appendInteger(out, type);
+        out += " def\n";
+        out += ranges;
+        out += body + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+        return out;
     }
 
 private:
@@ -426,6 +456,9 @@ private:
     std::vector<quint32> m_offsets;
     std::vector<bool> m_used;
     std::vector<char16_t> m_unicode;
+    static constexpr quint16 NoCode = 0xFFFF;
+    std::vector<quint16> m_code; // by glyph
+    int m_oneByte = 0, m_twoBytes = 0;
     std::vector<Known> m_glyphs;
     int m_unitsPerEm = 0, m_numGlyphs = 0, m_hMetrics = 0;
     bool m_valid = false, m_anyUsed = false;
@@ -530,7 +563,8 @@ public:
             }
             map += "endbfchar\n";
         }
-        file.writeStream(toUnicode, EmbeddedFont::CMap("<00> <FF>", map));
+        file.writeStream(toUnicode, EmbeddedFont::CMap("UCS", "Adobe-Identity-UCS", 2,
+                                                       "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n", map));
     }
 
 private:
@@ -797,14 +831,15 @@ struct ReportPdf::Writer {
                 content.resize(start);
                 return false;
             }
-            font.use(g, ch.unicode());
-            for (const unsigned char b : {uchar(g >> 8), uchar(g & 0xFF)}) {
-                if (b == '(' || b == ')' || b == '\\' || b == '\r') {
-                    *out++ = '\\';
-                    *out++ = b == '\r' ? 'r' : char(b);
-                } else {
-                    *out++ = char(b);
-                }
+            const quint16 code = font.codeOf(g, ch.unicode());
+            if (code >= 0x80)
+                *out++ = char(code >> 8); // 0x80 and over: never escaped
+            const unsigned char b = uchar(code & 0xFF);
+            if (b == '(' || b == ')' || b == '\\' || b == '\r') {
+                *out++ = '\\';
+                *out++ = b == '\r' ? 'r' : char(b);
+            } else {
+                *out++ = char(b);
             }
         }
         std::memcpy(out, ") Tj\n", 5);

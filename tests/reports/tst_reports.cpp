@@ -1036,7 +1036,7 @@ void tst_reports::pdfTextComesBackAsStored()
     const QStringList fontLines = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
     QCOMPARE(fontLines.size(), 2);
     for (const QString &line : fontLines)
-        QVERIFY2(line.contains(QRegularExpression(QStringLiteral("CID TrueType\\s+Identity-H\\s+yes\\s+yes\\s+yes"))),
+        QVERIFY2(line.contains(QRegularExpression(QStringLiteral("CID TrueType\\s+Custom\\s+yes\\s+yes\\s+yes"))),
                  qPrintable(fonts));
 }
 
