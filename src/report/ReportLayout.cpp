@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QHash>
 #include <QTemporaryFile>
 
 #include <QLocale>
@@ -211,6 +212,21 @@ private:
         return !m_done;
     }
 
+    // A column's texts often repeat (a business unit, an account type): the
+    // lines of those met are kept for the pass, up to a bound.
+    QStringList wrapped(int column, const QString &text)
+    {
+        if (m_wrapped.size() < size_t(m_cols.size()))
+            m_wrapped.resize(size_t(m_cols.size()));
+        QHash<QString, QStringList> &known = m_wrapped[size_t(column)];
+        if (const auto it = known.constFind(text); it != known.constEnd())
+            return *it;
+        QStringList lines = WrapText(text, m_cols[column].width, m_m);
+        if (known.size() < MostWrappedKept)
+            known.insert(text, lines);
+        return lines;
+    }
+
     void placeRow(const QStringList &row, qint64 r, int firstLine)
     {
         if (m_done)
@@ -223,7 +239,7 @@ private:
             const QString text = i < row.size() ? row[i] : QString();
             QStringList lines;
             if (m_cols[i].wrap)
-                lines = WrapText(text, m_cols[i].width, m_m);
+                lines = wrapped(i, text);
             else if (m_laying)
                 lines = QStringList{ElideText(text, m_cols[i].width, m_m)};
             height = std::max(height, int(lines.size()));
@@ -316,6 +332,8 @@ private:
     double m_captionTop = 0, m_bodyTop = 0, m_footerTop = 0;
     double m_bodyHeight = 1, m_y = 0; // the body's height, the height used on the current page
     QList<Column> m_cols;
+    static constexpr qsizetype MostWrappedKept = 2048;
+    std::vector<QHash<QString, QStringList>> m_wrapped; // by column
     QList<QStringList> m_captions;
     // The first pass.
     ReportPlan *m_plan = nullptr;
