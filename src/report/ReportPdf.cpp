@@ -162,7 +162,9 @@ public:
         m_hMetrics = u16(hhea, 34);
         const bool longOffsets = s16(head, 50) == 1;
         const QByteArray &loca = m_tables["loca"];
-        if (m_unitsPerEm == 0 || m_numGlyphs == 0 || m_hMetrics == 0 ||
+        // Every glyph needs a code of its own (see codeOf): a font of more
+        // glyphs than there are codes is drawn as the characters it lacks.
+        if (m_unitsPerEm == 0 || m_numGlyphs == 0 || m_numGlyphs > 0x80 + 0x7FFF || m_hMetrics == 0 ||
             loca.size() < (m_numGlyphs + 1) * (longOffsets ? 4 : 2) || m_tables["hmtx"].size() < m_hMetrics * 4)
             return;
         m_offsets.resize(m_numGlyphs + 1);
