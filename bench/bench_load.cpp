@@ -414,8 +414,6 @@ double percentile(QList<double> v, double p)
     return v.at(std::min<qsizetype>(v.size() - 1, qsizetype(p * double(v.size()))));
 }
 
-// Starts the clients, waits for them, prints their figures and checks their
-// saves in the database.
 // The results the processes wrote, a file each: the times of each action
 // and step, the errors of each action.
 struct Results {
@@ -497,6 +495,91 @@ void printFigures(const QString &name, const QList<double> &v)
 {
     std::printf("| %s | %lld | %.1f | %.1f | %.1f |\n", qPrintable(name), v.size(), percentile(v, 0.5),
                 percentile(v, 0.99), v.isEmpty() ? 0.0 : *std::max_element(v.begin(), v.end()));
+}
+
+// Holds the file's write lock for --hold milliseconds at a time, as a copy
+// does through the flush of its commit, and lets it go for --gap
+// milliseconds, as long as --seconds. It writes nothing: no flush of its own
+// stirs the disk.
+int runLockHolder(const QStringList &args)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(SqliteDriverName, QStringLiteral("BenchHolder"));
+        db.setDatabaseName(option(args, QStringLiteral("--raw-file")));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open())
+            return 1;
+        const ulong hold = option(args, QStringLiteral("--hold")).toULong();
+        const ulong gap = option(args, QStringLiteral("--gap")).toULong();
+        QElapsedTimer clock;
+        clock.start();
+        QSqlQuery q(db);
+        while (clock.elapsed() < option(args, QStringLiteral("--seconds")).toDouble() * 1000) {
+            if (q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+                QThread::msleep(hold);
+                q.exec(QStringLiteral("ROLLBACK"));
+            }
+            QThread::msleep(gap);
+        }
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("BenchHolder"));
+    return 0;
+}
+
+// The wait for a write lock that another copy holds for `holdMs` at a time
+// and frees for a moment in between, as the copies of a busy file take it in
+// turn: the program's transaction (its begin and an empty commit) beside the
+// same BEGIN IMMEDIATE and COMMIT on a raw connection, which waits with the
+// engine's own busy timeout.
+void printLockHandOver(int holdMs, int gapMs, int tries)
+{
+    const QString file = DbConnection().databaseName();
+    QProcess holder;
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--lock-holder"), QStringLiteral("--raw-file"), file, QStringLiteral("--hold"),
+                  QString::number(holdMs), QStringLiteral("--gap"), QString::number(gapMs),
+                  QStringLiteral("--seconds"), QString::number(tries * 2 * 0.6 + 30)});
+    holder.waitForStarted();
+    QThread::msleep(500);
+    QSqlDatabase raw = OtherConnection(QStringLiteral("BenchEngineWait"));
+    QRandomGenerator random(17);
+    QList<double> program, engine;
+    int programFailed = 0, engineFailed = 0;
+    for (int i = 0; i < tries; ++i) {
+        QThread::msleep(ulong(random.bounded(holdMs + gapMs)));
+        const double t0 = ElapsedMs();
+        {
+            Transaction t;
+            if (t.status() && t.commit())
+                program << ElapsedMs() - t0;
+            else
+                ++programFailed;
+        }
+        QThread::msleep(ulong(random.bounded(holdMs + gapMs)));
+        const double t1 = ElapsedMs();
+        QSqlQuery q(raw);
+        if (q.exec(QStringLiteral("BEGIN IMMEDIATE")) && q.exec(QStringLiteral("COMMIT")))
+            engine << ElapsedMs() - t1;
+        else {
+            ++engineFailed;
+            QSqlQuery(raw).exec(QStringLiteral("ROLLBACK"));
+        }
+    }
+    raw.close();
+    holder.kill();
+    holder.waitForFinished();
+    std::printf("\nthe wait for a write lock held %d ms at a time and free for %d ms, %d tries each\n", holdMs, gapMs,
+                tries);
+    PrintLoad();
+    std::printf("| wait | count | p50 ms | p99 ms | max ms |\n|---|---|---|---|---|\n");
+    printFigures(QStringLiteral("the program's transaction"), program);
+    printFigures(QStringLiteral("raw, the engine's own wait"), engine);
+    std::printf("failed (\"database is locked\" after 5 s): the program %d, raw %d; p99 %.2f x raw\n", programFailed,
+                engineFailed,
+                percentile(engine, 0.99) > 0 ? percentile(program, 0.99) / percentile(engine, 0.99) : 0.0);
 }
 
 // Starts the clients, waits for them, prints their figures and checks their
@@ -644,6 +727,10 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         return runClient(args);
     }
+    if (args.contains(QStringLiteral("--lock-holder"))) {
+        QCoreApplication app(argc, argv);
+        return runLockHolder(args);
+    }
     if (args.contains(QStringLiteral("--raw-client"))) {
         QCoreApplication app(argc, argv);
         return runRawClient(args);
@@ -677,6 +764,9 @@ int main(int argc, char *argv[])
     if (!serverOnly) {
         ok = runLoad("SQLite, one file", db.dir.path(), false, clientsAsked.isEmpty() ? 5 : clientsAsked.toInt(),
                      seconds, actions, think);
+        // A lock held as long as a slow flush, and one held for a quick one.
+        printLockHandOver(100, 2, 30);
+        printLockHandOver(5, 2, 100);
     }
     if (ServerConfigured()) {
         CopyToServer();
