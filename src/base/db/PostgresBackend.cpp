@@ -403,6 +403,21 @@ bool PostgresBackend::containmentFirstPage(QSqlDatabase &db, std::optional<Searc
     // when it is one part, not cut by wildcards ("Q", "QU%", not "Q_U").
     const bool few = share * share * rowsAbout < 3.0 &&
                      (!shortText || (s.literals.size() == 1 && !backslash && !s.text.contains(QChar(1))));
+    // The companies of a search by person that an index finds: those whose
+    // own name or contact person holds the text (`found`, read once from the
+    // table), then the others that a contact of theirs holds it for, each
+    // once; the whole text is tested on both.
+    auto personRows = [&](const QString &found, const Binds &foundBinds, const QString &contactPattern,
+                          bool lowerCased) {
+        const QString contact = lowerCased ? containsTest(QStringLiteral("k.pname"))
+                                           : QStringLiteral("k.pname ILIKE ?");
+        ReadTextRows(db,
+                     QStringLiteral("SELECT %1 FROM company WHERE (%2) AND %3 UNION ALL SELECT %1 FROM company WHERE "
+                                    "ctid = ANY (ARRAY(SELECT c.ctid FROM contacts k JOIN company c ON c.id = k.id "
+                                    "WHERE %4)) AND NOT coalesce(%2, false) AND %3 ORDER BY cname")
+                         .arg(s.columns, found, s.where, contact),
+                     foundBinds + s.binds + QVariantList{contactPattern} + foundBinds + s.binds, rows, error, stale);
+    };
     if (few) {
         *path = SearchPath::Containment;
         steerSearch(db, steered, SearchPath::Containment);
@@ -413,14 +428,9 @@ bool PostgresBackend::containmentFirstPage(QSqlDatabase &db, std::optional<Searc
             // companies are tested one by one.
             const QString part = QStringLiteral("ARRAY[left(replace(replace(lower(?), '%', ''), '_', ''), 2)]");
             if (s.persons) {
-                ReadTextRows(db,
-                             QStringLiteral("SELECT %1 FROM company WHERE ctid = ANY (ARRAY(SELECT ctid FROM company "
-                                            "WHERE %2 @> %4 OR %3 @> %4 UNION SELECT c.ctid FROM contacts k JOIN "
-                                            "company c ON c.id = k.id WHERE %5)) AND %6 ORDER BY cname")
-                                 .arg(s.columns, gramsOf(QStringLiteral("cname")), gramsOf(QStringLiteral("pname")),
-                                      part, containsTest(QStringLiteral("k.pname")), s.where),
-                             QVariantList{s.text, s.text, QLatin1Char('%') + s.text + QLatin1Char('%')} + s.binds,
-                             rows, error, stale);
+                const QString grams = QStringLiteral("%1 @> %3 OR %2 @> %3")
+                                          .arg(gramsOf(QStringLiteral("cname")), gramsOf(QStringLiteral("pname")), part);
+                personRows(grams, {s.text, s.text}, QLatin1Char('%') + s.text + QLatin1Char('%'), true);
                 return true;
             }
             ReadTextRows(db,
@@ -442,14 +452,9 @@ bool PostgresBackend::containmentFirstPage(QSqlDatabase &db, std::optional<Searc
                                        : QLatin1Char('%') + s.text + QLatin1Char('%');
         if (s.persons) {
             // The companies whose name or contact person holds the word, and
-            // those of the contacts who do, each found by its trigram index
-            // and read by its row's place; the whole text is then tested.
-            ReadTextRows(db,
-                         QStringLiteral("SELECT %1 FROM company WHERE ctid = ANY (ARRAY(SELECT ctid FROM company "
-                                        "WHERE cname ILIKE ? OR pname ILIKE ? UNION SELECT c.ctid FROM contacts k "
-                                        "JOIN company c ON c.id = k.id WHERE k.pname ILIKE ?)) AND %2 ORDER BY cname")
-                             .arg(s.columns, s.where),
-                         QVariantList{pattern, pattern, pattern} + s.binds, rows, error, stale);
+            // those of the contacts who do, each found by its trigram index;
+            // the whole text is then tested.
+            personRows(QStringLiteral("cname ILIKE ? OR pname ILIKE ?"), {pattern, pattern}, pattern, false);
             return true;
         }
         ReadTextRows(db,
