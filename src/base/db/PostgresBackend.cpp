@@ -326,14 +326,18 @@ qint64 PostgresBackend::companyRowsAbout(QSqlDatabase &db) const
 void PostgresBackend::steerSearch(QSqlDatabase &db, std::optional<SearchPath> *steered, SearchPath path) const
 {
     // The planner is told which index to walk; each connection keeps the
-    // last choice.
+    // last choice. A walk reads an index in its order, never sorts what it
+    // read: on a table not yet analysed the planner would guess a sort of a
+    // few rows cheaper.
     if (*steered == path)
         return;
     QSqlQuery q(db);
     const bool set = q.exec(
         path == SearchPath::NameOrder
-            ? QStringLiteral("SET enable_bitmapscan = off; SET enable_seqscan = off; SET enable_indexscan = on")
-            : QStringLiteral("SET enable_indexscan = off; SET enable_seqscan = off; SET enable_bitmapscan = on"));
+            ? QStringLiteral("SET enable_bitmapscan = off; SET enable_seqscan = off; SET enable_indexscan = on; "
+                             "SET enable_sort = off")
+            : QStringLiteral("SET enable_indexscan = off; SET enable_seqscan = off; SET enable_bitmapscan = on; "
+                             "SET enable_sort = on"));
     // A statement stopped half way leaves the choice unknown.
     *steered = set ? std::optional<SearchPath>(path) : std::nullopt;
 }
