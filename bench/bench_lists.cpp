@@ -14,7 +14,8 @@
 // ratio. Then the peak resident memory of a fresh program process with the
 // list of all companies open and scrolled to its end. With VANTORA_TEST_PG set, the same again on the
 // PostgreSQL test server. VANTORA_BENCH_LIST=prospects (or another list's
-// name) measures that list alone.
+// name) measures that list alone. --folder DIR keeps the SQLite database in
+// DIR and measures the one there on the next run.
 #include "BenchCommon.h"
 #include "BenchData.h"
 #include "core/KeyTable.h"
@@ -36,6 +37,7 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QStyle>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTableView>
 #include <cstdio>
@@ -471,11 +473,41 @@ int main(int argc, char **argv)
         CloseDatabase();
         return 0;
     }
+    // --folder DIR: the SQLite database of DIR, made there first when DIR
+    // holds none, and left there (a run at ten million rows makes its file
+    // once); without it a temporary folder.
+    const QStringList args = QCoreApplication::arguments();
+    const qsizetype folderAt = args.indexOf(QStringLiteral("--folder"));
+    if (folderAt >= 0 && folderAt + 1 < args.size()) {
+        const QString folder = args.at(folderAt + 1);
+        SetAppFolder(folder);
+        SetSetting(SettingKey::ScrambleKey, QStringLiteral("B3nchK3y0000"));
+        if (!DatabaseExists()) {
+            QDir().mkpath(folder);
+            if (SqlStatus s = CreateDatabase(QStringLiteral("admin")); !s)
+                qFatal("%s", qPrintable(s.error));
+            if (SqlStatus s = OpenDatabase(); !s)
+                qFatal("%s", qPrintable(s.error));
+            const double t0 = ElapsedMs();
+            AddBenchCompanies(n, false);
+            std::printf("%d companies written in %.0f ms into %s\n", n, ElapsedMs() - t0, qPrintable(folder));
+        } else if (SqlStatus s = OpenDatabase(); !s) {
+            qFatal("%s", qPrintable(s.error));
+        }
+        PrintLoad();
+        std::printf("the rows of %s as they are; medians of %d runs\n", qPrintable(folder), g_repeat);
+        MeasureLists("SQLite");
+        PrintLoad();
+        CloseDatabase();
+        return 0;
+    }
     BenchDatabase db;
     const double t0 = ElapsedMs();
     db.addCompanies(n);
     std::printf("%d companies written in %.0f ms; medians of %d runs\n", n, ElapsedMs() - t0, g_repeat);
+    PrintLoad();
     MeasureLists("SQLite");
+    PrintLoad();
     if (ServerConfigured()) {
         const double c0 = ElapsedMs();
         CopyToServer();
