@@ -125,6 +125,7 @@ struct Opened {
     PaintCounter *counter = nullptr;
     double ms = 0;
     double shownMs = 0; // built, loaded and shown, before the window system shows it
+    double wholeMs = 0; // until the view knew every row of the list, after its first paint
 };
 
 Opened OpenList(const List &l)
@@ -141,6 +142,12 @@ Opened OpenList(const List &l)
     if (!WaitPainted(*counter, 0))
         std::printf("  (%s: the grid never painted)\n", l.name);
     o.ms = ElapsedMs() - start;
+    // A long list's view learns of the rest of its rows after that paint.
+    if (auto *model = qobject_cast<ListModel *>(o.grid->model())) {
+        while (model->rowsWaiting() > 0 && ElapsedMs() - start < 20000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        o.wholeMs = ElapsedMs() - start - o.ms;
+    }
     counter->setParent(o.window);
     return o;
 }
@@ -318,7 +325,7 @@ void MeasureLists(const char *where)
     for (const List &l : lists) {
         if (!only.isEmpty() && only != QLatin1String(l.name))
             continue;
-        QList<double> first, shown, firstRaw, counted, drag, ctrlEnd, endRaw, refill, refillSql, refillCpu, refillRaw,
+        QList<double> first, shown, whole, firstRaw, counted, drag, ctrlEnd, endRaw, refill, refillSql, refillCpu, refillRaw,
             reload, paint;
         int paints = 0, held = 0, rows = 0;
         for (int i = 0; i < g_repeat; ++i) {
@@ -327,6 +334,7 @@ void MeasureLists(const char *where)
             Opened o = OpenList(l);
             first << o.ms;
             shown << o.shownMs;
+            whole << o.wholeMs;
             paints = o.counter->paints;
             rows = o.grid->model()->rowCount();
             endRaw << RawLastRows(raw, l);
@@ -392,8 +400,8 @@ void MeasureLists(const char *where)
                     l.name, rows, paints, held, first.first(), firstRaw.first());
         Line(l.name, "first rows painted", Median(first), Median(firstRaw));
         std::printf("%-10s   of which the window built, loaded and shown %.2f ms; the same statements with the "
-                    "rows counted %.2f ms\n",
-                    l.name, Median(shown), Median(counted));
+                    "rows counted %.2f ms; the view set up for every row %.2f ms after the first paint\n",
+                    l.name, Median(shown), Median(counted), Median(whole));
         Line(l.name, "one drag to the end", Median(drag), Median(endRaw));
         Line(l.name, "Ctrl+End", Median(ctrlEnd), Median(endRaw));
         Line(l.name, "refill in place", Median(refill), r, target.constData());
