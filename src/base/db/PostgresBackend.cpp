@@ -614,11 +614,22 @@ bool PostgresBackend::readCatalogue(const QSqlDatabase &db, const QStringList &r
                                     QHash<QString, QSet<QString>> *present, QSqlError *error) const
 {
     Q_UNUSED(required);
+    // The rows of information_schema's tables and columns, read from the
+    // catalogue itself with the same conditions (the tables, views, foreign
+    // and partitioned tables the user owns or holds a right on, and their
+    // columns that the user may use): the views of information_schema take
+    // about 30 ms to answer, the catalogue about 1 ms.
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT t.table_name, c.column_name FROM information_schema.tables t "
-                               "LEFT JOIN information_schema.columns c ON c.table_schema = t.table_schema "
-                               "AND c.table_name = t.table_name "
-                               "WHERE t.table_schema = ANY (current_schemas(false))"))) {
+    if (!q.exec(QStringLiteral(
+            "SELECT c.relname, a.attname FROM pg_catalog.pg_class c "
+            "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+            "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+            "AND (pg_has_role(c.relowner, 'USAGE') "
+            "OR has_column_privilege(c.oid, a.attnum, 'SELECT, INSERT, UPDATE, REFERENCES')) "
+            "WHERE c.relkind IN ('r', 'v', 'f', 'p') AND n.nspname = ANY (current_schemas(false)) "
+            "AND (pg_has_role(c.relowner, 'USAGE') "
+            "OR has_table_privilege(c.oid, 'SELECT, INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER') "
+            "OR has_any_column_privilege(c.oid, 'SELECT, INSERT, UPDATE, REFERENCES'))"))) {
         *error = q.lastError();
         return false;
     }
