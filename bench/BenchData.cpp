@@ -52,6 +52,11 @@ BenchDatabase::~BenchDatabase()
 
 void BenchDatabase::addCompanies(int n)
 {
+    AddBenchCompanies(n, server);
+}
+
+void AddBenchCompanies(int n, bool server)
+{
     static const QStringList words = syllableWords();
     static const QStringList kinds{"CORPORATION", "INC.",      "ENTERPRISES", "TRADING", "HOLDINGS",
                                    "SERVICES",    "MARKETING", "INDUSTRIES",  "CO.",     "DEVELOPMENT"};

@@ -40,6 +40,10 @@ struct BenchDatabase {
     void addLogs(int n);
 };
 
+// The companies of addCompanies, written into the database open now (on the
+// server: server is true).
+void AddBenchCompanies(int n, bool server);
+
 // The size of a benchmark: the first argument that is a number ("10k",
 // "100k", "1M", "250000"), else the environment variable VANTORA_BENCH_SIZE,
 // else fallback.

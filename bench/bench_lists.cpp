@@ -14,7 +14,8 @@
 // ratio. Then the peak resident memory of a fresh program process with the
 // list of all companies open and scrolled to its end. With VANTORA_TEST_PG set, the same again on the
 // PostgreSQL test server. VANTORA_BENCH_LIST=prospects (or another list's
-// name) measures that list alone.
+// name) measures that list alone. --folder DIR keeps the SQLite database in
+// DIR and measures the one there on the next run.
 #include "BenchCommon.h"
 #include "BenchData.h"
 #include "core/KeyTable.h"
@@ -36,6 +37,7 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QStyle>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTableView>
 #include <cstdio>
@@ -123,6 +125,7 @@ struct Opened {
     PaintCounter *counter = nullptr;
     double ms = 0;
     double shownMs = 0; // built, loaded and shown, before the window system shows it
+    double wholeMs = 0; // until the view knew every row of the list, after its first paint
 };
 
 Opened OpenList(const List &l)
@@ -139,6 +142,12 @@ Opened OpenList(const List &l)
     if (!WaitPainted(*counter, 0))
         std::printf("  (%s: the grid never painted)\n", l.name);
     o.ms = ElapsedMs() - start;
+    // A long list's view learns of the rest of its rows after that paint.
+    if (auto *model = qobject_cast<ListModel *>(o.grid->model())) {
+        while (model->rowsWaiting() > 0 && ElapsedMs() - start < 20000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        o.wholeMs = ElapsedMs() - start - o.ms;
+    }
     counter->setParent(o.window);
     return o;
 }
@@ -316,7 +325,7 @@ void MeasureLists(const char *where)
     for (const List &l : lists) {
         if (!only.isEmpty() && only != QLatin1String(l.name))
             continue;
-        QList<double> first, shown, firstRaw, counted, drag, ctrlEnd, endRaw, refill, refillSql, refillCpu, refillRaw,
+        QList<double> first, shown, whole, firstRaw, counted, drag, ctrlEnd, endRaw, refill, refillSql, refillCpu, refillRaw,
             reload, paint;
         int paints = 0, held = 0, rows = 0;
         for (int i = 0; i < g_repeat; ++i) {
@@ -325,6 +334,7 @@ void MeasureLists(const char *where)
             Opened o = OpenList(l);
             first << o.ms;
             shown << o.shownMs;
+            whole << o.wholeMs;
             paints = o.counter->paints;
             rows = o.grid->model()->rowCount();
             endRaw << RawLastRows(raw, l);
@@ -390,8 +400,8 @@ void MeasureLists(const char *where)
                     l.name, rows, paints, held, first.first(), firstRaw.first());
         Line(l.name, "first rows painted", Median(first), Median(firstRaw));
         std::printf("%-10s   of which the window built, loaded and shown %.2f ms; the same statements with the "
-                    "rows counted %.2f ms\n",
-                    l.name, Median(shown), Median(counted));
+                    "rows counted %.2f ms; the view set up for every row %.2f ms after the first paint\n",
+                    l.name, Median(shown), Median(counted), Median(whole));
         Line(l.name, "one drag to the end", Median(drag), Median(endRaw));
         Line(l.name, "Ctrl+End", Median(ctrlEnd), Median(endRaw));
         Line(l.name, "refill in place", Median(refill), r, target.constData());
@@ -471,11 +481,41 @@ int main(int argc, char **argv)
         CloseDatabase();
         return 0;
     }
+    // --folder DIR: the SQLite database of DIR, made there first when DIR
+    // holds none, and left there (a run at ten million rows makes its file
+    // once); without it a temporary folder.
+    const QStringList args = QCoreApplication::arguments();
+    const qsizetype folderAt = args.indexOf(QStringLiteral("--folder"));
+    if (folderAt >= 0 && folderAt + 1 < args.size()) {
+        const QString folder = args.at(folderAt + 1);
+        SetAppFolder(folder);
+        SetSetting(SettingKey::ScrambleKey, QStringLiteral("B3nchK3y0000"));
+        if (!DatabaseExists()) {
+            QDir().mkpath(folder);
+            if (SqlStatus s = CreateDatabase(QStringLiteral("admin")); !s)
+                qFatal("%s", qPrintable(s.error));
+            if (SqlStatus s = OpenDatabase(); !s)
+                qFatal("%s", qPrintable(s.error));
+            const double t0 = ElapsedMs();
+            AddBenchCompanies(n, false);
+            std::printf("%d companies written in %.0f ms into %s\n", n, ElapsedMs() - t0, qPrintable(folder));
+        } else if (SqlStatus s = OpenDatabase(); !s) {
+            qFatal("%s", qPrintable(s.error));
+        }
+        PrintLoad();
+        std::printf("the rows of %s as they are; medians of %d runs\n", qPrintable(folder), g_repeat);
+        MeasureLists("SQLite");
+        PrintLoad();
+        CloseDatabase();
+        return 0;
+    }
     BenchDatabase db;
     const double t0 = ElapsedMs();
     db.addCompanies(n);
     std::printf("%d companies written in %.0f ms; medians of %d runs\n", n, ElapsedMs() - t0, g_repeat);
+    PrintLoad();
     MeasureLists("SQLite");
+    PrintLoad();
     if (ServerConfigured()) {
         const double c0 = ElapsedMs();
         CopyToServer();

@@ -26,5 +26,15 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # program's own are built into it).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins, qt6-translations-l10n")
+# So is the spreadsheet library of the Excel export (src/CMakeLists.txt): the
+# package that holds it is named here.
+if(VANTORA_XLSXWRITER_FILE)
+    file(REAL_PATH "${VANTORA_XLSXWRITER_FILE}" xlsxwriter_file)
+    execute_process(COMMAND dpkg-query -S "${xlsxwriter_file}" OUTPUT_VARIABLE xlsxwriter_owner ERROR_QUIET)
+    string(REGEX MATCH "^[^:, ]+" xlsxwriter_package "${xlsxwriter_owner}")
+    if(xlsxwriter_package)
+        string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${xlsxwriter_package}")
+    endif()
+endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-psql")
 include(CPack)

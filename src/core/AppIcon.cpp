@@ -16,8 +16,13 @@ QIcon AppIcon()
     return icon;
 }
 
+void InstallDesktopFileName()
+{
+    QGuiApplication::setDesktopFileName(QStringLiteral("vantora"));
+}
+
 void InstallAppIdentity()
 {
     QGuiApplication::setWindowIcon(AppIcon());
-    QGuiApplication::setDesktopFileName(QStringLiteral("vantora"));
+    InstallDesktopFileName();
 }

@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -104,6 +105,52 @@ void followDataChanges(QTableView *grid)
     });
 }
 
+// The grid's view learns of the rest of a long list's rows (below), the
+// current cell and the row at the top of the view kept.
+void showWholeList(QTableView *grid)
+{
+    auto *list = qobject_cast<ListModel *>(grid->model());
+    if (!list || list->rowsWaiting() == 0)
+        return;
+    const QModelIndex current = grid->currentIndex();
+    const int column = current.isValid() ? current.column() : keptColumn(grid);
+    const QList<int> placed{current.isValid() ? current.row() : -1, grid->rowAt(0)};
+    list->showAllRows();
+    placeRows(grid, placed, column);
+}
+
+// A long list's view learns of the rows after its first ones
+// (ListModel::rowsShownFirst) once the grid has painted, or after a moment
+// when it does not paint (a window not shown): setting them up takes a view
+// about 10 ms a million rows, and the first rows show without waiting for it.
+// Ctrl+End and a press on the scroll bar take the whole list at once.
+class RestOfListAfterPaint : public QObject
+{
+public:
+    RestOfListAfterPaint(QTableView *grid, ListModel *model) : QObject(model), m_grid(grid)
+    {
+        grid->viewport()->installEventFilter(this);
+        QTimer::singleShot(250, this, &RestOfListAfterPaint::showRest);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // After the paint, once its pixels went out.
+            QTimer::singleShot(0, this, &RestOfListAfterPaint::showRest);
+        }
+        return false;
+    }
+
+private:
+    void showRest()
+    {
+        showWholeList(m_grid);
+        deleteLater();
+    }
+    QTableView *m_grid;
+};
+
 // Ctrl+Home and Ctrl+End go to the first and the last row of the list and
 // stay in the column of the current cell, as Up and Down do.
 class RowEnds : public QObject
@@ -119,6 +166,7 @@ public:
             return false;
         auto *grid = static_cast<QTableView *>(watched);
         QAbstractItemModel *model = grid->model();
+        showWholeList(grid);
         if (!model || model->rowCount() == 0)
             return false;
         const int row = key->key() == Qt::Key_Home ? 0 : model->rowCount() - 1;
@@ -259,10 +307,15 @@ SqlStatus FillList(QTableView *grid, const ListQuery &query, const QStringList &
         grid->setModel(model);
         followCurrentColumn(grid);
         followDataChanges(grid);
+        // A drag of the handle spans the whole list.
+        QObject::connect(grid->verticalScrollBar(), &QScrollBar::sliderPressed, grid,
+                         [grid] { showWholeList(grid); });
     }
     const int keepColumn = keptColumn(grid);
     const SqlStatus s = model->setQuery(query, captions);
     startAtFirstRow(grid, model, keepColumn);
+    if (model->rowsWaiting() > 0)
+        new RestOfListAfterPaint(grid, model);
     return s;
 }
 

@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
+#include <future>
 #include <memory>
 
 namespace {
@@ -103,6 +104,13 @@ bool lightnessIsDark(const QColor &c)
     return c.isValid() && c.lightness() < 128;
 }
 
+// Whether the theme shown follows the desktop ("system").
+bool &followingDesktop()
+{
+    static bool following = false;
+    return following;
+}
+
 // Follows the desktop while the theme is "system": the portal's signal, and
 // the KDE and GTK files where there is no portal.
 class DesktopFollower : public QObject
@@ -119,12 +127,10 @@ public:
         connect(&m_files, &QFileSystemWatcher::directoryChanged, this, &DesktopFollower::filesChanged);
         watchFiles();
     }
-    bool active = false;
-
 public slots:
     void settingChanged(const QString &space, const QString &key, const QDBusVariant &value)
     {
-        if (!active || space != AppearanceNamespace || key != ColorSchemeKey)
+        if (!followingDesktop() || space != AppearanceNamespace || key != ColorSchemeKey)
             return;
         bool ok = false;
         const uint scheme = unwrapped(value.variant()).toUInt(&ok);
@@ -137,7 +143,7 @@ private:
     {
         // A file written anew under its name is watched again.
         watchFiles();
-        if (active)
+        if (followingDesktop())
             ApplyTheme(Theme::System);
     }
     void watchFiles()
@@ -155,13 +161,12 @@ private:
     QFileSystemWatcher m_files;
 };
 
-DesktopFollower *follower()
+// The desktop's preference read off the window's thread as the program
+// starts (BeginDesktopThemeRead), until InstallTheme takes it.
+std::future<std::optional<bool>> &desktopRead()
 {
-    static QPointer<DesktopFollower> one;
-    if (!one)
-        one = new DesktopFollower;
-    one->setParent(qApp);
-    return one;
+    static std::future<std::optional<bool>> read;
+    return read;
 }
 
 } // namespace
@@ -285,7 +290,11 @@ bool DarkThemeShown()
     return IsDarkPalette(QGuiApplication::palette());
 }
 
-void ApplyTheme(Theme theme, std::optional<bool> desktopDark)
+namespace {
+
+// Shows the theme; desktopDark is the desktop's answer for "system"
+// (std::nullopt: no preference).
+void showTheme(Theme theme, std::optional<bool> desktopDark)
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
@@ -295,9 +304,7 @@ void ApplyTheme(Theme theme, std::optional<bool> desktopDark)
         desktop = DesktopLook{baseStyleName(QApplication::style()), own, IsDarkPalette(own)};
         styleShown() = desktop->style;
     }
-    follower()->active = theme == Theme::System;
-    if (theme == Theme::System && !desktopDark)
-        desktopDark = DesktopPrefersDark();
+    followingDesktop() = theme == Theme::System;
     // Without a preference the desktop's own colours stay.
     const bool dark = theme == Theme::Dark || (theme == Theme::System && desktopDark.value_or(desktop->dark));
     const QString style = dark == desktop->dark ? desktop->style : FusionStyle;
@@ -316,6 +323,15 @@ void ApplyTheme(Theme theme, std::optional<bool> desktopDark)
     darkShown() = dark;
 }
 
+} // namespace
+
+void ApplyTheme(Theme theme, std::optional<bool> desktopDark)
+{
+    if (theme == Theme::System && !desktopDark)
+        desktopDark = DesktopPrefersDark();
+    showTheme(theme, desktopDark);
+}
+
 void ShowAsBanner(QWidget *banner)
 {
     banner->setAutoFillBackground(true);
@@ -325,9 +341,31 @@ void ShowAsBanner(QWidget *banner)
         w->setForegroundRole(QPalette::HighlightedText);
 }
 
+void BeginDesktopThemeRead()
+{
+    if (ThemeSetting() != Theme::System || desktopRead().valid())
+        return;
+    desktopRead() = std::async(std::launch::async, [] { return DesktopPrefersDark(); });
+}
+
 void InstallTheme()
 {
-    ApplyTheme(ThemeSetting());
+    const Theme theme = ThemeSetting();
+    if (!desktopRead().valid()) {
+        ApplyTheme(theme);
+        return;
+    }
+    const std::optional<bool> desktopDark = desktopRead().get();
+    desktopRead() = {};
+    showTheme(theme, desktopDark);
+}
+
+void FollowDesktopTheme()
+{
+    static QPointer<DesktopFollower> one;
+    if (!one)
+        one = new DesktopFollower;
+    one->setParent(qApp);
 }
 
 #include "Theme.moc"

@@ -15,10 +15,19 @@ enum class Theme { System, Light, Dark };
 // Display/Theme read: an unknown value counts as "system".
 Theme ThemeSetting();
 
-// Applies the setting now and, for "system", follows the desktop's colour
-// scheme from then on. Call once the application folder is known; calling
-// it again applies the setting anew (after it changed).
+// Begins reading, off the window's thread, what the desktop asks for when
+// the setting is "system" (the desktop's bus answers while the program goes
+// on starting); InstallTheme takes the answer. Call once the application
+// folder is known.
+void BeginDesktopThemeRead();
+// Applies the setting now: for "system" as the desktop asks, from the read
+// begun by BeginDesktopThemeRead (waiting for it) or read now. Calling it
+// again applies the setting anew (after it changed).
 void InstallTheme();
+// Follows the desktop's colour scheme from now on, while the theme is
+// "system": the portal's signal, and KDE's and GTK's files. The program
+// starts following once its first window has painted.
+void FollowDesktopTheme();
 // Applies a theme; desktopDark is what the desktop asks for "system"
 // (std::nullopt: ask the desktop).
 void ApplyTheme(Theme theme, std::optional<bool> desktopDark = std::nullopt);

@@ -1295,6 +1295,10 @@ Möchten Sie die Datei ersetzen?</translation>
         <source>row %1 holds in &quot;%2&quot; %3 characters; a spreadsheet&apos;s cell holds at most %4</source>
         <translation>Zeile %1 enthält in &quot;%2&quot; %3 Zeichen; eine Tabellenzelle nimmt höchstens %4 auf</translation>
     </message>
+    <message>
+        <source>the spreadsheet library cannot be loaded (%1)</source>
+        <translation>die Tabellenbibliothek kann nicht geladen werden (%1)</translation>
+    </message>
 </context>
 <context>
     <name>frmAbout</name>

@@ -28,6 +28,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -158,22 +159,22 @@ void quitOnSignals()
         sigaction(sig, &action, nullptr);
 }
 
-// With VANTORA_START_MARK set, the program writes "painted" to standard
-// output once the first login window has painted, so that a benchmark can
-// time the start from outside; nothing else changes.
-class FirstPaintMark : public QObject
+// Runs a step once the window has painted for the first time, after its
+// pixels went out to the window system.
+class AfterFirstPaint : public QObject
 {
 public:
-    using QObject::QObject;
+    AfterFirstPaint(QWidget *window, std::function<void()> step) : QObject(qApp), m_step(std::move(step))
+    {
+        window->installEventFilter(this);
+    }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && !m_done) {
             m_done = true;
             watched->removeEventFilter(this);
-            // After the paint, once the window's pixels went out.
             QTimer::singleShot(0, this, [this] {
-                std::fputs("painted\n", stdout);
-                std::fflush(stdout);
+                m_step();
                 deleteLater();
             });
         }
@@ -181,8 +182,49 @@ public:
     }
 
 private:
+    std::function<void()> m_step;
     bool m_done = false;
 };
+
+// What the database's opening left for after the login window showed
+// (OpenCheckedDatabase). A database made before the search indexes gets them
+// once; a window shows the progress when that takes long.
+void completeOpening()
+{
+    std::unique_ptr<QProgressDialog> progress;
+    SetSearchIndexProgress([&progress](int done, int total) {
+        if (!progress) {
+            progress = std::make_unique<QProgressDialog>(QCoreApplication::translate("MainMod", "Preparing the company searches..."), QString(),
+                                                         0, total);
+            progress->setWindowTitle(AppTitle);
+            progress->setWindowModality(Qt::ApplicationModal);
+            progress->setMinimumDuration(500);
+        }
+        progress->setMaximum(total);
+        progress->setValue(done);
+        QCoreApplication::processEvents();
+    });
+    CompleteDatabaseOpening();
+    SetSearchIndexProgress({});
+}
+
+// The first login window's first paint: with VANTORA_START_MARK set, the
+// program writes "painted" to standard output, so that a benchmark can time
+// the start from outside. Then what the login window does not need: the
+// rest of the database's opening (before any sign-in: this runs on the
+// window's thread before it reads a key), the window icon and following the
+// desktop's colours.
+void afterFirstLoginPaint()
+{
+    if (qEnvironmentVariableIsSet("VANTORA_START_MARK")) {
+        std::fputs("painted\n", stdout);
+        std::fflush(stdout);
+    }
+    completeOpening();
+    if (QGuiApplication::windowIcon().isNull())
+        InstallAppIdentity();
+    FollowDesktopTheme();
+}
 
 } // namespace
 
@@ -206,10 +248,10 @@ void WireSessionFlow()
     SetSessionFlow(
         [] {
             auto *login = new frmProfile();
-            static bool marked = false;
-            if (!marked && qEnvironmentVariableIsSet("VANTORA_START_MARK")) {
-                marked = true;
-                login->installEventFilter(new FirstPaintMark(qApp));
+            static bool first = true;
+            if (first) {
+                first = false;
+                new AfterFirstPaint(login, afterFirstLoginPaint);
             }
             login->show();
             return static_cast<QWidget *>(login);
@@ -241,34 +283,25 @@ int Main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(VANTORA_VERSION));
     applyAppFolder(c);
     InstallLanguage();
-    InstallAppIdentity();
+    InstallDesktopFileName();
+    // The desktop's colours are asked for while the database opens.
+    BeginDesktopThemeRead();
     InstallDesktopConventions();
-    InstallTheme();
     quitOnSignals();
-
+    bool themed = false;
     if (!DatabaseExists()) {
+        InstallTheme();
+        themed = true;
+        InstallAppIdentity();
         frmFirstRun first;
         if (first.exec() != QDialog::Accepted)
             return 0;
     }
-    // A database made before the search indexes gets them once, as it is
-    // opened; a window shows the progress when that takes long.
-    std::unique_ptr<QProgressDialog> progress;
-    SetSearchIndexProgress([&progress](int done, int total) {
-        if (!progress) {
-            progress = std::make_unique<QProgressDialog>(QCoreApplication::translate("MainMod", "Preparing the company searches..."), QString(),
-                                                         0, total);
-            progress->setWindowTitle(AppTitle);
-            progress->setWindowModality(Qt::ApplicationModal);
-            progress->setMinimumDuration(500);
-        }
-        progress->setMaximum(total);
-        progress->setValue(done);
-        QCoreApplication::processEvents();
-    });
-    const SqlStatus opened = OpenDatabase();
-    SetSearchIndexProgress({});
-    progress.reset();
+    // The database opened and checked; the rest of its opening follows the
+    // login window's first paint.
+    const SqlStatus opened = OpenCheckedDatabase();
+    if (!themed)
+        InstallTheme();
     if (SqlStatus s = opened; !s) {
         ShowMessage(s.error, MsgIcon::Critical, MsgButtons::Ok, AppTitle);
         return 1;

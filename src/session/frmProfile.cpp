@@ -180,6 +180,9 @@ void frmProfile::failedAttempt()
 
 void frmProfile::cmdOk_Click()
 {
+    // A sign-in finds the database whole: what its opening left for after the
+    // first paint has run (it runs once).
+    CompleteDatabaseOpening();
     const QList<QListWidgetItem *> chosen = ui->List1->selectedItems();
     const QString name = chosen.isEmpty() ? QString() : chosen.first()->text().trimmed();
 

@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlError>
@@ -114,6 +115,7 @@ private slots:
     void currentCell();
     void list_readsByPages();
     void list_dragAndCtrlEndReachTheLastRow();
+    void list_longListWholeAfterFirstPaint();
     void list_deleteAndReloadInPlace();
     void list_pagesFromSampledKeys();
     void list_sampleConnectionClosedWhenIdle();
@@ -254,6 +256,57 @@ void tst_grid::list_dragAndCtrlEndReachTheLastRow()
     QCOMPARE(grid.currentIndex().row(), last);
     QVERIFY(shows(&grid, last));
     QCOMPARE(grid.model()->index(last, 0).data().toString(), expected.last());
+}
+
+void tst_grid::list_longListWholeAfterFirstPaint()
+{
+    // A list longer than a view sets up at once shows its first rows first;
+    // its view learns of the rest once it painted them, the current cell and
+    // the row at the top where they were. Before then Ctrl+End still goes to
+    // the last row, and a view that never paints learns of them after a
+    // moment.
+    TestEnv env;
+    addCompanies(3000);
+    const QStringList expected = expectedIds(env);
+    const int last = int(expected.size()) - 1;
+    const int shownFirst = ListModel::rowsShownFirst();
+    ListModel::setRowsShownFirst(500);
+    const auto restore = qScopeGuard([shownFirst] { ListModel::setRowsShownFirst(shownFirst); });
+    const ListQuery query{QStringLiteral("ID, CNAME"), QStringLiteral("COMPANY"), {}, {}, QStringLiteral("CNAME")};
+    const QStringList captions{QStringLiteral("ID"), QStringLiteral("Company Name")};
+
+    {
+        QTableView grid;
+        grid.resize(420, 300);
+        QVERIFY(FillList(&grid, query, captions));
+        QVERIFY(qobject_cast<ListModel *>(grid.model())->rowsWaiting() > 0);
+        grid.setCurrentIndex(grid.model()->index(3, 1));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QTRY_COMPARE(grid.model()->rowCount(), last + 1);
+        QCOMPARE(grid.currentIndex().row(), 3);
+        QCOMPARE(grid.currentIndex().column(), 1);
+        QCOMPARE(grid.rowAt(0), 0);
+        QCOMPARE(grid.model()->index(3, 0).data().toString(), expected.at(3));
+        dragToEnd(grid.verticalScrollBar());
+        QApplication::processEvents();
+        QVERIFY(shows(&grid, last));
+        QCOMPARE(grid.model()->index(last, 0).data().toString(), expected.last());
+    }
+    {
+        QTableView grid;
+        QVERIFY(FillList(&grid, query, captions));
+        QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(grid.model()->rowCount(), last + 1);
+        QCOMPARE(grid.currentIndex().row(), last);
+        QCOMPARE(grid.currentIndex().data().toString(), expected.last());
+    }
+    {
+        QTableView grid;
+        QVERIFY(FillList(&grid, query, captions));
+        QTRY_COMPARE(grid.model()->rowCount(), last + 1);
+        QCOMPARE(grid.currentIndex().row(), 0);
+    }
 }
 
 void tst_grid::list_deleteAndReloadInPlace()

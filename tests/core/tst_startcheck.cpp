@@ -1,5 +1,6 @@
 #include "common/TestSupport.h"
 
+#include "base/db/AddedTables.h"
 #include "base/db/FunctionMod.h"
 #include "base/app/Settings.h"
 
@@ -26,6 +27,7 @@ private slots:
     void refused_data();
     void refused();
     void extrasAllowed();
+    void checkedFirst_restBeforeSignIn();
 };
 
 namespace {
@@ -171,6 +173,21 @@ void tst_startcheck::extrasAllowed()
     CloseDatabase();
     const SqlStatus s = OpenDatabase();
     QVERIFY2(s, qPrintable(s.error));
+}
+
+void tst_startcheck::checkedFirst_restBeforeSignIn()
+{
+    // The start opens and checks the database before its login window
+    // shows; what an older database lacks (a table added since) is added
+    // after the window painted, and a sign-in never comes before it.
+    TestEnv env;
+    env.exec(QStringLiteral("DROP TABLE ACTIVITIES"));
+    CloseDatabase();
+    const SqlStatus s = OpenCheckedDatabase();
+    QVERIFY2(s, qPrintable(s.error));
+    QCOMPARE(MissingTables(DbConnection()), QStringList{QStringLiteral("ACTIVITIES")});
+    QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
+    QCOMPARE(MissingTables(DbConnection()), QStringList());
 }
 
 QTEST_MAIN(tst_startcheck)

@@ -100,8 +100,22 @@ SqlStatus BackupDatabase(const QString &target)
     return ConfiguredBackend().writeBackup(target);
 }
 
+namespace {
+// The steps of the opening still to run (OpenCheckedDatabase).
+bool g_openingPending = false;
+} // namespace
+
 SqlStatus OpenDatabase()
 {
+    const SqlStatus s = OpenCheckedDatabase();
+    if (s)
+        CompleteDatabaseOpening();
+    return s;
+}
+
+SqlStatus OpenCheckedDatabase()
+{
+    g_openingPending = false;
     StopSearches();
     StopListSamples();
     if (!DatabaseExists())
@@ -123,6 +137,18 @@ SqlStatus OpenDatabase()
         return s;
     }
     BackendOf(db).tune(db);
+    g_openingPending = true;
+    return {};
+}
+
+void CompleteDatabaseOpening()
+{
+    if (!g_openingPending)
+        return;
+    g_openingPending = false;
+    QSqlDatabase db = QSqlDatabase::database(DbConnectionName, false);
+    if (!db.isOpen())
+        return;
     // A database made before the tables added since gets them; without them
     // (a read-only database), the windows that use them say so.
     AddMissingTables(db);
@@ -137,11 +163,11 @@ SqlStatus OpenDatabase()
     // The open lists follow what other copies change.
     BackendOf(db).addChangeNotices(db);
     DataChanges::instance()->start();
-    return {};
 }
 
 void CloseDatabase()
 {
+    g_openingPending = false;
     DataChanges::instance()->stop();
     StopSearches();
     StopListSamples();
@@ -218,6 +244,8 @@ SqlStatus CreateDatabase(const QString &adminPassword)
         if (!q.exec(BackendOf(db).schemaStatement(stmt)))
             return fail(q.lastError().text());
     }
+    if (QString error; !BackendOf(db).addLineKey(db, &error))
+        return fail(error);
     if (SqlStatus s = AddSearchIndexes(db, {}, true); !s)
         return fail(s.error);
     const bool counted = AddRowCounts(db, true).ok;

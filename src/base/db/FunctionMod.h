@@ -14,6 +14,15 @@
 // tables or one of their columns gives a failure that names the file and the
 // reason, and the file is left as it was.
 SqlStatus OpenDatabase();
+// The same, with the database opened and checked as above, its tuning set,
+// but what the program adds to an older database (the tables, indexes, kept
+// counts and keys added since, the notices of changes) and the following of
+// other copies' changes left for CompleteDatabaseOpening: a start shows its
+// login window before them.
+SqlStatus OpenCheckedDatabase();
+// Adds what OpenCheckedDatabase left, once; nothing when the database was
+// opened whole, or the steps ran already.
+void CompleteDatabaseOpening();
 // Closes the shared connection (the backup copies the closed file).
 void CloseDatabase();
 

@@ -45,6 +45,7 @@ void ListModel::forgetRows(bool keepPages)
     m_columns = 0;
     m_parts.clear();
     m_rows = 0;
+    m_waiting = 0;
     ++m_generation;
     if (!keepPages) {
         m_pages.clear();
@@ -156,6 +157,10 @@ SqlStatus ListModel::setQuery(const ListQuery &query, const QStringList &caption
     // at the end, and that every row changed. A reset would make the view
     // set up a row section for each of the list's rows again.
     const bool sameColumns = m_columns > 0 && columns == m_columns && captions == m_captions;
+    // Loaded again before its view knew all its rows: the view learns of
+    // them first.
+    if (sameColumns)
+        showAllRows();
     if (!sameColumns)
         beginResetModel();
     m_query = query;
@@ -168,7 +173,8 @@ SqlStatus ListModel::setQuery(const ListQuery &query, const QStringList &caption
     // A view counts rows in int.
     const qint64 rows = std::min<qint64>(counts[0], std::numeric_limits<int>::max());
     if (!sameColumns) {
-        m_rows = rows;
+        m_rows = rows > s_rowsShownFirst ? s_rowsShownFirst : rows;
+        m_waiting = rows - m_rows;
         endResetModel();
     } else {
         changeRowsInPlace(before, rows);
@@ -181,6 +187,7 @@ QList<int> ListModel::refresh(const QList<int> &follow)
 {
     if (m_columns == 0 || m_query.table.isEmpty())
         return follow;
+    showAllRows();
     int columns = 0;
     qint64 counts[2] = {0, 0};
     if (!readShape(m_query, &columns, counts) || columns != m_columns)
@@ -281,7 +288,7 @@ qint64 ListModel::rowsBetween(int part, const QVariantList &from, const QVariant
 void ListModel::sample()
 {
     // A list of a few pages is read as fast from its ends.
-    if (m_rows <= 4 * qint64(PageRows))
+    if (m_rows + m_waiting <= 4 * qint64(PageRows))
         return;
     // Each part's keys in the part's order, every SampleEvery-th row from its
     // first; the row's number comes from the same order as its pages'.
@@ -313,6 +320,18 @@ qint64 ListModel::sampledKeys() const
     for (const QList<QVariantList> &keys : m_sample)
         n += keys.size();
     return n;
+}
+
+void ListModel::showAllRows()
+{
+    if (m_waiting <= 0)
+        return;
+    // A reset: a view sets up ten million rows in half the time it takes
+    // to insert them. The pages read stay.
+    beginResetModel();
+    m_rows += m_waiting;
+    m_waiting = 0;
+    endResetModel();
 }
 
 int ListModel::rowCount(const QModelIndex &parent) const

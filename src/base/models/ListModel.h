@@ -22,6 +22,14 @@ public:
     static constexpr int PageRows = 128;
     static constexpr int PagesKept = 16;
     static constexpr int SampleEvery = PageRows;
+    // A view sets up every row it is told of (a section of its row header
+    // each: about 10 ms and 8 MB a million rows). A longer list than this
+    // tells its view of its first rows only, and of the rest when
+    // showAllRows() is called: the grid calls it once it has painted them,
+    // so that ten million rows do not hold back the first paint.
+    static int rowsShownFirst() { return s_rowsShownFirst; }
+    // (A test sets it lower.)
+    static void setRowsShownFirst(int rows) { s_rowsShownFirst = rows; }
 
     explicit ListModel(QObject *parent = nullptr);
     ~ListModel() override;
@@ -30,6 +38,11 @@ public:
     // is empty and the reason returned.
     SqlStatus setQuery(const ListQuery &query, const QStringList &captions);
     void clear();
+    // Tells the view of the rows it does not know of yet (rowsWaiting), at
+    // the end of the list, by a reset (the view's current cell is the
+    // caller's to set again); nothing when it knows them all.
+    void showAllRows();
+    qint64 rowsWaiting() const { return m_waiting; }
     // Reads the list again in place, after another copy changed the data:
     // the row count anew, and the rows as the view asks for them. Returns
     // where the given rows stand now: each by its sort key, so a row that
@@ -116,7 +129,9 @@ private:
     QList<int> m_dateColumns; // LDATE, shown in the user's locale
     int m_columns = 0;
     QList<Part> m_parts;
-    qint64 m_rows = 0;
+    qint64 m_rows = 0;    // the rows the view knows of
+    qint64 m_waiting = 0; // and those it does not know of yet
+    static inline int s_rowsShownFirst = 1 << 16;
     mutable QHash<quint64, Page> m_pages;
     mutable QList<quint64> m_used; // pages held, the last used last
     mutable QList<QMap<qint64, Bounds>> m_bounds;
