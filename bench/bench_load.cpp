@@ -19,6 +19,11 @@
 // database, once, with the values it saved. The load of the machine is
 // printed with each run. Without --server the run is on one SQLite file;
 // with VANTORA_TEST_PG set, the server run follows (--server: that alone).
+// On the file, the same single-row commits are run raw beside it, each
+// flushed as the program's are: one process on a file of its own during the
+// load (what one flush of this disk costs meanwhile), then N processes on
+// one file after it, each committing as often as a client saved (what the
+// waits of one writer for another cost without the program).
 #include "BenchCommon.h"
 #include "BenchData.h"
 
@@ -335,6 +340,72 @@ int runClient(const QStringList &args)
     return 0;
 }
 
+// The raw single-row commits: BEGIN IMMEDIATE, an INSERT, COMMIT, each
+// flushed (synchronous FULL in a write-ahead log, as the program's), waiting
+// for another writer with the engine's own busy timeout. Times go to the
+// file as the clients' do, under "raw save", "raw: begin", "raw: commit".
+int runRawClient(const QStringList &args)
+{
+    const int number = option(args, QStringLiteral("--raw-client")).toInt();
+    QFile file(option(args, QStringLiteral("--out")));
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    QTextStream out(&file);
+    int result = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(SqliteDriverName, QStringLiteral("BenchRawWriter"));
+        db.setDatabaseName(option(args, QStringLiteral("--raw-file")));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            out << "E raw save\t" << db.lastError().text() << '\n';
+            return 1;
+        }
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = FULL"));
+        const double seconds = option(args, QStringLiteral("--seconds")).toDouble();
+        const int pauseMs = option(args, QStringLiteral("--pause")).toInt();
+        QRandomGenerator random(quint32(number) * 104729 + 3);
+        QElapsedTimer clock;
+        clock.start();
+        QSqlQuery begin(db), insert(db), commit(db);
+        insert.prepare(QStringLiteral("INSERT INTO T (CLIENT, N, NAME) VALUES (?, ?, ?)"));
+        for (int n = 1; clock.elapsed() < seconds * 1000; ++n) {
+            if (pauseMs > 0)
+                QThread::msleep(ulong(pauseMs / 2 + int(random.bounded(pauseMs + 1))));
+            QElapsedTimer t, step;
+            t.start();
+            step.start();
+            if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+                out << "E raw save\t" << begin.lastError().text() << '\n';
+                continue;
+            }
+            out << "T raw: begin\t" << step.nsecsElapsed() / 1e6 << '\n';
+            insert.addBindValue(number);
+            insert.addBindValue(n);
+            insert.addBindValue(QStringLiteral("LOAD %1 %2 LEAD").arg(number).arg(n));
+            if (!insert.exec()) {
+                out << "E raw save\t" << insert.lastError().text() << '\n';
+                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+                continue;
+            }
+            step.start();
+            if (!commit.exec(QStringLiteral("COMMIT"))) {
+                out << "E raw save\t" << commit.lastError().text() << '\n';
+                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+                continue;
+            }
+            out << "T raw: commit\t" << step.nsecsElapsed() / 1e6 << '\n';
+            out << "T raw save\t" << t.nsecsElapsed() / 1e6 << '\n';
+        }
+        begin.finish();
+        insert.finish();
+        commit.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("BenchRawWriter"));
+    out.flush();
+    return result;
+}
+
 double percentile(QList<double> v, double p)
 {
     if (v.isEmpty())
@@ -343,24 +414,47 @@ double percentile(QList<double> v, double p)
     return v.at(std::min<qsizetype>(v.size() - 1, qsizetype(p * double(v.size()))));
 }
 
-// Starts the clients, waits for them, prints their figures and checks their
-// saves in the database.
-bool runLoad(const char *where, const QString &folder, bool server, int clients, double seconds, int actions,
-             int think)
+// The results the processes wrote, a file each: the times of each action
+// and step, the errors of each action.
+struct Results {
+    QMap<QString, QList<double>> times;
+    QMap<QString, int> errors;
+    QStringList errorTexts; // the first few
+    int locked = 0;         // errors that say the database is locked
+};
+
+void readTimes(const QString &path, Results *r, const std::function<void(char, const QString &, const QString &)> &other = {})
 {
-    std::printf("\n%s: %d clients, %.0f s or %d actions each, %d ms between actions\n", where, clients, seconds,
-                actions, think);
-    PrintLoad();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray &raw : f.readAll().split('\n')) {
+        if (raw.size() < 2)
+            continue;
+        const QString line = QString::fromUtf8(raw.mid(2));
+        const QString first = line.section(QLatin1Char('\t'), 0, 0), second = line.section(QLatin1Char('\t'), 1);
+        if (raw.at(0) == 'T') {
+            r->times[first] << second.toDouble();
+        } else if (raw.at(0) == 'E') {
+            ++r->errors[first];
+            if (second.contains(QLatin1String("locked"), Qt::CaseInsensitive))
+                ++r->locked;
+            if (r->errorTexts.size() < 5)
+                r->errorTexts << first + QStringLiteral(": ") + second;
+        } else if (other) {
+            other(raw.at(0), first, second);
+        }
+    }
+}
+
+// Starts this program once for each list of arguments; the processes that
+// ended badly.
+int runProcesses(const QList<QStringList> &argLists)
+{
     QList<QProcess *> processes;
-    const double t0 = ElapsedMs();
-    for (int c = 0; c < clients; ++c) {
+    for (const QStringList &args : argLists) {
         auto *p = new QProcess;
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList args{QStringLiteral("--client"), QString::number(c), QStringLiteral("--out"),
-                         QDir(folder).filePath(QStringLiteral("client%1.txt").arg(c)), QStringLiteral("--seconds"),
-                         QString::number(seconds), QStringLiteral("--actions"), QString::number(actions),
-                         QStringLiteral("--think"), QString::number(think)};
-        args << (server ? QStringList{QStringLiteral("--on-server")} : QStringList{QStringLiteral("--app-dir"), folder});
         p->start(QCoreApplication::applicationFilePath(), args);
         processes << p;
     }
@@ -371,64 +465,187 @@ bool runLoad(const char *where, const QString &folder, bool server, int clients,
             ++failed;
         delete p;
     }
-    const double wall = ElapsedMs() - t0;
+    return failed;
+}
 
-    QMap<QString, QList<double>> times;
-    QMap<QString, int> errors;
-    QStringList errorTexts;
-    int locked = 0;
-    QList<QPair<QString, QString>> created;  // id, name
-    QHash<QString, QString> lastUpdate;      // id, CSCN
-    for (int c = 0; c < clients; ++c) {
-        QFile f(QDir(folder).filePath(QStringLiteral("client%1.txt").arg(c)));
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &raw : f.readAll().split('\n')) {
-            if (raw.size() < 2)
-                continue;
-            const QString line = QString::fromUtf8(raw.mid(2));
-            const QString first = line.section(QLatin1Char('\t'), 0, 0), second = line.section(QLatin1Char('\t'), 1);
-            switch (raw.at(0)) {
-            case 'T':
-                times[first] << second.toDouble();
-                break;
-            case 'E':
-                ++errors[first];
-                if (second.contains(QLatin1String("locked"), Qt::CaseInsensitive))
-                    ++locked;
-                if (errorTexts.size() < 5)
-                    errorTexts << first + QStringLiteral(": ") + second;
-                break;
-            case 'N':
-                created << qMakePair(first, second);
-                break;
-            case 'U':
-                lastUpdate[first] = second;
-                break;
+QStringList rawClientArgs(int number, const QString &folder, const QString &file, double seconds, int pauseMs)
+{
+    return {QStringLiteral("--raw-client"), QString::number(number), QStringLiteral("--raw-file"),
+            QDir(folder).filePath(file), QStringLiteral("--out"),
+            QDir(folder).filePath(QStringLiteral("raw%1.txt").arg(number)), QStringLiteral("--seconds"),
+            QString::number(seconds), QStringLiteral("--pause"), QString::number(pauseMs)};
+}
+
+// A database file of its own for the raw commits, in the program's log mode.
+void makeRawFile(const QString &path)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(SqliteDriverName, QStringLiteral("BenchRawFile"));
+        db.setDatabaseName(path);
+        if (!db.open())
+            qFatal("%s: %s", qPrintable(path), qPrintable(db.lastError().text()));
+        RunRaw(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+        RunRaw(db, QStringLiteral("CREATE TABLE T (CLIENT INTEGER, N INTEGER, NAME TEXT)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("BenchRawFile"));
+}
+
+void printFigures(const QString &name, const QList<double> &v)
+{
+    std::printf("| %s | %lld | %.1f | %.1f | %.1f |\n", qPrintable(name), v.size(), percentile(v, 0.5),
+                percentile(v, 0.99), v.isEmpty() ? 0.0 : *std::max_element(v.begin(), v.end()));
+}
+
+// Holds the file's write lock for --hold milliseconds at a time, as a copy
+// does through the flush of its commit, and lets it go for --gap
+// milliseconds, as long as --seconds. It writes nothing: no flush of its own
+// stirs the disk.
+int runLockHolder(const QStringList &args)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(SqliteDriverName, QStringLiteral("BenchHolder"));
+        db.setDatabaseName(option(args, QStringLiteral("--raw-file")));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open())
+            return 1;
+        const ulong hold = option(args, QStringLiteral("--hold")).toULong();
+        const ulong gap = option(args, QStringLiteral("--gap")).toULong();
+        QElapsedTimer clock;
+        clock.start();
+        QSqlQuery q(db);
+        while (clock.elapsed() < option(args, QStringLiteral("--seconds")).toDouble() * 1000) {
+            if (q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+                QThread::msleep(hold);
+                q.exec(QStringLiteral("ROLLBACK"));
             }
+            QThread::msleep(gap);
+        }
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("BenchHolder"));
+    return 0;
+}
+
+// The wait for a write lock that another copy holds for `holdMs` at a time
+// and frees for a moment in between, as the copies of a busy file take it in
+// turn: the program's transaction (its begin and an empty commit) beside the
+// same BEGIN IMMEDIATE and COMMIT on a raw connection, which waits with the
+// engine's own busy timeout.
+void printLockHandOver(int holdMs, int gapMs, int tries)
+{
+    const QString file = DbConnection().databaseName();
+    QProcess holder;
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--lock-holder"), QStringLiteral("--raw-file"), file, QStringLiteral("--hold"),
+                  QString::number(holdMs), QStringLiteral("--gap"), QString::number(gapMs),
+                  QStringLiteral("--seconds"), QString::number(tries * 2 * 0.6 + 30)});
+    holder.waitForStarted();
+    QThread::msleep(500);
+    QSqlDatabase raw = OtherConnection(QStringLiteral("BenchEngineWait"));
+    QRandomGenerator random(17);
+    QList<double> program, engine;
+    int programFailed = 0, engineFailed = 0;
+    for (int i = 0; i < tries; ++i) {
+        QThread::msleep(ulong(random.bounded(holdMs + gapMs)));
+        const double t0 = ElapsedMs();
+        {
+            Transaction t;
+            if (t.status() && t.commit())
+                program << ElapsedMs() - t0;
+            else
+                ++programFailed;
+        }
+        QThread::msleep(ulong(random.bounded(holdMs + gapMs)));
+        const double t1 = ElapsedMs();
+        QSqlQuery q(raw);
+        if (q.exec(QStringLiteral("BEGIN IMMEDIATE")) && q.exec(QStringLiteral("COMMIT")))
+            engine << ElapsedMs() - t1;
+        else {
+            ++engineFailed;
+            QSqlQuery(raw).exec(QStringLiteral("ROLLBACK"));
         }
     }
+    raw.close();
+    holder.kill();
+    holder.waitForFinished();
+    std::printf("\nthe wait for a write lock held %d ms at a time and free for %d ms, %d tries each\n", holdMs, gapMs,
+                tries);
+    PrintLoad();
+    std::printf("| wait | count | p50 ms | p99 ms | max ms |\n|---|---|---|---|---|\n");
+    printFigures(QStringLiteral("the program's transaction"), program);
+    printFigures(QStringLiteral("raw, the engine's own wait"), engine);
+    std::printf("failed (\"database is locked\" after 5 s): the program %d, raw %d; p99 %.2f x raw\n", programFailed,
+                engineFailed,
+                percentile(engine, 0.99) > 0 ? percentile(program, 0.99) / percentile(engine, 0.99) : 0.0);
+}
+
+// Starts the clients, waits for them, prints their figures and checks their
+// saves in the database.
+bool runLoad(const char *where, const QString &folder, bool server, int clients, double seconds, int actions,
+             int think)
+{
+    std::printf("\n%s: %d clients, %.0f s or %d actions each, %d ms between actions\n", where, clients, seconds,
+                actions, think);
+    PrintLoad();
+    QList<QStringList> argLists;
+    for (int c = 0; c < clients; ++c) {
+        QStringList args{QStringLiteral("--client"), QString::number(c), QStringLiteral("--out"),
+                         QDir(folder).filePath(QStringLiteral("client%1.txt").arg(c)), QStringLiteral("--seconds"),
+                         QString::number(seconds), QStringLiteral("--actions"), QString::number(actions),
+                         QStringLiteral("--think"), QString::number(think)};
+        args << (server ? QStringList{QStringLiteral("--on-server")} : QStringList{QStringLiteral("--app-dir"), folder});
+        argLists << args;
+    }
+    // Beside the clients on a file: one raw writer on a file of its own,
+    // committing about every fifth of a pause.
+    const int alone = 1000;
+    if (!server) {
+        makeRawFile(QDir(folder).filePath(QStringLiteral("raw-alone.db")));
+        argLists << rawClientArgs(alone, folder, QStringLiteral("raw-alone.db"), seconds, std::max(think / 5, 20));
+    }
+    const double t0 = ElapsedMs();
+    const int failed = runProcesses(argLists);
+    const double wall = ElapsedMs() - t0;
+
+    Results results;
+    QList<QPair<QString, QString>> created;  // id, name
+    QHash<QString, QString> lastUpdate;      // id, CSCN
+    for (int c = 0; c < clients; ++c)
+        readTimes(QDir(folder).filePath(QStringLiteral("client%1.txt").arg(c)), &results,
+                  [&](char kind, const QString &first, const QString &second) {
+                      if (kind == 'N')
+                          created << qMakePair(first, second);
+                      else if (kind == 'U')
+                          lastUpdate[first] = second;
+                  });
+    const QMap<QString, QList<double>> &times = results.times;
+    const QMap<QString, int> &errors = results.errors;
     std::printf("%d clients ended in %.1f s (%d ended badly)\n", clients, wall / 1000, failed);
     PrintLoad();
     std::printf("| action | count | p50 ms | p99 ms | max ms | errors |\n|---|---|---|---|---|---|\n");
     int allErrors = 0;
+    QList<double> saves;
     for (const QString &a : Actions) {
         const QList<double> &v = times.value(a);
         allErrors += errors.value(a);
         std::printf("| %s | %lld | %.1f | %.1f | %.1f | %d |\n", qPrintable(a), v.size(), percentile(v, 0.5),
                     percentile(v, 0.99), v.isEmpty() ? 0.0 : *std::max_element(v.begin(), v.end()), errors.value(a));
+        if (a == QLatin1String("company new") || a == QLatin1String("company update") || a == QLatin1String("sales save"))
+            saves << v;
     }
+    std::printf("| every save | %lld | %.1f | %.1f | %.1f | |\n", saves.size(), percentile(saves, 0.5),
+                percentile(saves, 0.99), saves.isEmpty() ? 0.0 : *std::max_element(saves.begin(), saves.end()));
     std::printf("\nthe steps of the saves and the keystrokes above by their text's length:\n| step | count | p50 ms | p99 ms | max ms |\n|---|---|---|---|---|\n");
-    for (const QString &a : Steps) {
-        const QList<double> &v = times.value(a);
-        std::printf("| %s | %lld | %.1f | %.1f | %.1f |\n", qPrintable(a), v.size(), percentile(v, 0.5),
-                    percentile(v, 0.99), v.isEmpty() ? 0.0 : *std::max_element(v.begin(), v.end()));
-    }
+    for (const QString &a : Steps)
+        printFigures(a, times.value(a));
     for (auto it = errors.cbegin(); it != errors.cend(); ++it)
         if (!Actions.contains(it.key()))
             allErrors += it.value();
-    std::printf("errors: %d, of them \"database is locked\": %d\n", allErrors, locked);
-    for (const QString &e : errorTexts)
+    std::printf("errors: %d, of them \"database is locked\": %d\n", allErrors, results.locked);
+    for (const QString &e : results.errorTexts)
         std::printf("  %s\n", qPrintable(e));
 
     // Every save a client was told had succeeded is there, once, as saved.
@@ -458,7 +675,42 @@ bool runLoad(const char *where, const QString &folder, bool server, int clients,
     std::printf("saves checked: %lld new, %lld changed; lost %d, stored twice %d, not as saved (or history line "
                 "missing) %d\n",
                 created.size(), lastUpdate.size(), lost, twice, changed);
-    return failed == 0;
+    if (server)
+        return failed == 0;
+
+    // The same commits raw: the lone writer's, then as many writers on one
+    // file as there were clients, each committing as often as a client
+    // saved (one save in every clients x wall / saves milliseconds).
+    Results alongside;
+    readTimes(QDir(folder).filePath(QStringLiteral("raw%1.txt").arg(alone)), &alongside);
+    const int every = saves.isEmpty() ? think : int(clients * wall / double(saves.size()));
+    makeRawFile(QDir(folder).filePath(QStringLiteral("raw-shared.db")));
+    QList<QStringList> rawLists;
+    for (int c = 0; c < clients; ++c)
+        rawLists << rawClientArgs(c, folder, QStringLiteral("raw-shared.db"), seconds, every);
+    std::printf("\nraw single-row commits, each flushed: one writer on a file of its own during the load; then %d "
+                "writers on one file for %.0f s, each committing about every %d ms\n",
+                clients, seconds, every);
+    const int rawFailed = runProcesses(rawLists);
+    PrintLoad();
+    Results shared;
+    for (int c = 0; c < clients; ++c)
+        readTimes(QDir(folder).filePath(QStringLiteral("raw%1.txt").arg(c)), &shared);
+    std::printf("| raw | count | p50 ms | p99 ms | max ms |\n|---|---|---|---|---|\n");
+    printFigures(QStringLiteral("one writer, during the load: commit"), alongside.times.value(QStringLiteral("raw save")));
+    printFigures(QStringLiteral("%1 writers on one file: save").arg(clients), shared.times.value(QStringLiteral("raw save")));
+    printFigures(QStringLiteral("%1 writers on one file: begin").arg(clients), shared.times.value(QStringLiteral("raw: begin")));
+    printFigures(QStringLiteral("%1 writers on one file: commit").arg(clients), shared.times.value(QStringLiteral("raw: commit")));
+    const int rawErrors = alongside.errors.value(QStringLiteral("raw save")) + shared.errors.value(QStringLiteral("raw save"));
+    std::printf("raw errors: %d, of them \"database is locked\": %d\n", rawErrors, alongside.locked + shared.locked);
+    for (const QString &e : alongside.errorTexts + shared.errorTexts)
+        std::printf("  %s\n", qPrintable(e));
+    const double rawP99 = percentile(shared.times.value(QStringLiteral("raw save")), 0.99);
+    const double aloneP99 = percentile(alongside.times.value(QStringLiteral("raw save")), 0.99);
+    std::printf("p99 of every save %.1f ms: %.2f x the raw writers' on one file, %.2f x the lone raw commit's\n",
+                percentile(saves, 0.99), rawP99 > 0 ? percentile(saves, 0.99) / rawP99 : 0.0,
+                aloneP99 > 0 ? percentile(saves, 0.99) / aloneP99 : 0.0);
+    return failed == 0 && rawFailed == 0;
 }
 
 } // namespace
@@ -474,6 +726,14 @@ int main(int argc, char *argv[])
     if (args.contains(QStringLiteral("--client"))) {
         QCoreApplication app(argc, argv);
         return runClient(args);
+    }
+    if (args.contains(QStringLiteral("--lock-holder"))) {
+        QCoreApplication app(argc, argv);
+        return runLockHolder(args);
+    }
+    if (args.contains(QStringLiteral("--raw-client"))) {
+        QCoreApplication app(argc, argv);
+        return runRawClient(args);
     }
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -504,6 +764,9 @@ int main(int argc, char *argv[])
     if (!serverOnly) {
         ok = runLoad("SQLite, one file", db.dir.path(), false, clientsAsked.isEmpty() ? 5 : clientsAsked.toInt(),
                      seconds, actions, think);
+        // A lock held as long as a slow flush, and one held for a quick one.
+        printLockHandOver(100, 2, 30);
+        printLockHandOver(5, 2, 100);
     }
     if (ServerConfigured()) {
         CopyToServer();

@@ -3,6 +3,7 @@
 #include "common/TestSupport.h"
 
 #include "base/time/Clock.h"
+#include "base/db/Backend.h"
 #include "base/db/BackupCopy.h"
 #include "base/db/FunctionMod.h"
 #include "base/db/StatementCache.h"
@@ -21,6 +22,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -28,6 +30,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 
 #include <cstdio>
 #include <future>
@@ -268,6 +271,8 @@ private slots:
     void undo_lastSave();
     void tables_addedToOlderDatabase();
     void history_saveWhileAnotherCopyWrites();
+    void history_saveWaitsForAnotherCopysWrite_data();
+    void history_saveWaitsForAnotherCopysWrite();
     void import_undoWithOneChanged_data();
     void import_undoWithOneChanged();
     void backup_holdsTrashAndHistory();
@@ -1009,6 +1014,96 @@ void tst_safety::history_saveWhileAnotherCopyWrites()
     QCOMPARE(env.value(QStringLiteral("SELECT CSCN FROM COMPANY WHERE ID = ?"), {QStringLiteral("04-2")}).toString(),
              QStringLiteral("OTHER COPY"));
     QCOMPARE(Count(env, QStringLiteral("SELECT COUNT(*) FROM HISTORY WHERE RID = '04-1' AND HNEW = 'CALLED'")), 1);
+}
+
+void tst_safety::history_saveWaitsForAnotherCopysWrite_data()
+{
+    // How long the other copy holds its write, in ms; on a file, a hold past
+    // the wait's limit (5 s) fails the save with "database is locked", and
+    // only then.
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("a moment") << 300 << true;
+    QTest::newRow("past the limit") << 5600 << false;
+}
+
+void tst_safety::history_saveWaitsForAnotherCopysWrite()
+{
+    QFETCH(int, holdMs);
+    QFETCH(bool, saved);
+    if (!saved)
+        SQLITE_ONLY("a server's writer waits for a row's lock as long as it is held");
+    TestEnv env;
+    AddFullRow(env, QStringLiteral("COMPANY"), QStringLiteral("04-1"), QStringLiteral("ACME"));
+    std::promise<void> holding;
+    std::future<void> held = holding.get_future();
+    // The other copy, on a connection and a thread of its own: it changes the
+    // row the save will change and keeps its transaction open a while.
+    auto other = std::async(std::launch::async, [&holding, holdMs] {
+        QString error;
+        {
+            QSqlDatabase second = QSqlDatabase::cloneDatabase(DbConnectionName, QStringLiteral("Second"));
+            if (second.open()) {
+                const Backend &backend = BackendOf(second);
+                QSqlError began = backend.beginTransaction(second);
+                QSqlQuery q(second);
+                if (began.type() != QSqlError::NoError)
+                    error = began.text();
+                else if (!q.exec(QStringLiteral("UPDATE COMPANY SET CSCN = 'OTHER COPY' WHERE ID = '04-1'")))
+                    error = q.lastError().text();
+                holding.set_value();
+                QThread::msleep(ulong(holdMs));
+                if (error.isEmpty() && !second.commit())
+                    error = second.lastError().text();
+                second.close();
+            } else {
+                error = second.lastError().text();
+                holding.set_value();
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("Second"));
+        return error;
+    });
+    held.wait();
+    QElapsedTimer waited;
+    waited.start();
+    SqlStatus save;
+    {
+        ChangeScope scope(QStringLiteral("Company Information"));
+        Transaction tx;
+        save = tx.status();
+        bool changed = false;
+        if (save)
+            save = ChangeTrackedRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {QStringLiteral("04-1")},
+                                    {{QStringLiteral("CSCN"), "CALLED"}}, &changed);
+        if (save)
+            save = tx.commit();
+        QVERIFY(!save || changed);
+    }
+    const qint64 elapsed = waited.elapsed();
+    const QString otherError = other.get();
+    QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
+
+    const int calledLines = Count(env, QStringLiteral("SELECT COUNT(*) FROM HISTORY WHERE RID = '04-1' AND "
+                                                      "HFIELD = 'CSCN' AND HNEW = 'CALLED'"));
+    const QString stored =
+        env.value(QStringLiteral("SELECT CSCN FROM COMPANY WHERE ID = ?"), {QStringLiteral("04-1")}).toString();
+    if (saved) {
+        // The save waited for the other copy's commit and came after it:
+        // both changes are kept, its history line from the other's value.
+        QVERIFY2(save, qPrintable(save.error));
+        QCOMPARE(stored, QStringLiteral("CALLED"));
+        QCOMPARE(calledLines, 1);
+        QCOMPARE(env.value(QStringLiteral("SELECT HOLD FROM HISTORY WHERE RID = '04-1' AND HNEW = 'CALLED'")).toString(),
+                 QStringLiteral("OTHER COPY"));
+    } else {
+        // Told only once the whole wait is over; nothing of it is stored.
+        QVERIFY(!save);
+        QVERIFY2(save.error.contains(QLatin1String("locked")), qPrintable(save.error));
+        QVERIFY2(elapsed >= 4900, qPrintable(QString::number(elapsed)));
+        QCOMPARE(stored, QStringLiteral("OTHER COPY"));
+        QCOMPARE(calledLines, 0);
+    }
 }
 
 void tst_safety::import_undoWithOneChanged_data()

@@ -345,6 +345,16 @@ void tst_language::settingChoosesLanguage()
     SetSetting(SettingKey::Language, QStringLiteral("en"));
     InstallLanguage();
     QCOMPARE(QCoreApplication::translate("RecordScreen", "Update"), QStringLiteral("Update"));
+    // A count's text takes its plural form in English too, and in the
+    // locale that names no language.
+    for (const QLocale &english : {QLocale(QLocale::English), QLocale::c()}) {
+        InstallLanguage(english);
+        const char *groups = "%n group(s) of likely duplicates.";
+        QCOMPARE(QCoreApplication::translate("frmDuplicates", groups, nullptr, 1),
+                 QStringLiteral("1 group of likely duplicates."));
+        QCOMPARE(QCoreApplication::translate("frmDuplicates", groups, nullptr, 3),
+                 QStringLiteral("3 groups of likely duplicates."));
+    }
 }
 
 void tst_language::datesOnScreenFollowLocale()

@@ -42,13 +42,17 @@ void InstallLanguage(const QLocale &locale)
         t->reset();
     }
     QLocale::setDefault(locale);
-    if (locale.language() == QLocale::English || locale.language() == QLocale::C)
-        return;
+    // The program's texts are English; its English file holds only the
+    // plural forms of the texts with a count.
+    const bool english = locale.language() == QLocale::English || locale.language() == QLocale::C;
     auto program = std::make_unique<QTranslator>();
-    if (load(program.get(), locale, QStringLiteral("vantora"), QStringLiteral(":/i18n"))) {
+    if (load(program.get(), english ? QLocale(QLocale::English) : locale, QStringLiteral("vantora"),
+             QStringLiteral(":/i18n"))) {
         QCoreApplication::installTranslator(program.get());
         g_program = std::move(program);
     }
+    if (english)
+        return;
     auto qt = std::make_unique<QTranslator>();
     if (load(qt.get(), locale, QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(qt.get());

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -20,7 +21,41 @@
 
 namespace {
 
+// How long a statement waits for another copy's lock on the file before it
+// fails with "database is locked".
+constexpr int kBusyLimitMs = 5000;
+
 #ifdef VANTORA_SQLITE_INTERRUPT
+// Waits for another copy's lock in short steps, up to the same limit. The
+// engine's own wait sleeps in growing steps of up to a tenth of a second: a
+// save went on sleeping long after the lock, held for another copy's flush
+// of a few milliseconds, was free again, while copies that came later took
+// it first, and so waited a second now and then. The wait is measured, not
+// counted in steps, so that a sleep the machine stretches counts as it is.
+int waitInShortSteps(void *, int count)
+{
+    using Clock = std::chrono::steady_clock;
+    // The engine asks on the thread that runs the statement, from 0 for
+    // each new wait.
+    thread_local Clock::time_point since;
+    const Clock::time_point now = Clock::now();
+    if (count == 0)
+        since = now;
+    else if (now - since >= std::chrono::milliseconds(kBusyLimitMs))
+        return 0;
+    // A few steps of a tenth of a millisecond and more for a lock that is
+    // about to be freed, then a millisecond at a time.
+    std::this_thread::sleep_for(std::chrono::microseconds(count < 3 ? 100 << count : 1000));
+    return 1;
+}
+
+// The engine's handle of an open connection, or none.
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    const QVariant h = db.driver()->handle();
+    return qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(h.constData()) : nullptr;
+}
+
 // The engine's own interrupt, on the connection's handle: quick, and safe
 // from another thread until the connection is closed.
 class SqliteStop final : public StatementStop
@@ -224,8 +259,9 @@ QString SqliteBackend::databaseFile() const
 void SqliteBackend::configure(QSqlDatabase &db) const
 {
     db.setDatabaseName(databaseFile());
-    // Two running copies wait for each other instead of failing.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    // Two running copies wait for each other instead of failing (in short
+    // steps on the program's own connection: tune()).
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyLimitMs));
 }
 
 void SqliteBackend::tune(QSqlDatabase &db) const
@@ -233,6 +269,11 @@ void SqliteBackend::tune(QSqlDatabase &db) const
     // A page cache (32 MB) that holds the index a long list is counted by,
     // so that counting it again walks memory instead of the file.
     QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -32768"));
+#ifdef VANTORA_SQLITE_INTERRUPT
+    sqlite3 *handle = handleOf(db);
+    if (handle)
+        sqlite3_busy_handler(handle, &waitInShortSteps, nullptr);
+#endif
     // In a write-ahead log, the log's pages are copied into the file by a
     // thread of its own (walCommitted), not by the save that filled it. Each
     // commit is still flushed to the disk before it is reported, so that a
@@ -243,9 +284,8 @@ void SqliteBackend::tune(QSqlDatabase &db) const
         mode.finish();
         QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = FULL"));
 #ifdef VANTORA_SQLITE_INTERRUPT
-        const QVariant h = db.driver()->handle();
-        if (qstrcmp(h.typeName(), "sqlite3*") == 0)
-            sqlite3_wal_hook(*static_cast<sqlite3 *const *>(h.constData()), &walCommitted, nullptr);
+        if (handle)
+            sqlite3_wal_hook(handle, &walCommitted, nullptr);
 #endif
     }
 }
@@ -305,9 +345,8 @@ std::unique_ptr<ChangeWatch> SqliteBackend::watchChanges(QSqlDatabase &db) const
 std::shared_ptr<StatementStop> SqliteBackend::statementStop(QSqlDatabase &db) const
 {
 #ifdef VANTORA_SQLITE_INTERRUPT
-    const QVariant h = db.driver()->handle();
-    if (qstrcmp(h.typeName(), "sqlite3*") == 0)
-        return std::make_shared<SqliteStop>(*static_cast<sqlite3 *const *>(h.constData()));
+    if (sqlite3 *handle = handleOf(db))
+        return std::make_shared<SqliteStop>(handle);
 #endif
     return Backend::statementStop(db);
 }
