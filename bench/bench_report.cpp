@@ -2,8 +2,9 @@
 // argument or VANTORA_BENCH_SIZE (10k, 100k, 1M; 10k by default). Figures:
 //   - to PDF: the first pass that counts the pages, the second that lays out
 //     and writes them, the whole, and the peak resident memory meanwhile;
-//   - the same pages written by the toolkit's own PDF writer (QPdfWriter),
-//     beside the program's writer, for the comparison;
+//   - the same pages written by cairo's PDF surface (what the program used
+//     before its own writer) and by the toolkit's own PDF writer
+//     (QPdfWriter), beside the program's writer, for the comparison;
 //   - the whole `vantora --print-report` process, from its start to its end;
 //   - the report window: from the print command until its first page is
 //     painted, and from a move to the last page until that one is painted;
@@ -13,6 +14,7 @@
 // the same again on the PostgreSQL test server.
 #include "BenchCommon.h"
 #include "BenchData.h"
+#include "CairoReportPdf.h"
 #include "core/KeyTable.h"
 #include "Controls.h"
 
@@ -118,20 +120,31 @@ bool Measure(const char *where, const QString &folder, bool process)
     std::printf("  processor time to PDF             %9.1f ms   (first pass %.1f ms)\n", cpu, plannedCpu);
     std::printf("  peak resident memory              %9.1f MB   (%.1f MB before)\n", PeakRssMb(), before);
 
-    // The toolkit's writer, the same pages (up to 100,000 rows: beyond, it
-    // takes minutes and the ratio is the same).
-    if (plan.rows <= 100000) {
-        const QString qtPdf = QDir(folder).filePath(QStringLiteral("company-qt.pdf"));
-        const double q0 = ElapsedMs(), qc0 = CpuMs();
-        if (!WriteWithToolkit(content, rows, plan, qtPdf)) {
-            std::printf("report failed with QPdfWriter\n");
+    // The same pages by the other writers: cairo's at every size, the
+    // toolkit's up to 100,000 rows (beyond, it takes minutes and the ratio
+    // is the same).
+    const double ourCpu = std::max(1.0, cpu - plannedCpu);
+    auto compare = [&](const char *name, const QString &path, const auto &write) {
+        const double w0 = ElapsedMs(), c0 = CpuMs();
+        QString why;
+        if (!write(path, &why)) {
+            std::printf("report failed with %s: %s\n", name, qPrintable(why));
             return false;
         }
-        const double qtMs = ElapsedMs() - q0, qtCpu = CpuMs() - qc0;
-        std::printf("  second pass with QPdfWriter       %9.1f ms   ratio to raw %6.2f   (%lld KiB; processor time "
-                    "%.1f ms, %.2f times the program's writer's)\n",
-                    qtMs, qtMs / rawMs, QFileInfo(qtPdf).size() / 1024, qtCpu, qtCpu / std::max(1.0, cpu - plannedCpu));
-    }
+        const double ms = ElapsedMs() - w0, used = CpuMs() - c0;
+        std::printf("  second pass with %-17s %9.1f ms   ratio to raw %6.2f   (%lld KiB; processor time %.1f ms, "
+                    "%.2f times the program's writer's)\n",
+                    name, ms, ms / rawMs, QFileInfo(path).size() / 1024, used, used / ourCpu);
+        return true;
+    };
+    if (!compare("cairo", QDir(folder).filePath(QStringLiteral("company-cairo.pdf")),
+                 [&](const QString &path, QString *why) { return WriteReportPdfWithCairo(content, rows, plan, path, why); }))
+        return false;
+    if (plan.rows <= 100000 &&
+        !compare("QPdfWriter", QDir(folder).filePath(QStringLiteral("company-qt.pdf")), [&](const QString &path, QString *) {
+            return WriteWithToolkit(content, rows, plan, path);
+        }))
+        return false;
 
     // The whole command, as a script runs it: a process of its own.
     if (process) {

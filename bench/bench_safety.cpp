@@ -5,7 +5,8 @@
 //   without them and the raw UPDATE;
 // - a delete with its trash copy, beside a plain delete and the raw DELETE;
 // - the History window of a company with 10,000 changes, shown and painted,
-//   beside its first page read raw and a bare window of its size;
+//   beside its first page read raw and a bare window of its size (and that
+//   page read once before the database's figures know of the changes);
 // - Undo Import of the imported companies, beside the import itself.
 #include "BenchCommon.h"
 #include "BenchData.h"
@@ -165,6 +166,27 @@ void run(bool server, int companies, int importRows, const QString &part)
                                        {{"CTEL", QStringLiteral("T%1").arg(i)}, {"CFAX", QStringLiteral("F%1").arg(i)}}));
             check(tx.commit());
         }
+        const auto firstPageRaw = [&] {
+            return timed([&] {
+                QSqlQuery q(raw);
+                q.prepare(RecordHistorySql() + QStringLiteral(" LIMIT %1").arg(PagedQueryModel::FirstPageRows));
+                q.addBindValue(id);
+                q.exec();
+                for (int n = 0; n < PagedQueryModel::FirstPageRows && q.next(); ++n)
+                    for (int c = 0; c < 7; ++c)
+                        (void)q.value(c);
+            });
+        };
+        // The 10,000 changes are written in a few seconds. A server's own
+        // figures of the table follow them only when its background worker
+        // analyses it (within a minute of so many changes, as an import of
+        // many rows does at its end): the first page read before that, then
+        // the figures brought up to date for the rest.
+        const double beforeFigures = firstPageRaw();
+        {
+            QSqlDatabase shared = DbConnection();
+            BackendOf(shared).refreshStatistics(shared, {QStringLiteral("HISTORY")});
+        }
         QList<double> shown, plain, made, filled, bare;
         QSize size;
         for (int round = 0; round < 7; ++round) {
@@ -197,20 +219,15 @@ void run(bool server, int companies, int importRows, const QString &part)
                 b->close();
             });
             QCoreApplication::processEvents();
-            plain << timed([&] {
-                QSqlQuery q(raw);
-                q.prepare(RecordHistorySql() + QStringLiteral(" LIMIT %1").arg(PagedQueryModel::FirstPageRows));
-                q.addBindValue(id);
-                q.exec();
-                for (int n = 0; n < PagedQueryModel::FirstPageRows && q.next(); ++n)
-                    for (int c = 0; c < 7; ++c)
-                        (void)q.value(c);
-            });
+            plain << firstPageRaw();
         }
         std::printf("History window, 10,000 changes, painted %6.2f ms (made %.2f, filled %.2f); its first page raw "
                     "%6.2f ms (ratio %.2f)\n",
                     Median(shown), Median(made), Median(filled), Median(plain), Median(shown) / Median(plain));
         std::printf("  a bare window of its size shown and painted %6.2f ms\n", Median(bare));
+        std::printf("  its first page raw right after the changes were written, before the database's figures of "
+                    "them: %6.2f ms\n",
+                    beforeFigures);
     }
 
     // An import, and its undo.

@@ -1,6 +1,6 @@
 # Installs the Debian packages that building, running and testing need, when
 # any is missing. Sourced by scripts/run and scripts/test.
-VANTORA_PACKAGES="cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libsodium-dev libsqlite3-dev libpq-dev libxlsxwriter-dev libcairo2-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n fonts-dejavu-core poppler-utils unzip dbus"
+VANTORA_PACKAGES="cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libsodium-dev libsqlite3-dev libpq-dev libxlsxwriter-dev zlib1g-dev libcairo2-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n fonts-dejavu-core poppler-utils unzip dbus"
 
 vantora_install_deps() {
     local missing=()

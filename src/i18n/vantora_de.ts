@@ -1120,10 +1120,6 @@ Möchten Sie die Datei ersetzen?</translation>
         <source>The PDF file %1 cannot be written: %2</source>
         <translation>Die PDF-Datei %1 kann nicht geschrieben werden: %2</translation>
     </message>
-    <message>
-        <source>The PDF file %1 could not be finished: %2</source>
-        <translation>Die PDF-Datei %1 konnte nicht fertiggestellt werden: %2</translation>
-    </message>
 </context>
 <context>
     <name>ReportWindow</name>

@@ -60,11 +60,10 @@ void frmHistory::LoadGrid()
 {
     // The newest lines are read first, the older ones as the grid scrolls to
     // them; a failing read says why and leaves the grid empty.
-    const SqlStatus s = FillPagedGrid(ui->DG,
-             QStringLiteral("SELECT HTIME, HUSER, HSOURCE, HTABLE, CASE HFIELD WHEN '%1' THEN '%2' ELSE HFIELD END, "
-                            "HOLD, HNEW FROM HISTORY WHERE RID = ? ORDER BY HTIME DESC, %3 DESC")
-                 .arg(WholeRow, kWholeRecord(), RowKeyColumn()),
-             {m_id}, kCaptions());
+    const SqlStatus s = FillPagedGrid(
+        ui->DG,
+        RecordHistorySql(QStringLiteral("CASE HFIELD WHEN '%1' THEN '%2' ELSE HFIELD END").arg(WholeRow, kWholeRecord())),
+        {m_id}, kCaptions());
     if (!s)
         ShowError(QCoreApplication::translate("frmHistory", "The history cannot be read from the database.\n\n%1").arg(s.error));
     SizeGridColumns(ui->DG, kCaptions(), {22, 14, 18, 11, 14, 20, 20});

@@ -1,13 +1,14 @@
 #include "report/ReportLayout.h"
 
 #include <QCoreApplication>
-#include <QDataStream>
+#include <QHash>
 #include <QTemporaryFile>
 
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -211,6 +212,21 @@ private:
         return !m_done;
     }
 
+    // A column's texts often repeat (a business unit, an account type): the
+    // lines of those met are kept for the pass, up to a bound.
+    QStringList wrapped(int column, const QString &text)
+    {
+        if (m_wrapped.size() < size_t(m_cols.size()))
+            m_wrapped.resize(size_t(m_cols.size()));
+        QHash<QString, QStringList> &known = m_wrapped[size_t(column)];
+        if (const auto it = known.constFind(text); it != known.constEnd())
+            return *it;
+        QStringList lines = WrapText(text, m_cols[column].width, m_m);
+        if (known.size() < MostWrappedKept)
+            known.insert(text, lines);
+        return lines;
+    }
+
     void placeRow(const QStringList &row, qint64 r, int firstLine)
     {
         if (m_done)
@@ -223,7 +239,7 @@ private:
             const QString text = i < row.size() ? row[i] : QString();
             QStringList lines;
             if (m_cols[i].wrap)
-                lines = WrapText(text, m_cols[i].width, m_m);
+                lines = wrapped(i, text);
             else if (m_laying)
                 lines = QStringList{ElideText(text, m_cols[i].width, m_m)};
             height = std::max(height, int(lines.size()));
@@ -316,6 +332,8 @@ private:
     double m_captionTop = 0, m_bodyTop = 0, m_footerTop = 0;
     double m_bodyHeight = 1, m_y = 0; // the body's height, the height used on the current page
     QList<Column> m_cols;
+    static constexpr qsizetype MostWrappedKept = 2048;
+    std::vector<QHash<QString, QStringList>> m_wrapped; // by column
     QList<QStringList> m_captions;
     // The first pass.
     ReportPlan *m_plan = nullptr;
@@ -337,19 +355,87 @@ QString ReportCountText(qsizetype rows)
     return QCoreApplication::translate("ReportLayout", "%1 records").arg(rows);
 }
 
+namespace {
+
+// Wraps a paragraph whose widths add up from its characters' advances: the
+// lines that measuring each candidate line whole gives (the same sums, added
+// in the same order), without building and measuring the candidates.
+void wrapByAdvances(const QString &paragraph, const std::vector<double> &advances, double width,
+                    const ReportMetrics &m, bool bold, QStringList *out)
+{
+    std::vector<double> space;
+    const double spaceAdvance = m.advances(QStringLiteral(" "), bold, &space) && space.size() == 1 ? space[0] : 0;
+    const qsizetype size = paragraph.size();
+    QString line;
+    double lineWidth = 0;
+    for (qsizetype at = 0; at < size;) {
+        if (paragraph.at(at) == QLatin1Char(' ')) {
+            ++at;
+            continue;
+        }
+        qsizetype end = at;
+        while (end < size && paragraph.at(end) != QLatin1Char(' '))
+            ++end;
+        // The line with this word after it.
+        double candidate = line.isEmpty() ? 0 : lineWidth + spaceAdvance;
+        for (qsizetype i = at; i < end; ++i)
+            candidate += advances[size_t(i)];
+        if (candidate <= width) {
+            if (!line.isEmpty())
+                line += QLatin1Char(' ');
+            line += QStringView(paragraph).mid(at, end - at);
+            lineWidth = candidate;
+            at = end;
+            continue;
+        }
+        if (!line.isEmpty())
+            *out << line;
+        // A word wider than a line is broken between characters, each piece
+        // as long as fits and at least one character.
+        qsizetype from = at;
+        for (;;) {
+            double wordWidth = 0;
+            for (qsizetype i = from; i < end; ++i)
+                wordWidth += advances[size_t(i)];
+            if (wordWidth <= width || from == end)
+                break;
+            qsizetype n = 1;
+            double prefix = advances[size_t(from)];
+            while (from + n < end && prefix + advances[size_t(from + n)] <= width) {
+                prefix += advances[size_t(from + n)];
+                ++n;
+            }
+            *out << paragraph.mid(from, n);
+            from += n;
+        }
+        line = paragraph.mid(from, end - from);
+        lineWidth = 0;
+        for (qsizetype i = from; i < end; ++i)
+            lineWidth += advances[size_t(i)];
+        at = end;
+    }
+    if (!line.isEmpty() || out->isEmpty())
+        *out << line;
+}
+
+} // namespace
+
 QStringList WrapText(const QString &text, double width, const ReportMetrics &m, bool bold)
 {
     // Most texts are one line that fits.
-    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && m.width(text, bold) <= width)
+    const bool breaks = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    if (!breaks && m.width(text, bold) <= width)
         return QStringList{text};
     QStringList out;
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    for (const QString &paragraph : t.split(QLatin1Char('\n'))) {
-        if (m.width(paragraph, bold) <= width) {
+    std::vector<double> advances;
+    auto wrap = [&](const QString &paragraph, bool measured) {
+        if (!measured && m.width(paragraph, bold) <= width) {
             out << paragraph;
-            continue;
+            return;
+        }
+        if (m.advances(paragraph, bold, &advances)) {
+            wrapByAdvances(paragraph, advances, width, m, bold, &out);
+            return;
         }
         QString line;
         for (QString word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -369,7 +455,17 @@ QStringList WrapText(const QString &text, double width, const ReportMetrics &m, 
         }
         if (!line.isEmpty() || out.isEmpty())
             out << line;
+    };
+    // A text of one paragraph, already measured.
+    if (!breaks) {
+        wrap(text, true);
+        return out;
     }
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString &paragraph : t.split(QLatin1Char('\n')))
+        wrap(paragraph, false);
     return out;
 }
 
@@ -455,48 +551,114 @@ QString ReportAsText(const LaidReport &report)
     return pages.join(QStringLiteral("\f\n"));
 }
 
-// The file holds the rows one after the other, each a list of texts as the
-// data stream writes it; the place of every RowsAMark-th row is noted, so
-// that a read from a given row skips at most that many.
+// The file holds the rows in blocks of RowsAMark rows, each block its length
+// in bytes and then its rows: a row its number of texts, each text its length
+// in UTF-16 units (-1 for a null text) and its units as they lie in memory.
+// Where each block starts is noted, so that a read from a given row reads one
+// block and skips at most RowsAMark rows in it. A block is written whole and
+// read whole, and its rows taken apart in memory.
 struct SpooledReportRows::Spool {
     static constexpr qint64 RowsAMark = 256;
     QTemporaryFile file;
-    QDataStream stream;
     QList<qint64> marks; // the file position of rows 0, RowsAMark, 2 * RowsAMark, ...
     qint64 rows = 0;     // written, or to be read
     qint64 read = 0;     // rows read from the file
-    bool writing = false, whole = false, broken = false;
+    bool writing = false, whole = false, broken = false, positioned = false;
+    QByteArray block;    // being written, or read
+    qsizetype at = 0;    // where the next row lies in a block read
+
+    bool writeBlock()
+    {
+        if (block.isEmpty())
+            return true;
+        const qint32 size = qint32(block.size());
+        const bool ok = file.write(reinterpret_cast<const char *>(&size), sizeof size) == qint64(sizeof size) &&
+                        file.write(block) == block.size();
+        block.clear();
+        return ok;
+    }
+    void append(const QStringList &row)
+    {
+        const qint32 count = qint32(row.size());
+        block.append(reinterpret_cast<const char *>(&count), sizeof count);
+        for (const QString &text : row) {
+            const qint32 length = text.isNull() ? -1 : qint32(text.size());
+            block.append(reinterpret_cast<const char *>(&length), sizeof length);
+            block.append(reinterpret_cast<const char *>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
+        }
+    }
+    // The next block from the file's position.
+    bool readBlock()
+    {
+        qint32 size = 0;
+        at = 0;
+        if (file.read(reinterpret_cast<char *>(&size), sizeof size) != qint64(sizeof size) || size <= 0)
+            return false;
+        block.resize(size);
+        return file.read(block.data(), size) == size;
+    }
+    bool take(qint32 *value)
+    {
+        if (at + qsizetype(sizeof *value) > block.size())
+            return false;
+        std::memcpy(value, block.constData() + at, sizeof *value);
+        at += sizeof *value;
+        return true;
+    }
+    // The next row of the file, or past it when `row` is null.
+    bool readRow(QStringList *row)
+    {
+        if (at >= block.size() && !readBlock())
+            return false;
+        qint32 count = 0;
+        if (!take(&count) || count < 0)
+            return false;
+        if (row) {
+            row->clear();
+            row->reserve(count);
+        }
+        for (qint32 i = 0; i < count; ++i) {
+            qint32 length = 0;
+            if (!take(&length) || length < -1 || at + qsizetype(length) * 2 > block.size())
+                return false;
+            if (row)
+                *row << (length < 0 ? QString()
+                                    : QString(reinterpret_cast<const QChar *>(block.constData() + at), length));
+            at += qsizetype(std::max(0, length)) * 2;
+        }
+        return true;
+    }
 };
 
-SpooledReportRows::SpooledReportRows(ReportRows &source) : m_source(source), m_spool(std::make_unique<Spool>())
-{
-    m_spool->stream.setByteOrder(QDataStream::LittleEndian);
-}
+SpooledReportRows::SpooledReportRows(ReportRows &source) : m_source(source), m_spool(std::make_unique<Spool>()) {}
 
 SpooledReportRows::~SpooledReportRows() = default;
 
 bool SpooledReportRows::seek(qint64 first, QString *error)
 {
     Spool &s = *m_spool;
+    s.positioned = false;
     if (s.whole && !s.broken && s.marks.isEmpty()) {
         s.writing = false;
         s.read = 0;
+        s.positioned = true;
         return true;
     }
     if (s.whole && !s.broken) {
-        // From the mark at or before the row, then row by row.
+        // The block of the row, then row by row in it.
         const qint64 mark = std::min<qint64>(first / Spool::RowsAMark, s.marks.size() - 1);
         s.writing = false;
-        if (mark >= 0 && s.file.seek(s.marks.at(mark))) {
-            s.stream.resetStatus();
+        if (mark >= 0 && s.file.seek(s.marks.at(mark)) && s.readBlock()) {
             s.read = mark * Spool::RowsAMark;
-            QStringList skipped;
-            while (s.read < first && s.read < s.rows) {
-                s.stream >> skipped;
+            bool ok = true;
+            while (ok && s.read < first && s.read < s.rows) {
+                ok = s.readRow(nullptr);
                 ++s.read;
             }
-            if (s.stream.status() == QDataStream::Ok)
+            if (ok) {
+                s.positioned = true;
                 return true;
+            }
         }
         s.broken = true;
     }
@@ -506,10 +668,9 @@ bool SpooledReportRows::seek(qint64 first, QString *error)
     s.writing = first == 0 && !s.whole && !s.broken;
     if (s.writing) {
         if ((s.file.isOpen() || s.file.open()) && s.file.resize(0) && s.file.seek(0)) {
-            s.stream.setDevice(&s.file);
-            s.stream.resetStatus();
             s.marks.clear();
             s.rows = 0;
+            s.block.clear();
         } else {
             s.writing = false;
             s.broken = true;
@@ -521,36 +682,41 @@ bool SpooledReportRows::seek(qint64 first, QString *error)
 bool SpooledReportRows::next(QStringList *row)
 {
     Spool &s = *m_spool;
-    if (s.whole && !s.broken && !s.writing && s.stream.device()) {
+    if (s.whole && !s.broken && !s.writing && s.positioned) {
         if (s.read >= s.rows)
             return false;
-        s.stream >> *row;
-        ++s.read;
-        if (s.stream.status() == QDataStream::Ok)
+        if (s.readRow(row)) {
+            ++s.read;
             return true;
+        }
         // The file failed under us: the rest from the source.
         s.broken = true;
         QString ignored;
-        return m_source.seek(s.read - 1, &ignored) && m_source.next(row);
+        if (!m_source.seek(s.read, &ignored) || !m_source.next(row))
+            return false;
+        ++s.read;
+        return true;
     }
     if (!m_source.next(row)) {
         if (s.writing && m_source.error().isEmpty()) {
-            s.file.flush();
-            s.whole = s.stream.status() == QDataStream::Ok && s.file.error() == QFileDevice::NoError;
+            s.whole = s.writeBlock() && s.file.flush() && s.file.error() == QFileDevice::NoError;
             s.broken = !s.whole;
         }
+        s.block.clear();
         s.writing = false;
         return false;
     }
     if (s.writing) {
-        if (s.rows % Spool::RowsAMark == 0)
+        if (s.rows % Spool::RowsAMark == 0) {
+            if (!s.writeBlock()) {
+                s.writing = false;
+                s.broken = true;
+                return true;
+            }
             s.marks << s.file.pos();
-        s.stream << *row;
-        ++s.rows;
-        if (s.stream.status() != QDataStream::Ok) {
-            s.writing = false;
-            s.broken = true;
         }
+        s.append(*row);
+        ++s.rows;
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // What a report shows besides its rows: its definition, its title and when
 // it was printed.
@@ -87,6 +88,16 @@ public:
     virtual ~ReportMetrics() = default;
     virtual double width(const QString &text, bool bold) const = 0;
     virtual double lineHeight() const = 0;
+    // Each character's advance, in order, where the width of the text and of
+    // every part of it is their sum, added from the part's first character
+    // (true for most texts); false where a text must be measured whole.
+    virtual bool advances(const QString &text, bool bold, std::vector<double> *out) const
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(bold);
+        Q_UNUSED(out);
+        return false;
+    }
 };
 
 // One character a unit, one line a unit: for rendering a report as text.
@@ -95,6 +106,11 @@ class CharacterMetrics : public ReportMetrics
 public:
     double width(const QString &text, bool) const override { return double(text.size()); }
     double lineHeight() const override { return 1; }
+    bool advances(const QString &text, bool, std::vector<double> *out) const override
+    {
+        out->assign(size_t(text.size()), 1.0);
+        return true;
+    }
 };
 
 struct PageGeometry {

@@ -267,6 +267,8 @@ private slots:
     void history_saveFromEachScreen_data();
     void history_saveFromEachScreen();
     void history_putBackAndReport();
+    void history_sameTimeInWrittenOrder();
+    void history_lineKeyGivenToOlderServer();
     void undo_lastSave_data();
     void undo_lastSave();
     void tables_addedToOlderDatabase();
@@ -887,6 +889,104 @@ void tst_safety::history_putBackAndReport()
     Ctl<QPushButton>(history, "cmdClose")->click();
     Settle();
     env.exec(QStringLiteral("ALTER TABLE HISTORY_GONE RENAME TO HISTORY"));
+}
+
+// Saves of one record in one second (a fixed clock), each a transaction of
+// its own; the lines they kept, newest first, as the History window lists
+// them (the field's new values).
+QStringList SavesInOneSecond(TestEnv &env, const QString &id, const QStringList &values)
+{
+    for (const QString &value : values) {
+        ChangeScope scope(QStringLiteral("Company Information"));
+        Transaction tx;
+        if (!tx.status() || !ChangeTrackedRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {id}, {{"CTEL", value}}) ||
+            !tx.commit())
+            return {QStringLiteral("<not saved>")};
+    }
+    frmHistory window;
+    window.displaydata(id, QStringLiteral("ACME"), {});
+    SetMainWindowEnabled(true);
+    env.messages.clear();
+    return Column(&window, 6);
+}
+
+// Lines of one second come newest first in the order they were written,
+// even when a line has been changed since (a merge moves a record's lines
+// to the company kept, which on a server gives each a new place), in the
+// window, in the newest line that Undo Last Save names, and in a save's
+// lines.
+void tst_safety::history_sameTimeInWrittenOrder()
+{
+    TestEnv env;
+    SetClock(kMoment);
+    Session().CurrentUser = QStringLiteral("ADMINISTRATOR");
+    env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CTEL) VALUES ('04-1', 'ACME', '0')"));
+    QCOMPARE(SavesInOneSecond(env, QStringLiteral("04-1"), {"1", "2", "3"}), (QStringList{"3", "2", "1"}));
+    env.exec(QStringLiteral("UPDATE HISTORY SET HUSER = HUSER WHERE HNEW IN ('1', '2')"));
+    env.exec(QStringLiteral("UPDATE HISTORY SET HUSER = HUSER WHERE HNEW = '1'"));
+    QCOMPARE(SavesInOneSecond(env, QStringLiteral("04-1"), {"4"}), (QStringList{"4", "3", "2", "1"}));
+    HistoryLine newest;
+    bool found = false;
+    QVERIFY(ReadNewestLine(QStringLiteral("COMPANY"), QStringLiteral("04-1"), QStringLiteral("CTEL"), &newest, &found));
+    QVERIFY(found);
+    QCOMPARE(newest.newValue, QStringLiteral("4"));
+
+    // The lines of one save, first to last, though the first was moved.
+    {
+        ChangeScope scope(QStringLiteral("Company Information"), QStringLiteral("ONE SAVE"));
+        Transaction tx;
+        QVERIFY(ChangeTrackedRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {QStringLiteral("04-1")},
+                                 {{"CNAME", "ACME 2"}, {"CTEL", "5"}, {"CFAX", "6"}}));
+        QVERIFY(tx.commit());
+    }
+    env.exec(QStringLiteral("UPDATE HISTORY SET HUSER = HUSER WHERE HFIELD = 'CNAME'"));
+    QList<HistoryLine> lines;
+    QVERIFY(ReadChangeLines(QStringLiteral("04-1"), QStringLiteral("ONE SAVE"), &lines));
+    QStringList fields;
+    for (const HistoryLine &l : lines)
+        fields << l.field;
+    QCOMPARE(fields, (QStringList{"CNAME", "CTEL", "CFAX"}));
+}
+
+// A server database whose history was made before its lines had a number
+// of their own gets the number and its index when it is opened: the lines
+// stored before keep their order, and the new ones follow them.
+void tst_safety::history_lineKeyGivenToOlderServer()
+{
+    if (!OnServer())
+        QSKIP("a file's history is ordered by its row IDs, as it has always been");
+    TestEnv env;
+    SetClock(kMoment);
+    Session().CurrentUser = QStringLiteral("ADMINISTRATOR");
+    env.exec(QStringLiteral("DROP INDEX history_lines"));
+    env.exec(QStringLiteral("ALTER TABLE history DROP COLUMN hline"));
+    env.exec(QStringLiteral("CREATE INDEX history_rid ON history (rid, htime)"));
+    env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CTEL) VALUES ('04-1', 'ACME', '0')"));
+    // The lines written by the program as it was, by the statements of
+    // today's, which name no line number.
+    {
+        ChangeScope scope(QStringLiteral("Company Information"));
+        for (const char *value : {"1", "2", "3"}) {
+            Transaction tx;
+            QVERIFY(ChangeTrackedRow(QStringLiteral("COMPANY"), QStringLiteral("ID = ?"), {QStringLiteral("04-1")},
+                                     {{"CTEL", QString::fromLatin1(value)}}));
+            QVERIFY(tx.commit());
+        }
+    }
+    CloseDatabase();
+    QVERIFY(OpenDatabase());
+    auto indexed = [&env](const char *index) {
+        return Count(env, QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname = ?"), {QString::fromLatin1(index)});
+    };
+    QCOMPARE(indexed("history_lines"), 1);
+    QCOMPARE(indexed("history_rid"), 0);
+    QCOMPARE(Count(env, QStringLiteral("SELECT count(*) FROM history WHERE hline IS NULL")), 0);
+    QCOMPARE(SavesInOneSecond(env, QStringLiteral("04-1"), {"4"}), (QStringList{"4", "3", "2", "1"}));
+    // Opened once more, it stays as it is.
+    CloseDatabase();
+    QVERIFY(OpenDatabase());
+    QCOMPARE(indexed("history_lines"), 1);
+    QCOMPARE(Count(env, QStringLiteral("SELECT count(DISTINCT hline) FROM history")), 4);
 }
 
 void tst_safety::undo_lastSave_data()

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,6 +134,18 @@ void compareWithReference(const QString &actual, const QString &name)
     QCOMPARE(got.size(), expected.size());
 }
 
+// What one of the PDF tools prints for a file; its complaints in `errors`.
+QString pdfTool(const QString &tool, const QStringList &args, QString *errors = nullptr)
+{
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(30000))
+        return {};
+    if (errors)
+        *errors = QString::fromUtf8(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 QString pdfText(const QString &pdf)
 {
     QProcess p;
@@ -159,6 +172,7 @@ private slots:
     void fileInAppFolderOverridesBuiltIn();
     void layout_data();
     void layout();
+    void wrapByAdvancesAsMeasuredWhole();
     void reportWindow();
     void pdfPagesAsTheToolkitWrites();
     void headlessPdf();
@@ -167,6 +181,7 @@ private slots:
     void pagesLaidAloneMatchTheWhole();
     void spooledRowsReadTheSourceOnce();
     void pdfWithCharactersTheFontLacks();
+    void pdfTextComesBackAsStored();
 };
 
 void tst_reports::definitionErrors_data()
@@ -475,6 +490,69 @@ void tst_reports::layout()
     page.gap = 1;
     SqlReportRows rows(ProgramReportEnvironment(), statement);
     compareWithReference(ReportAsText(LayOutReport(content, rows, CharacterMetrics(), page)), reference);
+}
+
+// Widths that add up from the characters' advances are wrapped from the
+// advances, without measuring each candidate line: the lines are exactly
+// those that measuring every candidate whole gives. The advances are
+// fractions that do not add up exactly, so a sum taken in another order
+// (or from another start) would break some line elsewhere.
+void tst_reports::wrapByAdvancesAsMeasuredWhole()
+{
+    NO_DATABASE();
+    struct Added : ReportMetrics {
+        static double advance(QChar c) { return 0.1 * ((c.unicode() * 7) % 13) + 0.3; }
+        double width(const QString &text, bool) const override
+        {
+            double sum = 0;
+            for (const QChar c : text)
+                sum += advance(c);
+            return sum;
+        }
+        double lineHeight() const override { return 1; }
+        bool advances(const QString &text, bool, std::vector<double> *out) const override
+        {
+            out->clear();
+            for (const QChar c : text)
+                out->push_back(advance(c));
+            return true;
+        }
+    } added;
+    struct Whole : Added {
+        bool advances(const QString &, bool, std::vector<double> *) const override { return false; }
+    } whole;
+    const QStringList texts{QStringLiteral("ALPHA SYSTEMS AND INFORMATION TECHNOLOGY CONSULTANTS INCORPORATED"),
+                            QStringLiteral("  two  spaces   and   more  "),
+                            QStringLiteral("ASUPERCALIFRAGILISTICEXPIALIDOCIOUSWORD then short words"),
+                            QStringLiteral("a b c d e f g h i j k l m n o p q r s t u v w x y z"),
+                            QStringLiteral("first paragraph here\nsecond\r\nthird one, longer than the rest"),
+                            QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWW iiiiiiiiiiiiiiiiiiiiiiiiiiiiiii"), QString(),
+                            QStringLiteral("   ")};
+    int compared = 0;
+    for (const QString &text : texts) {
+        // Widths on the edge: those of every line that can be made of the
+        // text's words and of every piece of a word, where a sum rounded
+        // otherwise falls on the other side.
+        QList<double> widths;
+        const QStringList words = QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '))
+                                      .replace(QLatin1Char('\n'), QLatin1Char(' '))
+                                      .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            for (qsizetype j = i; j < words.size(); ++j)
+                widths << whole.width(words.mid(i, j - i + 1).join(QLatin1Char(' ')), false);
+            for (qsizetype a = 0; a < words[i].size(); ++a)
+                for (qsizetype n = 1; a + n <= words[i].size(); ++n)
+                    widths << whole.width(words[i].mid(a, n), false);
+        }
+        for (double width = 0.35; width < 30; width += 0.173)
+            widths << width;
+        for (const double width : widths) {
+            const QStringList expected = WrapText(text, width, whole);
+            QCOMPARE(WrapText(text, width, added), expected);
+            ++compared;
+        }
+    }
+    QVERIFY(compared > 1000);
 }
 
 void tst_reports::reportWindow()
@@ -901,6 +979,65 @@ void tst_reports::pdfWithCharactersTheFontLacks()
     for (const QString &expected : {QStringLiteral("TOKYO"), QStringLiteral("TRADING"), QStringLiteral("FOODS"),
                                     QStringLiteral("PLAIN NAME 199"), QStringLiteral("200 records")})
         QVERIFY2(text.contains(expected), qPrintable(expected));
+}
+
+// Every text comes back from the file as it was stored: the parentheses and
+// backslashes of the file's own syntax, the letters of several scripts (whose
+// glyphs' numbers, written as bytes, hit every byte the syntax escapes), and
+// a title in any characters. The file is read without a complaint and its
+// fonts are embedded.
+void tst_reports::pdfTextComesBackAsStored()
+{
+    NO_DATABASE();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList texts{QStringLiteral("ACME (ASIA) \\ HOLDINGS"), QStringLiteral("((( ))) \\\\ \\( \\) ) ("),
+                      QStringLiteral("%PDF endstream endobj >> /Font"), QStringLiteral("Ωμέγα Ёлка Straße")};
+    QString all;
+    for (char16_t c = 0x21; c < 0x450; ++c)
+        if ((c < 0x7F || (c > 0xA0 && c < 0x180 && c != 0xAD) || (c > 0x390 && c < 0x3CA) || c >= 0x410) &&
+            QChar(c).isPrint())
+            all += QChar(c);
+    for (qsizetype i = 0; i < all.size(); i += 16)
+        texts << all.mid(i, 16);
+    ReportContent content;
+    QString error;
+    QVERIFY2(ParseReportDefinition(QStringLiteral("Source: COMPANY\nColumn: CNAME | Company Name | 60 | left\n"),
+                                   &content.definition, &error),
+             qPrintable(error));
+    content.title = QStringLiteral("Stored (as typed) \\ Ωμέγα");
+    content.printed = PrintedAt;
+    QList<QStringList> rows;
+    for (const QString &t : texts)
+        rows << QStringList{t};
+    ReportRowList source(rows);
+    ReportPlan plan;
+    QVERIFY2(PlanReportPages(content, source, &plan, &error), qPrintable(error));
+    const QString pdf = QDir(dir.path()).filePath(QStringLiteral("stored.pdf"));
+    QVERIFY2(WriteReportPdf(content, source, plan, pdf, &error), qPrintable(error));
+
+    QString complaints;
+    const QString text = pdfTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &complaints);
+    QVERIFY2(complaints.isEmpty(), qPrintable(complaints));
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        lines << line.trimmed();
+    for (const QString &t : texts)
+        QVERIFY2(lines.contains(t), qPrintable(QStringLiteral("not found: ") + t));
+    const QString info = pdfTool(QStringLiteral("pdfinfo"), {pdf}, &complaints);
+    QVERIFY2(complaints.isEmpty(), qPrintable(complaints));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title: +") + QRegularExpression::escape(content.title))),
+             qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages: +%1\n").arg(plan.pageCount()))), qPrintable(info));
+    // Both fonts, each a subset, embedded: nothing is left to the reader's
+    // own fonts.
+    const QString fonts = pdfTool(QStringLiteral("pdffonts"), {pdf}, &complaints);
+    QVERIFY2(complaints.isEmpty(), qPrintable(complaints));
+    const QStringList fontLines = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    QCOMPARE(fontLines.size(), 2);
+    for (const QString &line : fontLines)
+        QVERIFY2(line.contains(QRegularExpression(QStringLiteral("CID TrueType\\s+Custom\\s+yes\\s+yes\\s+yes"))),
+                 qPrintable(fonts));
 }
 
 QTEST_MAIN(tst_reports)

@@ -108,13 +108,40 @@ SqlStatus replaceIndexes(QSqlDatabase db)
     return {};
 }
 
+// The history's lines get the key that keeps their order, with its index,
+// where the database keeps that key apart from the row's own.
+SqlStatus addLineKey(QSqlDatabase db)
+{
+    const Backend &backend = BackendOf(db);
+    if (!present(db.tables(), QStringLiteral("HISTORY")) || backend.hasLineKey(db))
+        return {};
+    if (!db.transaction())
+        return SqlStatus::failure(db.lastError().text());
+    QString error;
+    if (backend.addLineKey(db, &error)) {
+        if (db.commit())
+            return {};
+        error = db.lastError().text();
+    }
+    db.rollback();
+    return SqlStatus::failure(error);
+}
+
+// What a database that holds the added tables may still lack of them.
+SqlStatus completeTables(QSqlDatabase db)
+{
+    if (SqlStatus s = replaceIndexes(db); !s)
+        return s;
+    return addLineKey(db);
+}
+
 } // namespace
 
 SqlStatus AddMissingTables(QSqlDatabase db)
 {
     const QStringList missing = MissingTables(db);
     if (missing.isEmpty())
-        return replaceIndexes(db);
+        return completeTables(db);
     if (SqlStatus s = inTransaction(db,
                                     [&](QSqlQuery &q) {
                                         for (const QString &statement : SchemaStatements())
@@ -127,5 +154,5 @@ SqlStatus AddMissingTables(QSqlDatabase db)
                                     });
         !s)
         return s;
-    return replaceIndexes(db);
+    return completeTables(db);
 }

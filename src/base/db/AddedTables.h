@@ -5,7 +5,8 @@
 // is opened, each table with the indexes the schema makes on it, all in one
 // transaction. An added table whose index the schema now makes in another
 // form (ACTIVITIES_DUE, now ACTIVITIES_OPEN_DUE) gets it in place of the old
-// one. Nothing else in the database changes.
+// one, and a server's history gets the line key that keeps its order
+// (Backend::addLineKey). Nothing else in the database changes.
 #include "base/db/Sql.h"
 
 #include <QStringList>

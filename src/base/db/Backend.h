@@ -22,6 +22,14 @@
 #include <memory>
 #include <optional>
 
+// One of the deletes of a statement that deletes rows and writes what they
+// held elsewhere (Backend::deleteIntoSql): the name by which the rest of the
+// statement reads the rows it deleted, its table and its condition (which
+// may read an earlier delete's rows by that one's name).
+struct NamedDelete {
+    QString name, table, condition;
+};
+
 // How a search's page is read.
 enum class SearchPath {
     NameOrder,   // the ordered name (or unit and name) index, read a page at a time
@@ -120,6 +128,19 @@ public:
     // key (a column's name) and the SQL expression of its value (text, or
     // NULL for a missing value, which the object keeps as null).
     virtual QString objectTextOf(const QList<std::pair<QString, QString>> &members) const = 0;
+    // Whether one statement can delete rows and insert what they held
+    // elsewhere (deleteIntoSql); where it cannot, the rows are copied first
+    // and deleted after, a statement each.
+    virtual bool deletesInto() const { return false; }
+    // That statement: the deletes, in their order, then the insert, an
+    // INSERT ... SELECT that reads the deleted rows by the deletes' names;
+    // its values are the deletes' then the insert's.
+    virtual QString deleteIntoSql(const QList<NamedDelete> &deletes, const QString &insert) const
+    {
+        Q_UNUSED(deletes);
+        Q_UNUSED(insert);
+        return QString();
+    }
     // A statement that, run in a transaction, holds every other connection's
     // changes of a table until the commit (empty: none is needed).
     virtual QString holdWritesSql(const QString &table) const { Q_UNUSED(table); return QString(); }
@@ -215,6 +236,25 @@ public:
     // Adds the containment index inside the caller's transaction; a database
     // that cannot hold it is left as it was.
     virtual void addContainmentIndex(QSqlDatabase &db, const std::function<void(int, int)> &progress) const = 0;
+
+    // --- The history's order
+    // The column that orders the history's lines (HISTORY) in the order they
+    // were written, so that lines of one time come in that order: SQLite's
+    // row ID, with which every index entry ends (the index on RID and HTIME
+    // holds the whole order); on the server a line number of its own, since
+    // a row's place there changes whenever the row is changed.
+    virtual QString lineKeyColumn() const { return rowKeyColumn(); }
+    // Whether the history has that column and the index on (RID, HTIME,
+    // the column), and giving them to it inside the caller's transaction,
+    // in place of the index on (RID, HTIME); the lines stored before keep
+    // their order. False with the reason when the database will not.
+    virtual bool hasLineKey(QSqlDatabase &db) const { Q_UNUSED(db); return true; }
+    virtual bool addLineKey(QSqlDatabase &db, QString *error) const
+    {
+        Q_UNUSED(db);
+        Q_UNUSED(error);
+        return true;
+    }
 
     // --- The kept row counts
     // The statements that drop what a part of the kept row counts left and

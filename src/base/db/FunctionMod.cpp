@@ -218,6 +218,8 @@ SqlStatus CreateDatabase(const QString &adminPassword)
         if (!q.exec(BackendOf(db).schemaStatement(stmt)))
             return fail(q.lastError().text());
     }
+    if (QString error; !BackendOf(db).addLineKey(db, &error))
+        return fail(error);
     if (SqlStatus s = AddSearchIndexes(db, {}, true); !s)
         return fail(s.error);
     const bool counted = AddRowCounts(db, true).ok;

@@ -14,6 +14,8 @@ public:
     QString likeOperator() const override { return QStringLiteral("ILIKE"); }
     bool nullsSortLast() const override { return true; }
     QString lockRowClause() const override { return QStringLiteral(" FOR UPDATE"); }
+    bool deletesInto() const override { return true; }
+    QString deleteIntoSql(const QList<NamedDelete> &deletes, const QString &insert) const override;
     // Reads go on; other inserts, changes and deletes of the table wait.
     QString holdWritesSql(const QString &table) const override
     {
@@ -65,6 +67,10 @@ public:
     void addContainmentIndex(QSqlDatabase &db, const std::function<void(int, int)> &progress) const override;
     bool hasPersonIndex(QSqlDatabase &db) const override;
     void addPersonIndex(QSqlDatabase &db, const std::function<void(int, int)> &progress) const override;
+
+    QString lineKeyColumn() const override { return QStringLiteral("hline"); }
+    bool hasLineKey(QSqlDatabase &db) const override;
+    bool addLineKey(QSqlDatabase &db, QString *error) const override;
 
     bool rowCountSteps(QSqlDatabase &db, QStringList *steps, QString *error) const override;
     bool hasRowCounts(QSqlDatabase &db) const override;

@@ -79,14 +79,6 @@ bool isRead(const QString &sql)
     return sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
 }
 
-// How a statement names "the first row that this condition finds" of a
-// table: by the database's hidden row key.
-QString firstRowCondition(const QString &table, const QString &where)
-{
-    const QString rowKey = RowKeyColumn();
-    return QStringLiteral("%1 IN (SELECT %1 FROM %2 WHERE %3 LIMIT 1)").arg(rowKey, table, where);
-}
-
 QString describe(const QString &error)
 {
     QString text = error.trimmed();
@@ -212,6 +204,12 @@ QString Col(const QString &name)
 QString RowKeyColumn()
 {
     return SharedBackend().rowKeyColumn();
+}
+
+QString FirstRowCondition(const QString &table, const QString &where)
+{
+    const QString rowKey = RowKeyColumn();
+    return QStringLiteral("%1 IN (SELECT %1 FROM %2 WHERE %3 LIMIT 1)").arg(rowKey, table, where);
 }
 
 SqlStatus HoldWrites(const QString &table)
@@ -346,7 +344,7 @@ SqlStatus ChangeFirstRow(const QString &table, const QString &where, const Binds
     values << binds;
     int affected = 0;
     SqlStatus s = Exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                           .arg(table, sets.join(QStringLiteral(", ")), firstRowCondition(table, where)),
+                           .arg(table, sets.join(QStringLiteral(", ")), FirstRowCondition(table, where)),
                        values, &affected);
     if (found)
         *found = s && affected > 0;
@@ -357,7 +355,7 @@ SqlStatus DeleteFirstRow(const QString &table, const QString &where, const Binds
 {
     int affected = 0;
     SqlStatus s =
-        Exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, firstRowCondition(table, where)), binds, &affected);
+        Exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, FirstRowCondition(table, where)), binds, &affected);
     if (found)
         *found = s && affected > 0;
     return s;

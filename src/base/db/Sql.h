@@ -90,6 +90,10 @@ QString LockRowClause();
 // database (its row address), for an order that has no ties.
 QString RowKeyColumn();
 
+// How a statement names "the first row that this condition finds" of a
+// table: by the database's hidden row key.
+QString FirstRowCondition(const QString &table, const QString &where);
+
 // Inside a Transaction: every other connection's changes of the table wait
 // until it ends, so that what it reads of the table stays true.
 SqlStatus HoldWrites(const QString &table);

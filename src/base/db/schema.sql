@@ -181,7 +181,10 @@ CREATE INDEX TRASH_RID ON TRASH (RID);
 -- old and new value, who and when, the source of the change and the key
 -- that the lines of one save or import share; HFIELD '*' is a whole record
 -- stored (made, imported, restored). One index, so that a save writes few
--- pages more than it did without its lines.
+-- pages more than it did without its lines; it holds a record's lines in
+-- the order they were written, by the row ID with which its entries end
+-- (a server's history numbers its lines in a column of its own, HLINE, and
+-- indexes RID, HTIME and HLINE in its place).
 CREATE TABLE HISTORY (HTABLE TEXT, RID TEXT, HFIELD TEXT, HOLD TEXT, HNEW TEXT, HUSER TEXT, HTIME TEXT, HSOURCE TEXT, HSAVE TEXT);
 CREATE INDEX HISTORY_RID ON HISTORY (RID, HTIME);
 -- The imports: key, file, counts, who and when; IUNDONE the time it was

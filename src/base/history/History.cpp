@@ -3,6 +3,7 @@
 #include "base/time/Clock.h"
 #include "base/session/SessionContext.h"
 #include "base/app/Settings.h"
+#include "base/db/Backend.h"
 
 #include <QRandomGenerator>
 #include <QSqlRecord>
@@ -41,6 +42,14 @@ SqlStatus addLines(const QString &table, const QVariant &id, const QList<Change>
     return Exec(QStringLiteral("INSERT INTO HISTORY (%1) VALUES %2")
                     .arg(cols.join(QStringLiteral(", ")), QStringList(changes.size(), marks).join(QLatin1Char(','))),
                 values);
+}
+
+// A record's lines newest first, those of one time too; the index on RID,
+// HTIME and the line's key holds this order, so that the newest lines are
+// read first without the record's others.
+QString newestFirst()
+{
+    return QStringLiteral("HTIME DESC, %1 DESC").arg(LineKeyColumn());
 }
 
 HistoryLine lineOf(const QSqlRecord &r)
@@ -134,7 +143,7 @@ SqlStatus ReadChangeLines(const QString &id, const QString &key, QList<HistoryLi
 {
     QList<QSqlRecord> rows;
     if (SqlStatus s = ReadRows(
-            QStringLiteral("SELECT * FROM HISTORY WHERE RID = ? AND HSAVE = ? ORDER BY %1").arg(RowKeyColumn()),
+            QStringLiteral("SELECT * FROM HISTORY WHERE RID = ? AND HSAVE = ? ORDER BY %1").arg(LineKeyColumn()),
             {id, key}, &rows);
         !s)
         return s;
@@ -148,8 +157,8 @@ SqlStatus ReadNewestLine(const QString &table, const QString &id, const QString 
 {
     QSqlRecord r;
     if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT * FROM HISTORY WHERE RID = ? AND HTABLE = ? AND "
-                                                  "HFIELD = ? ORDER BY HTIME DESC, %1 DESC")
-                                       .arg(RowKeyColumn()),
+                                                  "HFIELD = ? ORDER BY %1 LIMIT 1")
+                                       .arg(newestFirst()),
                                    {id, table, field}, &r, found);
         !s || !*found)
         return s;
@@ -157,11 +166,15 @@ SqlStatus ReadNewestLine(const QString &table, const QString &id, const QString 
     return {};
 }
 
-QString RecordHistorySql()
+QString LineKeyColumn()
 {
-    return QStringLiteral("SELECT HTIME, HUSER, HSOURCE, HTABLE, HFIELD, HOLD, HNEW FROM HISTORY WHERE RID = ? "
-                          "ORDER BY HTIME DESC, %1 DESC")
-        .arg(RowKeyColumn());
+    return SharedBackend().lineKeyColumn();
+}
+
+QString RecordHistorySql(const QString &field)
+{
+    return QStringLiteral("SELECT HTIME, HUSER, HSOURCE, HTABLE, %1, HOLD, HNEW FROM HISTORY WHERE RID = ? ORDER BY %2")
+        .arg(field, newestFirst());
 }
 
 SqlStatus PruneHistory()

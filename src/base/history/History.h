@@ -67,8 +67,14 @@ SqlStatus ReadChangeLines(const QString &id, const QString &key, QList<HistoryLi
 SqlStatus ReadNewestLine(const QString &table, const QString &id, const QString &field, HistoryLine *line,
                          bool *found);
 
-// The history of a record's ID, newest first: the statement and its values.
-QString RecordHistorySql();
+// The column that orders the lines in the order they were written.
+QString LineKeyColumn();
+
+// The history of a record's ID, newest first, the lines of one time too
+// (by their key): the statement, whose one value is the ID. Its columns:
+// HTIME, HUSER, HSOURCE, HTABLE, `field` (an expression of HFIELD), HOLD,
+// HNEW.
+QString RecordHistorySql(const QString &field = QStringLiteral("HFIELD"));
 
 // Deletes the lines older than History/KeepDays days, when it is set.
 SqlStatus PruneHistory();

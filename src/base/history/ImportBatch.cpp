@@ -129,7 +129,7 @@ SqlStatus UndoImportBatch(const QString &key, bool keepChanged, int *trashed, in
                                               "HISTORY o WHERE o.RID = h.RID AND o.HSAVE <> h.HSAVE AND o.HTIME >= "
                                               "h.HTIME) FROM HISTORY h WHERE h.HSAVE = ? AND h.HFIELD <> ? ORDER BY "
                                               "h.%1")
-                                   .arg(RowKeyColumn()),
+                                   .arg(LineKeyColumn()),
                                {key, WholeRow}, &lines);
         !s)
         return s;

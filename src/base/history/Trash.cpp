@@ -41,12 +41,15 @@ const QString kTrashColumns = QStringLiteral("TGROUP, TMAIN, TTABLE, RID, RNAME,
 // as text, in TROW). Its values: the group, the table, the user, the time,
 // then the condition's. With groupById each row's group is the bound group
 // followed by the row's ID, so that the rows of many companies copied by one
-// statement form a group for each company.
-QString trashCopy(const QString &table, const QString &condition, bool main, bool groupById = false)
+// statement form a group for each company. The rows are read from `from`
+// (rows of the table's columns; empty: the table itself), all of them when
+// the condition is empty.
+QString trashCopy(const QString &table, const QString &condition, bool main, bool groupById = false,
+                  const QString &from = QString())
 {
     const QSqlDatabase db = DbConnection();
     const QString cacheKey =
-        QStringLiteral("trash copy|%1|%2|%3|%4").arg(table, condition).arg(main).arg(groupById);
+        QStringLiteral("trash copy|%1|%2|%3|%4|%5").arg(table, condition).arg(main).arg(groupById).arg(from);
     return StatementCache::madeText(db, cacheKey, [&] {
         // The table's name as the database keeps it (as a column's).
         const QSqlRecord columns = db.record(SharedBackend().columnName(table));
@@ -64,9 +67,10 @@ QString trashCopy(const QString &table, const QString &condition, bool main, boo
         const QString group = groupById ? QStringLiteral("CAST(? AS TEXT) || CAST(%1 AS TEXT)").arg(id)
                                         : QStringLiteral("CAST(? AS TEXT)");
         return QStringLiteral("SELECT %1, '%2', CAST(? AS TEXT), %3, %4, %5, CAST(? AS TEXT), "
-                              "CAST(? AS TEXT) FROM %6 t WHERE %7")
+                              "CAST(? AS TEXT) FROM %6 t%7")
             .arg(group, main ? QStringLiteral("1") : QStringLiteral("0"), id, name,
-                 SharedBackend().objectTextOf(members), table, condition);
+                 SharedBackend().objectTextOf(members), from.isEmpty() ? table : from,
+                 condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition);
     });
 }
 
@@ -76,24 +80,77 @@ SqlStatus noColumns(const QString &table)
         QCoreApplication::translate("Trash", "The columns of the table %1 cannot be read.").arg(table));
 }
 
+// Moves the first row that `where` finds and the rows of its parts into the
+// trash by one statement, where the database runs deletes whose rows the
+// rest of the statement reads: the row deleted as a plain delete deletes it,
+// the parts' rows that hold its ID with it, and what they held inserted into
+// the trash. *moved tells whether it could (else nothing ran); *there
+// whether there was a row.
+SqlStatus moveInOneStatement(const QString &table, const QString &where, const Binds &binds,
+                             const QStringList &parts, const QString &key, const QString &user, const QString &time,
+                             bool *moved, bool *there)
+{
+    *moved = *there = false;
+    if (!SharedBackend().deletesInto())
+        return {};
+    const QString sql = StatementCache::madeText(
+        DbConnection(), QStringLiteral("trash move|%1|%2|%3").arg(table, where, parts.join(QLatin1Char(','))), [&] {
+            const QString gone = QStringLiteral("vantora_gone");
+            QList<NamedDelete> deletes{{gone, table, FirstRowCondition(table, where)}};
+            QStringList copies{trashCopy(table, QString(), true, false, gone)};
+            for (qsizetype i = 0; i < parts.size(); ++i) {
+                const QString name = QStringLiteral("vantora_part%1").arg(i);
+                deletes.append({name, parts.at(i), QStringLiteral("ID IN (SELECT ID FROM %1)").arg(gone)});
+                copies << trashCopy(parts.at(i), QString(), false, false, name);
+            }
+            // A table whose columns cannot be read: the steps below say so.
+            if (copies.contains(QString()))
+                return QString();
+            return SharedBackend().deleteIntoSql(deletes, QStringLiteral("INSERT INTO TRASH (%1) %2")
+                                                              .arg(kTrashColumns, copies.join(QStringLiteral(" UNION ALL "))));
+        });
+    if (sql.isEmpty())
+        return {};
+    Binds copyValues{key, table, user, time};
+    for (const QString &part : parts)
+        copyValues << key << part << user << time;
+    *moved = true;
+    int written = 0;
+    if (SqlStatus s = Exec(sql, binds + copyValues, &written); !s)
+        return s;
+    // The row the user chose is one trash row: none, when it was not there.
+    *there = written > 0;
+    return {};
+}
+
 // Moves the first row that `where` finds into the trash as a new group, and
-// the rows of the parts that hold its ID with it: each table's rows copied by
-// one statement and deleted by another, all in the caller's transaction.
+// the rows of the parts that hold its ID with it, all in the caller's
+// transaction: by one statement where the database can, else each table's
+// rows copied by one statement and deleted by another.
 SqlStatus trashRows(const QString &table, const QString &where, const Binds &binds, const QStringList &parts,
                     bool *found, QString *group)
 {
     if (found)
         *found = false;
+    const QString key = NewChangeKey(), user = Session().CurrentUser, time = StoredTimeText(Now());
+    bool moved = false, there = false;
+    if (SqlStatus s = moveInOneStatement(table, where, binds, parts, key, user, time, &moved, &there); !s)
+        return s;
+    if (moved) {
+        if (found)
+            *found = there;
+        if (group && there)
+            *group = key;
+        return {};
+    }
     const QString rowKey = RowKeyColumn();
     QSqlRecord row;
-    bool there = false;
     if (SqlStatus s = ReadFirstRow(QStringLiteral("SELECT %1 AS %2, %3 FROM %4 WHERE %5 LIMIT 1%6")
                                        .arg(rowKey, kRowColumn, Col(QStringLiteral("ID")), table, where,
                                             LockRowClause()),
                                    binds, &row, &there);
         !s || !there)
         return s;
-    const QString key = NewChangeKey(), user = Session().CurrentUser, time = StoredTimeText(Now());
     const QVariant address = row.value(0), id = row.value(1);
     const QString copy = trashCopy(table, rowKey + QStringLiteral(" = ?"), true);
     if (copy.isEmpty())
