@@ -137,9 +137,11 @@ void run(bool server, int n, int activities)
     Session().CurrentLevel = QStringLiteral("ADMINISTRATOR");
     QSqlDatabase second = RawConnection();
     const QString now = QStringLiteral("2026-06-15 10:00"), today = QStringLiteral("2026-06-15");
-    const QString group = QStringLiteral("SELECT a.ACTID, a.DUE, c.CNAME, a.KIND, a.SUBJECT, a.OWNER, a.ID FROM "
-                                         "ACTIVITIES a LEFT JOIN COMPANY c ON c.ID = a.ID WHERE a.DONE = '' AND "
-                                         "%1 AND a.OWNER = ? ORDER BY a.DUE, a.ACTID LIMIT 101");
+    // One range of one group's dues, as the window reads it.
+    const QString range = QStringLiteral("SELECT * FROM (SELECT %1 AS GRP, a.ACTID, a.DUE, c.CNAME, a.KIND, "
+                                         "a.SUBJECT, a.OWNER, a.ID FROM ACTIVITIES a LEFT JOIN COMPANY c ON c.ID = "
+                                         "a.ID WHERE a.DONE = '' AND %2 AND a.OWNER = ? ORDER BY a.DUE, a.ACTID "
+                                         "LIMIT 101) r%3");
     const QString me = QStringLiteral("ADMINISTRATOR");
     const int days = RenewalDays();
 
@@ -159,17 +161,20 @@ void run(bool server, int n, int activities)
             },
             "QTreeWidget");
         f << painted([] { return static_cast<QWidget *>(frmFollowups::Show()); }, "QTreeWidget", &fm);
-        // The groups' ranges as the window reads them: overdue (the days
-        // before today, full here, so today's times before now are not
-        // read), today (the day alone, then from now), the next seven days,
-        // later.
+        // The groups' ranges as the window reads them, in one statement:
+        // overdue (the days before today, then today's times before now),
+        // today (the day alone, then from now), the next seven days, later.
         const QString tomorrow = QStringLiteral("2026-06-16"), week = QStringLiteral("2026-06-23");
         fr << raw(second,
-                  {group.arg(QStringLiteral("a.DUE > '' AND a.DUE < ?")),
-                   group.arg(QStringLiteral("a.DUE = ?")),
-                   group.arg(QStringLiteral("a.DUE >= ? AND a.DUE < ?")),
-                   group.arg(QStringLiteral("a.DUE >= ? AND a.DUE < ?")), group.arg(QStringLiteral("a.DUE >= ?"))},
-                  {{today, me}, {today, me}, {now, tomorrow, me}, {tomorrow, week, me}, {week, me}});
+                  {QStringList{range.arg(0).arg(QStringLiteral("a.DUE > '' AND a.DUE < ?")).arg(0),
+                               range.arg(0).arg(QStringLiteral("a.DUE > ? AND a.DUE < ?")).arg(1),
+                               range.arg(1).arg(QStringLiteral("a.DUE = ?")).arg(2),
+                               range.arg(1).arg(QStringLiteral("a.DUE >= ? AND a.DUE < ?")).arg(3),
+                               range.arg(2).arg(QStringLiteral("a.DUE >= ? AND a.DUE < ?")).arg(4),
+                               range.arg(3).arg(QStringLiteral("a.DUE >= ?")).arg(5)}
+                           .join(QStringLiteral(" UNION ALL ")) +
+                   QStringLiteral(" ORDER BY 1, 3, 2")},
+                  {{today, me, today, now, me, today, me, now, tomorrow, me, tomorrow, week, me, week, me}});
         c << painted(
             [] {
                 return static_cast<QWidget *>(

@@ -82,7 +82,8 @@ frmActivities *frmActivities::Show(const QString &companyId, const QString &comp
 
 void frmActivities::Form_Load()
 {
-    RecordModuleAccess(QStringLiteral("COMPANY ACTIVITIES"));
+    // The trail's line is written once the first rows are on the screen.
+    AfterFirstPaint(ui->DG->viewport(), [] { RecordModuleAccess(QStringLiteral("COMPANY ACTIVITIES")); });
     // The company's contacts, and the owners the user may choose.
     QList<Contact> contacts;
     if (SqlStatus s = ReadContacts(m_companyId, &contacts); !s)

@@ -9,6 +9,7 @@
 #include "base/time/ScreenDates.h"
 #include "company/FollowUpCommands.h"
 #include "company/frmActivities.h"
+#include "core/GridPainter.h"
 #include "core/Messages.h"
 #include "core/Screens.h"
 
@@ -45,6 +46,7 @@ frmFollowups::frmFollowups(QWidget *parent) : QWidget(parent), ui(new Ui::frmFol
     // Every row is one line of the same font: the tree need not measure
     // each one.
     ui->DG->setUniformRowHeights(true);
+    SetUpTreePainting(ui->DG);
     ui->DG->installEventFilter(this);
     const QFontMetrics fm = ui->DG->fontMetrics();
     for (int c = 0; c < kCaptions().size(); ++c)
@@ -89,7 +91,8 @@ frmFollowups *frmFollowups::Show()
 
 void frmFollowups::Form_Load()
 {
-    RecordModuleAccess(QStringLiteral("FOLLOW-UPS"));
+    // The trail's line is written once the first rows are on the screen.
+    AfterFirstPaint(ui->DG->viewport(), [] { RecordModuleAccess(QStringLiteral("FOLLOW-UPS")); });
     FillOwnerChoice(ui->cboOwner, true);
     fill();
     setFixedSize(sizeHint());
@@ -104,37 +107,14 @@ void frmFollowups::Form_Load()
     });
 }
 
-void frmFollowups::fillGroup(QTreeWidgetItem *group, const QString &caption, const QList<DueRange> &ranges,
+void frmFollowups::fillGroup(QTreeWidgetItem *group, const QString &caption, QList<QSqlRecord> rows,
                              const QString &chosen, QTreeWidgetItem **found)
 {
-    // Each range is read in due order from the open activities' index (of
-    // the owner chosen, or of every owner), one after the other, until the
-    // group is full: no statement walks past activities it does not show.
-    const QString owner = ChosenOwner(ui->cboOwner);
-    QList<QSqlRecord> rows;
-    for (const DueRange &range : ranges) {
-        if (rows.size() > GroupRows)
-            break;
-        QString sql = QStringLiteral("SELECT a.ACTID, a.DUE, c.CNAME, a.KIND, a.SUBJECT, a.OWNER, a.ID FROM ACTIVITIES "
-                                     "a LEFT JOIN COMPANY c ON c.ID = a.ID WHERE a.DONE = '' AND ") +
-                      range.condition;
-        Binds all = range.binds;
-        if (!owner.isEmpty()) {
-            sql += QStringLiteral(" AND a.OWNER = ?");
-            all << owner;
-        }
-        sql += QStringLiteral(" ORDER BY a.DUE, a.ACTID LIMIT %1").arg(GroupRows + 1 - rows.size());
-        if (SqlStatus s = ReadRows(sql, all, &rows); !s) {
-            ShowError(QCoreApplication::translate("frmFollowups", "The follow-ups cannot be read from the database.\n\n%1").arg(s.error));
-            break;
-        }
-    }
     const bool more = rows.size() > GroupRows;
     if (more)
-        rows.removeLast();
+        rows.resize(GroupRows);
     group->setText(
         0, QStringLiteral("%1 (%2%3)").arg(caption).arg(rows.size()).arg(more ? QStringLiteral("+") : QString()));
-    group->setFirstColumnSpanned(true);
     QFont bold = group->font(0);
     bold.setBold(true);
     group->setFont(0, bold);
@@ -148,23 +128,22 @@ void frmFollowups::fillGroup(QTreeWidgetItem *group, const QString &caption, con
     for (const QSqlRecord &r : rows) {
         auto *item = new QTreeWidgetItem;
         items << item;
-        const QString due = r.value(1).toString();
+        const QString due = r.value(2).toString();
         const bool overdue = IsOverdue(due, now);
         // Shown in the user's locale; the stored form stays in DueRole.
         item->setText(0, (overdue ? kOverdueSign : QString()) + ActivityScreenText(due));
         for (int c = 1; c < columns; ++c)
-            item->setText(c, r.value(c + 1).toString());
-        item->setData(0, ActIdRole, r.value(0));
-        item->setData(0, CompanyIdRole, r.value(6));
+            item->setText(c, r.value(c + 2).toString());
+        item->setData(0, ActIdRole, r.value(1));
+        item->setData(0, CompanyIdRole, r.value(7));
         item->setData(0, DueRole, due);
         if (overdue)
             for (int c = 0; c < columns; ++c)
                 item->setForeground(c, warning);
-        if (r.value(0).toString() == chosen)
+        if (r.value(1).toString() == chosen)
             *found = item;
     }
     group->addChildren(items);
-    group->setExpanded(true);
 }
 
 void frmFollowups::Refresh()
@@ -213,9 +192,53 @@ void frmFollowups::fill()
         {QCoreApplication::translate("frmFollowups", "Next 7 Days"), {{QStringLiteral("a.DUE >= ? AND a.DUE < ?"), {tomorrow, week}}}},
         {QCoreApplication::translate("frmFollowups", "Later"), {{QStringLiteral("a.DUE >= ?"), {week}}}},
     };
+    // One statement reads every range of every group, each range in due
+    // order from the open activities' index (of the owner chosen, or of
+    // every owner) and no further than a full group: no range walks past
+    // activities it does not show, and the window waits for one answer.
+    const QString owner = ChosenOwner(ui->cboOwner);
+    QStringList parts;
+    Binds binds;
+    for (int g = 0; g < groups.size(); ++g)
+        for (const DueRange &range : groups[g].ranges) {
+            QString part = QStringLiteral("SELECT * FROM (SELECT %1 AS GRP, a.ACTID, a.DUE, c.CNAME, a.KIND, "
+                                          "a.SUBJECT, a.OWNER, a.ID FROM ACTIVITIES a LEFT JOIN COMPANY c ON "
+                                          "c.ID = a.ID WHERE a.DONE = '' AND %2")
+                               .arg(g)
+                               .arg(range.condition);
+            binds << range.binds;
+            if (!owner.isEmpty()) {
+                part += QStringLiteral(" AND a.OWNER = ?");
+                binds << owner;
+            }
+            parts << part + QStringLiteral(" ORDER BY a.DUE, a.ACTID LIMIT %1) r%2").arg(GroupRows + 1).arg(parts.size());
+        }
+    // A group's ranges follow each other in due order.
+    QList<QSqlRecord> rows;
+    if (SqlStatus s = ReadRows(parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 3, 2"), binds,
+                               &rows);
+        !s) {
+        rows.clear();
+        ShowError(QCoreApplication::translate("frmFollowups", "The follow-ups cannot be read from the database.\n\n%1").arg(s.error));
+    }
+    QList<QList<QSqlRecord>> byGroup(groups.size());
+    for (const QSqlRecord &r : std::as_const(rows))
+        if (QList<QSqlRecord> &in = byGroup[qBound(0, r.value(0).toInt(), int(groups.size()) - 1)];
+            in.size() <= GroupRows)
+            in << r;
+    // The groups are made apart and added at once, then opened and spanned:
+    // the tree lays itself out once.
     QTreeWidgetItem *found = nullptr;
-    for (const Group &g : groups)
-        fillGroup(new QTreeWidgetItem(ui->DG), g.caption, g.ranges, chosen, &found);
+    QList<QTreeWidgetItem *> made;
+    for (int g = 0; g < groups.size(); ++g) {
+        made << new QTreeWidgetItem;
+        fillGroup(made.last(), groups[g].caption, byGroup[g], chosen, &found);
+    }
+    ui->DG->addTopLevelItems(made);
+    for (QTreeWidgetItem *group : std::as_const(made))
+        group->setExpanded(true);
+    for (QTreeWidgetItem *group : std::as_const(made))
+        group->setFirstColumnSpanned(true);
     if (!found) {
         // The chosen activity left its place: the one that took it, or its group.
         QTreeWidgetItem *group = ui->DG->topLevelItem(qBound(0, groupAt, ui->DG->topLevelItemCount() - 1));

@@ -8,6 +8,7 @@
 // another copy's new activity shows.
 #include "report/ReportPrinter.h"
 
+#include <QSqlRecord>
 #include <QTimer>
 #include <QWidget>
 
@@ -67,6 +68,8 @@ private:
         QString condition;
         QVariantList binds;
     };
-    void fillGroup(QTreeWidgetItem *group, const QString &caption, const QList<DueRange> &ranges,
-                   const QString &chosen, QTreeWidgetItem **found);
+    // Fills a group with its rows as read (one more than it shows, when
+    // there are more).
+    void fillGroup(QTreeWidgetItem *group, const QString &caption, QList<QSqlRecord> rows, const QString &chosen,
+                   QTreeWidgetItem **found);
 };

@@ -73,10 +73,15 @@ private:
 // lines of pixels instead of letters drawn one by one and fills blended.
 // The images of the cells seen lately are kept for all grids together (a list
 // opened again finds them), up to a few megabytes.
+//
+// A tree's cells (a list of rows in groups) are drawn the same way without
+// the grid's lines, in the colour and the font each item asks for: a text in
+// another font than the tree's own (a group's caption) is drawn as it is.
 class CellPainter : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    enum class Look { Grid, Tree };
+    CellPainter(QObject *parent, Look look = Look::Grid) : QStyledItemDelegate(parent), m_lines(look == Look::Grid) {}
 
     static constexpr int Margin = 3;
 
@@ -99,7 +104,24 @@ public:
         const QRect cell = option.rect.adjusted(0, 0, -1, -1);
         const QColor line =
             QColor::fromRgba(static_cast<QRgb>(style->styleHint(QStyle::SH_Table_GridLineColor, &option, w)));
-        const QColor color = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+        QColor color = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+        if (!m_lines) {
+            if (const QVariant own = index.data(Qt::ForegroundRole); !selected && own.canConvert<QBrush>())
+                color = own.value<QBrush>().color();
+            if (const QVariant font = index.data(Qt::FontRole); font.canConvert<QFont>()) {
+                if (const QFont f = qvariant_cast<QFont>(font).resolve(option.font); f != option.font) {
+                    if (selected)
+                        p->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+                    const QFontMetrics fm(f, p->device());
+                    const QRect r = option.rect.adjusted(Margin, 0, -Margin, 0);
+                    p->setFont(f);
+                    p->setPen(color);
+                    p->drawText(r, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
+                                fm.elidedText(text, Qt::ElideRight, r.width()));
+                    return;
+                }
+            }
+        }
 
         const auto *grid = dynamic_cast<const GridStyle *>(style);
         if (grid && grid->plainRows()) {
@@ -120,10 +142,12 @@ public:
             if (const QBrush *back = under ? under : fill)
                 p->fillRect(option.rect, *back);
         }
-        p->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1), line);
-        p->fillRect(QRect(option.rect.right(), option.rect.top(), 1, option.rect.height() - 1), line);
+        if (m_lines) {
+            p->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1), line);
+            p->fillRect(QRect(option.rect.right(), option.rect.top(), 1, option.rect.height() - 1), line);
+        }
         if (selected)
-            p->fillRect(cell, option.palette.brush(group, QPalette::Highlight));
+            p->fillRect(m_lines ? cell : option.rect, option.palette.brush(group, QPalette::Highlight));
         if (!text.isEmpty()) {
             const QRect r = cell.adjusted(Margin, 0, -Margin, 0);
             const QFontMetrics &fm = option.fontMetrics;
@@ -310,6 +334,9 @@ private:
         return *shared;
     }
 
+    // Whether the cells draw the grid's lines.
+    const bool m_lines;
+
     // The size, the background colour, the palette and the state.
     using FocusKey = QPair<QPair<QPair<int, int>, QRgb>, QPair<qint64, int>>;
     mutable QImage m_focus;
@@ -359,6 +386,11 @@ public:
 };
 
 } // namespace
+
+void SetUpTreePainting(QTreeView *tree)
+{
+    tree->setItemDelegate(new CellPainter(tree, CellPainter::Look::Tree));
+}
 
 void SetUpGridPainting(QTableView *grid)
 {

@@ -265,6 +265,39 @@ void CloseOnEscape(QWidget *screen)
     QObject::connect(escape, &QShortcut::activated, screen, &QWidget::close);
 }
 
+namespace {
+class FirstPaintWork : public QObject
+{
+public:
+    FirstPaintWork(QWidget *painted, std::function<void()> work) : QObject(painted), m_work(std::move(work))
+    {
+        painted->installEventFilter(this);
+        QTimer::singleShot(200, this, [this] { run(); });
+    }
+    // The widget goes away: what was not done yet is done now.
+    ~FirstPaintWork() override { run(); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_work)
+            QTimer::singleShot(0, this, [this] { run(); });
+        return false;
+    }
+
+private:
+    void run()
+    {
+        if (std::function<void()> work = std::exchange(m_work, {}))
+            work();
+    }
+    std::function<void()> m_work;
+};
+} // namespace
+
+void AfterFirstPaint(QWidget *painted, std::function<void()> work)
+{
+    new FirstPaintWork(painted, std::move(work));
+}
+
 void CloseChildWindow(QWidget *screen)
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))

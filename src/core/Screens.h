@@ -160,6 +160,11 @@ QSize ScreenRoom(const QWidget *window);
 void FitToScreen(QWidget *window);
 // Escape closes the window, as its Close does.
 void CloseOnEscape(QWidget *screen);
+// Runs work once, after the widget's first paint (the window's rows are on
+// the screen before it), or after a moment when it is not painted, or at
+// once when the widget goes away before either. For what the window need not
+// wait for but must not leave undone: its trail line.
+void AfterFirstPaint(QWidget *painted, std::function<void()> work);
 
 // The open instance of a screen, or nullptr when it is not open.
 template <class T> T *ExistingInstance()

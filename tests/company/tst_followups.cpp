@@ -98,6 +98,7 @@ private slots:
     void followUps_fourGroups();
     void followUps_keys();
     void followUps_refreshAndStatusLine();
+    void trail_afterFirstPaint();
     void screenDates_inGerman();
     void activities_pastFirstPage();
     void userDelete_handsOver();
@@ -680,6 +681,37 @@ void tst_followups::followUps_refreshAndStatusLine()
     for (QTimer *t : w->findChildren<QTimer *>())
         minute = minute || (t->isActive() && t->interval() == 60 * 1000);
     QVERIFY(minute);
+}
+
+// The two windows write their trail line once their first rows are painted,
+// and a window closed before that still writes it.
+void tst_followups::trail_afterFirstPaint()
+{
+    FollowUps f;
+    Session().LogKey = QStringLiteral("K1");
+    Session().AccessedModules.clear();
+    f.env.exec(QStringLiteral("INSERT INTO log (%1, %2, %3, %4, %5, State, logout, module, REMARKS) VALUES "
+                              "('2/11/04', '10:00:00', 'ADMINISTRATOR', 'ADMINISTRATOR', 'K1', '1', '', '', '')")
+                   .arg(Col(QStringLiteral("Date")), Col(QStringLiteral("Login")), Col(QStringLiteral("User")),
+                        Col(QStringLiteral("Level")), Col(QStringLiteral("Key"))));
+    auto module = [&] {
+        return f.env.value(QStringLiteral("SELECT module FROM log WHERE %1 = 'K1'").arg(Col(QStringLiteral("Key"))))
+            .toString();
+    };
+    frmFollowups *w = openFollowUps(f.main);
+    QTRY_COMPARE(module(), QStringLiteral("FOLLOW-UPS"));
+    w->close();
+    Settle();
+    frmActivities *a = f.openActivities();
+    QTRY_COMPARE(module(), QStringLiteral("COMPANY ACTIVITIES, FOLLOW-UPS"));
+    a->close();
+    Settle();
+    // Made and closed before it is ever painted.
+    frmFollowups::Show()->close();
+    frmActivities::Show(f.id, QStringLiteral("ALPHA"))->close();
+    Settle();
+    QCOMPARE(module(), QStringLiteral("COMPANY ACTIVITIES, FOLLOW-UPS, COMPANY ACTIVITIES, FOLLOW-UPS"));
+    Session().LogKey.clear();
 }
 
 // Under German the windows show their dates in German forms, in date order,

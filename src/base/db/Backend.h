@@ -192,6 +192,14 @@ public:
     // transaction, or a statement outside one): tells the other connections
     // what the write changed, where the database tells them only then.
     virtual void afterCommit(QSqlDatabase &db) const { Q_UNUSED(db); }
+    // Run instead of afterCommit after a write committed with its one
+    // statement (outside a transaction): the statement says what it may have
+    // changed.
+    virtual void afterStatement(QSqlDatabase &db, const QString &sql) const
+    {
+        Q_UNUSED(sql);
+        afterCommit(db);
+    }
     // Run after a write that added or changed many rows of some tables (a
     // large import, committed): brings the planner's figures of the tables
     // up to date where the database keeps them apart from the rows, so that

@@ -1,11 +1,14 @@
 #include "base/db/PostgresBackend.h"
 
+#include <QRegularExpression>
+
 #include "base/app/Settings.h"
 #include "base/db/DataChanges.h"
 
 #include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -302,6 +305,23 @@ void PostgresBackend::afterCommit(QSqlDatabase &db) const
                                       "current_setting('%2', true), ''), ',')) AS t; SELECT set_config('%2', '', "
                                       "false) WHERE current_setting('%2', true) <> ''")
                            .arg(kChangeChannel, kChangedTables));
+}
+
+void PostgresBackend::afterStatement(QSqlDatabase &db, const QString &sql) const
+{
+    // Only a write of a table whose trigger marks it changed has anything to
+    // tell; a statement that names none of them (the activities, the
+    // contacts, the log) writes none of them, and no trigger of another
+    // table writes them. One round trip less for each such write.
+    static const QRegularExpression named = [] {
+        QStringList tables;
+        for (const char *table : kChangeTables)
+            tables << QLatin1String(table);
+        return QRegularExpression(QStringLiteral("\\b(%1)\\b").arg(tables.join(QLatin1Char('|'))),
+                                  QRegularExpression::CaseInsensitiveOption);
+    }();
+    if (sql.contains(named))
+        afterCommit(db);
 }
 
 std::shared_ptr<StatementStop> PostgresBackend::statementStop(QSqlDatabase &db) const

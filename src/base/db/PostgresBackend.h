@@ -50,6 +50,7 @@ public:
     void addChangeNotices(QSqlDatabase &db) const override;
     void tune(QSqlDatabase &db) const override;
     void afterCommit(QSqlDatabase &db) const override;
+    void afterStatement(QSqlDatabase &db, const QString &sql) const override;
     void refreshStatistics(QSqlDatabase &db, const QStringList &tables) const override;
     QString tryConnectionLockSql() const override { return QStringLiteral("SELECT pg_try_advisory_lock(?)"); }
     QString releaseConnectionLockSql() const override { return QStringLiteral("SELECT pg_advisory_unlock(?)"); }

@@ -157,7 +157,7 @@ SqlStatus run(const QString &sql, const Binds &binds, const Use &use)
     // A change outside a transaction is committed with its statement.
     if (s && g_transactions == 0 && !isRead(sql)) {
         QSqlDatabase db = rawConnection();
-        BackendOf(db).afterCommit(db);
+        BackendOf(db).afterStatement(db, sql);
     }
     if (s || !connectionLost(rawConnection()))
         return s;

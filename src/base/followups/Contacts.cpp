@@ -151,6 +151,38 @@ SqlStatus FollowCompanyContact(const QString &companyId, const Fields &companyFi
 SqlStatus ReadContacts(const QString &companyId, QList<Contact> *contacts)
 {
     contacts->clear();
+    // The company row's person and the contacts in one read: when the
+    // primary contact is in step with the company row, as it nearly always
+    // is, they are the answer, without a transaction to bring it in step.
+    QList<QSqlRecord> both;
+    if (SqlStatus s = ReadRows(QStringLiteral("SELECT co.PNAME AS COMPANY_PNAME, co.PPOS AS COMPANY_PPOS, co.PTEL AS "
+                                              "COMPANY_PTEL, co.PMAIL AS COMPANY_PMAIL, c.* FROM COMPANY co LEFT JOIN "
+                                              "CONTACTS c ON c.ID = co.ID WHERE co.ID = ? ORDER BY c.ISPRIMARY DESC, "
+                                              "c.PNAME"),
+                               {companyId}, &both);
+        !s)
+        return s;
+    bool inStep = true;
+    if (!both.isEmpty()) {
+        bool named = false, primary = false, same = true;
+        for (const QString &column : personColumns()) {
+            const QString person = text(both.first(), QStringLiteral("COMPANY_") + column);
+            named = named || !person.isEmpty();
+            for (const QSqlRecord &row : std::as_const(both))
+                if (!row.isNull(QStringLiteral("CONTACTID")) && text(row, QStringLiteral("ISPRIMARY")) == kPrimary) {
+                    primary = true;
+                    same = same && text(row, column) == person;
+                    break;
+                }
+        }
+        inStep = primary ? same : !named;
+    }
+    if (inStep) {
+        for (const QSqlRecord &row : std::as_const(both))
+            if (!row.isNull(QStringLiteral("CONTACTID")))
+                contacts->append(contactOf(row));
+        return {};
+    }
     if (SqlStatus s = inTransaction([&] { return followCompanyRow(companyId); }); !s)
         return s;
     QList<QSqlRecord> rows;
