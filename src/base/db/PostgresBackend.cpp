@@ -1,7 +1,5 @@
 #include "base/db/PostgresBackend.h"
 
-#include <QRegularExpression>
-
 #include "base/app/Settings.h"
 #include "base/db/DataChanges.h"
 
