@@ -207,6 +207,7 @@ private slots:
     void renameKeepsSharedTrigrams();
     void personWordOverManyNames();
     void awkwardTextsAsThePlainQuery();
+    void connectionClosedWhenIdle();
 };
 
 void tst_searches::sameRowsAsPlainQuery()
@@ -666,6 +667,35 @@ void tst_searches::awkwardTextsAsThePlainQuery()
             WaitForSearches();
             QVERIFY2(m.lastPath() == path, qPrintable(text));
         }
+}
+
+void tst_searches::connectionClosedWhenIdle()
+{
+    // The searches' connection is closed once no search has used it for a
+    // while, so that on a server a user who is not searching holds one
+    // connection, not two; the next search opens it again and finds rows.
+    TestEnv env;
+    env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES ('07-1', 'ALDER WORKS', 'LEAD'), "
+                            "('07-2', 'BIRCH WORKS', 'CLIENT')"));
+    const auto connections = [&env] {
+        return OnServer() ? env.value(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                                     "current_database()"))
+                                .toInt()
+                          : 0;
+    };
+    const int before = connections();
+    SearchModel m({QStringLiteral("Company Name"), QStringLiteral("Account Category")});
+    for (int round = 0; round < 2; ++round) {
+        m.search({SearchQuery::Kind::Name, round == 0 ? QStringLiteral("works") : QStringLiteral("birch"),
+                  QStringLiteral("CNAME, CACCT")});
+        WaitForSearches();
+        QCOMPARE(m.rowCount(), round == 0 ? 2 : 1);
+        if (OnServer())
+            QCOMPARE(connections(), before + 1);
+        QTest::qWait(int(SearchIdleClose.count()) + 700);
+        if (OnServer())
+            QTRY_COMPARE(connections(), before);
+    }
 }
 
 QTEST_MAIN(tst_searches)

@@ -145,28 +145,48 @@ private:
             Qt::QueuedConnection);
     }
 
+    // Opens the thread's connection with the shared connection's settings;
+    // the error when it cannot.
+    QString open(QSqlDatabase &db)
+    {
+        if (!db.isValid())
+            db = QSqlDatabase::cloneDatabase(DbConnectionName, kConnection);
+        if (!db.open())
+            return db.lastError().text();
+        const Backend &backend = BackendOf(db);
+        // What stops its statements from another thread.
+        std::shared_ptr<StatementStop> stop = backend.statementStop(db);
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = stop;
+        }
+        backend.tuneSearchConnection(db);
+        return {};
+    }
+
     void loop()
     {
         {
-            // A connection of its own with the shared connection's settings.
-            QSqlDatabase db = QSqlDatabase::cloneDatabase(DbConnectionName, kConnection);
-            const bool open = db.open();
-            const QString openError = open ? QString() : db.lastError().text();
-            if (open) {
-                const Backend &backend = BackendOf(db);
-                // What stops its statements from another thread.
-                std::shared_ptr<StatementStop> stop = backend.statementStop(db);
-                {
-                    std::lock_guard lock(m_mutex);
-                    m_stop = stop;
-                }
-                backend.tuneSearchConnection(db);
-            }
+            // A connection of its own, opened at the first search and again
+            // after one that could not open it (a server that went away).
+            QSqlDatabase db;
             for (;;) {
                 Task t;
                 {
                     std::unique_lock lock(m_mutex);
-                    m_wake.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
+                    const auto woken = [this] { return m_stopping || !m_tasks.empty(); };
+                    // A connection left idle is closed: on a server, each
+                    // user would otherwise hold one more of the server's
+                    // connections for the whole session.
+                    if (db.isOpen() && !m_wake.wait_for(lock, SearchIdleClose, woken)) {
+                        if (m_stop)
+                            m_stop->release();
+                        m_stop.reset();
+                        lock.unlock();
+                        db.close();
+                        continue;
+                    }
+                    m_wake.wait(lock, woken);
                     if (m_stopping)
                         break;
                     t = m_tasks.front();
@@ -174,9 +194,11 @@ private:
                 }
                 if (stale(t))
                     continue;
-                if (!open) {
-                    send(t, {}, true, SearchPath::NameOrder, openError);
-                    continue;
+                if (!db.isOpen()) {
+                    if (const QString error = open(db); !error.isEmpty()) {
+                        send(t, {}, true, SearchPath::NameOrder, error);
+                        continue;
+                    }
                 }
                 {
                     std::lock_guard lock(m_mutex);
@@ -192,6 +214,7 @@ private:
                 std::lock_guard lock(m_mutex);
                 if (m_stop)
                     m_stop->release();
+                m_stop.reset();
             }
             db.close();
         }

@@ -7,6 +7,8 @@
 // here needs a window.
 #include "base/search/SearchPlan.h"
 
+#include <chrono>
+
 class SearchModel;
 
 // One request to the search thread: the first page of a search, or a later one.
@@ -26,6 +28,10 @@ void RemoveSearchModel(quint64 id);
 // Hands a page of a search to the thread, starting it when it is not
 // running. A first page makes the model's earlier tasks stale.
 void PostSearch(const SearchTask &task);
+
+// How long the search thread's connection stays open without a search; the
+// next search opens it again.
+inline constexpr std::chrono::milliseconds SearchIdleClose{5000};
 
 // Processes window events until no search has rows to come (tests,
 // benchmarks), at most timeoutMs.
