@@ -43,6 +43,19 @@ std::shared_ptr<StatementStop> StopNowOrLater(const std::shared_ptr<StatementSto
     return {};
 }
 
+bool CloseWhenIdle(std::unique_lock<std::mutex> &lock, std::condition_variable &wake, std::chrono::milliseconds idle,
+                   const std::function<bool()> &woken, QSqlDatabase &db, std::shared_ptr<StatementStop> &stop)
+{
+    if (!db.isOpen() || wake.wait_for(lock, idle, woken))
+        return false;
+    if (stop)
+        stop->release();
+    stop.reset();
+    lock.unlock();
+    db.close();
+    return true;
+}
+
 QString Backend::offsetClause(int first) const
 {
     return QStringLiteral(" OFFSET %1").arg(first);

@@ -18,8 +18,11 @@
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // One of the deletes of a statement that deletes rows and writes what they
@@ -78,6 +81,14 @@ public:
 // its lock); a stop that waits for the network is returned instead, for the
 // caller to send once it has let its lock go. Takes an empty stop.
 std::shared_ptr<StatementStop> StopNowOrLater(const std::shared_ptr<StatementStop> &stop);
+
+// A background reader's wait for its next task, under its lock: when its
+// connection has been open for `idle` without being woken, the connection is
+// closed (its stop let go first, the lock let go before the close) and the
+// answer is true. False when woken in time (the lock still held) or when the
+// connection is not open (nothing waited).
+bool CloseWhenIdle(std::unique_lock<std::mutex> &lock, std::condition_variable &wake, std::chrono::milliseconds idle,
+                   const std::function<bool()> &woken, QSqlDatabase &db, std::shared_ptr<StatementStop> &stop);
 
 class ChangeWatch;
 

@@ -212,14 +212,8 @@ private:
                     // A connection left idle is closed: on a server, each
                     // user's open lists would otherwise hold one more of
                     // the server's connections for as long as they are open.
-                    if (db.isOpen() && !m_wake.wait_for(lock, ListSampleIdleClose, woken)) {
-                        if (m_stop)
-                            m_stop->release();
-                        m_stop.reset();
-                        lock.unlock();
-                        db.close();
+                    if (CloseWhenIdle(lock, m_wake, ListSampleIdleClose, woken, db, m_stop))
                         continue;
-                    }
                     m_wake.wait(lock, woken);
                     if (m_stopping)
                         break;

@@ -178,14 +178,8 @@ private:
                     // A connection left idle is closed: on a server, each
                     // user would otherwise hold one more of the server's
                     // connections for the whole session.
-                    if (db.isOpen() && !m_wake.wait_for(lock, SearchIdleClose, woken)) {
-                        if (m_stop)
-                            m_stop->release();
-                        m_stop.reset();
-                        lock.unlock();
-                        db.close();
+                    if (CloseWhenIdle(lock, m_wake, SearchIdleClose, woken, db, m_stop))
                         continue;
-                    }
                     m_wake.wait(lock, woken);
                     if (m_stopping)
                         break;
