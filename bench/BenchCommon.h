@@ -242,7 +242,10 @@ inline void CopyToServer()
                 flush(true);
             to.commit();
         }
-        QSqlQuery(to).exec(QStringLiteral("ANALYZE"));
+        // Vacuumed as well as analysed, as a server's worker leaves a table
+        // long before its users come: the walks read their names from the
+        // index alone only on pages marked seen by every transaction.
+        QSqlQuery(to).exec(QStringLiteral("VACUUM ANALYZE"));
         from.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("BenchFrom"));

@@ -55,7 +55,8 @@ namespace {
 
 const QStringList Steps{QStringLiteral("save: new ID"), QStringLiteral("save: begin"), QStringLiteral("save: rows"),
                         QStringLiteral("save: commit"), QStringLiteral("key: 1 letter"),
-                        QStringLiteral("key: 2 letters"), QStringLiteral("key: 3 letters or more")};
+                        QStringLiteral("key: 2 letters"), QStringLiteral("key: 3 letters or more"),
+                        QStringLiteral("key: a client's first word"), QStringLiteral("key: the words after it")};
 const QStringList Actions{QStringLiteral("keystroke"),  QStringLiteral("company new"), QStringLiteral("company update"),
                           QStringLiteral("list page"),  QStringLiteral("sales save"),  QStringLiteral("sign-in"),
                           QStringLiteral("sign-out")};
@@ -71,6 +72,8 @@ QString option(const QStringList &args, const QString &name, const QString &fall
 //   E action message
 //   N id name          a new company (or sale) saved
 //   U id CSCN value    a company changed
+//   K ms seconds       a keystroke: its time, when it came (seconds into the
+//     screen text      run), its screen and its text
 class Client
 {
 public:
@@ -81,7 +84,8 @@ public:
         m_user = QStringLiteral("USER%1").arg(m_number);
         m_think = thinkMs;
         m_searchDb = SearchConnection();
-        const QElapsedTimer clock = started();
+        m_clock = started();
+        const QElapsedTimer &clock = m_clock;
         signIn();
         for (int i = 0; i < actions && clock.elapsed() < seconds * 1000; ++i) {
             pause(m_think);
@@ -148,8 +152,16 @@ private:
             } else {
                 time(QStringLiteral("keystroke"), t);
                 time(n == 1 ? QStringLiteral("key: 1 letter") : n == 2 ? QStringLiteral("key: 2 letters") : QStringLiteral("key: 3 letters or more"), t);
+                // The first word a client types comes on a search connection
+                // whose server process has just started: what it learns of
+                // the database's indexes and tables comes with its first keys.
+                time(m_searched ? QStringLiteral("key: the words after it") : QStringLiteral("key: a client's first word"),
+                     t);
+                m_out << "K " << t.nsecsElapsed() / 1e6 << '\t' << m_clock.elapsed() / 1000.0 << ' ' << screen.name
+                      << ' ' << query.text << '\n';
             }
         }
+        m_searched = true;
     }
 
     Fields companyFields(const QString &name, bool client) const
@@ -311,9 +323,11 @@ private:
     QRandomGenerator m_random;
     QString m_user;
     QSqlDatabase m_searchDb;
+    QElapsedTimer m_clock;
     QStringList m_mine;
     int m_saves = 0, m_think = 0;
     bool m_signedIn = false;
+    bool m_searched = false;
     std::unique_ptr<ListModel> m_list;
 };
 
@@ -613,6 +627,7 @@ bool runLoad(const char *where, const QString &folder, bool server, int clients,
     Results results;
     QList<QPair<QString, QString>> created;  // id, name
     QHash<QString, QString> lastUpdate;      // id, CSCN
+    QList<QPair<double, QString>> keys;      // ms, "seconds screen text"
     for (int c = 0; c < clients; ++c)
         readTimes(QDir(folder).filePath(QStringLiteral("client%1.txt").arg(c)), &results,
                   [&](char kind, const QString &first, const QString &second) {
@@ -620,6 +635,8 @@ bool runLoad(const char *where, const QString &folder, bool server, int clients,
                           created << qMakePair(first, second);
                       else if (kind == 'U')
                           lastUpdate[first] = second;
+                      else if (kind == 'K')
+                          keys << qMakePair(first.toDouble(), second);
                   });
     const QMap<QString, QList<double>> &times = results.times;
     const QMap<QString, int> &errors = results.errors;
@@ -641,6 +658,12 @@ bool runLoad(const char *where, const QString &folder, bool server, int clients,
     std::printf("\nthe steps of the saves and the keystrokes above by their text's length:\n| step | count | p50 ms | p99 ms | max ms |\n|---|---|---|---|---|\n");
     for (const QString &a : Steps)
         printFigures(a, times.value(a));
+    // The slowest keystrokes, with when they came and what was typed: what
+    // makes the tail of the keystrokes' times.
+    std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::printf("\nthe slowest keystrokes (ms, seconds into the run, screen, text):\n");
+    for (qsizetype i = 0; i < std::min<qsizetype>(keys.size(), 15); ++i)
+        std::printf("  %.1f  %s\n", keys.at(i).first, qPrintable(keys.at(i).second));
     for (auto it = errors.cbegin(); it != errors.cend(); ++it)
         if (!Actions.contains(it.key()))
             allErrors += it.value();

@@ -357,7 +357,10 @@ void tst_searches::indexesAddedWhenOpened()
     QStringList drop;
     if (server) {
         drop << QStringLiteral("DROP INDEX company_cname_trgm") << QStringLiteral("DROP INDEX company_ctbu_cname")
-             << QStringLiteral("DROP INDEX company_pname_trgm") << QStringLiteral("DROP INDEX contacts_pname_trgm");
+             << QStringLiteral("DROP INDEX company_pname_trgm") << QStringLiteral("DROP INDEX contacts_pname_trgm")
+             // An older copy's index of short parts, with its list of names
+             // waiting to be merged.
+             << QStringLiteral("ALTER INDEX company_cname_grams RESET (fastupdate)");
     } else {
         for (const char *table : {"COMPANY_SEARCH", "COMPANY_PERSON_SEARCH", "CONTACTS_SEARCH"}) {
             for (const char *t : {"AI", "AD", "AU"})
@@ -393,6 +396,15 @@ void tst_searches::indexesAddedWhenOpened()
         server ? QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname = 'company_ctbu_cname'")
                : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'COMPANY_CTBU_CNAME'");
     QCOMPARE(env.value(unitIndex).toInt(), 1);
+    if (server) {
+        // Every containment index, made now or before, takes each name as it
+        // is written: no search reads through a list of pending ones.
+        QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM pg_class WHERE relname IN ('company_cname_trgm', "
+                                          "'company_pname_trgm', 'contacts_pname_trgm', 'company_cname_grams', "
+                                          "'company_pname_grams') AND reloptions @> ARRAY['fastupdate=off']"))
+                     .toInt(),
+                 5);
+    }
 
     // A second opening finds them and changes nothing.
     CloseDatabase();

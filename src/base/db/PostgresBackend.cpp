@@ -91,6 +91,12 @@ QString foldOf(const QString &column)
         .arg(column, foldedPrefix(column));
 }
 
+// The searches' containment indexes write each name into the index as it
+// is saved, with no list of pending names for every search to read.
+const QString kGinWrites = QStringLiteral("WITH (fastupdate = off)");
+const QString kSearchGinIndexes = QStringLiteral("'company_cname_trgm', 'company_pname_trgm', 'contacts_pname_trgm', "
+                                                 "'company_cname_grams', 'company_pname_grams'");
+
 // The parts of one and two characters of a column's lower-cased text, as its
 // index of such parts holds them: each character, and each pair of
 // neighbours, those from an odd place and those from an even one (cut apart
@@ -176,6 +182,11 @@ void PostgresBackend::tuneSearchConnection(QSqlDatabase &db) const
     // from the index.
     QSqlQuery(db).exec(
         QStringLiteral("SET jit = off; SET max_parallel_workers_per_gather = 0; SET enable_incremental_sort = off"));
+    // The rows that the containment index finds are read from the table
+    // with many pages asked of the disk at once, not one after another. On
+    // its own: a server that cannot read ahead refuses it, and the rest
+    // still holds.
+    QSqlQuery(db).exec(QStringLiteral("SET effective_io_concurrency = 64"));
 }
 
 namespace {
@@ -376,7 +387,8 @@ bool PostgresBackend::containmentFirstPage(QSqlDatabase &db, std::optional<Searc
     // without a seam, and the share measured before it is about right while
     // the first names change little.
     struct ProbeEnd {
-        QStringList name; // empty: fewer names than the probe reads
+        QStringList name;    // empty: fewer names than the probe reads
+        double visible = 0;  // the share of the table's pages that a walk need not read
         QElapsedTimer read;
     };
     thread_local QHash<QString, ProbeEnd> ends;
@@ -389,6 +401,19 @@ bool PostgresBackend::containmentFirstPage(QSqlDatabase &db, std::optional<Searc
                 {SearchServerProbe - 1}, &last, error, stale))
             return true;
         probeEnd.name = last.value(0);
+        // A name in the walk index is tested there only where its row's page
+        // is known to be seen by every transaction (the server's vacuum marks
+        // them); elsewhere its row is read from the table as well. A table
+        // just written, before the server's worker has been through it, is
+        // walked several times slower.
+        QList<QStringList> pages;
+        if (!ReadTextRows(db,
+                          QStringLiteral("SELECT relallvisible, relpages FROM pg_class WHERE oid = "
+                                         "to_regclass('company')"),
+                          {}, &pages, error, stale))
+            return true;
+        const double all = pages.value(0).value(1).toDouble();
+        probeEnd.visible = all > 0 ? std::clamp(pages.value(0).value(0).toDouble() / all, 0.0, 1.0) : 0.0;
         probeEnd.read.start();
     }
     const QStringList last = probeEnd.name;
@@ -416,14 +441,18 @@ bool PostgresBackend::containmentFirstPage(QSqlDatabase &db, std::optional<Searc
     // the table, tested, ordered and sent, about 4 us a name. The walk tests
     // 64 / d names in order for a first page, in the index itself, about
     // 0.2 us a name. The two meet at d * d * N = 64 * 0.2 / 4, about 3: the
-    // index is asked below a share of sqrt(3/N).
+    // index is asked below a share of sqrt(3/N). A name whose row must be
+    // read as well costs the walk about 3.5 times that (measured at 100k:
+    // 1.4 us a name against 0.4), so the walk's share of such names raises
+    // the bound: up to sqrt(10.5/N) on a table not yet vacuumed.
+    const double walkCost = 1.0 + 2.5 * (1.0 - probeEnd.visible);
     const double rowsAbout = static_cast<double>(std::max<qint64>(s.rows, 1));
     const double share = static_cast<double>(first.size()) / SearchServerProbe;
     const bool backslash = s.text.contains(QLatin1Char('\\'));
     const bool shortText = s.runs.isEmpty();
     // A text of one or two characters is found by the index of such parts
     // when it is one part, not cut by wildcards ("Q", "QU%", not "Q_U").
-    const bool few = share * share * rowsAbout < 3.0 &&
+    const bool few = share * share * rowsAbout < 3.0 * walkCost &&
                      (!shortText || (s.literals.size() == 1 && !backslash && !s.text.contains(QChar(1))));
     // The companies of a search by person that an index finds: those whose
     // own name or contact person holds the text (`found`, read once from the
@@ -541,16 +570,19 @@ void PostgresBackend::addPersonIndex(QSqlDatabase &db, const std::function<void(
                 RunStatement(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"))) &&
                (hasIndex(db, QStringLiteral("company_pname_trgm")) ||
                 RunStatement(
-                    db, QStringLiteral("CREATE INDEX company_pname_trgm ON company USING gin (pname gin_trgm_ops)"))) &&
+                    db, QStringLiteral("CREATE INDEX company_pname_trgm ON company USING gin (pname gin_trgm_ops) %1").arg(kGinWrites))) &&
                (hasIndex(db, QStringLiteral("contacts_pname_trgm")) ||
                 RunStatement(
-                    db, QStringLiteral("CREATE INDEX contacts_pname_trgm ON contacts USING gin (pname gin_trgm_ops)")));
+                    db, QStringLiteral("CREATE INDEX contacts_pname_trgm ON contacts USING gin (pname gin_trgm_ops) %1").arg(kGinWrites)));
     });
 }
 
 bool PostgresBackend::hasWalkIndex(QSqlDatabase &db) const
 {
-    return hasIndex(db, QStringLiteral("company_cname_fold")) && hasShortTextIndex(db);
+    return hasIndex(db, QStringLiteral("company_cname_fold")) && hasShortTextIndex(db) &&
+           ReadNumber(db, QStringLiteral("SELECT count(*) FROM pg_class WHERE relname IN (%1) AND relkind = 'i' AND "
+                                         "NOT coalesce(reloptions @> ARRAY['fastupdate=off'], false)")
+                              .arg(kSearchGinIndexes)) == 0;
 }
 
 bool PostgresBackend::hasShortTextIndex(QSqlDatabase &db) const
@@ -575,12 +607,28 @@ void PostgresBackend::addWalkIndex(QSqlDatabase &db) const
                    (!hasIndex(db, QStringLiteral("company_cname_search")) ||
                     RunStatement(db, QStringLiteral("DROP INDEX company_cname_search")));
         });
+    // The search indexes of an older copy kept the names written since their
+    // last vacuum in a list of their own, which every search read through
+    // whole (up to 4 MB, 9 ms at 256 pages) and a save now and then merged
+    // into the index: they now take each write as it comes.
+    QList<QStringList> pending;
+    QString unread;
+    ReadTextRows(db,
+                 QStringLiteral("SELECT quote_ident(relname) FROM pg_class WHERE relname IN (%1) AND relkind = 'i' "
+                                "AND NOT coalesce(reloptions @> ARRAY['fastupdate=off'], false)")
+                     .arg(kSearchGinIndexes),
+                 {}, &pending, &unread);
+    for (const QStringList &index : std::as_const(pending))
+        RunOptional(db, [&] {
+            return RunStatement(db, QStringLiteral("ALTER INDEX %1 SET (fastupdate = off)").arg(index.first())) &&
+                   RunStatement(db, QStringLiteral("SELECT gin_clean_pending_list('%1'::regclass)").arg(index.first()));
+        });
     for (const char *column : {"cname", "pname"}) {
         const QString name = QStringLiteral("company_%1_grams").arg(QLatin1String(column));
         if (!hasIndex(db, name))
             RunOptional(db, [&] {
-                return RunStatement(db, QStringLiteral("CREATE INDEX %1 ON company USING gin (%2)")
-                                            .arg(name, gramsOf(QLatin1String(column))));
+                return RunStatement(db, QStringLiteral("CREATE INDEX %1 ON company USING gin (%2) %3")
+                                            .arg(name, gramsOf(QLatin1String(column)), kGinWrites));
             });
     }
 }
@@ -592,7 +640,7 @@ void PostgresBackend::addContainmentIndex(QSqlDatabase &db, const std::function<
     RunOptional(db, [&] {
         return RunStatement(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm")) &&
                RunStatement(
-                   db, QStringLiteral("CREATE INDEX company_cname_trgm ON company USING gin (cname gin_trgm_ops)"));
+                   db, QStringLiteral("CREATE INDEX company_cname_trgm ON company USING gin (cname gin_trgm_ops) %1").arg(kGinWrites));
     });
 }
 
