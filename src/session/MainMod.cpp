@@ -27,6 +27,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -214,16 +215,35 @@ void completeOpening()
 // rest of the database's opening (before any sign-in: this runs on the
 // window's thread before it reads a key), the window icon and following the
 // desktop's colours.
+bool g_loginPainted = false;
+
 void afterFirstLoginPaint()
 {
     if (qEnvironmentVariableIsSet("VANTORA_START_MARK")) {
         std::fputs("painted\n", stdout);
         std::fflush(stdout);
     }
-    completeOpening();
+    g_loginPainted = true;
+    if (!DatabaseOpeningUnderWay())
+        completeOpening();
     if (QGuiApplication::windowIcon().isNull())
         InstallAppIdentity();
     FollowDesktopTheme();
+}
+
+// The database's opening, begun before the login window, has reached the
+// window's thread: a failure is shown as a start shows it and ends the
+// program (the login window never took a password); otherwise the rest of
+// the opening follows the first paint.
+void afterStartOpening(const SqlStatus &opened)
+{
+    if (!opened) {
+        ShowMessage(opened.error, MsgIcon::Critical, MsgButtons::Ok, AppTitle);
+        EndProgram(1);
+        return;
+    }
+    if (g_loginPainted)
+        completeOpening();
 }
 
 } // namespace
@@ -266,6 +286,13 @@ void WireSessionFlow()
         });
 }
 
+QWidget *ShowLoginWhileOpening()
+{
+    QWidget *login = ShowLogin();
+    AfterDatabaseOpening(qApp, afterStartOpening);
+    return login;
+}
+
 int Main(int argc, char *argv[])
 {
     const CommandLine c = ParseCommandLine(rawArguments(argc, argv));
@@ -297,16 +324,20 @@ int Main(int argc, char *argv[])
         if (first.exec() != QDialog::Accepted)
             return 0;
     }
-    // The database opened and checked; the rest of its opening follows the
-    // login window's first paint.
-    const SqlStatus opened = OpenCheckedDatabase();
+    // The database is opened and checked on a thread of its own while the
+    // login window is built and painted; the login lists its users once the
+    // opening is done, and the rest of the opening follows.
+    BeginDatabaseOpening();
     if (!themed)
         InstallTheme();
-    if (SqlStatus s = opened; !s) {
-        ShowMessage(s.error, MsgIcon::Critical, MsgButtons::Ok, AppTitle);
-        return 1;
-    }
     WireSessionFlow();
-    ShowLogin();
-    return QApplication::exec();
+    ShowLoginWhileOpening();
+    const int code = QApplication::exec();
+    // Quit while the server still does not answer: the opening's thread
+    // cannot be stopped, and no session was opened; the program ends here.
+    if (DatabaseOpeningUnderWay()) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }
