@@ -289,6 +289,11 @@ void WireSessionFlow()
 QWidget *ShowLoginWhileOpening()
 {
     QWidget *login = ShowLogin();
+    // The held opening starts once the window has painted (at the latest
+    // after half a second, should the window system never show it).
+    if (login)
+        new AfterFirstPaint(login, [] { ReleaseDatabaseOpening(); });
+    QTimer::singleShot(500, qApp, [] { ReleaseDatabaseOpening(); });
     AfterDatabaseOpening(qApp, afterStartOpening);
     return login;
 }
@@ -324,10 +329,11 @@ int Main(int argc, char *argv[])
         if (first.exec() != QDialog::Accepted)
             return 0;
     }
-    // The database is opened and checked on a thread of its own while the
-    // login window is built and painted; the login lists its users once the
-    // opening is done, and the rest of the opening follows.
-    BeginDatabaseOpening();
+    // The database is opened and checked on a thread of its own, begun once
+    // the login window has painted, so that its libraries' loading does not
+    // slow the window's; the login lists its users once the opening is
+    // done, and the rest of the opening follows.
+    BeginDatabaseOpening(/*held=*/true);
     if (!themed)
         InstallTheme();
     WireSessionFlow();

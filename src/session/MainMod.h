@@ -12,9 +12,10 @@ int Main(int argc, char *argv[]);
 void WireSessionFlow();
 
 // Shows the first login window while the database's opening, begun with
-// BeginDatabaseOpening, runs on: the window lists its users once the
-// database is open and checked; a failed opening is shown with its reason
-// and ends the program with exit code 1.
+// BeginDatabaseOpening (held), runs on: the opening is released once the
+// window has painted; the window lists its users once the database is open
+// and checked; a failed opening is shown with its reason and ends the
+// program with exit code 1.
 class QWidget;
 QWidget *ShowLoginWhileOpening();
 

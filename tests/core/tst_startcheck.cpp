@@ -238,7 +238,7 @@ void tst_startcheck::loginBeforeOpening_waitsThenSignsIn()
     TestEnv env;
     CloseDatabase();
     HeldOpening held;
-    BeginDatabaseOpening();
+    BeginDatabaseOpening(/*held=*/true);
     auto *login = static_cast<frmProfile *>(ShowLoginWhileOpening());
     QVERIFY(QTest::qWaitForWindowExposed(login));
     Settle();
@@ -297,7 +297,7 @@ void tst_startcheck::openingFailsAfterPaint()
     QVERIFY(!expected);
 
     HeldOpening held;
-    BeginDatabaseOpening();
+    BeginDatabaseOpening(/*held=*/true);
     auto *login = static_cast<frmProfile *>(ShowLoginWhileOpening());
     QVERIFY(QTest::qWaitForWindowExposed(login));
     Settle();

@@ -24,6 +24,7 @@
 #include <QSqlError>
 #include <QEventLoop>
 #include <QPointer>
+#include <QSemaphore>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QThread>
@@ -167,6 +168,9 @@ struct BackgroundOpening {
     QList<std::pair<QPointer<QObject>, std::function<void(const SqlStatus &)>>> steps;
     QList<QEventLoop *> waiting;
     SqlStatus status;
+    // Held: the thread waits for ReleaseDatabaseOpening before it opens.
+    QSemaphore hold;
+    bool held = false;
 };
 BackgroundOpening g_background;
 std::function<void()> g_openingHook;
@@ -205,15 +209,18 @@ SqlStatus OpenCheckedDatabase()
     return s;
 }
 
-void BeginDatabaseOpening()
+void BeginDatabaseOpening(bool held)
 {
     WaitForDatabaseOpening();
     prepareOpening();
     g_background.underWay = true;
     g_background.status = {};
+    g_background.held = held;
     QThread *owner = QThread::currentThread();
     QObject *receiver = QCoreApplication::instance();
-    g_background.worker = std::thread([owner, receiver] {
+    g_background.worker = std::thread([owner, receiver, held] {
+        if (held)
+            g_background.hold.acquire();
         if (g_openingHook)
             g_openingHook();
         const SqlStatus s = openAndCheck();
@@ -225,6 +232,12 @@ void BeginDatabaseOpening()
                 driver->moveToThread(owner);
         QMetaObject::invokeMethod(receiver, [s] { takeBackgroundOpening(s); }, Qt::QueuedConnection);
     });
+}
+
+void ReleaseDatabaseOpening()
+{
+    if (std::exchange(g_background.held, false))
+        g_background.hold.release();
 }
 
 bool DatabaseOpeningUnderWay()
@@ -244,6 +257,7 @@ void AfterDatabaseOpening(QObject *context, std::function<void(const SqlStatus &
 SqlStatus WaitForDatabaseOpening()
 {
     if (g_background.underWay) {
+        ReleaseDatabaseOpening();
         // The result is posted to this thread's event loop; the program's
         // end leaves the wait too.
         QEventLoop loop;

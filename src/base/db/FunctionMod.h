@@ -25,8 +25,11 @@ SqlStatus OpenCheckedDatabase();
 // checked) on a thread of its own, so that a start paints its login window
 // meanwhile. The connection is handed to the calling thread, whose event
 // loop then runs the steps given to AfterDatabaseOpening; until then nothing
-// may use the database (WaitForDatabaseOpening).
-void BeginDatabaseOpening();
+// may use the database (WaitForDatabaseOpening). Held, the thread waits
+// to open until ReleaseDatabaseOpening (or a wait for it): a start lets its
+// login window paint first, undisturbed by the driver's loading.
+void BeginDatabaseOpening(bool held = false);
+void ReleaseDatabaseOpening();
 // Whether an opening so begun has not yet reached the calling thread.
 bool DatabaseOpeningUnderWay();
 // Runs a step with the result of the opening begun, on the calling thread
