@@ -209,14 +209,14 @@ void completeOpening()
     SetSearchIndexProgress({});
 }
 
+bool g_loginPainted = false;
+
 // The first login window's first paint: with VANTORA_START_MARK set, the
 // program writes "painted" to standard output, so that a benchmark can time
 // the start from outside. Then what the login window does not need: the
 // rest of the database's opening (before any sign-in: this runs on the
 // window's thread before it reads a key), the window icon and following the
 // desktop's colours.
-bool g_loginPainted = false;
-
 void afterFirstLoginPaint()
 {
     if (qEnvironmentVariableIsSet("VANTORA_START_MARK")) {
@@ -291,9 +291,12 @@ QWidget *ShowLoginWhileOpening()
     QWidget *login = ShowLogin();
     // The held opening starts once the window has painted (at the latest
     // after half a second, should the window system never show it).
-    if (login)
+    if (login) {
         new AfterFirstPaint(login, [] { ReleaseDatabaseOpening(); });
-    QTimer::singleShot(500, qApp, [] { ReleaseDatabaseOpening(); });
+        QTimer::singleShot(500, login, [] { ReleaseDatabaseOpening(); });
+    } else {
+        ReleaseDatabaseOpening();
+    }
     AfterDatabaseOpening(qApp, afterStartOpening);
     return login;
 }

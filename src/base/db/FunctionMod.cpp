@@ -17,15 +17,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QSet>
-#include <QSqlError>
-#include <QEventLoop>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QSemaphore>
+#include <QSet>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 
