@@ -99,6 +99,11 @@ void frmProfile::listUsers()
     for (const QSqlRecord &r : rows)
         ui->List1->addItem(r.value(0).toString());
     ui->List1->setCurrentRow(-1);
+    // Names that come after the list took the focus get its focus mark on
+    // the first, as a focus that comes after them gives it: the keys choose
+    // from there.
+    if (ui->List1->hasFocus() && ui->List1->count() > 0)
+        ui->List1->selectionModel()->setCurrentIndex(ui->List1->model()->index(0, 0), QItemSelectionModel::NoUpdate);
     ui->List1->blockSignals(false);
 }
 

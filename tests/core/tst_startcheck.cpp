@@ -39,6 +39,7 @@ private slots:
     void extrasAllowed();
     void checkedFirst_restBeforeSignIn();
     void loginBeforeOpening_waitsThenSignsIn();
+    void namesAfterPaint_keyboardAsBefore();
     void openingFailsAfterPaint_data();
     void openingFailsAfterPaint();
 };
@@ -266,6 +267,34 @@ void tst_startcheck::loginBeforeOpening_waitsThenSignsIn()
     QVERIFY(MainWindow());
     QCOMPARE(MainWindow()->windowTitle(), QStringLiteral("Vantora - Administrator"));
     QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM log")).toInt(), 1);
+}
+
+void tst_startcheck::namesAfterPaint_keyboardAsBefore()
+{
+    // The names come after the window has painted and its list has the
+    // focus: Return chooses the first name, as when they were there before
+    // the window was shown, and the password follows.
+    TestEnv env;
+    CloseDatabase();
+    HeldOpening held;
+    BeginDatabaseOpening(/*held=*/true);
+    auto *login = static_cast<frmProfile *>(ShowLoginWhileOpening());
+    QVERIFY(QTest::qWaitForWindowExposed(login));
+    auto *list = Ctl<QListWidget>(login, "List1");
+    list->setFocus();
+    held.release();
+    QVERIFY(WaitForDatabaseOpening());
+    Settle();
+    QVERIFY(list->count() > 0);
+    QVERIFY(list->selectedItems().isEmpty());
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->selectedItems().first()->text(), QStringLiteral("ADMINISTRATOR"));
+    auto *password = Ctl<QLineEdit>(login, "txtPassword");
+    QVERIFY(password->isVisible());
+    QTest::keyClicks(password, QStringLiteral("admin"));
+    QTest::keyClick(password, Qt::Key_Return);
+    QCOMPARE(Session().CurrentUser, QStringLiteral("ADMINISTRATOR"));
 }
 
 void tst_startcheck::openingFailsAfterPaint_data()
