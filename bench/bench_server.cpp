@@ -289,7 +289,7 @@ int main(int argc, char *argv[])
     }
     const qint64 companies = BenchSize(argc, argv, 10000000);
     // --reuse: measure the rows an earlier run left on the server, without
-    // making them again.
+    // making them again (and --searches: only their searches).
     const bool reuse = QCoreApplication::arguments().contains(QStringLiteral("--reuse"));
     PrintLoad();
     std::unique_ptr<BenchDatabase> db;
@@ -348,6 +348,9 @@ int main(int argc, char *argv[])
 
     searchDb.close();
     std::printf("(raw: the plain ILIKE of the name; of the rare word's first letters, one run: it reads every name)\n");
+    // --searches: the searches alone, not the lists and the report.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--searches")))
+        return 0;
 
     std::printf("\nthe company list (the model alone; bench_lists --reuse paints it)\n");
     const CompanyListDefinition list = ListDefinition(CompanyList::Companies);
