@@ -27,6 +27,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -208,6 +209,8 @@ void completeOpening()
     SetSearchIndexProgress({});
 }
 
+bool g_loginPainted = false;
+
 // The first login window's first paint: with VANTORA_START_MARK set, the
 // program writes "painted" to standard output, so that a benchmark can time
 // the start from outside. Then what the login window does not need: the
@@ -220,10 +223,27 @@ void afterFirstLoginPaint()
         std::fputs("painted\n", stdout);
         std::fflush(stdout);
     }
-    completeOpening();
+    g_loginPainted = true;
+    if (!DatabaseOpeningUnderWay())
+        completeOpening();
     if (QGuiApplication::windowIcon().isNull())
         InstallAppIdentity();
     FollowDesktopTheme();
+}
+
+// The database's opening, begun before the login window, has reached the
+// window's thread: a failure is shown as a start shows it and ends the
+// program (the login window never took a password); otherwise the rest of
+// the opening follows the first paint.
+void afterStartOpening(const SqlStatus &opened)
+{
+    if (!opened) {
+        ShowMessage(opened.error, MsgIcon::Critical, MsgButtons::Ok, AppTitle);
+        EndProgram(1);
+        return;
+    }
+    if (g_loginPainted)
+        completeOpening();
 }
 
 } // namespace
@@ -266,6 +286,21 @@ void WireSessionFlow()
         });
 }
 
+QWidget *ShowLoginWhileOpening()
+{
+    QWidget *login = ShowLogin();
+    // The held opening starts once the window has painted (at the latest
+    // after half a second, should the window system never show it).
+    if (login) {
+        new AfterFirstPaint(login, [] { ReleaseDatabaseOpening(); });
+        QTimer::singleShot(500, login, [] { ReleaseDatabaseOpening(); });
+    } else {
+        ReleaseDatabaseOpening();
+    }
+    AfterDatabaseOpening(qApp, afterStartOpening);
+    return login;
+}
+
 int Main(int argc, char *argv[])
 {
     const CommandLine c = ParseCommandLine(rawArguments(argc, argv));
@@ -297,16 +332,21 @@ int Main(int argc, char *argv[])
         if (first.exec() != QDialog::Accepted)
             return 0;
     }
-    // The database opened and checked; the rest of its opening follows the
-    // login window's first paint.
-    const SqlStatus opened = OpenCheckedDatabase();
+    // The database is opened and checked on a thread of its own, begun once
+    // the login window has painted, so that its libraries' loading does not
+    // slow the window's; the login lists its users once the opening is
+    // done, and the rest of the opening follows.
+    BeginDatabaseOpening(/*held=*/true);
     if (!themed)
         InstallTheme();
-    if (SqlStatus s = opened; !s) {
-        ShowMessage(s.error, MsgIcon::Critical, MsgButtons::Ok, AppTitle);
-        return 1;
-    }
     WireSessionFlow();
-    ShowLogin();
-    return QApplication::exec();
+    ShowLoginWhileOpening();
+    const int code = QApplication::exec();
+    // Quit while the server still does not answer: the opening's thread
+    // cannot be stopped, and no session was opened; the program ends here.
+    if (DatabaseOpeningUnderWay()) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

@@ -11,6 +11,14 @@ int Main(int argc, char *argv[]);
 // and the main window that a login opens and Log Off leaves for a new login.
 void WireSessionFlow();
 
+// Shows the first login window while the database's opening, begun with
+// BeginDatabaseOpening (held), runs on: the opening is released once the
+// window has painted; the window lists its users once the database is open
+// and checked; a failed opening is shown with its reason and ends the
+// program with exit code 1.
+class QWidget;
+QWidget *ShowLoginWhileOpening();
+
 // The command --create-database: reads the password of ADMINISTRATOR from the
 // file (- is standard input), creates the database and writes its path to
 // out, or the reason to err. Returns the program's exit code (0 on success).

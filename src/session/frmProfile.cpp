@@ -12,7 +12,9 @@
 #include "base/session/Trail.h"
 #include "session/SessionFlow.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QLocale>
 #include <QScreen>
 #include <QCoreApplication>
@@ -67,20 +69,42 @@ void frmProfile::showDateAndTime()
 void frmProfile::Form_Load()
 {
     showDateAndTime();
-    QList<QSqlRecord> rows;
-    if (SqlStatus s = ReadRows(QStringLiteral("SELECT UserName FROM sysusers ORDER BY UserName"), {}, &rows); !s)
-        ShowError(QCoreApplication::translate("frmProfile", "The list of users cannot be read: %1").arg(s.error));
-    ui->List1->blockSignals(true);
-    for (const QSqlRecord &r : rows)
-        ui->List1->addItem(r.value(0).toString());
-    ui->List1->setCurrentRow(-1);
-    ui->List1->blockSignals(false);
+    // While the start still opens the database, the window waits for it
+    // with a busy cursor, and lists the users once it is open.
+    if (DatabaseOpeningUnderWay()) {
+        setCursor(Qt::BusyCursor);
+        AfterDatabaseOpening(this, [this](const SqlStatus &opened) {
+            unsetCursor();
+            if (opened)
+                listUsers();
+        });
+    } else {
+        listUsers();
+    }
     Session().LoginTime = TimeOfDay().toString(QStringLiteral("HH:mm:ss"));
     Session().LoginDate = Today();
     LoginAttemptsLeft = 3;
     m_blinkTicks = 0;
     Timer1.start();
     datetimer.start();
+}
+
+void frmProfile::listUsers()
+{
+    QList<QSqlRecord> rows;
+    if (SqlStatus s = ReadRows(QStringLiteral("SELECT UserName FROM sysusers ORDER BY UserName"), {}, &rows); !s)
+        ShowError(QCoreApplication::translate("frmProfile", "The list of users cannot be read: %1").arg(s.error));
+    ui->List1->blockSignals(true);
+    ui->List1->clear();
+    for (const QSqlRecord &r : rows)
+        ui->List1->addItem(r.value(0).toString());
+    ui->List1->setCurrentRow(-1);
+    // Names that come after the list took the focus get its focus mark on
+    // the first, as a focus that comes after them gives it: the keys choose
+    // from there.
+    if (ui->List1->hasFocus() && ui->List1->count() > 0)
+        ui->List1->selectionModel()->setCurrentIndex(ui->List1->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    ui->List1->blockSignals(false);
 }
 
 void frmProfile::datetimer_Timer()
@@ -180,11 +204,27 @@ void frmProfile::failedAttempt()
 
 void frmProfile::cmdOk_Click()
 {
+    if (m_waitingForDatabase)
+        return;
+    const QList<QListWidgetItem *> chosen = ui->List1->selectedItems();
+    const QString name = chosen.isEmpty() ? QString() : chosen.first()->text().trimmed();
+    // A login pressed while the start still opens the database waits for
+    // it; a failed opening has said why and ends the program.
+    if (DatabaseOpeningUnderWay()) {
+        const QPointer<frmProfile> self(this);
+        m_waitingForDatabase = true;
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        const SqlStatus opened = WaitForDatabaseOpening();
+        QApplication::restoreOverrideCursor();
+        if (!self)
+            return;
+        m_waitingForDatabase = false;
+        if (!opened)
+            return;
+    }
     // A sign-in finds the database whole: what its opening left for after the
     // first paint has run (it runs once).
     CompleteDatabaseOpening();
-    const QList<QListWidgetItem *> chosen = ui->List1->selectedItems();
-    const QString name = chosen.isEmpty() ? QString() : chosen.first()->text().trimmed();
 
     QSqlRecord row;
     bool found = false;

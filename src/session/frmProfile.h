@@ -35,6 +35,9 @@ private:
     // The keys of the list of users (see eventFilter).
     bool List1_KeyPress(QKeyEvent *event);
     void showDateAndTime();
+    // Fills the list with the system users.
+    void listUsers();
+    bool m_waitingForDatabase = false;
     void failedAttempt();
     int m_blinkTicks = 0;
 };

@@ -3,9 +3,19 @@
 #include "base/db/AddedTables.h"
 #include "base/db/FunctionMod.h"
 #include "base/app/Settings.h"
+#include "base/session/SessionContext.h"
+#include "core/Screens.h"
+#include "session/MainMod.h"
+#include "session/frmProfile.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -28,6 +38,10 @@ private slots:
     void refused();
     void extrasAllowed();
     void checkedFirst_restBeforeSignIn();
+    void loginBeforeOpening_waitsThenSignsIn();
+    void namesAfterPaint_keyboardAsBefore();
+    void openingFailsAfterPaint_data();
+    void openingFailsAfterPaint();
 };
 
 namespace {
@@ -62,6 +76,33 @@ QByteArray randomBytes(int size)
         c = static_cast<char>(QRandomGenerator::global()->bounded(256));
     return out;
 }
+
+// Holds the start's opening of the database on its thread until released
+// (at the latest when the test ends).
+class HeldOpening
+{
+public:
+    HeldOpening()
+    {
+        SetDatabaseOpeningHook([this] { m_gate.acquire(); });
+    }
+    ~HeldOpening()
+    {
+        release();
+        WaitForDatabaseOpening();
+        SetDatabaseOpeningHook({});
+    }
+    void release()
+    {
+        if (!m_released)
+            m_gate.release();
+        m_released = true;
+    }
+
+private:
+    QSemaphore m_gate;
+    bool m_released = false;
+};
 
 } // namespace
 
@@ -188,6 +229,118 @@ void tst_startcheck::checkedFirst_restBeforeSignIn()
     QCOMPARE(MissingTables(DbConnection()), QStringList{QStringLiteral("ACTIVITIES")});
     QVERIFY(env.login(QStringLiteral("ADMINISTRATOR"), QStringLiteral("admin")));
     QCOMPARE(MissingTables(DbConnection()), QStringList());
+}
+
+void tst_startcheck::loginBeforeOpening_waitsThenSignsIn()
+{
+    // The login window is painted while the database still opens, with a
+    // busy cursor and no names; a login pressed then waits for the opening
+    // and signs in after it.
+    TestEnv env;
+    CloseDatabase();
+    HeldOpening held;
+    BeginDatabaseOpening(/*held=*/true);
+    auto *login = static_cast<frmProfile *>(ShowLoginWhileOpening());
+    QVERIFY(QTest::qWaitForWindowExposed(login));
+    Settle();
+    auto *list = Ctl<QListWidget>(login, "List1");
+    QCOMPARE(list->count(), 0);
+    QCOMPARE(login->cursor().shape(), Qt::BusyCursor);
+    QVERIFY(DatabaseOpeningUnderWay());
+
+    // The name as if chosen already, and the password typed.
+    list->addItem(QStringLiteral("ADMINISTRATOR"));
+    list->setCurrentRow(0);
+    Ctl<QLineEdit>(login, "txtPassword")->setText(QStringLiteral("admin"));
+    bool busyWhileWaiting = false;
+    QTimer::singleShot(50, [&] {
+        busyWhileWaiting = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+        QVERIFY(DatabaseOpeningUnderWay());
+        held.release();
+    });
+    Ctl<QPushButton>(login, "cmdOk")->click();
+    QVERIFY(busyWhileWaiting);
+    QVERIFY(!DatabaseOpeningUnderWay());
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY2(env.messages.isEmpty(), qPrintable(env.texts().join(QLatin1Char('\n'))));
+    QCOMPARE(Session().CurrentUser, QStringLiteral("ADMINISTRATOR"));
+    QVERIFY(MainWindow());
+    QCOMPARE(MainWindow()->windowTitle(), QStringLiteral("Vantora - Administrator"));
+    QCOMPARE(env.value(QStringLiteral("SELECT count(*) FROM log")).toInt(), 1);
+}
+
+void tst_startcheck::namesAfterPaint_keyboardAsBefore()
+{
+    // The names come after the window has painted and its list has the
+    // focus: Return chooses the first name, as when they were there before
+    // the window was shown, and the password follows.
+    TestEnv env;
+    CloseDatabase();
+    HeldOpening held;
+    BeginDatabaseOpening(/*held=*/true);
+    auto *login = static_cast<frmProfile *>(ShowLoginWhileOpening());
+    QVERIFY(QTest::qWaitForWindowExposed(login));
+    auto *list = Ctl<QListWidget>(login, "List1");
+    list->setFocus();
+    held.release();
+    QVERIFY(WaitForDatabaseOpening());
+    Settle();
+    QVERIFY(list->count() > 0);
+    QVERIFY(list->selectedItems().isEmpty());
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->selectedItems().first()->text(), QStringLiteral("ADMINISTRATOR"));
+    auto *password = Ctl<QLineEdit>(login, "txtPassword");
+    QVERIFY(password->isVisible());
+    QTest::keyClicks(password, QStringLiteral("admin"));
+    QTest::keyClick(password, Qt::Key_Return);
+    QCOMPARE(Session().CurrentUser, QStringLiteral("ADMINISTRATOR"));
+}
+
+void tst_startcheck::openingFailsAfterPaint_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("a table missing") << "DROP TABLE UserAccess";
+    QTest::newRow("unreachable") << "unreachable";
+}
+
+void tst_startcheck::openingFailsAfterPaint()
+{
+    // An opening that fails once the login window has painted says why, as
+    // a start always did, ends the program with exit code 1 and never lists
+    // a user to sign in.
+    QFETCH(QString, fault);
+    TestEnv env;
+    if (fault == QLatin1String("unreachable")) {
+        // No server answers on the port; a file that is not a database.
+        if (OnServer())
+            SetSetting(SettingKey::DatabasePort, 1);
+        CloseDatabase();
+        if (!OnServer())
+            writeFile(DatabaseFilePath(), randomBytes(8192));
+    } else {
+        env.exec(fault);
+        CloseDatabase();
+    }
+    const SqlStatus expected = OpenCheckedDatabase();
+    QVERIFY(!expected);
+
+    HeldOpening held;
+    BeginDatabaseOpening(/*held=*/true);
+    auto *login = static_cast<frmProfile *>(ShowLoginWhileOpening());
+    QVERIFY(QTest::qWaitForWindowExposed(login));
+    Settle();
+    QVERIFY(env.messages.isEmpty());
+    held.release();
+    QTRY_COMPARE(env.ended, QList<int>{1});
+    QCOMPARE(env.texts(), QStringList{expected.error});
+    QCOMPARE(env.messages.last().icon, MsgIcon::Critical);
+    QCOMPARE(env.messages.last().title, AppTitle);
+    QCOMPARE(Ctl<QListWidget>(login, "List1")->count(), 0);
+    QVERIFY(!Ctl<QPushButton>(login, "cmdOk")->isEnabled());
+    QCOMPARE(login->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(Session().CurrentUser.isEmpty());
+    QVERIFY(!MainWindow() || !MainWindow()->isVisible());
 }
 
 QTEST_MAIN(tst_startcheck)

@@ -17,14 +17,21 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <optional>
+#include <thread>
+#include <utility>
 
 #include <sodium.h>
 
@@ -46,14 +53,27 @@ bool ensureSodium()
     return ready;
 }
 
-QSqlDatabase configuredConnection()
+// Lets the shared connection go, so that it can be made afresh: on the
+// thread that owns it (its kept statements are that thread's).
+void dropConnection()
 {
     StatementCache::forget(DbConnectionName);
     if (QSqlDatabase::contains(DbConnectionName))
         QSqlDatabase::removeDatabase(DbConnectionName);
+}
+
+// The shared connection made from the settings, not yet open (any thread).
+QSqlDatabase newConnection()
+{
     QSqlDatabase db = QSqlDatabase::addDatabase(Setting(SettingKey::DatabaseDriver).toString(), DbConnectionName);
     ConfiguredBackend().configure(db);
     return db;
+}
+
+QSqlDatabase configuredConnection()
+{
+    dropConnection();
+    return newConnection();
 }
 
 QString databaseLabel()
@@ -103,6 +123,73 @@ SqlStatus BackupDatabase(const QString &target)
 namespace {
 // The steps of the opening still to run (OpenCheckedDatabase).
 bool g_openingPending = false;
+
+// Before the shared connection is opened again: nothing reads through the
+// old one any more (on the thread that owns it).
+void prepareOpening()
+{
+    g_openingPending = false;
+    StopSearches();
+    StopListSamples();
+    dropConnection();
+}
+
+// The checks and the opening of OpenCheckedDatabase, on whichever thread:
+// nothing here belongs to a thread but the connection it makes.
+SqlStatus openAndCheck()
+{
+    if (!DatabaseExists())
+        return SqlStatus::failure(QCoreApplication::translate("FunctionMod", "The database %1 does not exist.").arg(databaseLabel()));
+    if (std::optional<SqlStatus> folder = databaseIsFolder())
+        return *folder;
+    if (const QString file = DatabaseFilePath(); !file.isEmpty())
+        if (SqlStatus s = CheckDatabaseFile(file, databaseLabel()); !s)
+            return s;
+    QSqlDatabase db = newConnection();
+    if (!db.isValid())
+        return SqlStatus::failure(QCoreApplication::translate("FunctionMod", "The database driver %1 is not available.")
+                                      .arg(Setting(SettingKey::DatabaseDriver).toString()));
+    if (!db.open())
+        return SqlStatus::failure(
+            QCoreApplication::translate("FunctionMod", "The database %1 cannot be opened: %2").arg(databaseLabel(), db.lastError().text()));
+    if (SqlStatus s = CheckSchema(db, databaseLabel()); !s) {
+        db.close();
+        return s;
+    }
+    BackendOf(db).tune(db);
+    return {};
+}
+
+// An opening on a thread of its own (BeginDatabaseOpening). Its steps and
+// the callers that wait belong to the thread that began it.
+struct BackgroundOpening {
+    std::thread worker;
+    bool underWay = false;
+    QList<std::pair<QPointer<QObject>, std::function<void(const SqlStatus &)>>> steps;
+    QList<QEventLoop *> waiting;
+    SqlStatus status;
+    // Held: the thread waits for ReleaseDatabaseOpening before it opens.
+    QSemaphore hold;
+    bool held = false;
+};
+BackgroundOpening g_background;
+std::function<void()> g_openingHook;
+
+// The opening's result reached the thread that began it: the connection
+// is that thread's now, and the steps run.
+void takeBackgroundOpening(const SqlStatus &status)
+{
+    g_background.worker.join();
+    g_background.underWay = false;
+    g_background.status = status;
+    g_openingPending = bool(status);
+    const auto steps = std::exchange(g_background.steps, {});
+    for (const auto &[context, step] : steps)
+        if (context)
+            step(status);
+    for (QEventLoop *loop : std::as_const(g_background.waiting))
+        loop->quit();
+}
 } // namespace
 
 SqlStatus OpenDatabase()
@@ -115,30 +202,77 @@ SqlStatus OpenDatabase()
 
 SqlStatus OpenCheckedDatabase()
 {
-    g_openingPending = false;
-    StopSearches();
-    StopListSamples();
-    if (!DatabaseExists())
-        return SqlStatus::failure(QCoreApplication::translate("FunctionMod", "The database %1 does not exist.").arg(databaseLabel()));
-    if (std::optional<SqlStatus> folder = databaseIsFolder())
-        return *folder;
-    if (const QString file = DatabaseFilePath(); !file.isEmpty())
-        if (SqlStatus s = CheckDatabaseFile(file, databaseLabel()); !s)
-            return s;
-    QSqlDatabase db = configuredConnection();
-    if (!db.isValid())
-        return SqlStatus::failure(QCoreApplication::translate("FunctionMod", "The database driver %1 is not available.")
-                                      .arg(Setting(SettingKey::DatabaseDriver).toString()));
-    if (!db.open())
-        return SqlStatus::failure(
-            QCoreApplication::translate("FunctionMod", "The database %1 cannot be opened: %2").arg(databaseLabel(), db.lastError().text()));
-    if (SqlStatus s = CheckSchema(db, databaseLabel()); !s) {
-        db.close();
-        return s;
+    WaitForDatabaseOpening();
+    prepareOpening();
+    const SqlStatus s = openAndCheck();
+    g_openingPending = bool(s);
+    return s;
+}
+
+void BeginDatabaseOpening(bool held)
+{
+    WaitForDatabaseOpening();
+    prepareOpening();
+    g_background.underWay = true;
+    g_background.status = {};
+    g_background.held = held;
+    QThread *owner = QThread::currentThread();
+    QObject *receiver = QCoreApplication::instance();
+    g_background.worker = std::thread([owner, receiver, held] {
+        if (held)
+            g_background.hold.acquire();
+        if (g_openingHook)
+            g_openingHook();
+        const SqlStatus s = openAndCheck();
+        // The connection goes to the thread that began the opening, which
+        // alone uses it from now on. Every handle of it here is gone.
+        if (QSqlDatabase::contains(DbConnectionName))
+            if (QSqlDriver *driver = QSqlDatabase::database(DbConnectionName, false).driver();
+                driver && driver->thread() == QThread::currentThread())
+                driver->moveToThread(owner);
+        QMetaObject::invokeMethod(receiver, [s] { takeBackgroundOpening(s); }, Qt::QueuedConnection);
+    });
+}
+
+void ReleaseDatabaseOpening()
+{
+    if (std::exchange(g_background.held, false))
+        g_background.hold.release();
+}
+
+bool DatabaseOpeningUnderWay()
+{
+    return g_background.underWay;
+}
+
+void AfterDatabaseOpening(QObject *context, std::function<void(const SqlStatus &)> step)
+{
+    if (!g_background.underWay) {
+        step(g_background.status);
+        return;
     }
-    BackendOf(db).tune(db);
-    g_openingPending = true;
-    return {};
+    g_background.steps.append({QPointer<QObject>(context), std::move(step)});
+}
+
+SqlStatus WaitForDatabaseOpening()
+{
+    if (g_background.underWay) {
+        ReleaseDatabaseOpening();
+        // The result is posted to this thread's event loop; the program's
+        // end leaves the wait too.
+        QEventLoop loop;
+        g_background.waiting.append(&loop);
+        loop.exec();
+        g_background.waiting.removeOne(&loop);
+        if (g_background.underWay)
+            return SqlStatus::failure(QCoreApplication::translate("FunctionMod", "The program is ending."));
+    }
+    return g_background.status;
+}
+
+void SetDatabaseOpeningHook(std::function<void()> hook)
+{
+    g_openingHook = std::move(hook);
 }
 
 void CompleteDatabaseOpening()
@@ -167,6 +301,7 @@ void CompleteDatabaseOpening()
 
 void CloseDatabase()
 {
+    WaitForDatabaseOpening();
     g_openingPending = false;
     DataChanges::instance()->stop();
     StopSearches();

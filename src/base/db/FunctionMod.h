@@ -20,6 +20,31 @@ SqlStatus OpenDatabase();
 // other copies' changes left for CompleteDatabaseOpening: a start shows its
 // login window before them.
 SqlStatus OpenCheckedDatabase();
+// Opens and checks the database as OpenCheckedDatabase does, with the slow
+// part (the driver's libraries loaded, the connection made, the schema
+// checked) on a thread of its own, so that a start paints its login window
+// meanwhile. The connection is handed to the calling thread, whose event
+// loop then runs the steps given to AfterDatabaseOpening; until then nothing
+// may use the database (WaitForDatabaseOpening). Held, the thread waits
+// to open until ReleaseDatabaseOpening (or a wait for it): a start lets its
+// login window paint first, undisturbed by the driver's loading.
+void BeginDatabaseOpening(bool held = false);
+void ReleaseDatabaseOpening();
+// Whether an opening so begun has not yet reached the calling thread.
+bool DatabaseOpeningUnderWay();
+// Runs a step with the result of the opening begun, on the calling thread
+// once the connection is that thread's (in the order given; not when the
+// context is gone by then); at once, with the last result, when no opening
+// is under way.
+class QObject;
+void AfterDatabaseOpening(QObject *context, std::function<void(const SqlStatus &)> step);
+// Waits for the opening begun, running the event loop (its steps run
+// first), and returns its result; at once, with the last result, when none
+// is under way. A failure too when the program ends meanwhile.
+SqlStatus WaitForDatabaseOpening();
+// A step that the opening's thread runs before it opens (tests hold it
+// there); an empty function removes it.
+void SetDatabaseOpeningHook(std::function<void()> hook);
 // Adds what OpenCheckedDatabase left, once; nothing when the database was
 // opened whole, or the steps ran already.
 void CompleteDatabaseOpening();
