@@ -22,6 +22,9 @@
 #include "core/Screens.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTreeWidget>
 #include <array>
@@ -138,14 +141,14 @@ void run(bool server, int n, int activities)
     QSqlDatabase second = RawConnection();
     const QString now = QStringLiteral("2026-06-15 10:00"), today = QStringLiteral("2026-06-15");
     // One range of one group's dues, as the window reads it.
-    const QString range = QStringLiteral("SELECT * FROM (SELECT %1 AS GRP, a.ACTID, a.DUE, c.CNAME, a.KIND, "
-                                         "a.SUBJECT, a.OWNER, a.ID FROM ACTIVITIES a LEFT JOIN COMPANY c ON c.ID = "
-                                         "a.ID WHERE a.DONE = '' AND %2 AND a.OWNER = ? ORDER BY a.DUE, a.ACTID "
-                                         "LIMIT 101) r%3");
+    const QString range = QStringLiteral("SELECT * FROM (SELECT %1 AS GRP, a.ACTID, a.DUE, (SELECT c.CNAME FROM "
+                                         "COMPANY c WHERE c.ID = a.ID) AS CNAME, a.KIND, a.SUBJECT, a.OWNER, a.ID "
+                                         "FROM ACTIVITIES a WHERE a.DONE = '' AND %2 AND a.OWNER = ? ORDER BY "
+                                         "a.DUE, a.ACTID LIMIT 101) r%3");
     const QString me = QStringLiteral("ADMINISTRATOR");
     const int days = RenewalDays();
 
-    QList<double> f, fm, fr, c, cm, cr, r, rm, rr, rb, rl, add, addr, bare;
+    QList<double> f, fm, fr, c, cm, cr, r, rm, rr, rb, rl, add, addr, keyAdd, bare;
     for (int run = 0; run < 5; ++run) {
         // A window of the Follow-ups' size with an empty grid: what showing
         // any window costs here.
@@ -237,8 +240,39 @@ void run(bool server, int n, int activities)
             second,
             {QStringLiteral("INSERT INTO ACTIVITIES (ACTID, ID, CONTACTID, KIND, SUBJECT, NOTES, DUE, DONE, "
                             "OWNER, CREATEDBY, CREATED) VALUES (?, '026-BIG', '', 'CALL', 'RAW', '', "
-                            "'2026-06-20 10:00', '', 'ADMINISTRATOR', 'ADMINISTRATOR', '2026-06-15 10:00:00')")},
+                            "'2026-06-20 10:00', '', 'ADMINISTRATOR', 'ADMINISTRATOR', '2026-06-15 09:00:00')")},
             {{QStringLiteral("raw-%1-%2").arg(server).arg(run)}});
+        // The window's own add, by keyboard: a subject and a due typed, then
+        // Enter on Add, until the grid is painted again with the new
+        // activity on top (the add and the window's read of its first page).
+        {
+            auto *w = frmActivities::Show(QStringLiteral("026-BIG"), QStringLiteral("BIG ACCOUNT"));
+            auto *grid = w->findChild<QTableView *>();
+            PaintCounter counter;
+            grid->viewport()->installEventFilter(&counter);
+            WaitPainted(counter, 0);
+            w->findChild<QLineEdit *>(QStringLiteral("txtSubject"))->setText(QStringLiteral("ADDED BY KEY"));
+            w->findChild<QLineEdit *>(QStringLiteral("txtDue"))->setText(QStringLiteral("2026-06-20 10:00"));
+            auto *addButton = w->findChild<QPushButton *>(QStringLiteral("cmdAdd"));
+            w->activateWindow();
+            addButton->setFocus();
+            for (const double until = ElapsedMs() + 2000;
+                 QApplication::focusWidget() != addButton && ElapsedMs() < until;)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const int before = counter.paints;
+            const double start = ElapsedMs();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(addButton, &press);
+            QCoreApplication::sendEvent(addButton, &release);
+            WaitPainted(counter, before);
+            keyAdd << ElapsedMs() - start;
+            if (grid->model()->index(0, 3).data().toString() != QStringLiteral("ADDED BY KEY"))
+                std::printf("the window's add did not show its activity first\n");
+            grid->viewport()->removeEventFilter(&counter);
+            w->close();
+            QCoreApplication::processEvents();
+        }
     }
     qint64 clients = 0;
     {
@@ -264,6 +298,7 @@ void run(bool server, int n, int activities)
         report("Contract Renewals, every client listed", rl, whole);
     }
     report("adding an activity", add, addr);
+    report("adding an activity in the window, by keyboard", keyAdd, addr);
     std::printf("load: ");
     std::fflush(stdout);
     std::system("uptime");

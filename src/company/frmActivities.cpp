@@ -75,8 +75,13 @@ frmActivities *frmActivities::Show(const QString &companyId, const QString &comp
                 fresh->ui->lblCompany->setText(companyName);
                 fresh->Form_Load();
             },
-            &screen))
+            &screen)) {
+        // A new window's rows are read once it is shown: the window system
+        // maps it meanwhile, and its first paint, which waits for the window
+        // system, has them.
+        screen->load();
         screen->ui->cboKind->setFocus();
+    }
     return screen;
 }
 
@@ -93,7 +98,6 @@ void frmActivities::Form_Load()
     for (const Contact &c : contacts)
         ui->cboContact->addItem(c.name, c.contactId);
     FillOwnerChoice(ui->cboOwner);
-    load();
     setFixedSize(sizeHint());
 }
 

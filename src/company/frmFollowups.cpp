@@ -71,7 +71,9 @@ frmFollowups::frmFollowups(QWidget *parent) : QWidget(parent), ui(new Ui::frmFol
     m_minute->setInterval(60 * 1000);
     connect(m_minute, &QTimer::timeout, this, &frmFollowups::Refresh);
     MakeFixedWindow(this);
-    Form_Load();
+    // The owner choice is part of the window's size, fixed before it shows.
+    FillOwnerChoice(ui->cboOwner, true);
+    setFixedSize(sizeHint());
 }
 
 frmFollowups::~frmFollowups()
@@ -82,9 +84,15 @@ frmFollowups::~frmFollowups()
 frmFollowups *frmFollowups::Show()
 {
     const bool open = ExistingInstance<frmFollowups>() != nullptr;
-    frmFollowups *screen = ShowInstance<frmFollowups>();
+    frmFollowups *screen = OpenInstance<frmFollowups>();
+    // A new window is shown before its rows are read: the window system maps
+    // it while they are read, and its first paint, which waits for the
+    // window system, has them.
+    ShowInFront(screen);
     if (open)
         screen->Refresh();
+    else
+        screen->Form_Load();
     screen->ui->DG->setFocus();
     return screen;
 }
@@ -93,9 +101,7 @@ void frmFollowups::Form_Load()
 {
     // The trail's line is written once the first rows are on the screen.
     AfterFirstPaint(ui->DG->viewport(), [] { RecordModuleAccess(QStringLiteral("FOLLOW-UPS")); });
-    FillOwnerChoice(ui->cboOwner, true);
     fill();
-    setFixedSize(sizeHint());
     m_minute->start();
     // The status line counts and the reminders are set again once the first
     // rows are painted (or shortly, should the window not be painted).
@@ -201,9 +207,11 @@ void frmFollowups::fill()
     Binds binds;
     for (int g = 0; g < groups.size(); ++g)
         for (const DueRange &range : groups[g].ranges) {
-            QString part = QStringLiteral("SELECT * FROM (SELECT %1 AS GRP, a.ACTID, a.DUE, c.CNAME, a.KIND, "
-                                          "a.SUBJECT, a.OWNER, a.ID FROM ACTIVITIES a LEFT JOIN COMPANY c ON "
-                                          "c.ID = a.ID WHERE a.DONE = '' AND %2")
+            // The company's name is read for the rows the range keeps, not
+            // joined: a server plans the six ranges in about half the time.
+            QString part = QStringLiteral("SELECT * FROM (SELECT %1 AS GRP, a.ACTID, a.DUE, (SELECT c.CNAME FROM "
+                                          "COMPANY c WHERE c.ID = a.ID) AS CNAME, a.KIND, a.SUBJECT, a.OWNER, a.ID "
+                                          "FROM ACTIVITIES a WHERE a.DONE = '' AND %2")
                                .arg(g)
                                .arg(range.condition);
             binds << range.binds;

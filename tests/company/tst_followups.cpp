@@ -99,6 +99,7 @@ private slots:
     void followUps_keys();
     void followUps_refreshAndStatusLine();
     void trail_afterFirstPaint();
+    void windows_paintedWithRows();
     void screenDates_inGerman();
     void activities_pastFirstPage();
     void userDelete_handsOver();
@@ -567,6 +568,32 @@ QTreeWidgetItem *itemOf(frmFollowups *w, const QString &subject)
     return found.isEmpty() ? nullptr : found.first();
 }
 
+// How many rows the grid or tree named DG of a window holds when its
+// viewport is first painted (a tree's rows: those of its groups).
+class RowsAtFirstPaint : public QObject
+{
+public:
+    int rows = -1;
+    static int rowsOf(const QAbstractItemView *view)
+    {
+        if (const auto *tree = qobject_cast<const QTreeWidget *>(view)) {
+            int n = 0;
+            for (int g = 0; g < tree->topLevelItemCount(); ++g)
+                n += tree->topLevelItem(g)->childCount();
+            return n;
+        }
+        return view->model() ? view->model()->rowCount() : 0;
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && rows < 0)
+            if (const auto *view = qobject_cast<const QAbstractItemView *>(watched->parent());
+                view && view->viewport() == watched && view->objectName() == QLatin1String("DG"))
+                rows = rowsOf(view);
+        return false;
+    }
+};
+
 } // namespace
 
 void tst_followups::followUps_fourGroups()
@@ -712,6 +739,31 @@ void tst_followups::trail_afterFirstPaint()
     Settle();
     QCOMPARE(module(), QStringLiteral("COMPANY ACTIVITIES, FOLLOW-UPS, COMPANY ACTIVITIES, FOLLOW-UPS"));
     Session().LogKey.clear();
+}
+
+// A new window reads its rows as it is shown, while the window system maps
+// it: its first paint already shows them, never an empty tree or grid.
+void tst_followups::windows_paintedWithRows()
+{
+    FollowUps f;
+    addSpread(f);
+    RowsAtFirstPaint tree;
+    qApp->installEventFilter(&tree);
+    frmFollowups *w = frmFollowups::Show();
+    QTRY_VERIFY(tree.rows >= 0);
+    qApp->removeEventFilter(&tree);
+    QCOMPARE(tree.rows, RowsAtFirstPaint::rowsOf(Ctl<QTreeWidget>(w, "DG")));
+    QCOMPARE(tree.rows, 7);
+    w->close();
+    Settle();
+    RowsAtFirstPaint grid;
+    qApp->installEventFilter(&grid);
+    frmActivities *a = frmActivities::Show(f.id, QStringLiteral("ALPHA"));
+    QTRY_VERIFY(grid.rows >= 0);
+    qApp->removeEventFilter(&grid);
+    QCOMPARE(grid.rows, 10);
+    a->close();
+    Settle();
 }
 
 // Under German the windows show their dates in German forms, in date order,

@@ -1,7 +1,8 @@
 // The searches' own connection and indexes: the rows they list equal the
 // plain LIKE query's, a stale keystroke's rows never replace a newer one's,
-// and an opened database gets the indexes with its rows unchanged. Each case
-// runs on each backend.
+// and an opened database gets the indexes with its rows unchanged; a stop
+// meant for a stale statement that lands on the newest one never leaves it
+// without its rows. Each case runs on each backend.
 #include "common/TestSupport.h"
 
 #include "company/frmSCompany.h"
@@ -11,14 +12,71 @@
 #include "base/search/SearchIndex.h"
 #include "base/models/SearchModel.h"
 #include "base/search/SearchThread.h"
+#include "base/db/Backend.h"
 
+#include <QSignalSpy>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTest>
 
+#include <condition_variable>
+#include <mutex>
+
 namespace {
 
 const QString kLongName = QStringLiteral("LONG ") + QString(145, QLatin1Char('X'));
+
+// What a test and the search thread share to play out a stop that reaches
+// the database late.
+struct LateStops {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int sent = 0;       // stops whose call has begun
+    bool letGo = false; // their calls go on to the database's own stop
+    bool held = false;  // a search is held before its statements
+    bool goOn = false;  // the held search goes on
+
+    // Waits (a generous while: no figure of speed) until `done`.
+    bool waitFor(const std::function<bool()> &done)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), done);
+    }
+    void set(bool LateStops::*flag)
+    {
+        std::lock_guard lock(mutex);
+        this->*flag = true;
+        changed.notify_all();
+    }
+};
+
+// A stop whose call does not return, nor reach the database, until the test
+// lets it go: a server's stop sent while a stale statement ran, taken by the
+// server a moment later.
+class LateStop final : public StatementStop
+{
+public:
+    LateStop(std::shared_ptr<StatementStop> real, std::shared_ptr<LateStops> state)
+        : m_real(std::move(real)), m_state(std::move(state))
+    {
+    }
+    void stop() override
+    {
+        {
+            std::unique_lock lock(m_state->mutex);
+            ++m_state->sent;
+            m_state->changed.notify_all();
+            m_state->changed.wait(lock, [this] { return m_state->letGo; });
+        }
+        m_real->stop();
+    }
+    bool immediate() const override { return false; }
+    void release() override { m_real->release(); }
+
+private:
+    std::shared_ptr<StatementStop> m_real;
+    std::shared_ptr<LateStops> m_state;
+};
 
 // About 3,000 companies: "CORP" in most names (more than the containment
 // index reads), "ZEPHYR" in a few, names that differ only in letter case or
@@ -208,6 +266,7 @@ private slots:
     void personWordOverManyNames();
     void awkwardTextsAsThePlainQuery();
     void connectionClosedWhenIdle();
+    void lateStopLandsOnNewest();
 };
 
 void tst_searches::sameRowsAsPlainQuery()
@@ -708,6 +767,71 @@ void tst_searches::connectionClosedWhenIdle()
         if (OnServer())
             QTRY_COMPARE(connections(), before);
     }
+}
+
+void tst_searches::lateStopLandsOnNewest()
+{
+    // "works" is held on the search thread while "alder" makes it stale: the
+    // stop sent for it is taken late, after "alder" read its rows, and lands
+    // on "birch", the newest search, which must still list its company. A
+    // failure of the database itself ("cedar") is reported after one run.
+    TestEnv env;
+    env.exec(QStringLiteral("INSERT INTO COMPANY (ID, CNAME, CACCT) VALUES ('08-1', 'ALDER WORKS', 'LEAD'), "
+                            "('08-2', 'BIRCH WORKS', 'CLIENT')"));
+    StopSearches();
+    auto late = std::make_shared<LateStops>();
+    int cedarRuns = 0;
+    SearchTestHooks hooks;
+    hooks.wrapStop = [late](std::shared_ptr<StatementStop> stop) -> std::shared_ptr<StatementStop> {
+        return std::make_shared<LateStop>(std::move(stop), late);
+    };
+    hooks.before = [late](const SearchTask &task, int run) {
+        if (task.query.text != QLatin1String("works") || run > 0)
+            return;
+        late->set(&LateStops::held);
+        late->waitFor([&late] { return late->goOn; });
+    };
+    hooks.after = [late, &cedarRuns](const SearchTask &task, int run, QString *error) {
+        if (task.query.text == QLatin1String("cedar")) {
+            ++cedarRuns;
+            *error = QStringLiteral("server closed the connection unexpectedly");
+        } else if (task.query.text == QLatin1String("birch") && run == 0) {
+            // The stop lands on this statement; its call then returns.
+            *error = QStringLiteral("canceling statement due to user request");
+            late->set(&LateStops::letGo);
+        }
+    };
+    SetSearchTestHooks(hooks);
+    const auto names = [](const SearchModel &m) {
+        QStringList out;
+        for (int r = 0; r < m.rowCount(); ++r)
+            out << m.index(r, 0).data().toString();
+        return out;
+    };
+    const QString columns = QStringLiteral("CNAME, CACCT");
+    {
+        SearchModel m({QStringLiteral("Company Name"), QStringLiteral("Account Category")});
+        QSignalSpy searched(&m, &SearchModel::searched);
+        m.search({SearchQuery::Kind::Name, QStringLiteral("works"), columns});
+        QVERIFY(late->waitFor([&late] { return late->held; }));
+        m.search({SearchQuery::Kind::Name, QStringLiteral("alder"), columns});
+        QVERIFY(late->waitFor([&late] { return late->sent == 1; }));
+        late->set(&LateStops::goOn);
+        WaitForSearches();
+        QCOMPARE(names(m), QStringList{QStringLiteral("ALDER WORKS")});
+        m.search({SearchQuery::Kind::Name, QStringLiteral("birch"), columns});
+        WaitForSearches();
+        QCOMPARE(names(m), QStringList{QStringLiteral("BIRCH WORKS")});
+        QCOMPARE(searched.last().at(0).toBool(), true);
+
+        m.search({SearchQuery::Kind::Name, QStringLiteral("cedar"), columns});
+        WaitForSearches();
+        QCOMPARE(cedarRuns, 1);
+        QCOMPARE(searched.last().at(0).toBool(), false);
+        QCOMPARE(searched.last().at(1).toString(), QStringLiteral("server closed the connection unexpectedly"));
+    }
+    StopSearches();
+    SetSearchTestHooks({});
 }
 
 QTEST_MAIN(tst_searches)

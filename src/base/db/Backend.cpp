@@ -146,12 +146,19 @@ bool ReadTextRows(QSqlDatabase &db, const QString &sql, const Binds &binds, QLis
         return false;
     }
     const int columns = q.record().count();
+    const qsizetype before = rows->size();
     while (q.next()) {
         QStringList row;
         row.reserve(columns);
         for (int i = 0; i < columns; ++i)
             row << q.value(i).toString();
         rows->append(row);
+    }
+    // A read stopped or failing half way is no shorter answer: its rows go.
+    if (q.lastError().isValid()) {
+        rows->resize(before);
+        *error = q.lastError().text();
+        return false;
     }
     return true;
 }

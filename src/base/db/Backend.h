@@ -68,7 +68,10 @@ class StatementStop
 {
 public:
     virtual ~StatementStop() = default;
-    // Stops the statement under way, if any.
+    // Stops the statement under way, if any. It may land late, on a
+    // statement begun while it was being sent; once it has returned, the
+    // database has it: it stops what runs then, or nothing on an idle
+    // connection, never a statement sent after it returned.
     virtual void stop() = 0;
     // Whether stop() returns at once (it may be called under the caller's
     // lock) rather than wait for the network.

@@ -49,8 +49,11 @@ const PqCalls &pq()
 }
 
 // The server's stop is a message on a connection of its own, which may wait
-// for the network: it is never sent under a lock. The cancel object outlives
-// the connection it was made for.
+// for the network: it is never sent under a lock. The call returns once the
+// server has passed the stop to the connection's process, which stops the
+// statement it runs by then (not always the one the stop was meant for), or
+// drops the stop before it reads its next statement. The cancel object
+// outlives the connection it was made for.
 class PostgresStop final : public StatementStop
 {
 public:

@@ -23,6 +23,12 @@ const QString kConnection = QStringLiteral("SearchConnection");
 
 using Task = SearchTask;
 
+SearchTestHooks &hooks()
+{
+    static SearchTestHooks h;
+    return h;
+}
+
 class Worker
 {
 public:
@@ -44,6 +50,7 @@ public:
         m_models.remove(id);
         m_latest.remove(id);
         dropPending(id);
+        m_stopsDone.notify_all();
     }
 
     void post(const Task &task)
@@ -68,6 +75,7 @@ public:
             m_latest.insert(task.model, task.ticket);
             if (m_running && m_runningModel == task.model)
                 interrupt();
+            m_stopsDone.notify_all();
         }
         m_tasks.push_back(task);
         m_wake.notify_one();
@@ -81,6 +89,7 @@ public:
             m_stopping = true;
             m_wake.notify_all();
             m_tick.notify_all();
+            m_stopsDone.notify_all();
             // A statement under way is not waited for.
             if (m_running)
                 slow = StopNowOrLater(m_stop);
@@ -156,6 +165,8 @@ private:
         const Backend &backend = BackendOf(db);
         // What stops its statements from another thread.
         std::shared_ptr<StatementStop> stop = backend.statementStop(db);
+        if (stop && hooks().wrapStop)
+            stop = hooks().wrapStop(stop);
         {
             std::lock_guard lock(m_mutex);
             m_stop = stop;
@@ -216,7 +227,11 @@ private:
     }
 
     // A stop can reach the server while it is between two statements, where
-    // it is lost: a stale statement is stopped again until it ends.
+    // it is lost: a stale statement is stopped again until it ends. A stop
+    // is under way from the moment it is sent until its call returns: while
+    // it is, it may land on whatever statement the connection runs by then,
+    // the newest one too (a server takes it a moment later); once it has
+    // returned, the database has it, and it stops no statement sent after.
     void watch()
     {
         std::unique_lock lock(m_mutex);
@@ -224,9 +239,9 @@ private:
             m_tick.wait_for(lock, std::chrono::milliseconds(10));
             if (!m_running || m_latest.value(m_runningModel) == m_runningTicket)
                 continue;
-            ++m_interrupts;
             if (!m_stop)
                 continue;
+            ++m_stopsSent;
             // A stop that waits for the network is sent here, never on the
             // window's thread, and without the lock.
             if (m_stop->immediate()) {
@@ -237,6 +252,8 @@ private:
                 stop->stop();
                 lock.lock();
             }
+            ++m_stopsLanded;
+            m_stopsDone.notify_all();
         }
     }
 
@@ -253,29 +270,48 @@ private:
         QString error;
         // A search read again in place reads as many rows as it showed.
         const int count = t.count > 0 ? t.count : SearchFirstPage;
-        const auto interrupts = [this] {
-            std::lock_guard lock(m_mutex);
-            return m_interrupts;
-        };
-        // A stop meant for an earlier statement (the server takes it a
-        // moment later, maybe after statements stopped before they ran) is
-        // no failure of this one: it runs again.
-        const quint64 start = interrupts();
-        SearchPath path = RunSearchQuery(db, t.query, t.offset, count, &rows, &error, [this, &t] { return stale(t); });
-        for (int again = 0; again < 3 && !error.isEmpty() && !stale(t) && interrupts() != m_interruptsBeforeLastRead;
-             ++again) {
+        SearchPath path = SearchPath::NameOrder;
+        for (int attempt = 0;; ++attempt) {
+            quint64 sent = 0;
+            bool underWay = false;
+            {
+                std::lock_guard lock(m_mutex);
+                sent = m_stopsSent;
+                underWay = m_stopsSent != m_stopsLanded;
+            }
             rows.clear();
             error.clear();
+            if (hooks().before)
+                hooks().before(t, attempt);
             path = RunSearchQuery(db, t.query, t.offset, count, &rows, &error, [this, &t] { return stale(t); });
+            if (hooks().after)
+                hooks().after(t, attempt, &error);
+            if (error.isEmpty() || !mayRunAgain(t, sent, underWay))
+                break;
         }
-        if (error.isEmpty())
-            m_interruptsBeforeLastRead = start;
         if (!error.isEmpty())
             send(t, {}, true, path, error);
         else if (path == SearchPath::Containment)
             send(t, rows, true, path, QString());
         else
             send(t, rows, rows.size() < count, path, QString());
+    }
+
+    // Whether a search that failed is run again: when a stop meant for an
+    // earlier statement was under way while it ran, that stop may be what
+    // ended it, however late it reached the database. It runs again once
+    // every stop under way has landed; no stop is sent for a statement
+    // that is not stale, so the next run meets none, and a failure of the
+    // database itself is reported after one more run. A search made stale
+    // meanwhile is not run again.
+    bool mayRunAgain(const Task &t, quint64 sentBefore, bool underWayBefore)
+    {
+        std::unique_lock lock(m_mutex);
+        if (!underWayBefore && m_stopsSent == sentBefore)
+            return false;
+        const auto over = [this, &t] { return m_stopping || m_latest.value(t.model) != t.ticket; };
+        m_stopsDone.wait(lock, [this, &over] { return over() || m_stopsSent == m_stopsLanded; });
+        return !over();
     }
 
     std::mutex m_mutex;
@@ -291,10 +327,11 @@ private:
     quint64 m_runningModel = 0;
     quint64 m_runningTicket = 0;
     std::thread m_watch;
-    quint64 m_interrupts = 0;
-    // The stops sent before the last search that read its rows began (the
-    // search thread's own).
-    quint64 m_interruptsBeforeLastRead = 0;
+    // The stops sent for stale statements, and those whose call returned;
+    // the two differ while a stop is under way.
+    quint64 m_stopsSent = 0;
+    quint64 m_stopsLanded = 0;
+    std::condition_variable m_stopsDone;
     std::shared_ptr<StatementStop> m_stop;
 };
 
@@ -318,6 +355,11 @@ void PostSearch(const SearchTask &task)
 void WaitForSearches(int timeoutMs)
 {
     ProcessEventsWhile([] { return Worker::instance().anyBusy(); }, timeoutMs);
+}
+
+void SetSearchTestHooks(const SearchTestHooks &h)
+{
+    hooks() = h;
 }
 
 void StopSearches()

@@ -8,8 +8,11 @@
 #include "base/search/SearchPlan.h"
 
 #include <chrono>
+#include <functional>
+#include <memory>
 
 class SearchModel;
+class StatementStop;
 
 // One request to the search thread: the first page of a search, or a later one.
 struct SearchTask {
@@ -39,3 +42,14 @@ void WaitForSearches(int timeoutMs = 10000);
 // Stops the search thread and closes its connection (the shared connection
 // is being closed or reopened). The next search starts them again.
 void StopSearches();
+
+// Tests: what the search thread calls around each run of a search's
+// statements (after may change the error a run ended with), and what wraps
+// the stop of each connection it opens (a stop that reaches the database
+// late). Set them while no search runs, with the searches stopped.
+struct SearchTestHooks {
+    std::function<void(const SearchTask &task, int run)> before;
+    std::function<void(const SearchTask &task, int run, QString *error)> after;
+    std::function<std::shared_ptr<StatementStop>(std::shared_ptr<StatementStop> stop)> wrapStop;
+};
+void SetSearchTestHooks(const SearchTestHooks &hooks);
