@@ -721,6 +721,10 @@ Möchten Sie die Datei ersetzen?</translation>
         <source>The schema of a new database is missing from the program.</source>
         <translation>Dem Programm fehlt das Schema einer neuen Datenbank.</translation>
     </message>
+    <message>
+        <source>The program is ending.</source>
+        <translation>Das Programm wird beendet.</translation>
+    </message>
 </context>
 <context>
     <name>ImportBatch</name>
