@@ -104,6 +104,16 @@ private:
     bool m_released = false;
 };
 
+// The first login window of a start whose opening is held (by a
+// HeldOpening), painted; nullptr when it never showed.
+frmProfile *paintedHeldLogin()
+{
+    CloseDatabase();
+    BeginDatabaseOpening(/*held=*/true);
+    auto *login = static_cast<frmProfile *>(ShowLoginWhileOpening());
+    return QTest::qWaitForWindowExposed(login) ? login : nullptr;
+}
+
 } // namespace
 
 void tst_startcheck::refused_data()
@@ -237,11 +247,9 @@ void tst_startcheck::loginBeforeOpening_waitsThenSignsIn()
     // busy cursor and no names; a login pressed then waits for the opening
     // and signs in after it.
     TestEnv env;
-    CloseDatabase();
     HeldOpening held;
-    BeginDatabaseOpening(/*held=*/true);
-    auto *login = static_cast<frmProfile *>(ShowLoginWhileOpening());
-    QVERIFY(QTest::qWaitForWindowExposed(login));
+    frmProfile *login = paintedHeldLogin();
+    QVERIFY(login);
     Settle();
     auto *list = Ctl<QListWidget>(login, "List1");
     QCOMPARE(list->count(), 0);
@@ -275,11 +283,9 @@ void tst_startcheck::namesAfterPaint_keyboardAsBefore()
     // focus: Return chooses the first name, as when they were there before
     // the window was shown, and the password follows.
     TestEnv env;
-    CloseDatabase();
     HeldOpening held;
-    BeginDatabaseOpening(/*held=*/true);
-    auto *login = static_cast<frmProfile *>(ShowLoginWhileOpening());
-    QVERIFY(QTest::qWaitForWindowExposed(login));
+    frmProfile *login = paintedHeldLogin();
+    QVERIFY(login);
     auto *list = Ctl<QListWidget>(login, "List1");
     list->setFocus();
     held.release();
